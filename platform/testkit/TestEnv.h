@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+namespace testkit {
+
+// The private folder every test process works in (XDG data, config and temp point below it).
+QString sandboxDir();
+
+// The repository's source folder, for fixtures beside the tests.
+QString sourceDir();
+
+// True when `program` is on PATH; tests that need an outside tool call GTEST_SKIP() with a message otherwise.
+bool haveTool(const QString& program);
+
+// Runs a program with arguments (never a shell) and returns its exit code; output goes to *out when given.
+int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
+            const QByteArray& input = {});
+
+}  // namespace testkit
+
+#define REQUIRE_TOOL(name) \
+    do { if (!testkit::haveTool(name)) GTEST_SKIP() << "outside tool missing: " << name; } while (0)

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs each built fuzz target over its corpus for a bounded time; a crash fails the run.
+set -euo pipefail
+dir=${1:-build-fuzz}; seconds=${2:-10}
+cd "$(dirname "$0")/.."
+[ -d "$dir/fuzz" ] || { echo "run-fuzzers: no fuzz build"; exit 0; }
+for bin in "$dir"/fuzz/fuzz_*; do
+  [ -x "$bin" ] || continue
+  name=$(basename "$bin"); corpus=fuzz/corpus/${name#fuzz_}
+  work=$(mktemp -d); [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "== $name (${seconds}s)"
+  "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" 2>"$work.log" \
+    || { tail -n 60 "$work.log"; exit 1; }
+  rm -rf "$work" "$work.log"
+done

@@ -1,0 +1,17 @@
+#include "symbrel/GbkText.h"
+
+#include "platform/system/Gbk.h"
+
+namespace symbrel {
+
+GbkChar gbkChar(QChar ch)
+{
+    if (ch.unicode() < 0x80)
+        return {1, ch.unicode()};
+    const QByteArray b = sys::toGbk(QStringView(&ch, 1));
+    if (b.size() >= 2)
+        return {2, uint16_t((uint8_t(b[0]) << 8) | uint8_t(b[1]))};
+    return {1, b.isEmpty() ? uint16_t('?') : uint16_t(uint8_t(b[0]))};
+}
+
+}  // namespace symbrel

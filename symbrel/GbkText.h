@@ -1,0 +1,19 @@
+#pragma once
+// Texts are Unicode inside the library, but layouts count and code characters as the GBK bytes they
+// were on Windows: one byte below 0x80, two bytes for a Chinese character.
+#include <QString>
+#include <cstdint>
+
+namespace symbrel {
+
+struct GbkChar {
+    int bytes = 1;      // 1 or 2
+    uint16_t code = 0;  // the byte, or lead byte * 256 + trail byte
+};
+
+GbkChar gbkChar(QChar ch);
+
+// The character "◆", which layouts count as one half cell.
+inline bool isDiamond(QChar ch) { return ch.unicode() == 0x25C6; }
+
+}  // namespace symbrel

@@ -1,0 +1,72 @@
+#pragma once
+// The drawable picture of a laid-out template: lines, arcs, texts and filled regions in template units.
+// These are the records only; drawing them and filling the output records is the renderer's.
+#include "symbrel/Records.h"
+#include "symbrel/SymbrelExport.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class CSymbolTemplate;
+
+// Set from the template before output: 'n' colours on, 'y' everything black, and the two backgrounds.
+struct SymbolColourContext {
+    char colourSwitch = 'n';
+    uint32_t backgroundA = 0;
+    uint32_t backgroundB = 0;
+};
+
+class SYMBREL_EXPORT CSymbolPrimitive {
+public:
+    uint32_t m_nFlags = 0xFFFF;
+    uint32_t m_nReserved1 = 0;
+    int16_t m_nWidth = 0;      // 1/256 template units; 0 means 128
+    uint8_t m_nMarker = 0;     // 1 for strokes of the welding routines
+    uint8_t m_nLineStyle = 0;  // 0 or 1 solid, 2 dashed, 3 dash-dot, 4 dash-dot-dot
+    uint32_t m_nReserved2 = 0;
+    int32_t m_nColour = 0;     // 0 black, 1..16 palette, above 16 RGB
+    uint32_t m_nExtra = 0;
+    const SymbolColourContext* m_pColourContext = nullptr;
+};
+
+class SYMBREL_EXPORT CSymbolLine : public CSymbolPrimitive {
+public:
+    CSymbolLine() { m_nFlags = 0xF0; }
+    float m_fStartX = 0, m_fStartY = 0, m_fEndX = 0, m_fEndY = 0;
+    SYMBOL_LINE m_out;
+};
+
+// Angles count counter-clockwise from +x; the point at angle a is (cx + r cos a, cy - r sin a).
+class SYMBREL_EXPORT CSymbolArc : public CSymbolPrimitive {
+public:
+    CSymbolArc() { m_nFlags = 0xFFF0; }
+    float m_fStartPointX = 0, m_fStartPointY = 0, m_fEndPointX = 0, m_fEndPointY = 0;
+    float m_fCentreX = 0, m_fCentreY = 0, m_fRadius = 0, m_fStartAngle = 0, m_fEndAngle = 0;
+    SYMBOL_CIRCLE m_out;
+};
+
+class SYMBREL_EXPORT CSymbolText : public CSymbolPrimitive {
+public:
+    int32_t m_nNumber = 0;
+    float m_fX = 0, m_fY = 0;  // first glyph
+    float m_fAngle = 0;        // degrees
+    int32_t m_nHeight = 0;     // H, 1/20 units
+    int32_t m_nWidth20 = 0;    // W, 1/20 units
+    QString m_strFace;
+    float m_fSpacing = 1.0f;
+    float m_fFurther = 1.0f;
+    QString m_strText;
+    int32_t m_nGlyphCount = 0;
+    QList<SYMBOL_WORD> m_words;  // output glyph records 1..100 (slot 0 unused), filled by the renderer
+    SYMBOL_STRING m_string;
+    int32_t m_nWeight401 = 0;
+    const CSymbolTemplate* m_pTemplate = nullptr;
+};
+
+class SYMBREL_EXPORT CSymbolFillRegion : public CSymbolPrimitive {
+public:
+    int32_t m_nPointCount = 0;
+    QList<SymbolPointF> m_points;
+    SYMBOL_LCH_FILLRGN m_out;
+};

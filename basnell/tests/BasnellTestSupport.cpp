@@ -1,0 +1,94 @@
+#include "basnell/tests/BasnellTestSupport.h"
+
+#include "platform/system/Registry.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <gtest/gtest.h>
+
+namespace basnell_test {
+namespace {
+
+const QString kInstallKey = QStringLiteral("SOFTWARE\\ORVSOFT\\Orvane产品安装日志\\ovcapp");
+
+QMutex g_promptMutex;
+QStringList g_prompts;
+QtMessageHandler g_previous = nullptr;
+
+void catchPrompt(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("[prompt]"))) {
+        QMutexLocker lock(&g_promptMutex);
+        g_prompts.append(message);
+        return;
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+}  // namespace
+
+QString libraryFolder()
+{
+    return QFileInfo(QStringLiteral(BASNELL_LIBRARY)).absolutePath();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray gbkByIconv(const QString& text)
+{
+    QByteArray out;
+    EXPECT_EQ(testkit::runTool(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "GBK"}, &out, text.toUtf8()), 0);
+    return out;
+}
+
+QString textByIconv(const QByteArray& gbk)
+{
+    QByteArray out;
+    if (testkit::runTool(QStringLiteral("iconv"), {"-f", "GBK", "-t", "UTF-8"}, &out, gbk) != 0)
+        return {};
+    return QString::fromUtf8(out);
+}
+
+void setInstallFolder(const QString& folder)
+{
+    ASSERT_TRUE(sys::Registry::writeString(sys::RegRoot::LocalMachine, kInstallKey, QStringLiteral("安装目录"), folder));
+}
+
+void clearInstallKey()
+{
+    sys::Registry::deleteKey(sys::RegRoot::LocalMachine, kInstallKey);
+}
+
+PromptLog::PromptLog()
+{
+    QMutexLocker lock(&g_promptMutex);
+    g_prompts.clear();
+    g_previous = qInstallMessageHandler(catchPrompt);
+}
+
+PromptLog::~PromptLog()
+{
+    qInstallMessageHandler(g_previous);
+}
+
+QStringList PromptLog::texts() const
+{
+    QMutexLocker lock(&g_promptMutex);
+    return g_prompts;
+}
+
+}  // namespace basnell_test

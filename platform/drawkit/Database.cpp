@@ -1,0 +1,291 @@
+#include "platform/drawkit/Database.h"
+
+#include "platform/drawkit/Errors.h"
+
+#include <set>
+
+namespace drawkit {
+namespace {
+
+constexpr int kMaxNesting = 32;
+
+const std::pair<int, const char*> kVersions[] = {
+    {9, "AC1002"},  {10, "AC1003"}, {11, "AC1004"}, {13, "AC1006"}, {16, "AC1009"}, {19, "AC1012"},
+    {20, "AC1013"}, {21, "AC1014"}, {22, "AC1500"}, {23, "AC1015"}, {25, "AC1018"}, {24, "AC1018"},
+    {26, "AC701a"}, {27, "AC1021"}, {29, "AC1024"}, {31, "AC1027"}};
+
+template <class Record>
+Record& addRecord(Database& db, SymbolTable<Record>& table, const QString& name)
+{
+    if (table.has(name))
+        throw Error(ErrorCode::DuplicateRecordName, name);
+    table.records.push_back(makeRecord<Record>(db.newId(), name));
+    return table.records.back();
+}
+
+}  // namespace
+
+int versionFromName(const QString& acadVer)
+{
+    for (const auto& [number, name] : kVersions)
+        if (acadVer.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return number;
+    return 0;
+}
+
+QString versionName(int version)
+{
+    for (const auto& [number, name] : kVersions)
+        if (number == version)
+            return QLatin1String(name);
+    return {};
+}
+
+std::unique_ptr<Database> Database::bare() { return std::unique_ptr<Database>(new Database(Bare{})); }
+
+Database::Database(Units u) : units(u)
+{
+    for (ObjectId* table : {&viewports.id, &linetypes.id, &layers.id, &textStyles.id, &viewTableId, &ucsTableId,
+                            &appIds.id, &dimStyles.id, &blocks.id})
+        *table = newId();
+    viewports.records.push_back(makeRecord<Viewport>(newId(), QStringLiteral("*Active")));
+    for (const char* name : {"ByBlock", "ByLayer", "Continuous"})
+        addRecord(*this, linetypes, QLatin1String(name));
+    linetypes.records.back().description = QStringLiteral("Solid line");
+    addLayer(QStringLiteral("0"));
+    addTextStyle(QStringLiteral("Standard"));
+    addRecord(*this, appIds, QStringLiteral("ACAD"));
+    addRecord(*this, dimStyles, QStringLiteral("Standard"));
+    addBlock(QStringLiteral("*Model_Space"));
+    addBlock(QStringLiteral("*Paper_Space"));
+}
+
+Layer& Database::addLayer(const QString& name) { return addRecord(*this, layers, name); }
+TextStyle& Database::addTextStyle(const QString& name) { return addRecord(*this, textStyles, name); }
+
+Block& Database::addBlock(const QString& name)
+{
+    Block& b = addRecord(*this, blocks, name);
+    b.beginId = newId();
+    b.endId = newId();
+    return b;
+}
+
+Block& Database::modelSpace()
+{
+    if (Block* b = blocks.find(QStringLiteral("*Model_Space")))
+        return *b;
+    return addBlock(QStringLiteral("*Model_Space"));
+}
+
+const Block& Database::modelSpace() const
+{
+    static const Block empty;
+    const Block* b = blocks.find(QStringLiteral("*Model_Space"));
+    return b ? *b : empty;
+}
+
+Block* Database::paperSpace() { return blocks.find(QStringLiteral("*Paper_Space")); }
+
+Viewport* Database::activeViewport()
+{
+    if (Viewport* v = viewports.find(QStringLiteral("*Active")))
+        return v;
+    viewports.records.push_back(makeRecord<Viewport>(newId(), QStringLiteral("*Active")));
+    return &viewports.records.back();
+}
+
+Entity& Database::append(std::unique_ptr<Entity> e, ObjectId blockId)
+{
+    Block* block = blockId ? blocks.byId(blockId) : &modelSpace();
+    if (!block || block->erased)
+        throw Error(ErrorCode::NotInDatabase, QStringLiteral("block"));
+    if (!e->id || m_entities.count(e->id))
+        e->id = newId();
+    reserveId(e->id);
+    e->owner = block->id;
+    if (auto* ref = entity_cast<BlockReference>(e.get()))
+        for (Attribute& a : ref->attributes)
+            a.owner = ref->id, a.id = a.id ? a.id : newId();
+    block->entities.push_back(e->id);
+    Entity& result = *e;
+    m_entities[e->id] = std::move(e);
+    return result;
+}
+
+Entity* Database::entity(ObjectId id)
+{
+    auto it = m_entities.find(id);
+    return it == m_entities.end() ? nullptr : it->second.get();
+}
+
+const Entity* Database::entity(ObjectId id) const { return const_cast<Database*>(this)->entity(id); }
+
+size_t Database::liveEntityCount(const Block& block) const
+{
+    size_t n = 0;
+    forEachEntity(block, [&](const Entity&) { ++n; });
+    return n;
+}
+
+std::vector<ObjectId> Database::blockReferences(const QString& blockName, bool directOnly) const
+{
+    std::vector<ObjectId> result;
+    std::set<QString> visited;
+    std::vector<QString> pending{blockName.toLower()};
+    while (!pending.empty()) {
+        const QString name = pending.back();
+        pending.pop_back();
+        if (!visited.insert(name).second)
+            continue;
+        for (const auto& [id, e] : m_entities) {
+            const auto* ref = entity_cast<BlockReference>(e.get());
+            if (!ref || ref->erased || ref->blockName.toLower() != name)
+                continue;
+            result.push_back(id);
+            const Block* owner = const_cast<Database*>(this)->blocks.byId(ref->owner);
+            if (!directOnly && owner && !owner->erased)
+                pending.push_back(owner->name.toLower());
+        }
+    }
+    return result;
+}
+
+Box3 Database::blockExtents(const QString& name, const Placement& at, int depth) const
+{
+    Box3 box;
+    const Block* block = blocks.find(name);
+    if (!block || depth > kMaxNesting)
+        return box;
+    forEachEntity(*block, [&](const Entity& e) {
+        if (e.visible)
+            e.addExtents(*this, at, box, depth);
+    });
+    return box;
+}
+
+Box3 Database::extents() const { return blockExtents(QStringLiteral("*Model_Space"), Placement{}, 0); }
+
+// ---- copying between databases ----
+
+struct Database::CloneContext {
+    const Database& source;
+    IdMapping& ids;
+    std::map<QString, QString> blockNames;  // source name (lower case) -> name here
+};
+
+Block& Database::insertAsBlock(const QString& name, const Database& source, IdMapping& map)
+{
+    CloneContext cx{source, map, {}};
+    Block& block = addBlock(name);
+    const ObjectId blockId = block.id;
+    map[source.modelSpace().id] = blockId;
+    cloneBlockContents(cx, source.modelSpace(), *blocks.byId(blockId), 0);
+    return *blocks.byId(blockId);
+}
+
+void Database::cloneBlockContents(CloneContext& cx, const Block& from, Block& to, int depth)
+{
+    const ObjectId toId = to.id;  // `to` may move while tables grow
+    cx.source.forEachEntity(from, [&](const Entity& e) {
+        std::unique_ptr<Entity> copy = e.clone();
+        copy->id = 0;
+        if (auto* ref = entity_cast<BlockReference>(copy.get()))
+            for (Attribute& a : ref->attributes)
+                a.id = 0;
+        cloneRecordsOf(cx, *copy, depth);
+        cx.ids[e.id] = append(std::move(copy), toId).id;
+    });
+}
+
+QString Database::cloneBlock(CloneContext& cx, const QString& name, int depth)
+{
+    const QString key = name.toLower();
+    if (auto it = cx.blockNames.find(key); it != cx.blockNames.end())
+        return it->second;
+    const Block* from = cx.source.blocks.find(name);
+    if (!from || depth > kMaxNesting)
+        return name;
+    QString target = name;
+    const bool anonymous = name.startsWith(QLatin1Char('*'));
+    if (blocks.has(name)) {
+        if (!anonymous) {
+            cx.blockNames[key] = name;  // a block of that name here wins
+            return name;
+        }
+        const QString prefix = name.left(2);
+        for (int n = 1; blocks.has(target = prefix + QString::number(n)); ++n) {
+        }
+    }
+    cx.blockNames[key] = target;
+    Block& to = addBlock(target);
+    to.origin = from->origin;
+    to.flags = from->flags;
+    to.description = from->description;
+    cx.ids[from->id] = to.id;
+    cloneBlockContents(cx, *from, to, depth + 1);
+    return target;
+}
+
+void Database::cloneLayer(CloneContext& cx, const QString& name)
+{
+    const Layer* from = cx.source.layers.find(name);
+    if (!from || layers.has(name))
+        return;
+    cloneLinetype(cx.source, from->linetype, cx.ids);
+    Layer copy = *from;
+    copy.id = newId();
+    cx.ids[from->id] = copy.id;
+    layers.records.push_back(copy);
+}
+
+void Database::cloneTextStyle(CloneContext& cx, const QString& name)
+{
+    const TextStyle* from = cx.source.textStyles.find(name);
+    if (!from || textStyles.has(name))
+        return;
+    TextStyle copy = *from;
+    copy.id = newId();
+    cx.ids[from->id] = copy.id;
+    textStyles.records.push_back(copy);
+}
+
+void Database::cloneLinetype(const Database& source, const QString& name, IdMapping& map)
+{
+    const Linetype* from = source.linetypes.find(name);
+    if (!from || linetypes.has(name))
+        return;
+    Linetype copy = *from;
+    copy.id = newId();
+    map[from->id] = copy.id;
+    linetypes.records.push_back(copy);
+}
+
+void Database::cloneRecordsOf(CloneContext& cx, Entity& copy, int depth)
+{
+    cloneLayer(cx, copy.layer);
+    cloneLinetype(cx.source, copy.linetype, cx.ids);
+    for (const XData& x : copy.xdata_)
+        if (!appIds.has(x.app))
+            addRecord(*this, appIds, x.app);
+    if (auto* t = entity_cast<Text>(&copy))
+        cloneTextStyle(cx, t->data.style);
+    else if (auto* m = entity_cast<MText>(&copy))
+        cloneTextStyle(cx, m->style);
+    else if (auto* d = entity_cast<AttributeDefinition>(&copy))
+        cloneTextStyle(cx, d->data.style);
+    else if (auto* ref = entity_cast<BlockReference>(&copy)) {
+        ref->blockName = cloneBlock(cx, ref->blockName, depth);
+        for (Attribute& a : ref->attributes)
+            cloneLayer(cx, a.layer), cloneTextStyle(cx, a.data.style);
+    } else if (auto* dim = entity_cast<Dimension>(&copy)) {
+        dim->blockName = cloneBlock(cx, dim->blockName, depth);
+        if (const DimStyle* s = cx.source.dimStyles.find(dim->dimStyle); s && !dimStyles.has(s->name)) {
+            DimStyle c = *s;
+            c.id = newId();
+            dimStyles.records.push_back(c);
+        }
+    }
+}
+
+}  // namespace drawkit

@@ -1,0 +1,201 @@
+#pragma once
+// The in-memory drawing database: symbol tables, blocks with their entities, the active viewport and the
+// few header values the suite uses. Every object has a unique handle (ObjectId); names in tables compare
+// without regard to case, as drawing files expect.
+#include "platform/drawkit/Entities.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace drawkit {
+
+struct Layer {
+    ObjectId id = 0;
+    QString name;
+    int colorIndex = 7;                      // negative: layer off
+    std::optional<std::uint32_t> trueColor;  // 0xRRGGBB
+    QString linetype = QStringLiteral("Continuous");
+    int flags = 0;                           // 1 frozen, 4 locked
+    int lineWeight = -3;
+    bool plottable = true;
+    bool erased = false;
+    bool locked() const { return flags & 4; }
+    void setLocked(bool on) { flags = on ? (flags | 4) : (flags & ~4); }
+};
+
+struct Linetype {
+    ObjectId id = 0;
+    QString name, description;
+    int flags = 0;
+    std::vector<double> pattern;  // dash lengths: positive drawn, negative gaps, 0 dots
+    bool erased = false;
+};
+
+struct TextStyle {
+    ObjectId id = 0;
+    QString name;
+    QString fontFile = QStringLiteral("txt"), bigFontFile;
+    QString trueTypeFace;  // empty for shape fonts
+    int trueTypeFlags = 0; // bold, italic, character set, pitch and family as the ACAD extended data packs them
+    double height = 0, widthFactor = 1, oblique = 0, lastHeight = 2.5;
+    int flags = 0, generation = 0;
+    bool erased = false;
+};
+
+struct AppId {
+    ObjectId id = 0;
+    QString name;
+    bool erased = false;
+};
+
+// Dimension styles are kept as their group codes (handles of text styles included).
+struct DimStyle {
+    ObjectId id = 0;
+    QString name;
+    std::vector<UnknownEntity::Pair> values;
+    bool erased = false;
+};
+
+struct Block {
+    ObjectId id = 0;  // the block record
+    ObjectId beginId = 0, endId = 0;
+    QString name;
+    Point3 origin;
+    int flags = 0;  // 1 anonymous, 2 has attribute definitions
+    QString description;
+    std::vector<ObjectId> entities;
+    bool erased = false;
+};
+
+struct Viewport {
+    ObjectId id = 0;
+    QString name = QStringLiteral("*Active");
+    Point3 centre;
+    double height = 1000, width = 1340;
+    Point3 direction{0, 0, 1}, target;
+    bool erased = false;
+};
+
+template <class Record>
+Record makeRecord(ObjectId id, const QString& name)
+{
+    Record r;
+    r.id = id;
+    r.name = name;
+    return r;
+}
+
+// A symbol table: records in creation order, found by name without regard to case, erased ones skipped.
+template <class Record>
+class SymbolTable {
+public:
+    ObjectId id = 0;
+    std::vector<Record> records;
+
+    Record* find(const QString& name)
+    {
+        for (Record& r : records)
+            if (!r.erased && r.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &r;
+        return nullptr;
+    }
+    const Record* find(const QString& name) const { return const_cast<SymbolTable*>(this)->find(name); }
+    bool has(const QString& name) const { return find(name) != nullptr; }
+    Record* byId(ObjectId oid)
+    {
+        for (Record& r : records)
+            if (r.id == oid)
+                return &r;
+        return nullptr;
+    }
+};
+
+// Maps ids of a source database to the ids of their copies in a target.
+using IdMapping = std::map<ObjectId, ObjectId>;
+
+class Database {
+public:
+    enum class Units { English, Metric };
+
+    // A database with the default objects: layer "0", line types ByBlock, ByLayer and Continuous, text
+    // style "Standard", application "ACAD", dimension style "Standard", model and paper space, "*Active".
+    explicit Database(Units units = Units::Metric);
+    // A database with no objects at all, for a reader to fill.
+    static std::unique_ptr<Database> bare();
+
+    // Version numbers of drawing formats (25 is AC1018); the database's own and that of its source file.
+    int version = 25;
+    int originalFileVersion = 25;
+    Units units = Units::Metric;
+    Point3 insertionBase;
+    QString fileName;  // the file it was read from, if any
+
+    SymbolTable<Layer> layers;
+    SymbolTable<Linetype> linetypes;
+    SymbolTable<TextStyle> textStyles;
+    SymbolTable<AppId> appIds;
+    SymbolTable<DimStyle> dimStyles;
+    SymbolTable<Block> blocks;
+    SymbolTable<Viewport> viewports;
+    ObjectId viewTableId = 0, ucsTableId = 0;
+
+    ObjectId newId() { return m_nextId++; }
+    // Makes `id` unavailable to newId (readers keep the handles of the file).
+    void reserveId(ObjectId id) { m_nextId = std::max(m_nextId, id + 1); }
+    ObjectId handleSeed() const { return m_nextId; }
+
+    Block& modelSpace();
+    const Block& modelSpace() const;
+    Block* paperSpace();
+    Viewport* activeViewport();
+    Layer& addLayer(const QString& name);
+    TextStyle& addTextStyle(const QString& name);
+    Block& addBlock(const QString& name);
+
+    // Takes the entity into the block (model space by default); gives it a new id unless it has one.
+    Entity& append(std::unique_ptr<Entity> entity, ObjectId blockId = 0);
+    Entity* entity(ObjectId id);
+    const Entity* entity(ObjectId id) const;
+    template <class Fn>
+    void forEachEntity(const Block& block, Fn fn) const
+    {
+        for (ObjectId id : block.entities)
+            if (const Entity* e = entity(id); e && !e->erased)
+                fn(*e);
+    }
+    size_t liveEntityCount(const Block& block) const;
+    // The block references of a block; with directOnly false also those of every block that holds one.
+    std::vector<ObjectId> blockReferences(const QString& blockName, bool directOnly) const;
+
+    // Extents of model space (an empty box for an empty drawing) and of one block's contents.
+    Box3 extents() const;
+    Box3 blockExtents(const QString& name, const Placement& at, int depth) const;
+
+    // Copies the model space of `source` into a new block `name` of this database, with the layers, line
+    // types, text styles, dimension styles and blocks its entities name (records already here win).
+    Block& insertAsBlock(const QString& name, const Database& source, IdMapping& map);
+    // Copies the line type `name` of `source` unless this database has one of that name.
+    void cloneLinetype(const Database& source, const QString& name, IdMapping& map);
+
+private:
+    struct Bare {};
+    explicit Database(Bare) {}
+    struct CloneContext;
+    void cloneBlockContents(CloneContext& cx, const Block& from, Block& to, int depth);
+    QString cloneBlock(CloneContext& cx, const QString& name, int depth);
+    void cloneRecordsOf(CloneContext& cx, Entity& copy, int depth);
+    void cloneLayer(CloneContext& cx, const QString& name);
+    void cloneTextStyle(CloneContext& cx, const QString& name);
+
+    std::map<ObjectId, std::unique_ptr<Entity>> m_entities;
+    ObjectId m_nextId = 1;
+};
+
+// Version numbers and the file version names of drawing files ("AC1018" is 25). 0 or "" when unknown.
+int versionFromName(const QString& acadVer);
+QString versionName(int version);
+
+}  // namespace drawkit

@@ -1,0 +1,159 @@
+#include "platform/drawkit/Entities.h"
+
+#include "platform/drawkit/Database.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace drawkit {
+namespace {
+
+constexpr int kMaxNesting = 32;  // deeper block nesting is a cycle or a hostile file
+
+// Adds the placed corners of a local box: exact for moves and scales, a bound for rotations.
+void addPlacedBox(const Placement& at, const Box3& local, Box3& box)
+{
+    if (!local.valid)
+        return;
+    for (double x : {local.min.x, local.max.x})
+        for (double y : {local.min.y, local.max.y})
+            for (double z : {local.min.z, local.max.z})
+                box.add(at.apply({x, y, z}));
+}
+
+double normalAngle(double a)
+{
+    const double twoPi = 2 * std::numbers::pi;
+    a = std::fmod(a, twoPi);
+    return a < 0 ? a + twoPi : a;
+}
+
+Box3 arcBox(const Point3& c, double r, double start, double end)
+{
+    Box3 b;
+    start = normalAngle(start);
+    end = normalAngle(end);
+    if (end <= start)
+        end += 2 * std::numbers::pi;
+    b.add({c.x + r * std::cos(start), c.y + r * std::sin(start), c.z});
+    b.add({c.x + r * std::cos(end), c.y + r * std::sin(end), c.z});
+    for (int k = 0; k < 8; ++k) {
+        const double q = k * std::numbers::pi / 2;
+        if (q > start && q < end)
+            b.add({c.x + r * std::cos(q), c.y + r * std::sin(q), c.z});
+    }
+    return b;
+}
+
+}  // namespace
+
+const XData* Entity::xdata(const QString& app) const
+{
+    for (const XData& x : xdata_)
+        if (x.app.compare(app, Qt::CaseInsensitive) == 0)
+            return &x;
+    return nullptr;
+}
+
+void Line::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    box.add(at.apply(start));
+    box.add(at.apply(end));
+}
+
+void Circle::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    Box3 local;
+    local.add({centre.x - radius, centre.y - radius, centre.z});
+    local.add({centre.x + radius, centre.y + radius, centre.z});
+    addPlacedBox(at, local, box);
+}
+
+void Arc::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    addPlacedBox(at, arcBox(centre, radius, startAngle, endAngle), box);
+}
+
+void Polyline::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    const size_t n = vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = vertices[i];
+        box.add(at.apply({v.x, v.y, elevation}));
+        if (v.bulge == 0 || (i + 1 == n && !closed))
+            continue;
+        // A bulge is tan(angle/4) of an arc from this vertex to the next.
+        const Vertex& w = vertices[(i + 1) % n];
+        const double chord = std::hypot(w.x - v.x, w.y - v.y);
+        if (chord == 0)
+            continue;
+        const double angle = 4 * std::atan(v.bulge);
+        const double r = chord / (2 * std::sin(angle / 2));
+        const double mx = (v.x + w.x) / 2, my = (v.y + w.y) / 2;
+        const double h = r * std::cos(angle / 2);
+        const double nx = -(w.y - v.y) / chord, ny = (w.x - v.x) / chord;
+        const Point3 c{mx + nx * h, my + ny * h, elevation};
+        double a1 = std::atan2(v.y - c.y, v.x - c.x), a2 = std::atan2(w.y - c.y, w.x - c.x);
+        if (angle < 0)
+            std::swap(a1, a2);
+        addPlacedBox(at, arcBox(c, std::fabs(r), a1, a2), box);
+    }
+}
+
+void TextData::addExtents(const Placement& at, Box3& box) const
+{
+    // Without font metrics: a cell of the text's height per character, at its first alignment point.
+    const double w = height * widthFactor * std::max<qsizetype>(text.size(), 1);
+    const Placement local = at * Placement::of(position, 1, 1, 1, rotation);
+    Box3 b;
+    b.add({0, 0, 0});
+    b.add({w, height, 0});
+    addPlacedBox(local, b, box);
+}
+
+void Text::addExtents(const Database&, const Placement& at, Box3& box, int) const { data.addExtents(at, box); }
+void Attribute::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    if (!(flags & 1))
+        data.addExtents(at, box);
+}
+
+void MText::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    const qsizetype lines = contents.count(QLatin1String("\\P")) + 1;
+    const double w = width > 0 ? width : height * contents.size();
+    const double h = height * lineSpacing * 5.0 / 3.0 * lines;
+    const int col = (attachment - 1) % 3, row = (attachment - 1) / 3;
+    Box3 b;
+    b.add({-w * col / 2.0, h * row / 2.0 - h, 0});
+    b.add({w - w * col / 2.0, h * row / 2.0, 0});
+    addPlacedBox(at * Placement::of(location, 1, 1, 1, rotation), b, box);
+}
+
+void BlockReference::addExtents(const Database& db, const Placement& at, Box3& box, int depth) const
+{
+    if (depth > kMaxNesting)
+        return;
+    const Block* block = db.blocks.find(blockName);
+    if (!block)
+        return;
+    const Placement p = at * placement() * Placement::of({-block->origin.x, -block->origin.y, -block->origin.z}, 1, 1, 1, 0);
+    box.merge(db.blockExtents(blockName, p, depth + 1));
+    for (const Attribute& a : attributes)
+        a.addExtents(db, at, box, depth);
+}
+
+void Dimension::addExtents(const Database& db, const Placement& at, Box3& box, int depth) const
+{
+    if (depth <= kMaxNesting && db.blocks.has(blockName)) {
+        box.merge(db.blockExtents(blockName, at, depth + 1));
+        return;
+    }
+    for (const auto& [code, p] : points)
+        if (code == 10 || code == 11)
+            box.add(at.apply(p));
+}
+
+void UnknownEntity::addExtents(const Database&, const Placement&, Box3&, int) const {}
+
+}  // namespace drawkit

@@ -1,0 +1,102 @@
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace drawkit;
+
+namespace {
+
+ObjectId addLine(Database& db, Point3 a, Point3 b, ObjectId block = 0, const QString& layer = "0")
+{
+    auto line = std::make_unique<Line>();
+    line->start = a, line->end = b, line->layer = layer;
+    return db.append(std::move(line), block).id;
+}
+
+ObjectId addRef(Database& db, const QString& name, Point3 at, ObjectId block = 0, double scale = 1)
+{
+    auto ref = std::make_unique<BlockReference>();
+    ref->blockName = name, ref->position = at, ref->sx = ref->sy = scale;
+    return db.append(std::move(ref), block).id;
+}
+
+}  // namespace
+
+TEST(Database, DefaultObjectsAndUniqueNames)
+{
+    Database db;
+    for (const char* layer : {"0"})
+        EXPECT_TRUE(db.layers.has(layer));
+    EXPECT_TRUE(db.linetypes.has("continuous"));  // names compare without regard to case
+    EXPECT_TRUE(db.textStyles.has("Standard"));
+    EXPECT_TRUE(db.blocks.has("*Model_Space"));
+    EXPECT_TRUE(db.blocks.has("*Paper_Space"));
+    EXPECT_EQ(db.liveEntityCount(db.modelSpace()), 0u);
+    EXPECT_THROW(db.addLayer("0"), Error);
+    const ObjectId a = db.addLayer("A").id, b = db.addBlock("B").id;
+    EXPECT_NE(a, b);
+    EXPECT_GE(db.handleSeed(), b + 1);
+}
+
+TEST(Database, ExtentsFollowBlockReferencesAndSkipErased)
+{
+    Database db;
+    EXPECT_FALSE(db.extents().valid);
+    Block& block = db.addBlock("B");
+    block.origin = {1, 1, 0};
+    addLine(db, {1, 1, 0}, {3, 2, 0}, block.id);
+    addRef(db, "B", {10, 10, 0}, 0, 2);
+    Box3 box = db.extents();
+    EXPECT_EQ(box.min, (Point3{10, 10, 0}));
+    EXPECT_EQ(box.max, (Point3{14, 12, 0}));
+    const ObjectId far = addLine(db, {-5, 0, 0}, {0, 0, 0});
+    EXPECT_EQ(db.extents().min.x, -5);
+    db.entity(far)->erased = true;
+    EXPECT_EQ(db.extents().min.x, 10);
+}
+
+TEST(Database, BlockReferencesDirectAndThroughNesting)
+{
+    Database db;
+    const ObjectId a = db.addBlock("A").id;
+    const ObjectId c = db.addBlock("C").id;
+    addLine(db, {}, {1, 1, 0}, a);
+    const ObjectId r1 = addRef(db, "A", {}), r2 = addRef(db, "a", {5, 0, 0});
+    const ObjectId inC = addRef(db, "A", {}, c);
+    const ObjectId rc = addRef(db, "C", {});
+    EXPECT_EQ(db.blockReferences("A", true), (std::vector<ObjectId>{r1, r2, inC}));
+    auto all = db.blockReferences("A", false);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<ObjectId>{r1, r2, inC, rc}));
+}
+
+TEST(Database, InsertAsBlockCopiesWhatTheEntitiesName)
+{
+    Database source, target;
+    source.addLayer("Parts").colorIndex = 3;
+    source.addBlock("*D1");
+    addLine(source, {}, {1, 0, 0}, source.blocks.find("*D1")->id);
+    addLine(source, {0, 0, 0}, {10, 0, 0}, 0, "Parts");
+    auto dim = std::make_unique<Dimension>();
+    dim->blockName = "*D1";
+    source.append(std::move(dim));
+    target.addBlock("*D1");  // an anonymous block of the same name: the copy gets another one
+
+    IdMapping map;
+    Block& made = target.insertAsBlock("SRC", source, map);
+    EXPECT_EQ(target.liveEntityCount(made), 2u);
+    ASSERT_TRUE(target.layers.has("Parts"));
+    EXPECT_EQ(target.layers.find("Parts")->colorIndex, 3);
+    const Dimension* copy = nullptr;
+    target.forEachEntity(*target.blocks.find("SRC"), [&](const Entity& e) {
+        if (auto* d = entity_cast<Dimension>(&e))
+            copy = d;
+    });
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->blockName, "*D1");
+    EXPECT_EQ(target.liveEntityCount(*target.blocks.find(copy->blockName)), 1u);
+    EXPECT_EQ(target.liveEntityCount(*target.blocks.find("*D1")), 0u);
+    EXPECT_EQ(map.size(), 6u);  // model space, its two entities, the layer, the anonymous block and its line
+    EXPECT_EQ(source.liveEntityCount(source.modelSpace()), 2u);
+}

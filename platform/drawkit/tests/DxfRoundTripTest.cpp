@@ -1,0 +1,182 @@
+// Reading ezdxf-made drawings and writing them back, checked by ezdxf itself (its audit and its reading).
+#include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/DxfWriter.h"
+#include "platform/drawkit/Errors.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <numbers>
+
+using namespace drawkit;
+
+namespace {
+
+const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf
+
+QString fixture(const QString& name) { return testkit::sourceDir() + "/platform/drawkit/tests/fixtures/" + name; }
+
+QJsonObject summary(const QString& path)
+{
+    QByteArray out;
+    EXPECT_EQ(testkit::runTool(kPython, {fixture("dxf_summary.py"), path}, &out), 0) << out.constData();
+    return QJsonDocument::fromJson(out).object();
+}
+
+template <class T>
+std::vector<const T*> entitiesOf(const Database& db, const Block& block)
+{
+    std::vector<const T*> out;
+    db.forEachEntity(block, [&](const Entity& e) {
+        if (auto* t = entity_cast<T>(&e))
+            out.push_back(t);
+    });
+    return out;
+}
+
+}  // namespace
+
+TEST(DxfRead, FixtureEntitiesTablesAndExtendedData)
+{
+    auto db = dxf::readFile(fixture("sample.dxf"));
+    const Block& model = db->modelSpace();
+    EXPECT_EQ(db->liveEntityCount(model), 8u);
+    EXPECT_EQ(db->originalFileVersion, 23);
+
+    auto lines = entitiesOf<Line>(*db, model);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->layer, "Walls");
+    EXPECT_EQ(lines[0]->lineWeight, 35);
+    EXPECT_EQ(lines[0]->end, (Point3{100, 50, 0}));
+    const XData* tag = lines[0]->xdata("OVDIMID");
+    ASSERT_TRUE(tag);
+    ASSERT_EQ(tag->items.size(), 2u);
+    EXPECT_EQ(tag->items[1].code, 1070);
+    EXPECT_EQ(tag->items[1].value.toInt(), 7);
+
+    auto arcs = entitiesOf<Arc>(*db, model);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0]->endAngle, std::numbers::pi / 2, 1e-12);
+    EXPECT_EQ(arcs[0]->layer, "图层二");
+    EXPECT_TRUE(db->layers.has("图层二"));
+
+    auto texts = entitiesOf<Text>(*db, model);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->data.text, "Hello 中文");
+    EXPECT_EQ(entitiesOf<MText>(*db, model).at(0)->contents, "first line\\Psecond");
+
+    auto refs = entitiesOf<BlockReference>(*db, model);
+    ASSERT_EQ(refs.size(), 1u);
+    ASSERT_EQ(refs[0]->attributes.size(), 1u);
+    EXPECT_EQ(refs[0]->attributes[0].tag, "NAME");
+    EXPECT_EQ(refs[0]->attributes[0].data.text, "Part 1");
+    EXPECT_EQ(refs[0]->attributes[0].owner, refs[0]->id);
+
+    const Block* title = db->blocks.find("TITLE");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->origin, (Point3{1, 1, 0}));
+    auto defs = entitiesOf<AttributeDefinition>(*db, *title);
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_EQ(defs[0]->tag, "NAME");
+    EXPECT_EQ(defs[0]->data.text, "default");
+
+    auto dims = entitiesOf<Dimension>(*db, model);
+    ASSERT_EQ(dims.size(), 1u);
+    const Block* graphics = db->blocks.find(dims[0]->blockName);
+    ASSERT_TRUE(graphics);
+    EXPECT_GT(db->liveEntityCount(*graphics), 0u);
+    // POINT and SOLID are not modelled: kept as read.
+    EXPECT_FALSE(entitiesOf<UnknownEntity>(*db, *graphics).empty());
+}
+
+class DxfWriteBack : public ::testing::TestWithParam<int> {};
+
+TEST_P(DxfWriteBack, EzdxfReadsTheSameDrawingAndItsAuditFindsNothing)
+{
+    REQUIRE_TOOL(kPython);
+    auto db = dxf::readFile(fixture("sample.dxf"));
+    const QString out = QDir(testkit::sandboxDir()).filePath(QString("back-%1.dxf").arg(GetParam()));
+    dxf::writeFile(*db, out, GetParam());
+
+    const QJsonObject ours = summary(out), theirs = summary(fixture("sample.dxf"));
+    EXPECT_EQ(ours["audit_errors"].toArray().size(), 0) << QJsonDocument(ours["audit_errors"].toArray()).toJson().constData();
+    EXPECT_EQ(ours["audit_fixes"].toArray().size(), 0) << QJsonDocument(ours["audit_fixes"].toArray()).toJson().constData();
+    for (const char* key : {"modelspace", "blocks", "layers", "styles"})
+        EXPECT_EQ(ours[key], theirs[key]) << key << ":\n" << QJsonDocument(ours).toJson(QJsonDocument::Compact).constData();
+    EXPECT_EQ(ours["version"].toString(), versionName(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DxfWriteBack, ::testing::Values(23, 25, 27, 31));
+
+TEST(DxfWrite, OwnReadBackKeepsHandles)
+{
+    auto db = dxf::readFile(fixture("sample.dxf"));
+    auto again = dxf::read(dxf::write(*db, 25));
+    const auto a = entitiesOf<Line>(*db, db->modelSpace()), b = entitiesOf<Line>(*again, again->modelSpace());
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0]->id, b[0]->id);
+    EXPECT_EQ(again->version, 25);
+}
+
+TEST(DxfWrite, VersionsThatNameNoWritableFormatAreRefused)
+{
+    Database db;
+    for (int version : {0, 16, 22, 26, 28, 99})
+        EXPECT_THROW(dxf::write(db, version), Error) << version;
+}
+
+TEST(DxfWrite, FailedWriteKeepsThePreviousFile)
+{
+    Database db;
+    const QString path = QDir(testkit::sandboxDir()).filePath("keep.dxf");
+    dxf::writeFile(db, path, 25);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_THROW(dxf::writeFile(db, path, 7), Error);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(DxfRead, RefusesWhatIsNoDrawing)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"prose", "just some words\nno sections\n"},
+        {"dwg", QByteArray("AC1018\0\0\0\0\0\x01", 12)},
+        {"binary dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22)},
+    };
+    for (const Case& c : cases) {
+        try {
+            dxf::read(c.bytes);
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), ErrorCode::NotADrawing) << c.name;
+        }
+    }
+    try {
+        dxf::readFile(QDir(testkit::sandboxDir()).filePath("missing.dxf"));
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::CantOpenFile);
+        EXPECT_TRUE(e.description().contains("missing.dxf"));
+    }
+}
+
+TEST(DxfRead, EntitiesOnLayersTheTableLacksGetTheLayer)
+{
+    const QByteArray text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nGhost\n10\n1\n20\n2\n11\n3\n21\n4\n0\nENDSEC\n0\nEOF\n";
+    auto db = dxf::read(text);
+    EXPECT_TRUE(db->layers.has("Ghost"));
+    EXPECT_EQ(db->liveEntityCount(db->modelSpace()), 1u);
+    EXPECT_EQ(db->originalFileVersion, 16);  // no $ACADVER: an R12 file
+}

@@ -1,0 +1,67 @@
+#include "bundrel/FileOps.h"
+
+#include "bundrel/BundrelStrings.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace bundrel {
+namespace {
+
+constexpr qint64 kChunk = 100000;
+constexpr qsizetype kMaxNameInMessage = 255;
+
+// Writing is refused by permissions rather than by a missing folder, a full disk or the like.
+bool accessDenied(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists())
+        return !file.isReadable() || (!file.isDir() && !file.isWritable());
+    const QFileInfo folder(file.absolutePath());
+    return folder.exists() && !folder.isWritable();
+}
+
+}  // namespace
+
+CopyResult copyBytes(QIODevice& from, QIODevice& to, qint64 size)
+{
+    while (size > 0) {
+        const QByteArray chunk = from.read(std::min(size, kChunk));
+        if (chunk.size() < std::min(size, kChunk))
+            return CopyResult::ShortRead;
+        if (to.write(chunk) != chunk.size())
+            return CopyResult::WriteFailed;
+        size -= chunk.size();
+    }
+    return CopyResult::Done;
+}
+
+bool copyFileReplacing(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    return sys::writeFileAtomically(
+        to, [&](QIODevice& out) { return copyBytes(source, out, source.size()) == CopyResult::Done; });
+}
+
+void removeFileForcing(const QString& path)
+{
+    if (QFile::remove(path) || !QFile::exists(path))
+        return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    QFile::remove(path);
+}
+
+void showMemberError(const QString& path, const QString& reason)
+{
+    const QString name = path.left(kMaxNameInMessage);
+    const QString text = accessDenied(path)
+        ? QStringLiteral("拒绝访问 %1。").arg(name) + QStringLiteral("\n\n请去掉写保护或另换一张磁盘。")
+        : QStringLiteral("无法打开文件 %1：%2").arg(name, reason);
+    bundrelMessage(text, sys::MB_OK | sys::MB_ICONERROR);
+}
+
+}  // namespace bundrel

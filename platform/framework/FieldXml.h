@@ -1,0 +1,45 @@
+#pragma once
+// Fields as XML: each field is a child element named like the field; a string list or id list holds one
+// <Item> per entry, a group its own fields, a list one <Item> per record. Numbers are written locale-free;
+// ids as their handle's text. Reading leaves a field whose element is missing (or unreadable) as it was, so
+// files written before a field existed still load.
+#include "platform/framework/FieldVisitor.h"
+
+namespace xml {
+class Node;
+}
+class CInforProject;
+
+class XmlFieldWriter final : public FieldVisitor {
+public:
+    explicit XmlFieldWriter(xml::Node& parent) : m_parent(parent) {}
+    void Value(const char* name, int& value, unsigned bit) override;
+    void Value(const char* name, double& value, unsigned bit) override;
+    void Value(const char* name, QString& value, unsigned bit) override;
+    void Value(const char* name, QStringList& value, unsigned bit) override;
+    void Value(const char* name, CInforDbObjectID& value, unsigned bit) override;
+    void Value(const char* name, QList<CInforDbObjectID>& value, unsigned bit) override;
+    void Group(const char* name, const GroupFields& fields, unsigned bit) override;
+    void List(const char* name, RecordList& list, unsigned bit) override;
+
+private:
+    xml::Node& m_parent;
+};
+
+class XmlFieldReader final : public FieldVisitor {
+public:
+    // Ids are looked up in `project` (null: ids read as null).
+    XmlFieldReader(const xml::Node& parent, CInforProject* project) : m_parent(parent), m_project(project) {}
+    void Value(const char* name, int& value, unsigned bit) override;
+    void Value(const char* name, double& value, unsigned bit) override;
+    void Value(const char* name, QString& value, unsigned bit) override;
+    void Value(const char* name, QStringList& value, unsigned bit) override;
+    void Value(const char* name, CInforDbObjectID& value, unsigned bit) override;
+    void Value(const char* name, QList<CInforDbObjectID>& value, unsigned bit) override;
+    void Group(const char* name, const GroupFields& fields, unsigned bit) override;
+    void List(const char* name, RecordList& list, unsigned bit) override;
+
+private:
+    const xml::Node& m_parent;
+    CInforProject* m_project;
+};

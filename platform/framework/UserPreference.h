@@ -1,0 +1,70 @@
+#pragma once
+// The user's current settings (statics), read from the registry store at start-up and written back at exit.
+// Registry layout, under HKEY_CURRENT_USER:
+//   Software\Harlune\Vantrel\1.0\Preference          the program's values and its configurations
+//   Software\Harlune\Vantrel\1.0\Plugins\<DWG|PDF|PLT|OVG>   each plug-in's configurations
+// Scalars are DWORD or string values named like the member without its prefix ("TaskType"); each
+// configuration is one string value named by its class, holding the configuration's XML document.
+// A missing or unreadable value keeps the built-in default.
+#include "platform/framework/Configs.h"
+
+class MainUserPreference {
+public:
+    static bool readFromRegistry();  // false when the registry holds nothing for the program yet
+    static bool writeToRegistry();   // false when the registry store cannot be written
+
+    static CInforDiggerConfig* InforDiggerConfig() { return &m_cInforDiggerConfig; }
+    static CPrintSettingConfig* PrintSettingConfig() { return &m_cPrintSettingConfig; }
+    static CPdfConvertConfig* PdfConvertConfig() { return &m_cPdfConvertConfig; }
+
+    static HlKeptObject<CInforDiggerConfig> m_cInforDiggerConfig;
+    static HlKeptObject<CBOMConfig> m_cBomConfig;
+    static HlKeptObject<CPrintSettingConfig> m_cPrintSettingConfig;
+    static HlKeptObject<CPdfConvertConfig> m_cPdfConvertConfig;
+    static HlKeptObject<CCandidatePaperList> m_cCandidatePaperList;
+    static HlKeptObject<CProportionList> m_cProportionList;
+    static HlKeptObject<CPredefineDrawingFormList> m_cPredefineDrawingFormList;
+    static QString m_strCurrentIndustry;     // the named configuration the settings came from
+    static int m_nTaskType;                  // 0 layout print, 1 PDF output
+    static int m_bDigInformation;            // extract the information of added drawings
+    static int m_bShowSettingDlgWhileNewTask;
+    static int m_nShowPrintOptionDlg;        // show the print options once per printer
+    static QString m_strDefaultAddFilePath;  // the folder files were last added from
+    static int m_nFileOutputTimeout;         // milliseconds to wait for an output file
+    static int m_bShowDrawingExportProgressDlg;
+    static QString m_strTmpFileDirectory;    // empty: the user's documents folder
+    static int m_bClearTmpFileWhileBeginExport;
+};
+
+class DWGUserPreference {
+public:
+    static bool readFromRegistry();
+    static bool writeToRegistry();
+    static void OnBeforeExitApp() {}
+    static CDwgOutputConfig* DwgOutputConfig() { return &m_cDwgOutputConfig; }
+    static HlKeptObject<CDwgSettingConfig> m_cDwgSettingConfig;
+    static HlKeptObject<CDwgOutputConfig> m_cDwgOutputConfig;
+};
+
+class PDFUserPreference {
+public:
+    static bool readFromRegistry();
+    static bool writeToRegistry();
+    static void OnBeforeExitApp() {}
+    static HlKeptObject<CPdfSettingConfig> m_cPdfSettingConfig;
+};
+
+class PLTUserPreference {
+public:
+    static bool readFromRegistry();
+    static bool writeToRegistry();
+    static void OnBeforeExitApp() {}
+    static HlKeptObject<CPltSettingConfig> m_cPltSettingConfig;
+};
+
+// The OVG plug-in keeps no configuration of its own here; its defaults are only read.
+class OVGUserPreference {
+public:
+    static bool readFromRegistry();
+    static int m_bShowPreview;
+};

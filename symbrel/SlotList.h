@@ -3,6 +3,7 @@
 // index above the list's limit addresses slot 0, and the list grows when the index is not below its size.
 // A deque keeps references to earlier elements valid while the list grows.
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 
 namespace symbrel {

@@ -1,0 +1,54 @@
+#pragma once
+// Builds template libraries from source text for the tests, through the same packer and loader the
+// library file goes through.
+#include "symbrel/LibraryCodec.h"
+#include "symbrel/TemplateLibrary.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace fixture {
+
+inline QString writeLibrary(const QByteArray& bytes, const QString& name = "test.lib")
+{
+    const QString path = testkit::sandboxDir() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    return path;
+}
+
+inline std::unique_ptr<symbrel::TemplateLibrary> loadSource(const QString& source)
+{
+    QString error;
+    const auto packed = symbrel::library::pack(source.toUtf8(), &error);
+    EXPECT_TRUE(packed.has_value()) << error.toStdString();
+    auto library = std::make_unique<symbrel::TemplateLibrary>();
+    library->load(writeLibrary(packed.value_or(QByteArray())));
+    return library;
+}
+
+// One template block: header lines 1 to 4, the parameter line and the statements.
+inline QString block(int id, const QString& typeName, const QString& className, const QString& params,
+                     const QStringList& statements)
+{
+    return QStringList{"begin", QString("id:%1").arg(id), "type:" + typeName, "sub:", "class:" + className,
+                       params}.join('\n')
+           + '\n' + statements.join('\n') + "\nend\n";
+}
+
+// A loaded template run once: the first template of a library made of one block.
+struct OneTemplate {
+    OneTemplate(int id, const QString& typeName, const QString& className, const QString& params,
+                const QStringList& statements)
+        : library(loadSource(block(id, typeName, className, params, statements)))
+    {
+    }
+    CSymbolTemplate& t() { return library->GetTemplateAt(1); }
+    std::unique_ptr<symbrel::TemplateLibrary> library;
+};
+
+}  // namespace fixture

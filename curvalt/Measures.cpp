@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kOnCurveDistance = 1e-5;   // a point this close lies on the curve; also the floor of tolerances
 constexpr double kExtremaTolerance = 1e-10;
+// The kernel's quadrature without a tolerance takes a fixed order per knot span and misses strongly curved
+// spans by up to 1e-3 of the length; lengths and abscissae are integrated to this relative precision.
+constexpr double kLengthPrecision = 1e-9;
 constexpr double kTessellationParameterStep = 1e-7;
 constexpr double kTessellationMinLength = 1e-7;
 // The tessellation is bounded by its chordal deflection alone; the angular bound is kept out of the way.
@@ -91,7 +94,7 @@ long api_Length_Spline_Start_To_Pt(_tagOVSpline_2D& spline, const _tagOVPoint_2D
             return kRejected;
         const Geom2dAdaptor_Curve adaptor(curve);
         length = GCPnts_AbscissaPoint::Length(adaptor, curve->FirstParameter(),
-                                              projection.LowerDistanceParameter());
+                                              projection.LowerDistanceParameter(), kLengthPrecision);
         return kDone;
     });
 }
@@ -100,7 +103,7 @@ long api_Spline_Length(_tagOVSpline_2D& spline, double& length)
 {
     return runGuarded([&] {
         const Handle(Geom2d_BSplineCurve) curve = SplineFromStruct(spline);
-        length = GCPnts_AbscissaPoint::Length(Geom2dAdaptor_Curve(curve));
+        length = GCPnts_AbscissaPoint::Length(Geom2dAdaptor_Curve(curve), kLengthPrecision);
         return kDone;
     });
 }
@@ -115,8 +118,8 @@ long api_Spline_N_Pt(_tagOVSpline_2D& spline, double fraction, _tagOVPoint_2D& p
     return runGuarded([&] {
         const Handle(Geom2d_BSplineCurve) curve = SplineFromStruct(spline);
         const Geom2dAdaptor_Curve adaptor(curve);
-        const double total = GCPnts_AbscissaPoint::Length(adaptor);
-        const GCPnts_AbscissaPoint abscissa(adaptor, total * fraction, spline.knots.first());
+        const double total = GCPnts_AbscissaPoint::Length(adaptor, kLengthPrecision);
+        const GCPnts_AbscissaPoint abscissa(kLengthPrecision, adaptor, total * fraction, spline.knots.first());
         if (!abscissa.IsDone())
             return kRejected;
         point = toRecord(curve->Value(abscissa.Parameter()).XY());

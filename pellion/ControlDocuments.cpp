@@ -1,0 +1,113 @@
+#include "pellion/ControlDocuments.h"
+
+#include "pellion/DocumentKind.h"
+#include "pellion/PellionModule.h"
+#include "pellion/Profile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace pellion {
+
+CControlDocuments::CControlDocuments()
+{
+    m_baseDoc.m_pCtrl = this;
+    m_nBkColorType = short(CPellionProfile::GetInt("背景色设置", "背景色类型", 0));
+    m_crUserColor = ParseColourText(CPellionProfile::GetString("背景色设置", "用户定义背景色", "0,0,0"));
+}
+
+osd::COLORREF CControlDocuments::ParseColourText(const QString& text)
+{
+    const QStringList parts = text.split(',');
+    osd::COLORREF colour = 0;
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+        const QRegularExpressionMatch m = QRegularExpression(R"(^\s*([-+]?\d+))").match(parts[i]);
+        const int value = m.hasMatch() ? m.captured(1).toInt() : 0;
+        colour |= osd::COLORREF(value & 0xFF) << (8 * i);
+    }
+    return colour;
+}
+
+osd::COLORREF CControlDocuments::EffectiveBackground() const
+{
+    if (m_nBkColorType == 1)
+        return m_crUserColor;
+    const QString& type = m_baseDoc.m_strDrawingType;
+    return type == "DWG" || type == "IGS" ? 0 : 0xFFFFFF;
+}
+
+bool CControlDocuments::CountsAsOpenDrawing() const
+{
+    const QString& type = m_baseDoc.m_strDrawingType;
+    return m_nDocKind == osd::KindDrawing && ((m_baseDoc.m_nOvg3x == 0 && type == "OVG") || type == "DWG");
+}
+
+int CControlDocuments::OpenDocument(const QString& path, int forMarkup)
+{
+    m_nDocKind = 0;
+    m_bFileOpened = false;
+    m_bOpenedByLoadOsd = forMarkup != 0;
+    m_strFileName = path;
+    OpenByExtension(path);
+    if (!m_bFileOpened) {
+        m_nDocKind = 0;
+        m_strFileName.clear();
+    }
+    if (CountsAsOpenDrawing())
+        ++CPellionApp::m_nOpenDrawingCount;
+    return m_nDocKind;
+}
+
+bool CControlDocuments::IsOvg3xFile(const QString& path, const QString& ext)
+{
+    if (ext == ".CHA")
+        return true;
+    if (ext != ".OVG")
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    return f.readLine(250).trimmed() != "OVCAD-DRAWING";
+}
+
+bool CControlDocuments::OpenByExtension(const QString& path)
+{
+    m_bFitOnNextPaint = true;
+    m_strRasterExtension.clear();
+    m_baseDoc.m_strDrawingType.clear();
+    m_cClickState = m_cActiveDoc = 'n';
+    m_nDocKind = 0;
+    m_nDisplayMode = -1;
+    m_fZoom = 1.0f;
+    m_fScroll[0] = m_fScroll[1] = m_fScroll[2] = 0;
+
+    const KindByExtension k = KindOfPath(path);
+    m_bFileOpened = false;
+    if (!k.kind)
+        return false;
+    m_nDocKind = k.kind;
+    if (k.raster)
+        m_cActiveDoc = 'y';
+    if (!QFile(path).open(QIODevice::ReadOnly))
+        return false;
+    const QString ext = PathExtension(path);
+    if (k.raster)
+        m_strRasterExtension = ext.right(3);
+    else
+        m_baseDoc.m_strDrawingType = ext == ".DXF" ? QStringLiteral("DWG") : ext.right(3);
+    const int ovg3x = IsOvg3xFile(path, ext) ? 1 : 0;
+
+    if (k.raster) {
+        m_strLastError = QStringLiteral("本版本不能显示光栅图像文件。");
+        return false;
+    }
+    m_baseDoc.m_nOvg3x = ovg3x;
+    if (!m_baseDoc.OpenFileByType(path))
+        return false;
+    m_baseDoc.m_crBackground = EffectiveBackground();
+    CPellionApp::m_crCurrentBackground = m_baseDoc.m_crBackground;
+    m_bFileOpened = true;
+    return true;
+}
+
+}  // namespace pellion

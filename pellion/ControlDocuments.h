@@ -1,0 +1,47 @@
+#pragma once
+// The control's documents and the state that opening a file sets: kind by extension, sniffing, the open by
+// type, the background rule and the open-drawing count. The control's window parts (view, toolbars, tree,
+// markup tool) follow this state; they are not part of this headless core.
+#include "pellion/OvBaseDoc.h"
+#include "pellion/PellionExport.h"
+
+namespace pellion {
+
+class PELLION_EXPORT CControlDocuments {
+public:
+    // Reads the background-colour choice from the module's profile.
+    CControlDocuments();
+    CControlDocuments(const CControlDocuments&) = delete;
+    CControlDocuments& operator=(const CControlDocuments&) = delete;
+
+    // Opens a file and returns the document kind, 0 on failure (the file name is then cleared).
+    int OpenDocument(const QString& path, int forMarkup);
+    bool OpenByExtension(const QString& path);
+
+    // User colour when chosen; black for DWG and IGS drawings; white otherwise.
+    osd::COLORREF EffectiveBackground() const;
+    // "%d,%d,%d" of red, green, blue; a missing number counts as 0, each number gives its low byte.
+    static osd::COLORREF ParseColourText(const QString& text);
+
+    COvBaseDoc m_baseDoc;
+    QString m_strRasterExtension;  // the raster document's extension text
+    QString m_strLastError;
+    QString m_strFileName;
+    bool m_bFileOpened = false;
+    bool m_bOpenedByLoadOsd = false;
+    int m_nDocKind = 0;
+    char m_cActiveDoc = 'n';   // 'n' base document, 'y' raster document
+    char m_cClickState = 'n';
+    short m_nDisplayMode = -1;
+    float m_fZoom = 1.0f;
+    float m_fScroll[4] = {0, 0, 0, 0};
+    bool m_bFitOnNextPaint = true;
+    short m_nBkColorType = 0;  // 0 system default, 1 user colour
+    osd::COLORREF m_crUserColor = 0;
+
+private:
+    bool CountsAsOpenDrawing() const;
+    static bool IsOvg3xFile(const QString& path, const QString& ext);
+};
+
+}  // namespace pellion

@@ -1,0 +1,153 @@
+#include "pellion/OvBaseDoc.h"
+
+#include "pellion/ControlDocuments.h"
+#include "pellion/DocumentKind.h"
+#include "pellion/DwgExtents.h"
+#include "pellion/Profile.h"
+#include "platform/osd/OsdReader.h"
+#include "storvel/Storvel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pellion {
+
+void COvBaseDoc::SetLastError(const QString& text)
+{
+    if (m_pCtrl && !text.isEmpty())
+        m_pCtrl->m_strLastError += text;
+}
+
+bool COvBaseDoc::OpenFileByType(const QString& path)
+{
+    m_nXmlTest = -1;
+    m_strExtension = PathExtension(path);
+    if (m_strExtension == ".OSD")
+        return OpenOsd(path);
+    if (m_strExtension == ".DWG" || m_strExtension == ".DXF")
+        return OpenDwgDocument(path);
+    static const QStringList converted{".XML", ".GXK", ".OVT", ".IGS", ".ASC", ".PRJ", ".BOM", ".OVG", ".CHA"};
+    if (converted.contains(m_strExtension))
+        return OpenConverted(path, m_strExtension);
+    return false;
+}
+
+bool COvBaseDoc::OpenConverted(const QString&, const QString& ext)
+{
+    // These formats reach the control through outside converters to OSD, which this build does not have.
+    SetLastError(QStringLiteral("本版本没有把%1文件转换为OSD文件的转换程序。\n").arg(ext));
+    return false;
+}
+
+bool COvBaseDoc::OpenOsd(const QString& path)
+{
+    if (!m_strTempOsdPath.isEmpty())
+        DeleteTempOsd();
+    // The file stands as the temporary OSD path only while it is read, so that object records find its
+    // companion folder; whatever happens it is never left marked as a file to delete.
+    m_strTempOsdPath = path;
+    const bool read = LoadOsdFile(path) && OnOpenDocument(path);
+    m_strTempOsdPath.clear();
+    if (!read)
+        return false;
+    BuildPageGroups();
+    if (m_strDrawingType == "GXK") {
+        ChooseStartPage();
+    } else {
+        m_nPageMode = osd::ModeCover;
+        m_nCurrentPage = 1;
+    }
+    return true;
+}
+
+bool COvBaseDoc::LoadOsdFile(const QString& osdPath)
+{
+    m_nFileKind = osd::KindNone;
+    osd::COsdReader reader(*this, [](const QString& container, const QString& output) {
+        return GetOriginFile(container.toUtf8().constData(), output.toUtf8().constData());
+    });
+    if (!reader.LoadOsdFile(osdPath)) {
+        SetLastError(reader.LastError() + "\n");
+        return false;
+    }
+    if (m_pCtrl && m_nFileKind != osd::KindNone)
+        m_pCtrl->m_nDocKind = m_nFileKind;
+    return true;
+}
+
+bool COvBaseDoc::OnOpenDocument(const QString&)
+{
+    for (int n = 1; n <= m_nPageCount; ++n) {
+        osd::COsdPage& page = GetPage(n);
+        page.m_nFirstLevel = 1;
+        page.m_nLastLevel = -1;
+        for (int i = 1; i <= m_nObjectCount; ++i) {
+            const osd::CInsertObject& o = GetObject(i);
+            if (o.m_bArchive)
+                continue;
+            page.m_nFirstLevel = std::min(page.m_nFirstLevel, o.m_nLevel);
+            page.m_nLastLevel = std::max(page.m_nLastLevel, o.m_nLevel);
+        }
+    }
+    return true;
+}
+
+bool COvBaseDoc::OpenDwgDocument(const QString& path)
+{
+    m_nPageMode = osd::ModeCover;
+    m_nCurrentPage = 1;
+    ResetContents();
+    m_strDwgPath = path;
+    m_nPageCount = 1;
+    osd::COsdPage& page = GetPage(1);
+    DwgExtents e;
+    QString error;
+    if (!ReadDwgExtents(path, e, &error)) {
+        SetLastError(error + "\n");
+        return false;
+    }
+    page.m_fMinX = float(e.minX);
+    page.m_fMinY = float(e.minY);
+    page.m_fMaxX = float(e.maxX);
+    page.m_fMaxY = float(e.maxY);
+    page.Normalise();
+    SetExtentsFromPage(page);
+    return true;
+}
+
+int COvBaseDoc::ChooseStartPage()
+{
+    return COsdDocument::ChooseStartPage(CPellionProfile::GetInt("默认显示", "工艺卡", 1));
+}
+
+bool COvBaseDoc::DeleteTempOsd()
+{
+    if (m_strTempOsdPath.isEmpty())
+        return true;
+    const QString file = m_strTempOsdPath;
+    const QFileInfo companion(file + ".files");
+    m_strTempOsdPath.clear();
+    const bool fileGone = !QFileInfo(file).isSymLink() && !QFileInfo::exists(file) ? true : QFile::remove(file);
+    const bool folderGone =
+        !companion.isSymLink() && !companion.exists() ? true : DeleteFolderTree(companion.filePath());
+    return fileGone && folderGone;
+}
+
+bool COvBaseDoc::DeleteFolderTree(const QString& folder)
+{
+    if (QFileInfo(folder).isSymLink())
+        return QFile::remove(folder);
+    bool ok = true;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& e : entries) {
+        if (e.isDir() && !e.isSymLink())
+            ok = DeleteFolderTree(e.filePath()) && ok;
+        else
+            ok = QFile::remove(e.filePath()) && ok;
+    }
+    return QDir().rmdir(folder) && ok;
+}
+
+}  // namespace pellion

@@ -59,13 +59,15 @@ bool copyFileReplacing(const QString& source, const QString& target)
     });
 }
 
+// True when inner is outer or lies below it (also when that cannot be told: callers then refuse).
 bool isInside(const fs::path& inner, const fs::path& outer)
 {
-    std::error_code ec;
-    const fs::path a = fs::weakly_canonical(inner, ec);
-    const fs::path b = fs::weakly_canonical(outer, ec);
-    const auto [end, _] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-    return !ec && end == b.end();
+    std::error_code ec1, ec2;
+    const fs::path a = fs::weakly_canonical(inner, ec1);
+    const fs::path b = fs::weakly_canonical(outer, ec2);
+    if (ec1 || ec2)
+        return true;
+    return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
 }
 
 // Copies a file or a folder tree the way the desktop's copy does: into a target folder that exists, else as
@@ -112,6 +114,9 @@ bool COvFile::CopyFileA(const QString& source, const QString& target)
 bool COvFile::CopyDir(const QString& source, const QString& target)
 {
     if (!ExistDir(source))
+        return false;
+    // Replacing the target must never take the source with it.
+    if (isInside(toFs(source), toFs(target)) || isInside(toFs(target), toFs(source)))
         return false;
     if (ExistDir(target) && !DeleteDir(target))
         return false;

@@ -15,7 +15,7 @@ public:
     // Copies a file or a folder tree (symbolic links copied as links). A target that is an existing folder
     // receives the source under its own name; missing folders above the target are created.
     static bool CopyFileA(const QString& source, const QString& target);
-    // Replaces the target folder with a copy of the source folder.
+    // Replaces the target folder with a copy of the source folder; false when one holds the other.
     static bool CopyDir(const QString& source, const QString& target);
     static bool DeleteFileA(const QString& path);  // read-only files too; true when there is none
     static bool DeleteDir(const QString& folder);  // with its contents; true when there is none

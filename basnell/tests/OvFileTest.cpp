@@ -140,7 +140,11 @@ TEST_F(BasnellOvFile, CopyDirReplacesTheTargetAndKeepsLinksAsLinks)
     EXPECT_TRUE(QFileInfo(at("to/link")).isSymLink());
     EXPECT_FALSE(COvFile::CopyDir(at("nothing"), at("to")));
     EXPECT_TRUE(QFile::exists(at("to/a.dat")));
-    EXPECT_FALSE(COvFile::CopyDir(at("from"), at("from/sub/inner")));  // never into itself
+    // Never into itself, and never replacing a folder that holds the source.
+    for (const QString& target : {at("from/sub/inner"), at("from/sub"), at("from"), at(".")})
+        EXPECT_FALSE(COvFile::CopyDir(at("from"), target)) << target.toStdString();
+    EXPECT_EQ(readFile(at("from/sub/b.dat")), "b");
+    EXPECT_FALSE(COvFile::CopyFileA(at("from"), at("from/sub")));
 }
 
 TEST_F(BasnellOvFile, MoveFileNeedsASourceAndAFreeTarget)

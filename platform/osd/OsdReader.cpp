@@ -188,7 +188,7 @@ void COsdReader::ReadOsdSections(COsdLineSource& file, float version)
     }
 }
 
-bool COsdReader::SelectSection(const QByteArray& line, COsdLineSource& file)
+void COsdReader::SelectSection(const QByteArray& line, COsdLineSource& file)
 {
     static const std::pair<const char*, Section> names[] = {
         {"总体信息", Section::General}, {"内容", Section::Content},       {"页信息", Section::Pages},
@@ -202,9 +202,8 @@ bool COsdReader::SelectSection(const QByteArray& line, COsdLineSource& file)
         m_section = section;
         if (section == Section::General)
             ReadGeneral(file);
-        return true;
+        return;
     }
-    return false;
 }
 
 void COsdReader::ReadGeneral(COsdLineSource& file)

@@ -36,7 +36,8 @@ public:
 private:
     enum class Section { None, General, Content, Pages, Entities, Objects, Source, Custom, Macros };
 
-    bool SelectSection(const QByteArray& line, COsdLineSource& file);
+    // A "[" line naming no section leaves the current one.
+    void SelectSection(const QByteArray& line, COsdLineSource& file);
     void ReadGeneral(COsdLineSource& file);
     void FinishDrawing();
 

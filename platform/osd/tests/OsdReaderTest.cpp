@@ -227,3 +227,14 @@ TEST(OsdReader, UnreadableFileFails)
     EXPECT_FALSE(reader.LoadOsdFile("/nonexistent/x.osd"));
     EXPECT_FALSE(reader.LastError().isEmpty());
 }
+
+TEST(OsdReader, Utf8WithBomIsReadAsTheSameText)
+{
+    const QString body = "OSD Copyright by OV Corporation\n[版本信息]\n5\n[内容]\n0,0,2,工序卡\n";
+    COsdDocument doc;
+    doc.m_strDrawingType = "OSD";
+    ASSERT_TRUE(COsdReader(doc).LoadOsdBytes("\xEF\xBB\xBF" + body.toUtf8()));
+    ASSERT_EQ(doc.m_contents.size(), 1u);
+    EXPECT_EQ(doc.m_contents[0].m_strName, QString::fromUtf8("工序卡"));
+    EXPECT_EQ(doc.m_contents[0].m_nPageCount, 2);
+}

@@ -19,7 +19,7 @@ protected:
     {
         QDir().mkpath(out);
         QByteArray text;
-        const int rc = testkit::runTool(kPython, {fixture("../read_package.py"), package, out}, &text);
+        const int rc = testkit::runTool(kPython, {testkit::sourceDir() + "/bundrel/tests/read_package.py", package, out}, &text);
         EXPECT_EQ(rc, 0) << text.constData();
         return QJsonDocument::fromJson(text).object();
     }

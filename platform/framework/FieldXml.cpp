@@ -5,6 +5,7 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace {
 
@@ -92,7 +93,7 @@ void XmlFieldReader::Value(const char* field, double& value, unsigned)
     const xml::Node element = m_parent.firstChildElement(name(field));
     bool ok = false;
     const double read = QLocale::c().toDouble(element.text().trimmed(), &ok);
-    if (element && ok)
+    if (element && ok && std::isfinite(read))  // "nan" or "inf" would never compare equal again
         value = read;
 }
 

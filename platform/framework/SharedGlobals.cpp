@@ -46,10 +46,10 @@ WaterMarks& waterMarks()
 const std::array<tagSysField, 4>& sysFields()
 {
     static const std::array<tagSysField, 4> fields{{
-        {QStringLiteral("-FileName-"), 40760, QStringLiteral("文件名")},
-        {QStringLiteral("-FormSize-"), 40761, QStringLiteral("图纸幅面")},
-        {QStringLiteral("-NormalFormSize-"), 40762, QStringLiteral("标准幅面")},
-        {QStringLiteral("-Scale-"), 40763, QStringLiteral("绘图比例")},
+        {QStringLiteral("-FileName-"), 45001, QStringLiteral("文件名")},
+        {QStringLiteral("-FormSize-"), 45002, QStringLiteral("图纸幅面")},
+        {QStringLiteral("-NormalFormSize-"), 45003, QStringLiteral("标准幅面")},
+        {QStringLiteral("-Scale-"), 45004, QStringLiteral("绘图比例")},
     }};
     return fields;
 }

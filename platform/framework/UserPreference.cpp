@@ -79,7 +79,6 @@ HlKeptObject<CDwgSettingConfig> DWGUserPreference::m_cDwgSettingConfig;
 HlKeptObject<CDwgOutputConfig> DWGUserPreference::m_cDwgOutputConfig;
 HlKeptObject<CPdfSettingConfig> PDFUserPreference::m_cPdfSettingConfig;
 HlKeptObject<CPltSettingConfig> PLTUserPreference::m_cPltSettingConfig;
-int OVGUserPreference::m_bShowPreview = 1;
 
 bool MainUserPreference::readFromRegistry()
 {
@@ -170,9 +169,5 @@ bool PLTUserPreference::writeToRegistry()
 
 bool OVGUserPreference::readFromRegistry()
 {
-    const PreferenceKey key(kPluginKey + QStringLiteral("OVG"));
-    if (!key.exists())
-        return false;
-    key.read("ShowPreview", m_bShowPreview);
-    return true;
+    return PreferenceKey(kPluginKey + QStringLiteral("OVG")).exists();
 }

@@ -62,9 +62,8 @@ public:
     static HlKeptObject<CPltSettingConfig> m_cPltSettingConfig;
 };
 
-// The OVG plug-in keeps no configuration of its own here; its defaults are only read.
+// The OVG plug-in keeps no settings of its own yet; its defaults are only read, never written.
 class OVGUserPreference {
 public:
-    static bool readFromRegistry();
-    static int m_bShowPreview;
+    static bool readFromRegistry();  // true when the registry holds the plug-in's key
 };

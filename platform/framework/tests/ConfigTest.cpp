@@ -234,3 +234,20 @@ TEST(NamedConfiguration, SummaryTablesAreOneFileEachAndKeepTheirOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Configs, NonFiniteAndUnreadableNumbersKeepTheirValue)
+{
+    CPltSettingConfig config;
+    config.m_dUnitsPerMm = 40;
+    config.m_bRotate = 1;
+    ASSERT_TRUE(config.FromXml("<CPltSettingConfig><UnitsPerMm>nan</UnitsPerMm><Rotate>x</Rotate></CPltSettingConfig>"));
+    EXPECT_EQ(config.m_dUnitsPerMm, 40);
+    EXPECT_EQ(config.m_bRotate, 1);
+    ASSERT_TRUE(config.FromXml("<CPltSettingConfig><UnitsPerMm>inf</UnitsPerMm></CPltSettingConfig>"));
+    EXPECT_EQ(config.m_dUnitsPerMm, 40);
+    EXPECT_FALSE(config.FromXml("<CPdfSettingConfig/>")) << "another kind's document";
+}
+
+}  // namespace

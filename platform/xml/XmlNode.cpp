@@ -69,7 +69,9 @@ QList<Node> evaluate(xmlNode* context, const QString& xpath, const XPathVariable
     std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
         xmlXPathEvalExpression(xmlText(xpath.toUtf8()), ctx.get()), &xmlXPathFreeObject);
     if (!result) {
-        setError(error, capture.first(QStringLiteral("invalid XPath expression: %1").arg(xpath)));
+        Error failure = capture.first(QStringLiteral("invalid XPath expression"));
+        failure.message += QStringLiteral(" in XPath: %1").arg(xpath);
+        setError(error, failure);
         return {};
     }
     if (result->type != XPATH_NODESET) {

@@ -78,7 +78,7 @@ TEST(XmlXPath, BadExpressionsAndNonNodeResultsReportErrors)
     for (const char* expression : {"//b[", "count(//b)", "//b[@x=$missing]"}) {
         Error error;
         EXPECT_TRUE(doc.selectNodes(expression, {}, &error).isEmpty()) << expression;
-        EXPECT_FALSE(error.message.isEmpty()) << expression;
+        EXPECT_TRUE(error.message.contains(expression)) << error.message.toStdString();
     }
     EXPECT_EQ(doc.root().selectSingleNode("b").name(), "b");  // relative to a node
     EXPECT_TRUE(doc.root().selectSingleNode("c").isNull());

@@ -61,7 +61,6 @@ void CPrintSettingConfig::Fields(FieldVisitor& v)
     v.Value("MediaType", m_nMediaType, kPaperBit);
     v.Value("PaperMode", m_nPaperMode, kPaperBit);
     v.Value("PaperSizeCode", m_nPaperSizeCode, kPaperBit);
-    v.Value("PaperName", m_strPaperName, kPaperBit);
     v.Value("PaperWidth", m_nPaperWidth, kPaperBit);
     v.Value("PaperLength", m_nPaperLength, kPaperBit);
     v.Value("PrinterCanTurn", m_bPrinterCanTurn, kPaperBit);
@@ -96,8 +95,8 @@ void CPrintSettingConfig::Fields(FieldVisitor& v)
 void CPdfConvertConfig::Fields(FieldVisitor& v)
 {
     v.Value("Unit", m_nUnit, kPageBit);
+    v.Value("PrinterName", m_strPrinterName, kPageBit);
     v.Value("SpecifiedForm", m_bSpecifiedForm, kPageBit);
-    v.Value("FormName", m_strFormName, kPageBit);
     v.Value("FormWidth", m_nFormWidth, kPageBit);
     v.Value("FormLength", m_nFormLength, kPageBit);
     v.Value("PdfMargins", m_bPdfMargins, kPageBit);
@@ -331,6 +330,7 @@ void CDwgSettingConfig::Fields(FieldVisitor& v)
     v.Value("FontFolder", m_strFontFolder, kReloadBit);
     v.Value("SubstituteFont", m_strSubstituteFont, kReloadBit);
     v.Value("FrameLayers", m_strFrameLayers, kReloadBit);
+    v.Value("PlotStyleFile", m_strPlotStyleFile, kReloadBit);
     v.Value("BindingEdgeWidth", m_dBindingEdgeWidth, kReloadBit);
     v.Value("UseLineWeight", m_bUseLineWeight, kDisplayBit);
 }

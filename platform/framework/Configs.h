@@ -64,7 +64,6 @@ public:
     int m_nMediaType = 1;  // single-sheet flag: 1 single sheets, 0 roll paper
     int m_nPaperMode = 0;  // 0 one paper, 1 candidate papers
     int m_nPaperSizeCode = 8;  // the driver's paper number; 256 custom size
-    QString m_strPaperName;
     int m_nPaperWidth = 2970;
     int m_nPaperLength = 4200;
     int m_bPrinterCanTurn = 1;
@@ -98,8 +97,8 @@ public:
     void Fields(FieldVisitor& v) override;
 
     int m_nUnit = 1;
+    QString m_strPrinterName;  // the PDF printer; empty means "PDFCreator"
     int m_bSpecifiedForm = 0;
-    QString m_strFormName;
     int m_nFormWidth = 2970;
     int m_nFormLength = 4200;
     int m_bPdfMargins = 0;
@@ -274,6 +273,7 @@ public:
     QString m_strFontFolder;      // extra shape and font files
     QString m_strSubstituteFont;  // used for fonts that are not found
     QString m_strFrameLayers;     // layers searched for frames, ';'-separated; empty: all
+    QString m_strPlotStyleFile;   // plot style table applied to the drawings
     double m_dBindingEdgeWidth = 25;  // mm, used to recognise the scale from the frame
     int m_bUseLineWeight = 1;
 };

@@ -159,6 +159,7 @@ TEST(Configs, DwgSettingsSetTheReloadBitOnlyForFieldsThatNeedAReload)
         {[](CDwgSettingConfig& c) { c.m_strFontFolder = QStringLiteral("/f"); }, 0x4},
         {[](CDwgSettingConfig& c) { c.m_strSubstituteFont = QStringLiteral("simsun"); }, 0x4},
         {[](CDwgSettingConfig& c) { c.m_strFrameLayers = QStringLiteral("TK"); }, 0x4},
+        {[](CDwgSettingConfig& c) { c.m_strPlotStyleFile = QStringLiteral("mono.ctb"); }, 0x4},
         {[](CDwgSettingConfig& c) { c.m_dBindingEdgeWidth = 20; }, 0x4},
         {[](CDwgSettingConfig& c) { c.m_bUseLineWeight = 0; }, 0x1},
     };

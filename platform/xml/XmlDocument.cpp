@@ -1,5 +1,6 @@
 #include "platform/xml/XmlInternal.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Gbk.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -85,6 +86,58 @@ xmlDoc* parse(const QByteArray& bytes, const char* encoding, int extraOptions, c
     return doc;
 }
 
+bool gbkHolds(const xmlChar* utf8)
+{
+    if (!utf8)
+        return true;
+    const QString text = fromXml(utf8);
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return sys::fromGbk(sys::toGbk(text)) == text;
+    return true;
+}
+
+// Names, comments and processing instructions cannot carry character references, so GBK must hold them.
+bool gbkHoldsMarkup(const xmlNode* node)
+{
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        if (!gbkHolds(node->name) || (node->ns && !gbkHolds(node->ns->prefix)))
+            return false;
+        for (const xmlAttr* a = node->properties; a; a = a->next)
+            if (!gbkHolds(a->name) || (a->ns && !gbkHolds(a->ns->prefix)))
+                return false;
+        return true;
+    case XML_COMMENT_NODE:
+        return gbkHolds(node->content);
+    case XML_PI_NODE:
+        return gbkHolds(node->name) && gbkHolds(node->content);
+    default:
+        return true;
+    }
+}
+
+// The first node in document order whose markup GBK cannot hold; null when there is none.
+const xmlNode* firstNotInGbk(const xmlNode* top)
+{
+    const xmlNode* n = top->children;
+    while (n) {
+        if (!gbkHoldsMarkup(n))
+            return n;
+        if (n->type == XML_ELEMENT_NODE && n->children) {
+            n = n->children;
+            continue;
+        }
+        while (!n->next) {
+            n = n->parent;
+            if (!n || n == top)
+                return nullptr;
+        }
+        n = n->next;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void Document::Free::operator()(xmlDoc* doc) const
@@ -153,7 +206,14 @@ QByteArray Document::save(Encoding encoding, Error* error) const
         setError(error, errorWith(QStringLiteral("no document to save")));
         return {};
     }
-    return serialise(m_doc.get(), nullptr, encoding == Encoding::Gbk ? "GBK" : "UTF-8", 0, error);
+    if (encoding == Encoding::Utf8)
+        return serialise(m_doc.get(), nullptr, "UTF-8", 0, error);
+    if (const xmlNode* node = firstNotInGbk(reinterpret_cast<xmlNode*>(m_doc.get()))) {
+        setError(error, errorWith(QStringLiteral("GBK cannot hold the name or content of %1")
+                                      .arg(Node(const_cast<xmlNode*>(node)).name())));
+        return {};
+    }
+    return serialise(m_doc.get(), nullptr, "GBK", 0, error);
 }
 
 bool Document::saveFile(const QString& path, Encoding encoding, Error* error) const

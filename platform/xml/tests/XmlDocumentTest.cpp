@@ -214,6 +214,22 @@ TEST(XmlSave, GbkFilesDeclareGbkAndKeepEveryCharacter)
     EXPECT_EQ(back.root().attribute(QString::fromUtf8("名称")), text);
 }
 
+TEST(XmlSave, GbkRefusesNamesAndCommentsItCannotHold)
+{
+    const QString path = writeSandboxFile("kept.xml", "<kept/>");
+    const char* cases[] = {"<a😀/>", "<a b😀=\"1\"/>", "<a><b><!--c😀--></b></a>", "<a><?pi x😀?></a>"};
+    for (const char* text : cases) {
+        const Document doc = parsed(QByteArray(text));
+        Error error;
+        EXPECT_TRUE(doc.save(Encoding::Gbk, &error).isEmpty()) << text;
+        EXPECT_FALSE(error.message.isEmpty()) << text;
+        EXPECT_FALSE(doc.saveFile(path, Encoding::Gbk)) << text;
+        EXPECT_FALSE(doc.save(Encoding::Utf8).isEmpty()) << text;
+    }
+    EXPECT_EQ(Document::parseFile(path).root().name(), "kept");
+    EXPECT_FALSE(parsed("<图 名=\"值😀\"><!--注--><b/>😀</图>").save(Encoding::Gbk).isEmpty());
+}
+
 TEST(XmlSave, FailedSaveReportsAndKeepsTheOldFile)
 {
     Document doc = Document::create();

@@ -84,7 +84,7 @@ void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
         vertical = 0x50;
     float top0 = y;
     switch (vertical) {
-    case 0x20: top0 = y - h + float(returns) * pitch; break;
+    case 0x20: top0 = y + h - float(returns) * pitch; break;  // bottom: y grows downwards
     case 0x30: top0 = y + (h - float(returns) * pitch) / 2; break;
     case 0x40: pitch = h / float(returns); break;
     case 0x50: {  // the text shrinks to fit the box height and widens by the same ratio

@@ -138,3 +138,13 @@ TEST(TextLayout, GlyphRunsAndTheirExtents)
     EXPECT_EQ(plain.m_textPrimitives.count, 0);
     EXPECT_FLOAT_EQ(plain.m_glyphs[0].y, 0);
 }
+
+TEST(TextLayout, BottomAlignmentKeepsTheTextInsideItsBox)
+{
+    CSymbolTemplate t;
+    t.LayoutTextBox(request("A", 20, 10, 0x21));
+    ASSERT_EQ(t.m_glyphs.size(), 1);
+    // The line's pitch is 6.4: its slot starts 6.4 above the box bottom at 30.
+    EXPECT_FLOAT_EQ(t.m_glyphs[0].y, 30 - 6.4f + (6.4f - 5) / 2);
+    EXPECT_LE(t.m_glyphs[0].y + t.m_glyphs[0].height, 30);
+}

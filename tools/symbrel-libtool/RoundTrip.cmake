@@ -1,0 +1,13 @@
+# Packs the template source, unpacks the result and compares it with the source byte for byte.
+execute_process(COMMAND ${TOOL} pack ${SOURCE} ${WORK}/round-trip.lib RESULT_VARIABLE packed)
+if(NOT packed EQUAL 0)
+  message(FATAL_ERROR "pack failed")
+endif()
+execute_process(COMMAND ${TOOL} unpack ${WORK}/round-trip.lib ${WORK}/round-trip.txt RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+  message(FATAL_ERROR "unpack failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE} ${WORK}/round-trip.txt RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+  message(FATAL_ERROR "unpacked library differs from its source")
+endif()

@@ -1,0 +1,197 @@
+// Creating, opening, writing and the questions of extents, emptiness and versions.
+#include "platform/drawkit/DxfWriter.h"
+#include "tessmor/tests/TessmorFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace drawkit;
+
+namespace {
+const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf
+}
+
+TEST_F(TessmorTest, FreshHandleAnswersAsNotValid)
+{
+    Handle h;
+    EXPECT_TRUE(IsEmptyDrawing(h));
+    EXPECT_EQ(GetDWGVersion(h), 0);
+    EXPECT_EQ(GetDWGOrginFileVersion(h), 0);
+    EXPECT_FALSE(InsertDrawing2(h, h, {0, 0}));
+    AddLine(h, {0, 0}, {1, 1}, 0, nullptr, nullptr);
+    ZoomExtents(h);
+    EXPECT_FALSE(h->database);
+    EXPECT_TRUE(prompts.asked.empty());
+    DestroyDWG(nullptr);
+    OpenDWG(nullptr, "x.dxf");
+    CreateDWG(nullptr, 1);
+    EXPECT_TRUE(IsEmptyDrawing(nullptr));
+}
+
+TEST_F(TessmorTest, CreateMakesAnEmptyDrawingWithBackgroundLayersAndChineseFonts)
+{
+    Handle h;
+    CreateDWG(h, 2.0);
+    ASSERT_TRUE(h->valid);
+    EXPECT_TRUE(IsEmptyDrawing(h));
+    EXPECT_EQ(GetDWGVersion(h), 25);
+    EXPECT_TRUE(h->database->layers.has("BackGroundLayer"));
+    EXPECT_TRUE(h->database->layers.has("Back_Ground_Layer_2"));
+    const TextStyle* standard = h->database->textStyles.find("Standard");
+    EXPECT_EQ(standard->fontFile, "isocp.shx");
+    EXPECT_EQ(standard->bigFontFile, "gbcbig.shx");
+    EXPECT_EQ(h->scale, 2.0);
+}
+
+TEST_F(TessmorTest, OpenKeepsThePreviousDrawingWhenTheNewOneCannotBeRead)
+{
+    Handle h;
+    OpenDWG(h, utf8(path("missing.dwg")));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(IsEmptyDrawing(h));
+    EXPECT_FALSE(h->valid);
+
+    Handle maker;
+    CreateDWG(maker, 1);
+    AddCircle(maker, {5, 5}, 1, 0, nullptr, nullptr);
+    WriteDWG(maker, utf8(path("circle.dwg")), 0);
+    OpenDWG(h, utf8(path("circle.dwg")));
+    ASSERT_TRUE(h->valid);
+    h->highlightNumber = 7, h->highlightedEntity = 99, h->explodedProxyIds = {5};  // state of this drawing
+
+    prompts.asked.clear();
+    OpenDWG(h, utf8(path("missing.dwg")));
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(h->valid);
+    EXPECT_FALSE(IsEmptyDrawing(h));
+    EXPECT_EQ(h->highlightNumber, 7);  // the same drawing: its highlight stays
+
+    // A drawing that replaces it drops every id that referred to the old one.
+    OpenDWG(h, utf8(path("circle.dwg")));
+    EXPECT_EQ(h->highlightNumber, 0);
+    EXPECT_EQ(h->highlightedEntity, 0u);
+    EXPECT_TRUE(h->explodedProxyIds.empty());
+}
+
+TEST_F(TessmorTest, OpenCleansFontFileNamesAndResetsTheInsertionBase)
+{
+    Database db;
+    TextStyle& folder = db.addTextStyle("InFolder");
+    folder.fontFile = "C:\\Fonts\\ SIMPLEX.SHX ";
+    folder.bigFontFile = "D:\\big\\GBCBIG.SHX";
+    db.addTextStyle("Bare").fontFile = "ROMANS.SHX";
+    db.insertionBase = {10, 20, 0};
+    dxf::writeFile(db, path("fonts.dxf"), 25);
+
+    Handle h;
+    OpenDWGEx(h, utf8(path("fonts.dxf")), 3.0);
+    ASSERT_TRUE(h->valid);
+    EXPECT_EQ(h->scale, 3.0);
+    EXPECT_EQ(h->database->textStyles.find("InFolder")->fontFile, "simplex.shx");
+    EXPECT_EQ(h->database->textStyles.find("InFolder")->bigFontFile, "gbcbig.shx");
+    EXPECT_EQ(h->database->textStyles.find("Bare")->fontFile, "ROMANS.SHX");
+    EXPECT_EQ(h->database->insertionBase, (Point3{}));
+    EXPECT_TRUE(h->database->layers.has("BackGroundLayer"));
+    EXPECT_EQ(GetDWGOrginFileVersion(h), 25);
+}
+
+TEST_F(TessmorTest, OpenDataRefusesWhatIsNoDrawing)
+{
+    Handle h;
+    const QByteArray junk = "this is not a drawing";
+    OpenDWGData(h, junk.constData(), int(junk.size()));
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_FALSE(h->valid);
+    OpenDWGData(h, junk.constData(), -1);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+    EXPECT_FALSE(h->valid);
+
+    Database db;
+    const QByteArray good = dxf::write(db, 25);
+    OpenDWGData(h, good.constData(), int(good.size()));
+    EXPECT_TRUE(h->valid);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+TEST_F(TessmorTest, WriteLocksTheBackgroundLayerAndEzdxfAuditsTheFile)
+{
+    REQUIRE_TOOL(kPython);
+    Handle h;
+    CreateDWG(h, 1);
+    AddLine(h, {0, 0}, {10, 0}, 0, nullptr, nullptr);
+    AddText(h, "图纸", 0, 10, 5, 1, 0, 0, nullptr, nullptr, nullptr);
+    AddMultiLineText(h, "a\nb", 0, 20, 5, 30, 0, 0, nullptr, nullptr, nullptr);
+    WriteDWG(h, utf8(path("out.dwg")), 0);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(h->valid);
+    EXPECT_TRUE(h->database->layers.find("BackGroundLayer")->locked());
+
+    QByteArray out;
+    ASSERT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/dxf_summary.py",
+                                         path("out.dwg")}, &out), 0) << out.constData();
+    const QJsonObject summary = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(summary["version"].toString(), "AC1018");
+    EXPECT_TRUE(summary["audit_errors"].toArray().isEmpty()) << out.constData();
+    EXPECT_TRUE(summary["audit_fixes"].toArray().isEmpty()) << out.constData();
+    EXPECT_TRUE(summary["layers"].toArray().contains(QJsonArray{"BackGroundLayer", 7, true})) << out.constData();
+    const QJsonArray model = summary["modelspace"].toArray();
+    ASSERT_EQ(model.size(), 3);
+    EXPECT_EQ(model[1].toObject()["text"].toString(), "图纸");
+}
+
+TEST_F(TessmorTest, WriteFailureShowsTheTaggedMessageAndKeepsTheFile)
+{
+    Handle h;
+    CreateDWG(h, 1);
+    WriteDWG(h, utf8(path("keep.dwg")), 0);
+    QFile f(path("keep.dwg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    AddLine(h, {0, 0}, {1, 1}, 0, nullptr, nullptr);
+    WriteDWG(h, utf8(path("keep.dwg")), 16);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("WriteDWG(LPCTSTR,int) OdError异常："));
+    EXPECT_TRUE(prompts.asked[0].caption.isEmpty());
+    EXPECT_EQ(prompts.asked[0].style, sys::MB_OK);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(h->valid);
+}
+
+TEST_F(TessmorTest, ExtentsAndZoomFollowModelSpace)
+{
+    Handle h;
+    CreateDWG(h, 1);
+    DWG_POINT lo{}, hi{};
+    AddLine(h, {-2, 1}, {8, 5}, 0, nullptr, nullptr);
+    Database& db = *h->database;
+    auto paper = std::make_unique<Line>();
+    paper->end = {500, 500, 0};
+    db.append(std::move(paper), db.paperSpace()->id);  // paper space neither counts nor widens
+    GetExtentsRect(h, &lo, &hi);
+    EXPECT_EQ(lo.x, -2);
+    EXPECT_EQ(lo.y, 1);
+    EXPECT_EQ(hi.x, 8);
+    EXPECT_EQ(hi.y, 5);
+    ZoomExtents(h);
+    const Viewport* view = db.activeViewport();
+    EXPECT_EQ(view->centre, (Point3{3, 3, 0}));
+    EXPECT_EQ(view->width, 10);
+    EXPECT_EQ(view->height, 4);
+}
+
+TEST_F(TessmorTest, EmptinessCountsModelSpaceOnly)
+{
+    Handle h;
+    CreateDWG(h, 1);
+    Database& db = *h->database;
+    db.append(std::make_unique<Line>(), db.paperSpace()->id);
+    EXPECT_TRUE(IsEmptyDrawing(h));
+    AddLine(h, {0, 0}, {1, 1}, 0, nullptr, nullptr);
+    EXPECT_FALSE(IsEmptyDrawing(h));
+    for (ObjectId id : db.modelSpace().entities)
+        db.entity(id)->erased = true;
+    EXPECT_TRUE(IsEmptyDrawing(h));
+}

@@ -14,9 +14,22 @@ const std::pair<int, const char*> kVersions[] = {
     {20, "AC1013"}, {21, "AC1014"}, {22, "AC1500"}, {23, "AC1015"}, {25, "AC1018"}, {24, "AC1018"},
     {26, "AC701a"}, {27, "AC1021"}, {29, "AC1024"}, {31, "AC1027"}};
 
+// Names a drawing file can hold: not empty, none of the characters the format reserves ('*' only first,
+// as anonymous blocks begin).
+bool validName(const QString& name)
+{
+    static const QString reserved = QStringLiteral("<>/\\\":;?*|=`");
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (reserved.contains(name[i]) && !(i == 0 && name[i] == QLatin1Char('*')))
+            return false;
+    return !name.isEmpty();
+}
+
 template <class Record>
 Record& addRecord(Database& db, SymbolTable<Record>& table, const QString& name)
 {
+    if (!validName(name))
+        throw Error(ErrorCode::InvalidInput, QStringLiteral("record name \"%1\"").arg(name));
     if (table.has(name))
         throw Error(ErrorCode::DuplicateRecordName, name);
     table.records.push_back(makeRecord<Record>(db.newId(), name));

@@ -34,6 +34,9 @@ TEST(Database, DefaultObjectsAndUniqueNames)
     EXPECT_TRUE(db.blocks.has("*Paper_Space"));
     EXPECT_EQ(db.liveEntityCount(db.modelSpace()), 0u);
     EXPECT_THROW(db.addLayer("0"), Error);
+    for (const char* bad : {"", "a/b", "a*", "x:y", "q?"})
+        EXPECT_THROW(db.addLayer(bad), Error) << bad;
+    EXPECT_NO_THROW(db.addBlock("*U1"));
     const ObjectId a = db.addLayer("A").id, b = db.addBlock("B").id;
     EXPECT_NE(a, b);
     EXPECT_GE(db.handleSeed(), b + 1);

@@ -6,6 +6,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace curvalt {

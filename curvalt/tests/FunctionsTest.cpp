@@ -230,6 +230,7 @@ TEST(Interpolate, RejectionsLeaveNoPoles)
     const Case cases[] = {
         {fitSpline(3, {{0, 0}}, 0), "one fit point"},
         {fitSpline(5, {{0, 0}, {1, 2}, {3, 3}, {4, 1}}, 1e-7), "open degree 5"},
+        {fitSpline(1, {{0, 0}, {1, 2}}, 1e-7), "degree 1 with the record's tangents loaded"},
         {fitSpline(26, {{0, 0}, {1, 2}, {3, 3}, {4, 1}}, 1e-7), "degree above 25"},
         {fitSpline(3, {{0, 0}, {0.001, 0}}, 1e-5), "one point kept"},
     };

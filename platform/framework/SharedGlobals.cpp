@@ -56,6 +56,11 @@ const std::array<tagSysField, 4>& sysFields()
 
 }  // namespace
 
+void CSharedGlobals::SetResourceInstance(CResourceString::Lookup lookup)
+{
+    CResourceString::SetResourceLookup(std::move(lookup));
+}
+
 void CSharedGlobals::AddErrorWarningCodeToStringMap(int code, int stringId, const QString& englishText)
 {
     CodeTable& table = codeTable();

@@ -2,6 +2,8 @@
 // Process-wide state of the framework: the error/warning code table (filled once at start-up, then only
 // read, from any thread), the last error code of the calling thread, the units system, the watermark
 // pictures and the scale and form-size helpers.
+#include "platform/framework/ResourceString.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -14,6 +16,9 @@ struct tagSysField {
 
 class CSharedGlobals {
 public:
+    // The resource library every CResourceString reads (see CResourceString::SetResourceLookup).
+    static void SetResourceInstance(CResourceString::Lookup lookup);
+
     // The code table. A code registered twice keeps its last row.
     static void AddErrorWarningCodeToStringMap(int code, int stringId, const QString& englishText);
     // The string id registered for the code; -1 for a code without a row.

@@ -36,23 +36,58 @@ TEST(ErrorWarningCodes, RegisteredCodesResolveToTheirRows)
     EXPECT_EQ(CSharedGlobals::ResourceIDFromErrorWarningCode(-1), -1);
 
     // English texts character for character, the odd spellings and double blanks included.
-    const std::pair<int, const char*> texts[] = {
-        {0, "No error"},
-        {5, "Output PDF error"},
-        {15, "Cannot XML dom object"},
-        {20, "Font not found, please copy CAD fonts to install path of this application"},
-        {24, "Substitude font not found"},
-        {27, "Drawing not arranged, maybe have no propriate paper"},
-        {28, "Information digger failed, maybe information digger configer not correct"},
-        {34, "BOM user classify script running error, maybe the script not correct, or the parames inputed are "
-             "not correct"},
-        {37, "Errors found  while loading file"},
-        {40, "Errors found  while output dwg file"},
-        {45, "PDF Output failed"},
-        {47, "File output canceled"},
+    const char16_t* const english[48] = {
+        u"No error",
+        u"Unknown error",
+        u"File open error",
+        u"File save error",
+        u"Memory alloc error",
+        u"Output PDF error",
+        u"Not that kind of class",
+        u"Error open object",
+        u"Cannot recognize version marker",
+        u"Cannot read from file",
+        u"Cannot find startxref",
+        u"Cannot find xref marker",
+        u"Truncated xref stream",
+        u"Cannot append infor object",
+        u"Error read infor object",
+        u"Cannot XML dom object",
+        u"Error load XML",
+        u"Error export file",
+        u"No frame in drawing, or frame not closed",
+        u"Scale identify not right, maybe width of edge binding not correct",
+        u"Font not found, please copy CAD fonts to install path of this application",
+        u"Plot Style not found",
+        u"Xref of drawing not found",
+        u"Drawing file already exists, ignored the duplicate one",
+        u"Substitude font not found",
+        u"Not any candidate paper",
+        u"Drawing form larger than paper",
+        u"Drawing not arranged, maybe have no propriate paper",
+        u"Information digger failed, maybe information digger configer not correct",
+        u"Drawing key words is empty, maybe information digger configer not correct",
+        u"Archive already exists, the duplicate one is ignored",
+        u"File not exist",
+        u"BOM script running error, maybe the script not correct, or the parames inputed are not correct",
+        u"BOM filter script running error, maybe the script not correct, or the parames inputed are not correct",
+        u"BOM user classify script running error, maybe the script not correct, or the parames inputed are not correct",
+        u"BOM sum expression script running error, maybe the script not correct, or the parames inputed are not correct",
+        u"Duplicate sign on drawing ignored",
+        u"Errors found  while loading file",
+        u"Can not change tab while back thread busy",
+        u"The command can not be done while loading drawing",
+        u"Errors found  while output dwg file",
+        u"Printer not found",
+        u"PDFCreator initialize failed",
+        u"PDFCreator paper setting failed",
+        u"DWG Output path error",
+        u"PDF Output failed",
+        u"File output timeout",
+        u"File output canceled",
     };
-    for (const auto& [code, text] : texts)
-        EXPECT_EQ(CSharedGlobals::EnglishTextFromErrorWarningCode(code), QString::fromUtf8(text)) << code;
+    for (int code = 0; code < 48; ++code)
+        EXPECT_EQ(CSharedGlobals::EnglishTextFromErrorWarningCode(code), QString::fromUtf16(english[code])) << code;
 }
 
 TEST(ErrorWarningCodes, ErrorsCarryTheirCodeAndTheDefaultText)

@@ -24,6 +24,13 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// Message boxes inside libpellion.so: without a service there they are logged as "[prompt]" warnings.
+QStringList g_logged;
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_logged << text;
+}
+
 QStringList general(const QString& type)
 {
     return {"[总体信息]", "图纸类型=" + type, "源版本号=1", "尺寸数目=0"};
@@ -91,7 +98,11 @@ TEST_F(OpenRoad, FailedOpenNeverMarksTheUsersFileForDeletion)
 {
     const QString path = osd("new.osd", general("OSD"), "6");
     CControlDocuments c;
+    g_logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(keepLog);
     EXPECT_EQ(c.OpenDocument(path, 0), 0);
+    qInstallMessageHandler(old);
+    EXPECT_EQ(g_logged.filter("[prompt]").filter(QString::fromUtf8("中间文件版本过高，无法正常打开!")).size(), 1);
     EXPECT_FALSE(c.m_bFileOpened);
     EXPECT_TRUE(c.m_strFileName.isEmpty());
     EXPECT_TRUE(c.m_strLastError.contains(QString::fromUtf8("中间文件版本过高")));

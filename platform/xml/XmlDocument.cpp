@@ -88,8 +88,6 @@ xmlDoc* parse(const QByteArray& bytes, const char* encoding, int extraOptions, c
 
 bool gbkHolds(const xmlChar* utf8)
 {
-    if (!utf8)
-        return true;
     const QString text = fromXml(utf8);
     for (QChar c : text)
         if (c.unicode() >= 0x80)
@@ -97,33 +95,82 @@ bool gbkHolds(const xmlChar* utf8)
     return true;
 }
 
-// Names, comments and processing instructions cannot carry character references, so GBK must hold them.
-bool gbkHoldsMarkup(const xmlNode* node)
+// XML 1.0 has no form at all, not even a reference, for C0 controls other than tab, LF and CR, nor for
+// U+FFFE and U+FFFF: a file holding them does not read back.
+bool xmlCanCarry(const xmlChar* utf8)
+{
+    for (const xmlChar* p = utf8; *p; ++p) {
+        if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+            return false;
+        if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
+            return false;
+    }
+    return true;
+}
+
+enum class Flaw { None, ControlCharacter, NotInGbk };
+
+// Markup (names, comments, PIs, CDATA) cannot use character references, so GBK must hold it as it is.
+Flaw flawOf(const xmlChar* utf8, bool markup, bool gbk)
+{
+    if (!utf8)
+        return Flaw::None;
+    if (!xmlCanCarry(utf8))
+        return Flaw::ControlCharacter;
+    return gbk && markup && !gbkHolds(utf8) ? Flaw::NotInGbk : Flaw::None;
+}
+
+Flaw nameFlaw(const xmlChar* name, const xmlNs* ns, bool gbk)
+{
+    const Flaw flaw = flawOf(name, true, gbk);
+    return flaw != Flaw::None || !ns ? flaw : flawOf(ns->prefix, true, gbk);
+}
+
+Flaw elementFlaw(const xmlNode* element, bool gbk)
+{
+    if (const Flaw flaw = nameFlaw(element->name, element->ns, gbk); flaw != Flaw::None)
+        return flaw;
+    for (const xmlAttr* a = element->properties; a; a = a->next) {
+        if (const Flaw flaw = nameFlaw(a->name, a->ns, gbk); flaw != Flaw::None)
+            return flaw;
+        for (const xmlNode* value = a->children; value; value = value->next)
+            if (const Flaw flaw = flawOf(value->content, false, gbk); flaw != Flaw::None)
+                return flaw;
+    }
+    return Flaw::None;
+}
+
+Flaw nodeFlaw(const xmlNode* node, bool gbk)
 {
     switch (node->type) {
     case XML_ELEMENT_NODE:
-        if (!gbkHolds(node->name) || (node->ns && !gbkHolds(node->ns->prefix)))
-            return false;
-        for (const xmlAttr* a = node->properties; a; a = a->next)
-            if (!gbkHolds(a->name) || (a->ns && !gbkHolds(a->ns->prefix)))
-                return false;
-        return true;
+        return elementFlaw(node, gbk);
+    case XML_TEXT_NODE:
+        return flawOf(node->content, false, gbk);
+    case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-        return gbkHolds(node->content);
-    case XML_PI_NODE:
-        return gbkHolds(node->name) && gbkHolds(node->content);
+        return flawOf(node->content, true, gbk);
+    case XML_PI_NODE: {
+        const Flaw flaw = flawOf(node->name, true, gbk);
+        return flaw != Flaw::None ? flaw : flawOf(node->content, true, gbk);
+    }
     default:
-        return true;
+        return Flaw::None;
     }
 }
 
-// The first node in document order whose markup GBK cannot hold; null when there is none.
-const xmlNode* firstNotInGbk(const xmlNode* top)
+// Why the document cannot be written so that it reads back; an empty message when it can.
+Error saveFlaw(const xmlNode* top, bool gbk)
 {
     const xmlNode* n = top->children;
     while (n) {
-        if (!gbkHoldsMarkup(n))
-            return n;
+        if (const Flaw flaw = nodeFlaw(n, gbk); flaw != Flaw::None) {
+            const xmlNode* element = n->type == XML_ELEMENT_NODE ? n : n->parent;
+            const QString where = Node(const_cast<xmlNode*>(element)).name();
+            return errorWith(flaw == Flaw::NotInGbk
+                                 ? QStringLiteral("%1 holds names or markup GBK cannot hold").arg(where)
+                                 : QStringLiteral("%1 holds a control character XML cannot carry").arg(where));
+        }
         if (n->type == XML_ELEMENT_NODE && n->children) {
             n = n->children;
             continue;
@@ -131,11 +178,11 @@ const xmlNode* firstNotInGbk(const xmlNode* top)
         while (!n->next) {
             n = n->parent;
             if (!n || n == top)
-                return nullptr;
+                return {};
         }
         n = n->next;
     }
-    return nullptr;
+    return {};
 }
 
 }  // namespace
@@ -206,14 +253,12 @@ QByteArray Document::save(Encoding encoding, Error* error) const
         setError(error, errorWith(QStringLiteral("no document to save")));
         return {};
     }
-    if (encoding == Encoding::Utf8)
-        return serialise(m_doc.get(), nullptr, "UTF-8", 0, error);
-    if (const xmlNode* node = firstNotInGbk(reinterpret_cast<xmlNode*>(m_doc.get()))) {
-        setError(error, errorWith(QStringLiteral("GBK cannot hold the name or content of %1")
-                                      .arg(Node(const_cast<xmlNode*>(node)).name())));
+    const bool gbk = encoding == Encoding::Gbk;
+    if (const Error flaw = saveFlaw(reinterpret_cast<xmlNode*>(m_doc.get()), gbk); !flaw.message.isEmpty()) {
+        setError(error, flaw);
         return {};
     }
-    return serialise(m_doc.get(), nullptr, "GBK", 0, error);
+    return serialise(m_doc.get(), nullptr, gbk ? "GBK" : "UTF-8", 0, error);
 }
 
 bool Document::saveFile(const QString& path, Encoding encoding, Error* error) const

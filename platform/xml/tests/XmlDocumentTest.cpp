@@ -2,6 +2,7 @@
 #include "platform/xml/tests/XmlTestFiles.h"
 
 #include <arpa/inet.h>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -217,7 +218,8 @@ TEST(XmlSave, GbkFilesDeclareGbkAndKeepEveryCharacter)
 TEST(XmlSave, GbkRefusesNamesAndCommentsItCannotHold)
 {
     const QString path = writeSandboxFile("kept.xml", "<kept/>");
-    const char* cases[] = {"<a😀/>", "<a b😀=\"1\"/>", "<a><b><!--c😀--></b></a>", "<a><?pi x😀?></a>"};
+    const char* cases[] = {"<a😀/>", "<a b😀=\"1\"/>", "<a><b><!--c😀--></b></a>", "<a><?pi x😀?></a>",
+                           "<a><![CDATA[x😀]]></a>"};
     for (const char* text : cases) {
         const Document doc = parsed(QByteArray(text));
         Error error;
@@ -228,6 +230,28 @@ TEST(XmlSave, GbkRefusesNamesAndCommentsItCannotHold)
     }
     EXPECT_EQ(Document::parseFile(path).root().name(), "kept");
     EXPECT_FALSE(parsed("<图 名=\"值😀\"><!--注--><b/>😀</图>").save(Encoding::Gbk).isEmpty());
+}
+
+TEST(XmlSave, RefusesCharactersXmlCannotCarryInsteadOfWritingAnUnreadableFile)
+{
+    const QString control = QString("a") + QChar(0x1E) + "b";
+    const std::function<void(Node)> builds[] = {
+        [&](Node n) { n.setText(control); },
+        [&](Node n) { n.setAttribute("v", control); },
+        [&](Node n) { n.appendElement("b").appendText(QString(QChar(0xFFFE))); },
+    };
+    for (const auto& build : builds) {
+        Document doc = Document::create();
+        build(doc.createRoot("a"));
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Gbk}) {
+            Error error;
+            EXPECT_TRUE(doc.save(encoding, &error).isEmpty());
+            EXPECT_TRUE(error.message.contains("control character")) << error.message.toStdString();
+        }
+    }
+    Document fine = Document::create();
+    fine.createRoot("a").setText("tab\tline\r\nend");
+    EXPECT_EQ(parsed(fine.save()).root().text(), "tab\tline\r\nend");  // CR written as a reference
 }
 
 TEST(XmlSave, FailedSaveReportsAndKeepsTheOldFile)

@@ -182,7 +182,6 @@ class HlKeptObject : public T {
 public:
     HlKeptObject() { this->KeepAlive(); }
     HlKeptObject(const HlKeptObject& other) : T(other) { this->KeepAlive(); }
-    HlKeptObject(const T& other) : T(other) { this->KeepAlive(); }
     HlKeptObject& operator=(const HlKeptObject& other) = default;
     HlKeptObject& operator=(const T& other)
     {

@@ -1,5 +1,7 @@
 #include "platform/framework/OutputLine.h"
 
+namespace {
+
 OutputLineKind OutputLineKindOf(int code)
 {
     if (code < 0)
@@ -19,6 +21,8 @@ QRgb OutputLineColour(OutputLineKind kind)
     }
     return qRgb(0, 0, 0);
 }
+
+}  // namespace
 
 OutputLine FormatOutputLine(const QString& text, int code)
 {

@@ -14,9 +14,6 @@ struct OutputLine {
     QRgb colour = 0;
 };
 
-OutputLineKind OutputLineKindOf(int code);
-QRgb OutputLineColour(OutputLineKind kind);
-
 // A text with a code (the pane's OutPutMsg(text, code)).
 OutputLine FormatOutputLine(const QString& text, int code);
 // A report record: the coded text, then ", " and user message 1 and ", " and user message 2 when message 2

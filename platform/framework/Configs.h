@@ -189,11 +189,15 @@ struct CInforField {
     double m_dLeft = 0, m_dTop = 0, m_dRight = 0, m_dBottom = 0;  // y grows upwards
 };
 
-struct CInforTableConfig {
+// One table of a drawing frame: how it is found and read, and its fields. Kept by value in the
+// extraction configuration's list.
+class CInforTableConfig : public CSettingConfig {
+    HL_DECLARE_CONFIG(CInforTableConfig)
+public:
     // Flag word bits.
     enum : int { kInactive = 0x1, kAttributeTable = 0x2, kTitleBlock = 0x4, kPartsList = 0x8, kSignature = 0x10,
                  kNormalOrder = 0x20, kSegmented = 0x40 };
-    void Fields(FieldVisitor& v);
+    void Fields(FieldVisitor& v) override;
     QString m_strName;
     int m_nFlags = kNormalOrder;
     int m_nDockPosition = 0;  // 0 lower right, 1 upper right, 3 upper left, 4 lower left

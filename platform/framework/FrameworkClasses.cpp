@@ -9,7 +9,8 @@ std::vector<const CRuntimeClass*> FrameworkCreatableClasses()
             CWaterMarkConfig::GetThisClass(),    CPrintSettingConfig::GetThisClass(),
             CPdfConvertConfig::GetThisClass(),   CCandidatePaperList::GetThisClass(),
             CProportionList::GetThisClass(),     CPredefineDrawingFormList::GetThisClass(),
-            CInforDiggerConfig::GetThisClass(),  CBOMConfig::GetThisClass(),
+            CInforDiggerConfig::GetThisClass(),  CInforTableConfig::GetThisClass(),
+            CBOMConfig::GetThisClass(),
             CDwgSettingConfig::GetThisClass(),   CDwgOutputConfig::GetThisClass(),
             CPdfSettingConfig::GetThisClass(),   CPltSettingConfig::GetThisClass()};
 }

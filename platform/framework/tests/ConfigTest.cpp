@@ -46,6 +46,8 @@ std::vector<std::unique_ptr<CSettingConfig>> populatedKinds()
     table.m_fields.append(namedField(QStringLiteral("图号")));
     digger->m_tables.append(table);
     kinds.push_back(std::move(digger));
+    auto tableKind = std::make_unique<CInforTableConfig>(table);
+    kinds.push_back(std::move(tableKind));
     auto bom = std::make_unique<CBOMConfig>();
     CBomDefine define;
     define.m_strName = QStringLiteral("明细");

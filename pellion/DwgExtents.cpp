@@ -1,13 +1,18 @@
 #include "pellion/DwgExtents.h"
 
+#include "tessmor/Tessmor.h"
+
 namespace pellion {
 
-bool ReadDwgExtents(const QString&, DwgExtents&, QString* error)
+DwgExtents ReadDwgExtents(const QString& path)
 {
-    // Tessmor is not part of this build yet: say so instead of showing an empty page.
-    if (error)
-        *error = QStringLiteral("DWG/DXF drawings need the Tessmor library, which this build does not include.");
-    return false;
+    // The handle lives for this measurement only: the document keeps none between paints.
+    DWG_POINT min{0, 0}, max{0, 0};
+    DWGOperate* handle = InitDWG();
+    OpenDWG(handle, path.toUtf8().constData());
+    GetExtentsRect(handle, &min, &max);
+    DestroyDWG(handle);
+    return {min.x, min.y, max.x, max.y};
 }
 
 }  // namespace pellion

@@ -8,7 +8,7 @@ struct DwgExtents {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-// Fills out from the drawing's extents; false with a reason when the drawing could not be measured.
-bool ReadDwgExtents(const QString& path, DwgExtents& out, QString* error);
+// The drawing's extents; all 0 when Tessmor could not read the file (Tessmor reports that itself).
+DwgExtents ReadDwgExtents(const QString& path);
 
 }  // namespace pellion

@@ -101,12 +101,8 @@ bool COvBaseDoc::OpenDwgDocument(const QString& path)
     m_strDwgPath = path;
     m_nPageCount = 1;
     osd::COsdPage& page = GetPage(1);
-    DwgExtents e;
-    QString error;
-    if (!ReadDwgExtents(path, e, &error)) {
-        SetLastError(error + "\n");
-        return false;
-    }
+    // A drawing Tessmor cannot read still opens, with empty extents.
+    const DwgExtents e = ReadDwgExtents(path);
     page.m_fMinX = float(e.minX);
     page.m_fMinY = float(e.minY);
     page.m_fMaxX = float(e.maxX);

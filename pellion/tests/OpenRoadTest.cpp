@@ -236,9 +236,38 @@ TEST(Background, UserColourFromTheProfile)
     EXPECT_EQ(d.EffectiveBackground(), 0xFFFFFFu);
 }
 
-TEST_F(OpenRoad, DrawingsWithoutTheDrawingLibrarySayWhy)
+TEST_F(OpenRoad, DxfOpensAsOneDrawingPageWithTheDrawingsExtents)
+{
+    const char* python = "/usr/bin/python3";  // Debian's, with python3-ezdxf
+    REQUIRE_TOOL(python);
+    const QString dxf = dir.filePath("part.dxf");
+    const QString script = "import ezdxf,sys\n"
+                           "d=ezdxf.new('R2000'); m=d.modelspace()\n"
+                           "m.add_line((10,20),(110,20)); m.add_line((110,20),(110,220))\n"
+                           "d.saveas(sys.argv[1])\n";
+    QByteArray out;
+    ASSERT_EQ(testkit::runTool(python, {"-c", script, dxf}, &out), 0) << out.toStdString();
+    CControlDocuments c;
+    ASSERT_EQ(c.OpenDocument(dxf, 0), osd::KindDrawing);
+    EXPECT_EQ(c.m_baseDoc.m_strDrawingType, "DWG");
+    EXPECT_EQ(c.m_baseDoc.m_strDwgPath, dxf);
+    EXPECT_EQ(c.m_baseDoc.m_nPageCount, 1);
+    const osd::COsdPage& p = c.m_baseDoc.GetPage(1);
+    EXPECT_FLOAT_EQ(p.m_fMinX, 10);
+    EXPECT_FLOAT_EQ(p.m_fMinY, 20);
+    EXPECT_FLOAT_EQ(p.m_fMaxX, 110);
+    EXPECT_FLOAT_EQ(p.m_fMaxY, 220);
+    EXPECT_EQ(c.m_baseDoc.m_extents.top, 220);
+    EXPECT_EQ(c.m_baseDoc.m_crBackground, 0u);  // drawings show on black
+}
+
+TEST_F(OpenRoad, UnreadableDrawingStillOpensWithEmptyExtents)
 {
     CControlDocuments c;
-    EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath("a.dxf"), "0\nEOF\n"), 0), 0);
-    EXPECT_TRUE(c.m_strLastError.contains("Tessmor"));
+    g_logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(keepLog);
+    EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath("bad.DWG"), "not a drawing"), 0), osd::KindDrawing);
+    qInstallMessageHandler(old);
+    EXPECT_FALSE(g_logged.filter("[prompt]").isEmpty());  // Tessmor's own message
+    EXPECT_EQ(c.m_baseDoc.GetPage(1).m_fMaxX, 0.0f);
 }

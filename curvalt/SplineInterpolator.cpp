@@ -121,7 +121,7 @@ void SplineInterpolator::Load(const gp_Vec2d& start, const gp_Vec2d& end)
     m_tangentFlags.back() = end.SquareMagnitude() >= kMinTangentSquare;
     m_tangents.front() = start;
     m_tangents.back() = end;
-    if (tangentsPassCheck())
+    if (tangentsPassCheck(m_tangents))
         scaleTangents();
 }
 
@@ -132,20 +132,17 @@ void SplineInterpolator::Load(const std::vector<gp_Vec2d>& tangents, const std::
     if (tangents.size() != m_points.size() || flags.size() != m_points.size())
         return;
     m_tangentFlags = flags;
-    const std::vector<gp_Vec2d> previous = m_tangents;
-    m_tangents = tangents;
-    if (!tangentsPassCheck()) {
-        m_tangents = previous;
+    if (!tangentsPassCheck(tangents))
         return;
-    }
+    m_tangents = tangents;
     scaleTangents();
 }
 
-bool SplineInterpolator::tangentsPassCheck() const
+bool SplineInterpolator::tangentsPassCheck(const std::vector<gp_Vec2d>& tangents) const
 {
     const double minSquare = m_tolerance * m_tolerance;
-    for (std::size_t i = 0; i < m_tangents.size(); ++i)
-        if (m_tangentFlags[i] && !(m_tangents[i].SquareMagnitude() >= minSquare))
+    for (std::size_t i = 0; i < tangents.size(); ++i)
+        if (m_tangentFlags[i] && !(tangents[i].SquareMagnitude() >= minSquare))
             return false;
     return true;
 }
@@ -223,17 +220,27 @@ void SplineInterpolator::Perform()
     m_done = !m_curve.IsNull();
 }
 
+Handle(Geom2d_BSplineCurve) SplineInterpolator::polyline() const
+{
+    // The points as poles of degree 1 at their parameters: clamped when open, simple knots when periodic.
+    const int n = static_cast<int>(m_points.size());
+    TColgp_Array1OfPnt2d poles(1, n);
+    for (int i = 1; i <= n; ++i)
+        poles(i) = m_points[i - 1];
+    TColStd_Array1OfInteger mults(1, static_cast<int>(m_parameters.size()));
+    mults.Init(1);
+    if (!m_periodic)
+        mults(1) = mults(n) = 2;
+    return new Geom2d_BSplineCurve(poles, realArray(m_parameters), mults, 1, m_periodic);
+}
+
 void SplineInterpolator::performOpen()
 {
     const int n = static_cast<int>(m_points.size());
     const std::vector<double>& t = m_parameters;
 
     if (n == 2 && !m_tangentRequest) {
-        InterpolationSystem s(n, 1, n);
-        s.mults(1) = s.mults(n) = 2;
-        for (int i = 1; i <= n; ++i)
-            s.poles(i) = m_points[i - 1];
-        m_curve = new Geom2d_BSplineCurve(s.poles, realArray(t), s.mults, 1);
+        m_curve = polyline();
         return;
     }
     if (n == 3 && !m_tangentRequest) {
@@ -294,12 +301,7 @@ void SplineInterpolator::performPeriodic()
     const double period = t[n] - t[0];
 
     if (n == 2 && !m_tangentRequest) {
-        TColgp_Array1OfPnt2d poles(1, 2);
-        poles(1) = m_points[0];
-        poles(2) = m_points[1];
-        TColStd_Array1OfInteger mults(1, 3);
-        mults.Init(1);
-        m_curve = new Geom2d_BSplineCurve(poles, realArray(t), mults, 1, Standard_True);
+        m_curve = polyline();
         return;
     }
     // Two knots mirrored at each end of the period: a layout that fits the cubic only.

@@ -35,13 +35,14 @@ public:
 private:
     std::vector<std::size_t> keepSpacedPoints(const std::vector<gp_Pnt2d>& points);
     void buildChordalParameters();
-    bool tangentsPassCheck() const;
+    bool tangentsPassCheck(const std::vector<gp_Vec2d>& tangents) const;
     void scaleTangents();
     gp_Vec2d lagrangeDerivative(int first, int degree, double u) const;
     void estimateStartTangent();
     void estimateEndTangent();
     int degreeInUse() const { return m_degree == 0 ? 3 : m_degree; }
     int countFlagged(int from, int to) const;
+    Handle(Geom2d_BSplineCurve) polyline() const;
     void performOpen();
     void performPeriodic();
 

@@ -204,3 +204,11 @@ TEST(SplineInterpolator, GivenParametersMustRiseAndFit)
     ASSERT_TRUE(dropped.IsDone());
     EXPECT_DOUBLE_EQ(dropped.Curve()->LastParameter(), 7.0);
 }
+
+TEST(SplineInterpolator, TangentArraysOfAnotherSizeAreIgnored)
+{
+    SplineInterpolator interpolator(kWave, false, 1e-7);
+    interpolator.Load(std::vector<gp_Vec2d>(3, gp_Vec2d(1, 0)), std::vector<bool>(3, true));
+    interpolator.Perform();
+    expectSameCurve(interpolator.Curve(), kernelCurve(kWave, false));
+}

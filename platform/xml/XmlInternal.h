@@ -47,6 +47,10 @@ bool readFile(const QString& path, QByteArray* bytes, Error* error);
 // The document (node null) or one node as markup in the encoding; save options are xmlSaveOption flags.
 QByteArray serialise(xmlDoc* doc, xmlNode* node, const char* encoding, int options, Error* error);
 
+// Why the document (or subtree) under `top` cannot be written so that it reads back in the encoding;
+// an empty message when it can.
+Error saveFlaw(const xmlNode* top, bool gbk);
+
 // libxml2 takes lengths as int.
 bool fitsParser(const QByteArray& bytes, Error* error);
 

@@ -101,13 +101,15 @@ TEST(XmlParse, ErrorsNameTheirPlace)
 
 TEST(XmlParse, BlankTextIsDroppedOnlyWhenAskedAndNotWherePreserved)
 {
-    const QByteArray text = "<a>\n  <b>  </b>\n  <c xml:space=\"preserve\"> </c> x <!--n-->\n</a>";
+    const QByteArray text = "<a>\n  <b>  </b>\n  <c xml:space=\"preserve\"> <d xml:space=\"default\"> </d></c> x <!--n-->\n</a>";
     const Document kept = parsed(text);
     EXPECT_EQ(childNames(kept.root()), QStringList({"#text", "b", "#text", "c", "#text", "#comment", "#text"}));
     const Document dropped = parsed(text, {.dropBlankText = true});
     EXPECT_EQ(childNames(dropped.root()), QStringList({"b", "c", "#text", "#comment"}));
     EXPECT_EQ(dropped.root().firstChildElement("b").childCount(), 0);
-    EXPECT_EQ(dropped.root().firstChildElement("c").text(), " ");
+    const Node c = dropped.root().firstChildElement("c");
+    EXPECT_EQ(childNames(c), QStringList({"#text", "d"}));
+    EXPECT_EQ(c.firstChildElement("d").childCount(), 0);
 }
 
 TEST(XmlParse, ReadsDeclaredEncodingsAndGb2312AsGbk)

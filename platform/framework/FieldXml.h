@@ -4,15 +4,12 @@
 // ids as their handle's text. Reading leaves a field whose element is missing (or unreadable) as it was, so
 // files written before a field existed still load.
 #include "platform/framework/FieldVisitor.h"
-
-namespace xml {
-class Node;
-}
+#include "platform/xml/XmlDocument.h"
 class CInforProject;
 
 class XmlFieldWriter final : public FieldVisitor {
 public:
-    explicit XmlFieldWriter(xml::Node& parent) : m_parent(parent) {}
+    explicit XmlFieldWriter(xml::Node parent) : m_parent(parent) {}
     void Value(const char* name, int& value, unsigned bit) override;
     void Value(const char* name, double& value, unsigned bit) override;
     void Value(const char* name, QString& value, unsigned bit) override;
@@ -23,13 +20,13 @@ public:
     void List(const char* name, RecordList& list, unsigned bit) override;
 
 private:
-    xml::Node& m_parent;
+    xml::Node m_parent;
 };
 
 class XmlFieldReader final : public FieldVisitor {
 public:
     // Ids are looked up in `project` (null: ids read as null).
-    XmlFieldReader(const xml::Node& parent, CInforProject* project) : m_parent(parent), m_project(project) {}
+    XmlFieldReader(xml::Node parent, CInforProject* project) : m_parent(parent), m_project(project) {}
     void Value(const char* name, int& value, unsigned bit) override;
     void Value(const char* name, double& value, unsigned bit) override;
     void Value(const char* name, QString& value, unsigned bit) override;
@@ -40,6 +37,6 @@ public:
     void List(const char* name, RecordList& list, unsigned bit) override;
 
 private:
-    const xml::Node& m_parent;
+    xml::Node m_parent;
     CInforProject* m_project;
 };

@@ -65,7 +65,7 @@ int CInforObject::AssignHandle(CInforProject* project, int /*flag*/)
     return project && project->appendObject(this) ? 0 : -1;
 }
 
-int CInforObject::SaveToXML(xml::Node& parent, int /*depth*/) const
+int CInforObject::SaveToXML(xml::Node parent, int /*depth*/) const
 {
     if (!parent)
         return 0;

@@ -92,7 +92,7 @@ public:
     // The object's persistent content (nothing for the base).
     virtual void Fields(FieldVisitor&) {}
     // Writes the content as child elements of `parent`; 1 when written.
-    virtual int SaveToXML(xml::Node& parent, int depth) const;
+    virtual int SaveToXML(xml::Node parent, int depth) const;
     // Reads the content from the children of `node`; 1 when read. Ids are resolved in the context's store.
     virtual int LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra);
 

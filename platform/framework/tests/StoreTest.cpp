@@ -211,3 +211,32 @@ TEST(Store, AFailedObjectFailsTheWholeSave)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Store, InitialFromANamedConfigurationAndSyncBack)
+{
+    CPrintSettingConfig print;
+    print.m_nHorzGap = 21;
+    ASSERT_TRUE(print.Save(QStringLiteral("造船")));
+    CInforProject store;
+    ASSERT_EQ(store.Initial(QStringLiteral("造船")), 0);
+    EXPECT_EQ(store.GetCurrentIndustry(), QStringLiteral("造船"));
+    EXPECT_EQ(HlSmartPtr<CPrintSettingConfig>(store.PrintSettingConfig().SafeOpenObject(0))->m_nHorzGap, 21);
+    // Kinds the configuration lacks start from the user's current settings.
+    EXPECT_EQ(HlSmartPtr<CPdfConvertConfig>(store.PdfConvertConfig().SafeOpenObject(0))
+                  ->Compare(MainUserPreference::m_cPdfConvertConfig),
+              0u);
+
+    HlSmartPtr<CPdfConvertConfig>(store.PdfConvertConfig().SafeOpenObject(1))->m_nPdfMarginTop = 50;
+    ASSERT_EQ(store.SyncConfigsTo(QStringLiteral("造船2")), 0);
+    CPdfConvertConfig pdf;
+    ASSERT_TRUE(pdf.Load(QStringLiteral("造船2")));
+    EXPECT_EQ(pdf.m_nPdfMarginTop, 50);
+    CPrintSettingConfig printCopy;
+    ASSERT_TRUE(printCopy.Load(QStringLiteral("造船2")));
+    EXPECT_EQ(printCopy.m_nHorzGap, 21);
+    EXPECT_EQ(store.SyncConfigsTo(QStringLiteral("../造船")), -1);
+}
+
+}  // namespace

@@ -47,6 +47,8 @@ void DWGOperate::place(std::unique_ptr<Entity> entity, const QString& block, con
     ObjectId owner = database->modelSpace().id;
     if (const Block* b = block.isEmpty() ? nullptr : database->blocks.find(block)) {
         owner = b->id;
+        if (b->isLayout())  // an insert of a layout would make the drawing contain itself
+            return void(database->append(std::move(entity), owner));
         auto ref = std::make_unique<BlockReference>();
         ref->blockName = b->name;
         database->append(std::move(ref));

@@ -68,6 +68,12 @@ struct Block {
     QString description;
     std::vector<ObjectId> entities;
     bool erased = false;
+    // Model space or a paper space: never inserted, its entities are the drawing itself.
+    bool isLayout() const
+    {
+        return name.startsWith(QLatin1String("*Model_Space"), Qt::CaseInsensitive)
+               || name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive);
+    }
 };
 
 struct Viewport {

@@ -123,6 +123,10 @@ TEST_F(AddingTest, EntitiesIntoABlockAddOneInsertEach)
     }
     AddBlock(h, "Frame");  // exists: nothing more
     EXPECT_EQ(all<BlockReference>(h).size(), 3u);
+
+    AddLine(h, {0, 0}, {1, 1}, 0, "*Paper_Space", nullptr);  // a layout gets the entity, never an insert
+    EXPECT_EQ(all<Line>(h, "*Paper_Space").size(), 1u);
+    EXPECT_EQ(all<BlockReference>(h).size(), 3u);
     EXPECT_EQ(h->lastCreatedBlock, h->database->blocks.find("Frame")->id);
 }
 

@@ -113,6 +113,28 @@ TEST_P(DxfWriteBack, EzdxfReadsTheSameDrawingAndItsAuditFindsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Versions, DxfWriteBack, ::testing::Values(23, 25, 27, 31));
 
+TEST(DxfWrite, NamesTheTablesLackAreWrittenAsRecords)
+{
+    REQUIRE_TOOL(kPython);
+    Database db;
+    db.addLayer("Gone").erased = true;  // erased under its entity
+    auto text = std::make_unique<Text>();
+    text->layer = "Gone";
+    text->data.style = "NoStyle";
+    text->data.text = "多行\n文字";
+    text->xdata_.push_back({"NOAPP", {{1070, "3"}}});
+    db.append(std::move(text));
+    const QString out = QDir(testkit::sandboxDir()).filePath("names.dxf");
+    dxf::writeFile(db, out, 25);
+    const QJsonObject s = summary(out);
+    EXPECT_TRUE(s["audit_errors"].toArray().isEmpty() && s["audit_fixes"].toArray().isEmpty())
+        << QJsonDocument(s).toJson(QJsonDocument::Compact).constData();
+    const QJsonObject t = s["modelspace"].toArray().at(0).toObject();
+    EXPECT_EQ(t["layer"].toString(), "Gone");
+    EXPECT_EQ(t["text"].toString(), "多行 文字");  // a value cannot span lines
+    EXPECT_EQ(t["xdata"].toObject()["NOAPP"].toArray().at(0).toArray().at(1).toString(), "3");
+}
+
 TEST(DxfWrite, OwnReadBackKeepsHandles)
 {
     auto db = dxf::readFile(fixture("sample.dxf"));
@@ -163,6 +185,7 @@ TEST(DxfRead, RefusesWhatIsNoDrawing)
             EXPECT_EQ(e.code(), ErrorCode::NotADrawing) << c.name;
         }
     }
+    EXPECT_THROW(dxf::readFile(testkit::sandboxDir()), Error);  // a folder
     try {
         dxf::readFile(QDir(testkit::sandboxDir()).filePath("missing.dxf"));
         ADD_FAILURE();

@@ -160,6 +160,28 @@ static void refusals(void)
     DestroyDWG(h);
 }
 
+/* The adding cases, written at scale 2 for check_adds.py to read back with ezdxf. */
+static void addingCases(void)
+{
+    DWGOperate* h = InitDWG();
+    DWG_POINT o = {0, 0}, a = {1, 1}, b = {3, 0};
+    CreateDWG(h, 2.0);
+    AddLine(h, o, a, 0, NULL, NULL);
+    AddArc(h, o, 5, 0, 90, 30, NULL, NULL);
+    AddText(h, "@", 1, 2, 10, 0.8, 0, 0, NULL, NULL, NULL);
+    AddText(h, "@5", 1, 2, 10, 0.8, 0, 0, NULL, NULL, NULL);
+    AddMultiLineText(h, "多行", 1, 2, 10, 50, 0, 0, NULL, NULL, NULL);
+    AddLayer(h, "Red", 255);
+    AddLayer(h, "Red", 0xFF00);
+    AddCircle(h, b, 1, 0, NULL, "Red");
+    AddBlock(h, "Frame");
+    AddLine(h, o, a, 0, "Frame", NULL);
+    AddLine(h, a, b, 0, "Frame", NULL);
+    WriteDWG(h, pathOf("adds.dxf"), 0);
+    CHECK(host_prompt_count() == 0);
+    DestroyDWG(h);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -169,6 +191,7 @@ int main(int argc, char** argv)
     snprintf(folder, sizeof folder, "%s", argv[1]);
     mkdir(folder, 0755);
     remove(pathOf("line.dwg"));
+    remove(pathOf("adds.dxf"));
     host_script_prompts();
 
     freshHandle();
@@ -176,6 +199,7 @@ int main(int argc, char** argv)
     missingFile();
     fromMemory();
     refusals();
+    addingCases();
 
     if (failures)
         fprintf(stderr, "%d check(s) failed\n", failures);

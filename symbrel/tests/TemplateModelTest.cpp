@@ -1,6 +1,7 @@
 #include "TemplateFixture.h"
 
 #include "symbrel/SymbolTemplate.h"
+#include "platform/system/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,19 @@ TEST(TemplateLibrary, RefusesAFileWithoutTemplates)
     EXPECT_EQ(lib.load(fixture::writeLibrary(symbrel::library::scramble("id:1") + "\n", "none.lib")), 0);
     EXPECT_EQ(lib.templateCount(), 0);
     EXPECT_EQ(lib.load(fixture::writeLibrary("", "empty.lib")), 0);
+}
+
+TEST(SymbrelModule, AttachLoadsTheLibraryBesideTheModuleAndDetachDropsIt)
+{
+    const QString folder = sys::path::moduleFolder(reinterpret_cast<const void*>(&AttachSymbrelModule));
+    if (!QFile::exists(folder + "/Ov0ff32.lib"))
+        GTEST_SKIP() << "the template library is packed by tools/symbrel-libtool, not configured here";
+    ASSERT_EQ(AttachSymbrelModule(), 1);
+    EXPECT_GT(symbrel::templateLibrary().templateCount(), 80);
+    EXPECT_EQ(symbrel::moduleFolders().moduleDirectory, folder + "/");
+    EXPECT_EQ(symbrel::moduleFolders().libraryFolder, folder + "/lib/");
+    EXPECT_EQ(symbrel::moduleFolders().glyphBaseDirectory, folder + "/");
+    EXPECT_EQ(AttachSymbrelModule(), 1);  // once per process
+    DetachSymbrelModule();
+    EXPECT_EQ(symbrel::templateLibrary().templateCount(), 0);
 }

@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as an OSD drawing file (as an OSD and as a sheet drawing, which runs the frame
-// detection) and runs the document queries over what was read.
+// Reads arbitrary bytes as an OSD drawing file (as an OSD file, a sheet drawing, which runs the frame
+// detection, and converted process and list documents, which build page groups) and runs the document
+// queries over what was read.
 #include "platform/osd/OsdReader.h"
 #include "platform/system/Prompt.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static sys::ScriptedPromptService prompts;
     sys::setPrompts(&prompts);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const char* type : {"OSD", "CHA"}) {
+    for (const char* type : {"OSD", "CHA", "GXK", "PRJ"}) {
         osd::COsdDocument doc;
         doc.m_strDrawingType = type;
         doc.m_strTempOsdPath = "/nonexistent/fuzz.osd";

@@ -3,6 +3,8 @@
 #include "platform/osd/Numbers.h"
 #include "platform/system/Gbk.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +14,12 @@ namespace {
 
 constexpr int GrowBy = 1000;
 constexpr double Pi = 3.14159265358979323846;
+
+// Page numbers come from counts in files: sums saturate instead of overflowing.
+int clampInt(long long v)
+{
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 
 template <typename T>
 T& element(std::vector<T>& items, int n, int limit)
@@ -90,7 +98,7 @@ const PageGroup* COsdDocument::GroupLink(int mode) const
 
 void COsdDocument::BuildPageGroups()
 {
-    int t = 0;
+    long long t = 0;
     const QString type = m_strDrawingType;
     if (type == "GXK" || type == "OVT") {
         for (const COsdContentEntry& e : m_contents) {
@@ -107,9 +115,9 @@ void COsdDocument::BuildPageGroups()
             g.mode = mode;
             // Supplementary pages ("附页") continue the process cards without moving their first page.
             if (mode != ModeProcessCard || e.m_strName == QStringLiteral("过程卡"))
-                g.first = t + 1;
+                g.first = clampInt(t + 1);
             t += e.m_nPageCount;
-            g.last = t;
+            g.last = clampInt(t);
             m_groupLinked[size_t(mode)] = true;
         }
         return;
@@ -120,10 +128,10 @@ void COsdDocument::BuildPageGroups()
     for (size_t i = 0; i < m_contents.size() && i < m_groups.size(); ++i) {
         PageGroup& g = m_groups[i];
         g.mode = 0;
-        g.first = t + 1;
-        g.last = t + m_contents[i].m_nPageCount;
+        g.first = clampInt(t + 1);
+        t += m_contents[i].m_nPageCount;
+        g.last = clampInt(t);
         g.name = m_contents[i].m_strName;
-        t = g.last;
     }
 }
 
@@ -157,7 +165,7 @@ int COsdDocument::ChooseStartPage(int value)
         value = 3;
         second = true;
     }
-    m_nCurrentPage = g->first + (second ? 1 : 0);
+    m_nCurrentPage = clampInt((long long)g->first + (second ? 1 : 0));
     return value;
 }
 

@@ -141,7 +141,7 @@ struct PageGroup {
     int first = 0;
     int last = 0;
     QString name;
-    int PageCount() const { return last - first + 1; }
+    long long PageCount() const { return (long long)last - first + 1; }
 };
 
 struct MacroEntry {

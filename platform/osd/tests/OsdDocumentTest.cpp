@@ -46,6 +46,13 @@ TEST(OsdDocument, PageGroupsOfProcessAndListDocuments)
     EXPECT_EQ(list.m_groups[99].name, "g99");
     EXPECT_EQ(list.GroupLink(0), nullptr);
 
+    COsdDocument huge;  // page counts from a file saturate instead of overflowing
+    huge.m_strDrawingType = "BOM";
+    huge.m_contents = {{0, 0, INT_MAX, "a"}, {0, 0, INT_MAX, "b"}};
+    huge.BuildPageGroups();
+    EXPECT_EQ(huge.m_groups[1].first, INT_MAX);
+    EXPECT_EQ(huge.m_groups[1].last, INT_MAX);
+
     COsdDocument drawing;
     drawing.m_strDrawingType = "OVG";
     drawing.m_contents = list.m_contents;

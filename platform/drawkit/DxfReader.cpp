@@ -165,8 +165,12 @@ void Builder::readHeader(size_t& i)
             m_db->units = value.toInt() == 1 ? Database::Units::Metric : Database::Units::English;
         else if (name == "$INSBASE") {
             Point3& p = m_db->insertionBase;
-            for (size_t k = i + 1; k < m_raw.size() && m_raw[k].first >= 10 && m_raw[k].first <= 30; ++k)
-                (m_raw[k].first == 10 ? p.x : m_raw[k].first == 20 ? p.y : p.z) = QString::fromStdString(m_raw[k].second).toDouble();
+            for (size_t k = i + 1; k < m_raw.size() && m_raw[k].first >= 10 && m_raw[k].first <= 30; ++k) {
+                const double v = QString::fromStdString(m_raw[k].second).toDouble();
+                if (m_raw[k].first == 10) p.x = v;
+                else if (m_raw[k].first == 20) p.y = v;
+                else if (m_raw[k].first == 30) p.z = v;
+            }
         }
     }
     const int number = versionFromName(version.isEmpty() ? QStringLiteral("AC1009") : version);
@@ -254,10 +258,17 @@ void Builder::readTables(const std::vector<Record>& recs)
             s.flags = r.integer(70);
             s.generation = r.integer(71);
             s.lastHeight = r.real(42, 2.5);
-            for (const XData& x : r.xdata)
-                if (x.app == QLatin1String("ACAD"))
-                    for (const XDataItem& item : x.items)
-                        (item.code == 1000 ? void(s.trueTypeFace = item.value) : item.code == 1071 ? void(s.trueTypeFlags = item.value.toInt()) : void());
+            // A TrueType style names its face in the ACAD extended data.
+            for (const XData& x : r.xdata) {
+                if (x.app != QLatin1String("ACAD"))
+                    continue;
+                for (const XDataItem& item : x.items) {
+                    if (item.code == 1000)
+                        s.trueTypeFace = item.value;
+                    else if (item.code == 1071)
+                        s.trueTypeFlags = item.value.toInt();
+                }
+            }
             db.textStyles.records.push_back(s);
         } else if (r.type == QLatin1String("APPID") && !db.appIds.has(name)) {
             db.appIds.records.push_back(makeRecord<AppId>(takeHandle(r.handle(5)), name));

@@ -196,6 +196,8 @@ void Writer::tables()
 
     tableStart("VPORT", db.viewports.id, liveCount(db.viewports.records));
     for (const Viewport& v : db.viewports.records) {
+        if (v.erased)
+            continue;
         record("VPORT", v.id, db.viewports.id, "AcDbViewportTableRecord", v.name, 0);
         w.point2(10, 0, 0);
         w.point2(11, 1, 1);

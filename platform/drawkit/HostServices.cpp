@@ -25,7 +25,7 @@ QString HostServices::findFile(const QString& name, const Database* db, FindHint
 {
     if (name.isEmpty())
         return {};
-    const QString normal = QDir::fromNativeSeparators(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString normal = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (accessible(normal))
         return QFileInfo(normal).absoluteFilePath();
     if (db && !db->fileName.isEmpty()) {

@@ -127,7 +127,7 @@ bool COsdReader::LoadOsdFile(const QString& osdPath)
 {
     QFile f(osdPath);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_strError = QStringLiteral("cannot read %1: %2").arg(osdPath, f.errorString());
+        m_strError = QStringLiteral("不能读取文件%1：%2").arg(osdPath, f.errorString());
         return false;
     }
     return LoadOsdBytes(f.readAll());
@@ -161,12 +161,12 @@ bool COsdReader::ReadOsdHeader(COsdLineSource& file, float& version)
 {
     QByteArray line;
     if (!file.Next(line, HeaderLineBytes) || !line.contains("Copyright by OV Corporation")) {
-        m_strError = QStringLiteral("not an OSD file: the copyright line is missing");
+        m_strError = QStringLiteral("不是OSD文件：缺少版权行。");
         return false;
     }
     if (!file.Next(line, HeaderLineBytes) || (line.size() < 2 && !file.Next(line, HeaderLineBytes))
         || !line.contains(gbk("[版本"))) {
-        m_strError = QStringLiteral("not an OSD file: the version line is missing");
+        m_strError = QStringLiteral("不是OSD文件：缺少版本行。");
         return false;
     }
     if (file.Next(line, HeaderLineBytes))

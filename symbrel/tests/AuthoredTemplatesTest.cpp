@@ -43,7 +43,7 @@ TEST(AuthoredTemplates, EveryChooserIdHasATemplateThatDraws)
 {
     std::set<int> expected;
     for (const auto& [first, last] : {std::pair{101, 106}, {201, 204}, {301, 306}, {401, 401}, {501, 515},
-                                      {601, 601}, {701, 701}, {901, 912}, {1001, 1001}, {1101, 1126}, {1201, 1209}})
+                                      {601, 601}, {701, 701}, {801, 801}, {901, 912}, {1001, 1001}, {1101, 1126}, {1201, 1209}})
         for (int id = first; id <= last; ++id)
             expected.insert(id);
     symbrel::TemplateLibrary& lib = authored();

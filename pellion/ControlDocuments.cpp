@@ -16,6 +16,11 @@ CControlDocuments::CControlDocuments()
     m_crUserColor = ParseColourText(CPellionProfile::GetString("背景色设置", "用户定义背景色", "0,0,0"));
 }
 
+CControlDocuments::~CControlDocuments()
+{
+    m_baseDoc.DeleteTempOsd();
+}
+
 osd::COLORREF CControlDocuments::ParseColourText(const QString& text)
 {
     const QStringList parts = text.split(',');

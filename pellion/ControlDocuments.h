@@ -11,6 +11,8 @@ class PELLION_EXPORT CControlDocuments {
 public:
     // Reads the background-colour choice from the module's profile.
     CControlDocuments();
+    // Deletes the temporary converted file and its companion folder.
+    ~CControlDocuments();
     CControlDocuments(const CControlDocuments&) = delete;
     CControlDocuments& operator=(const CControlDocuments&) = delete;
 

@@ -127,6 +127,11 @@ TEST_F(OpenRoad, OpeningAnOsdFileDeletesTheConvertedOneButNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(companion));
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFile::exists(path));
+    {
+        CControlDocuments ending;  // the end of the control deletes its converted file too
+        ending.m_baseDoc.m_strTempOsdPath = writeFile(dir.filePath("tmp2.osd"), "x");
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("tmp2.osd")));
 
     // The walk reports success once everything is gone, sub-folders included.
     writeFile(companion + "/a/b/c.txt", "c");

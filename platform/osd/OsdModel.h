@@ -33,7 +33,6 @@ public:
     // Colour against background B: 'y' inverts black and white backgrounds, 'n' keeps the entity
     // visible on a background of nearly its own colour, other modes give the entity colour.
     COLORREF DisplayColour(char mode, COLORREF background) const;
-    void ResetStyle() { m_nStyle = 0xFFFF; }
 };
 
 class COsdLine : public COsdEntity {

@@ -1,6 +1,7 @@
 #include "symbrel/Formula.h"
 
 #include "platform/system/Gbk.h"
+#include "symbrel/GbkText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -72,7 +73,7 @@ qsizetype functionNameEnd(const Cursor& c)
 // Appends to a bounded text buffer; a piece that does not fit is cut without splitting a character.
 void appendCut(QString& buffer, const QString& piece, int bytes)
 {
-    buffer = sys::gbkLeft(QString(buffer + piece), bytes - 1);
+    buffer = symbrel::gbkCut(QString(buffer + piece), bytes - 1);
 }
 
 }  // namespace
@@ -203,7 +204,7 @@ private:
         // A text variable may name itself; evaluating it again would never end.
         if (m_evaluating.contains(name))
             return fail(format("variable '%s' refers to itself", name));
-        const qsizetype valueAt = at + sys::gbkLength(name) + 2;
+        const qsizetype valueAt = at + symbrel::gbkSize(name) + 2;
         qsizetype valueEnd = m_f.m_table.indexOf('\'', valueAt);
         if (valueEnd < 0)
             valueEnd = m_f.m_table.size();
@@ -417,7 +418,7 @@ private:
             return;
         // A name that no longer fits the list is left out whole.
         const QString piece = u',' + name;
-        if (sys::gbkLength(m_f.m_undefined) + sys::gbkLength(piece) > UndefinedListBytes - 1)
+        if (symbrel::gbkSize(m_f.m_undefined) + symbrel::gbkSize(piece) > UndefinedListBytes - 1)
             return;
         m_names.append(name);
         m_f.m_undefined += piece;
@@ -441,7 +442,7 @@ QString FormulaInterpreter::table() const
 
 void FormulaInterpreter::setMessage(const QString& message)
 {
-    m_message = sys::gbkLeft(message, MessageBytes - 1);
+    m_message = symbrel::gbkCut(message, MessageBytes - 1);
     ++m_failures;
 }
 
@@ -482,15 +483,15 @@ double FormulaInterpreter::assign(const QString& text, qsizetype equals)
         setMessage(format("'%s' unknown", name));
         return Failure;
     }
-    if (sys::gbkLength(name) > NameBytes) {
+    if (symbrel::gbkSize(name) > NameBytes) {
         setMessage(format("variable name '%s' too long", name));
         return Failure;
     }
-    const QByteArray key = '\'' + sys::toGbk(name) + '=';
+    const QByteArray key = '\'' + symbrel::gbkBytes(name) + '=';
     if (isText) {
         QString value = text.mid(equals + 1);
         value.truncate(value.indexOf(u'\'') < 0 ? value.size() : value.indexOf(u'\''));
-        if (!storeEntry(key, key + sys::toGbk(value)))
+        if (!storeEntry(key, key + symbrel::gbkBytes(value)))
             setMessage(format("variable table full: %s", name));
         return Failure;
     }
@@ -531,8 +532,9 @@ bool FormulaInterpreter::storeEntry(const QByteArray& key, const QByteArray& ent
 
 qsizetype FormulaInterpreter::findVariable(const QString& name) const
 {
-    const QByteArray gbk = sys::toGbk(name);
-    if (gbk.size() > NameBytes)
+    const QByteArray gbk = symbrel::gbkBytes(name);
+    // Such a name could match across entries.
+    if (gbk.size() > NameBytes || gbk.contains('\'') || gbk.contains('='))
         return -1;
     return m_table.indexOf('\'' + gbk + '=');
 }

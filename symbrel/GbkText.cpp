@@ -14,4 +14,33 @@ GbkChar gbkChar(QChar ch)
     return {1, b.isEmpty() ? uint16_t('?') : uint16_t(uint8_t(b[0]))};
 }
 
+namespace {
+
+bool isAscii(QStringView text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+qsizetype gbkSize(QStringView text)
+{
+    return isAscii(text) ? text.size() : sys::gbkLength(text);
+}
+
+QByteArray gbkBytes(QStringView text)
+{
+    return isAscii(text) ? text.toLatin1() : sys::toGbk(text);
+}
+
+QString gbkCut(QStringView text, qsizetype maxBytes)
+{
+    if (text.size() * 2 <= maxBytes || (text.size() <= maxBytes && isAscii(text)))
+        return text.toString();
+    return sys::gbkLeft(text, maxBytes);
+}
+
 }  // namespace symbrel

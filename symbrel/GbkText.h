@@ -13,6 +13,11 @@ struct GbkChar {
 
 GbkChar gbkChar(QChar ch);
 
+// The platform codec's measures with a fast path for ASCII text, which most template text is.
+qsizetype gbkSize(QStringView text);
+QByteArray gbkBytes(QStringView text);
+QString gbkCut(QStringView text, qsizetype maxBytes);
+
 // The character "◆", which layouts count as one half cell.
 inline bool isDiamond(QChar ch) { return ch.unicode() == 0x25C6; }
 

@@ -6,6 +6,7 @@
 #include "symbrel/TextNumbers.h"
 
 #include "platform/system/Gbk.h"
+#include "symbrel/GbkText.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -34,7 +35,7 @@ public:
         tokens.removeLast();  // not followed by a ','
         m_header = tokens.mid(0, headerFields);
         for (qsizetype i = headerFields; i < tokens.size(); ++i)
-            m_fields.append(sys::gbkLeft(tokens[i], kFieldBytes));
+            m_fields.append(symbrel::gbkCut(tokens[i], kFieldBytes));
     }
 
     // Header value i (0 is the kind letter with the element number).
@@ -177,8 +178,7 @@ private:
         e = TPL_GRAPH{};
         e.box = boxFields(f);
         e.name = f.raw(5);
-        if (f.has(6))
-            e.number = graphNumber(f, n);
+        e.number = graphNumber(f, n);
         e.lowest = truncToInt(f.number(7, 1));
         e.highest = truncToInt(f.number(8, 1));
         e.colour = truncToInt(f.hexOrNumber(9, 0));
@@ -253,7 +253,7 @@ private:
     // them. The scan goes by characters: a Chinese character is never split or taken for a letter.
     bool spaceModifierLetters(TPL_TEXT& e) const
     {
-        const QString cut = sys::gbkLeft(e.text, 50);
+        const QString cut = symbrel::gbkCut(e.text, 50);
         const bool datum = e.role == kRoleDatum;
         QString rewritten;
         bool found = false;
@@ -278,7 +278,7 @@ private:
     void completeText(TPL_TEXT& e)
     {
         if (m_t.m_nId == 401) {
-            if (sys::gbkLength(e.text) < 3) {
+            if (symbrel::gbkSize(e.text) < 3) {
                 e.weight = 0;
             } else {
                 e.widthFactor = 0.7f;
@@ -292,7 +292,7 @@ private:
             e.given.ex = e.given.bx + float(e.charCount) * e.height * e.widthFactor;
         if (e.given.ey - e.given.by < 0.001f)
             e.given.ey = e.given.by + e.height;
-        const qsizetype bytes = sys::gbkLength(e.text);
+        const qsizetype bytes = symbrel::gbkSize(e.text);
         const bool square = m_t.m_strClassName == kToleranceClass && e.role == kRoleDatum && bytes == 1;
         if (square) {
             e.given.ex = e.given.bx + (e.given.ey - e.given.by) - 1;
@@ -385,7 +385,7 @@ private:
             p.m_nWidth20 = RoundToInt(e.widthFactor * 20);
             p.m_fSpacing = e.spacingFactor;
             p.m_fFurther = e.thirdFactor;
-            p.m_strFace = sys::gbkLeft(e.face, 31);  // a face name holds 32 bytes with its terminator
+            p.m_strFace = symbrel::gbkCut(e.face, 31);  // a face name holds 32 bytes with its terminator
             p.m_fAngle = e.angle;
             p.m_nColour = e.colour;
             p.m_nLineStyle = 15;
@@ -462,7 +462,7 @@ int CSymbolTemplate::RunTemplate()
     TemplateRun run(*this);
     for (int i = 6; i <= m_statementLines.count; ++i) {
         const QString line = m_statementLines.at(i);
-        if (sys::gbkLength(line) > 2)
+        if (symbrel::gbkSize(line) > 2)
             run.statement(line);
     }
     run.finish();

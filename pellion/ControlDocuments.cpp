@@ -103,7 +103,7 @@ bool CControlDocuments::OpenByExtension(const QString& path)
     const int ovg3x = IsOvg3xFile(path, ext) ? 1 : 0;
 
     if (k.raster) {
-        m_strLastError = QStringLiteral("本版本不能显示光栅图像文件。");
+        m_strLastError += QStringLiteral("本版本不能显示光栅图像文件。\n");
         return false;
     }
     m_baseDoc.m_nOvg3x = ovg3x;

@@ -2,15 +2,7 @@
 #include "platform/drawkit/DxfWriter.h"
 #include "tessmor/tests/TessmorFixture.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 using namespace drawkit;
-
-namespace {
-const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf
-}
 
 TEST_F(TessmorTest, FreshHandleAnswersAsNotValid)
 {
@@ -127,14 +119,12 @@ TEST_F(TessmorTest, WriteLocksTheBackgroundLayerAndEzdxfAuditsTheFile)
     EXPECT_TRUE(h->valid);
     EXPECT_TRUE(h->database->layers.find("BackGroundLayer")->locked());
 
-    QByteArray out;
-    ASSERT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/dxf_summary.py",
-                                         path("out.dwg")}, &out), 0) << out.constData();
-    const QJsonObject summary = QJsonDocument::fromJson(out).object();
+    const QJsonObject summary = ezdxfSummary(path("out.dwg"));
+    const QByteArray dump = QJsonDocument(summary).toJson(QJsonDocument::Compact);
     EXPECT_EQ(summary["version"].toString(), "AC1018");
-    EXPECT_TRUE(summary["audit_errors"].toArray().isEmpty()) << out.constData();
-    EXPECT_TRUE(summary["audit_fixes"].toArray().isEmpty()) << out.constData();
-    EXPECT_TRUE(summary["layers"].toArray().contains(QJsonArray{"BackGroundLayer", 7, true})) << out.constData();
+    EXPECT_TRUE(summary["audit_errors"].toArray().isEmpty()) << dump.constData();
+    EXPECT_TRUE(summary["audit_fixes"].toArray().isEmpty()) << dump.constData();
+    EXPECT_TRUE(summary["layers"].toArray().contains(QJsonArray{"BackGroundLayer", 7, true})) << dump.constData();
     const QJsonArray model = summary["modelspace"].toArray();
     ASSERT_EQ(model.size(), 3);
     EXPECT_EQ(model[1].toObject()["text"].toString(), "图纸");
@@ -180,6 +170,11 @@ TEST_F(TessmorTest, ExtentsAndZoomFollowModelSpace)
     EXPECT_EQ(view->centre, (Point3{3, 3, 0}));
     EXPECT_EQ(view->width, 10);
     EXPECT_EQ(view->height, 4);
+
+    // The written file's active view is the zoomed one.
+    REQUIRE_TOOL(kPython);
+    WriteDWG(h, utf8(path("zoomed.dwg")), 0);
+    EXPECT_EQ(ezdxfSummary(path("zoomed.dwg"))["active_view"].toArray(), (QJsonArray{3, 3, 4, 10}));
 }
 
 TEST_F(TessmorTest, EmptinessCountsModelSpaceOnly)

@@ -13,6 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+inline const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf
 
 class TessmorTest : public ::testing::Test {
 protected:
@@ -26,6 +31,15 @@ protected:
 
     static QString path(const QString& name) { return QDir(testkit::sandboxDir()).filePath(name); }
     static QByteArray utf8(const QString& s) { return s.toUtf8(); }
+
+    // What ezdxf reads in a written file, with its audit (see the drawing kit's dxf_summary.py).
+    static QJsonObject ezdxfSummary(const QString& file)
+    {
+        QByteArray out;
+        EXPECT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/dxf_summary.py", file},
+                                   &out), 0) << out.constData();
+        return QJsonDocument::fromJson(out).object();
+    }
 
     // Entities of a block (model space by default), in order.
     template <class T>

@@ -1,9 +1,11 @@
 #pragma once
 // The drawable picture of a laid-out template: lines, arcs, texts and filled regions in template units.
-// These are the records only; drawing them and filling the output records is the renderer's.
+// These are the records and their text form; drawing them and filling the output records is the
+// renderer's.
 #include "symbrel/Records.h"
 #include "symbrel/SymbrelExport.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -19,6 +21,14 @@ struct SymbolColourContext {
 
 class SYMBREL_EXPORT CSymbolPrimitive {
 public:
+    virtual ~CSymbolPrimitive() = default;
+
+    // The pen width in device units; for the pen (kind 'P') a width of 0 counts as 128.
+    virtual float PenWidth(float scale, char kind) const;
+    virtual void ResetFlags() { m_nFlags = 0xFFFF; }
+    // Writes the primitive as one line of text (read = 0), or parses such a line into it (read = 1).
+    virtual int TextForm(QByteArray& buffer, int read);
+
     uint32_t m_nFlags = 0xFFFF;
     uint32_t m_nReserved1 = 0;
     int16_t m_nWidth = 0;      // 1/256 template units; 0 means 128
@@ -33,6 +43,7 @@ public:
 class SYMBREL_EXPORT CSymbolLine : public CSymbolPrimitive {
 public:
     CSymbolLine() { m_nFlags = 0xF0; }
+    int TextForm(QByteArray& buffer, int read) override;
     float m_fStartX = 0, m_fStartY = 0, m_fEndX = 0, m_fEndY = 0;
     SYMBOL_LINE m_out;
 };
@@ -41,6 +52,7 @@ public:
 class SYMBREL_EXPORT CSymbolArc : public CSymbolPrimitive {
 public:
     CSymbolArc() { m_nFlags = 0xFFF0; }
+    int TextForm(QByteArray& buffer, int read) override;
     float m_fStartPointX = 0, m_fStartPointY = 0, m_fEndPointX = 0, m_fEndPointY = 0;
     float m_fCentreX = 0, m_fCentreY = 0, m_fRadius = 0, m_fStartAngle = 0, m_fEndAngle = 0;
     SYMBOL_CIRCLE m_out;
@@ -48,6 +60,9 @@ public:
 
 class SYMBREL_EXPORT CSymbolText : public CSymbolPrimitive {
 public:
+    // Reads only; writing leaves the buffer alone.
+    int TextForm(QByteArray& buffer, int read) override;
+
     int32_t m_nNumber = 0;
     float m_fX = 0, m_fY = 0;  // first glyph
     float m_fAngle = 0;        // degrees

@@ -23,10 +23,12 @@ function(vantrel_module)
   target_link_libraries(${M_NAME} PUBLIC ${M_PUBLIC_LIBS} PRIVATE ${M_PRIVATE_LIBS})
 endfunction()
 
-# vantrel_test(NAME <exe> SOURCES ... LIBS ... [GUI]) — one GoogleTest executable per module.
+# vantrel_test(NAME <exe> SOURCES ... LIBS ... [GUI] [TSAN]) — one GoogleTest executable per module.
 # GUI tests get a QApplication on the offscreen platform; all tests get private XDG folders.
+# TSAN marks thread tests: scripts/run-tsan.sh builds them (target tsan_tests) and runs them under
+# ThreadSanitizer (label tsan).
 function(vantrel_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;TSAN" "NAME" "SOURCES;LIBS" ${ARGN})
   if(VANTREL_FUZZ)
     return()
   endif()
@@ -37,9 +39,14 @@ function(vantrel_test)
     set(main testkit_main)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${main} GTest::gmock)
+  set(labels ${T_NAME})
+  if(T_TSAN)
+    list(APPEND labels tsan)
+    add_dependencies(tsan_tests ${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${T_NAME})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
 endfunction()
 
 # vantrel_fuzzer(NAME <name> SOURCES ... LIBS ...) — builds fuzz_<name>; corpus in fuzz/corpus/<name>/.

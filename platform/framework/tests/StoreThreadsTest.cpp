@@ -26,7 +26,7 @@ TEST(StoreThreads, ReadersRunWhileOneWriterAppends)
 
     auto reader = [&] {
         long local = 0;
-        while (!done.load()) {
+        do {  // at least one whole pass, however early the writer finishes
             for (const CInforDbObjectID& id : store.ObjectIds()) {
                 const CInforDbObjectID again = store.FromHandle(id.GetHandle());
                 HlSmartPtr<CInforObject> object = again.SafeOpenObject(0);
@@ -35,7 +35,7 @@ TEST(StoreThreads, ReadersRunWhileOneWriterAppends)
                 HlSmartPtr<CPltSettingConfig> typed(object);
                 local += typed->m_bRotate >= 0 ? 1 : 0;
             }
-        }
+        } while (!done.load());
         opened += local;
     };
     std::vector<std::thread> readers;

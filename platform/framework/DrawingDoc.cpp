@@ -1,0 +1,47 @@
+#include "platform/framework/DrawingDoc.h"
+
+#include "platform/framework/InforExtractor.h"
+#include "platform/framework/Progress.h"
+
+HL_IMPLEMENT_DYNAMIC(CDrawingDoc, CInforObject)
+
+void CDrawingDoc::Fields(FieldVisitor& v) { v.Value("FileName", m_strFileName, 0); }
+
+int CDrawingDoc::DigInformation(int /*flag*/, const CInforDiggerConfig* config, CDiggerContex* context)
+{
+    if (!config)
+        return -1;
+    int activeTables = 0, tablesFound = 0;
+    for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts) {
+        if (context && context->IsCanceled()) {
+            context->m_nStatus = kContextFailed;
+            return -1;
+        }
+        const CInforExtractor extractor(*viewPort, viewPort->Texts());
+        QList<CInforTable> tables;
+        for (const CInforTableConfig& tableConfig : config->m_tables) {
+            if (tableConfig.m_nFlags & CInforTableConfig::kInactive)
+                continue;
+            ++activeTables;
+            tables.append(extractor.Extract(tableConfig));
+            tablesFound += tables.last().IsEmpty() ? 0 : 1;
+        }
+        viewPort->SetInforTables(std::move(tables));
+    }
+    return activeTables > 0 && tablesFound == 0 ? -2 : tablesFound;
+}
+
+void CDrawingDoc::ClearInforTables(CDiggerContex* /*context*/)
+{
+    for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts)
+        viewPort->ClearInforTables();
+}
+
+void CDrawingDoc::CreateDefaultDrawingWindow(QList<HlSmartPtr<CDrawingWindow>>& windows, int unit) const
+{
+    for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts) {
+        HlSmartPtr<CDrawingWindow> window(new CDrawingWindow(viewPort, m_strFileName, unit));
+        window->SetDocument(this);
+        windows.append(window);
+    }
+}

@@ -1,0 +1,167 @@
+#include "platform/framework/DrawingWindow.h"
+
+#include "platform/framework/Progress.h"
+#include "platform/framework/SharedGlobals.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QTransform>
+#include <cmath>
+
+HL_IMPLEMENT_DYNCREATE(CDrawingWindow, CInforObject)
+
+namespace {
+
+constexpr double kFormTolerance = 1.0;  // mm
+
+bool sameSize(double a, double b) { return std::abs(a - b) <= kFormTolerance; }
+
+}  // namespace
+
+CDrawingWindow::CDrawingWindow(HlSmartPtr<CViewPort> viewPort, const QString& fileName, int unit)
+    : m_viewPort(std::move(viewPort)), m_strFileName(fileName)
+{
+    (void)unit;  // sizes are kept in millimetres whatever the task's unit
+    if (m_viewPort)
+        m_size = m_viewPort->GetRecomendDrawingWindowSize(1);
+}
+
+void CDrawingWindow::Fields(FieldVisitor& v)
+{
+    v.Value("FileName", m_strFileName, 0);
+    v.Value("EnablePrint", m_bEnablePrint, 0);
+    v.Value("Width", m_size.cx, 0);
+    v.Value("Height", m_size.cy, 0);
+    v.Value("X", m_position.x, 0);
+    v.Value("Y", m_position.y, 0);
+    v.Value("Rotated", m_bRotated, 0);
+    v.Value("DeflateLeft", m_deflate.left, 0);
+    v.Value("DeflateTop", m_deflate.top, 0);
+    v.Value("DeflateRight", m_deflate.right, 0);
+    v.Value("DeflateBottom", m_deflate.bottom, 0);
+    v.Value("OutputScale", m_dOutputScale, 0);
+    v.Value("AutoFitScale", m_dAutoFitScale, 0);
+}
+
+QString CDrawingWindow::GetLabel() const { return m_viewPort ? m_viewPort->m_strLabel : QString(); }
+
+QMSize CDrawingWindow::GetSize(int /*unit*/) const { return m_size; }
+
+double CDrawingWindow::GetShort(int unit) const
+{
+    const QMSize size = GetSize(unit);
+    return std::min(size.cx, size.cy);
+}
+
+double CDrawingWindow::GetLonger(int unit) const
+{
+    const QMSize size = GetSize(unit);
+    return std::max(size.cx, size.cy);
+}
+
+QMRect CDrawingWindow::GetRect() const
+{
+    return {m_position.x, m_position.y, m_position.x + m_size.cx, m_position.y + m_size.cy};
+}
+
+void CDrawingWindow::SetRotated(int rotated, int keepSize)
+{
+    m_bRotated = rotated ? 1 : 0;
+    if (keepSize || !m_viewPort)
+        return;
+    const QMSize recommended = m_viewPort->GetRecomendDrawingWindowSize(1);
+    m_size = m_bRotated ? QMSize{recommended.cy, recommended.cx} : recommended;
+}
+
+void CDrawingWindow::SetDeflate(double left, double right, double top, double bottom)
+{
+    m_deflate = {left, top, right, bottom};
+}
+
+QString CDrawingWindow::GetOriginalFormName() const { return m_viewPort ? m_viewPort->m_strFormName : QString(); }
+
+QString CDrawingWindow::GetOutputFormName() const
+{
+    const CPredefineDrawingFormList forms;
+    const double shortSide = GetShort(1), longSide = GetLonger(1);
+    for (const CPredefineDrawingForm& form : forms.m_forms) {
+        const double factor = form.m_nMetric ? 1.0 : 25.4;
+        const double a = std::min(form.m_dWidth, form.m_dLength) * factor;
+        const double b = std::max(form.m_dWidth, form.m_dLength) * factor;
+        if (sameSize(a, shortSide) && sameSize(b, longSide))
+            return form.m_strName;
+    }
+    return QStringLiteral("%1x%2").arg(std::round(m_size.cx)).arg(std::round(m_size.cy));
+}
+
+const CInforTable* CDrawingWindow::GetInforTableFromName(const QString& name) const
+{
+    return m_viewPort ? m_viewPort->GetInforTableFromName(name) : nullptr;
+}
+
+bool CDrawingWindow::GetSysProperty(const QString& name, QString& value) const
+{
+    if (name == QLatin1String("-FileName-"))
+        value = QFileInfo(m_strFileName).fileName();
+    else if (name == QLatin1String("-FormSize-"))
+        value = GetOutputFormName();
+    else if (name == QLatin1String("-NormalFormSize-"))
+        value = GetOriginalFormName();
+    else if (name == QLatin1String("-Scale-"))
+        value = m_viewPort ? m_viewPort->GetScaleText() : QString();
+    else
+        return false;
+    return true;
+}
+
+bool CDrawingWindow::GetDrawingProperties(const QString& name, QString& value,
+                                          const CInforDiggerConfig* config) const
+{
+    if (GetSysProperty(name, value))
+        return true;
+    if (!config || !m_viewPort)
+        return false;
+    for (const CInforTableConfig& tableConfig : config->m_tables) {
+        if (!(tableConfig.m_nFlags & CInforTableConfig::kAttributeTable))
+            continue;
+        const CInforTable* table = m_viewPort->GetInforTableFromName(tableConfig.m_strName);
+        if (table && table->FieldIndex(name) >= 0) {
+            value = table->Value(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+QTransform CDrawingWindow::DrawingToDevice(double px, double py, double scale) const
+{
+    if (!m_viewPort)
+        return QTransform::fromTranslate(px, py);
+    const QMRect& f = m_viewPort->m_frame;
+    const double xMin = std::min(f.left, f.right), yMin = std::min(f.top, f.bottom);
+    const double yMax = std::max(f.top, f.bottom);
+    const double w = std::abs(f.right - f.left), h = yMax - yMin;
+    if (w <= 0 || h <= 0)
+        return QTransform::fromTranslate(px, py);
+    // Millimetres of the window per drawing unit: the frame fitted into the window's size.
+    const double k = m_bRotated ? std::min(m_size.cx / h, m_size.cy / w) : std::min(m_size.cx / w, m_size.cy / h);
+    const double s = k * scale;
+    if (m_bRotated)  // a quarter clockwise: x' = (y - yMin), y' = (x - xMin)
+        return QTransform(0, s, s, 0, px - yMin * s, py - xMin * s);
+    return QTransform(s, 0, 0, -s, px - xMin * s, py + yMax * s);
+}
+
+void CDrawingWindow::Draw(QPainter* dc, double px, double py, double scale, double precision,
+                          double lineWidthFactor, int colourMode, int option, CViewContex* context) const
+{
+    if (!dc || !m_viewPort || scale <= 0 || (context && context->IsCanceled()))
+        return;
+    dc->save();
+    const QRectF visible(px + m_deflate.left * scale, py + m_deflate.top * scale,
+                         (m_size.cx - m_deflate.left - m_deflate.right) * scale,
+                         (m_size.cy - m_deflate.top - m_deflate.bottom) * scale);
+    dc->setClipRect(visible, Qt::IntersectClip);
+    const CPaintOptions options{precision, lineWidthFactor, colourMode, option, context};
+    m_viewPort->Paint(*dc, DrawingToDevice(px, py, scale), options);
+    dc->restore();
+}

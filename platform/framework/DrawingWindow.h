@@ -1,0 +1,77 @@
+#pragma once
+// A drawing window: one view port of a drawing file as it is laid out on sheets, selected, printed and
+// exported. Sizes and positions are millimetres on the sheet; the window shows its view port's frame fitted
+// into its size, turned a quarter clockwise when rotated, with the deflate margins trimmed off.
+#include "platform/framework/ViewPort.h"
+
+class QPainter;
+class CDrawingDoc;
+class CInforDiggerConfig;
+
+class CDrawingWindow : public CInforObject {
+    HL_DECLARE_DYNAMIC(CDrawingWindow)
+public:
+    CDrawingWindow() = default;
+    CDrawingWindow(HlSmartPtr<CViewPort> viewPort, const QString& fileName, int unit);
+    void Fields(FieldVisitor& v) override;
+
+    HlSmartPtr<CViewPort> GetViewPort() const { return m_viewPort; }
+    bool IsReferenced(const CViewPort* viewPort) const { return viewPort && m_viewPort.get() == viewPort; }
+    bool IsReferenced(const CDrawingDoc* document) const { return document && document == m_document; }
+    void SetDocument(const CDrawingDoc* document) { m_document = document; }
+    QString GetFileName() const { return m_strFileName; }
+    QString GetLabel() const;
+
+    int EnablePrint() const { return m_bEnablePrint; }
+    void SetEnablePrint(int enable) { m_bEnablePrint = enable ? 1 : 0; }
+
+    // Argument 1: millimetres, 0: the window's own unit (millimetres here as well).
+    QMSize GetSize(int unit) const;
+    void SetSize(const QMSize& size) { m_size = size; }
+    double GetShort(int unit) const;
+    double GetLonger(int unit) const;
+    QMPoint GetPosition() const { return m_position; }
+    void SetPosition(const QMPoint& position) { m_position = position; }
+    // left, top, right, bottom on the sheet (y downwards).
+    QMRect GetRect() const;
+    bool IsRotated() const { return m_bRotated; }
+    // Turns the window against its view port's recommended orientation; the size follows.
+    void SetRotated(int rotated, int keepSize);
+    bool CanRotate() const { return true; }
+    void SetDeflate(double left, double right, double top, double bottom);
+    QMRect GetDeflate() const { return m_deflate; }
+
+    double GetOutputScale() const { return m_dOutputScale; }
+    void SetOutputScale(double scale) { m_dOutputScale = scale; }
+    double GetAutoFitScale() const { return m_dAutoFitScale; }
+    void SetAutoFitScale(double scale) { m_dAutoFitScale = scale; }
+    QString GetOriginalFormName() const;
+    // The form of the window's present size, or "WxH" when it matches no standard form.
+    QString GetOutputFormName() const;
+
+    const CInforTable* GetInforTableFromName(const QString& name) const;
+    // The value of a system field ("-FileName-", "-FormSize-", "-NormalFormSize-", "-Scale-"); false for
+    // any other name.
+    bool GetSysProperty(const QString& name, QString& value) const;
+    // The value of a field of the configuration's title-block tables (system fields included).
+    bool GetDrawingProperties(const QString& name, QString& value, const CInforDiggerConfig* config) const;
+
+    // Paints the window with its top-left corner at (px, py) device units, `scale` device units per
+    // millimetre. The view context is polled for cancelling.
+    void Draw(QPainter* dc, double px, double py, double scale, double precision, double lineWidthFactor,
+              int colourMode, int option, CViewContex* context) const;
+    // The map from the view port's drawing units to device coordinates Draw uses.
+    QTransform DrawingToDevice(double px, double py, double scale) const;
+
+private:
+    HlSmartPtr<CViewPort> m_viewPort;
+    const CDrawingDoc* m_document = nullptr;
+    QString m_strFileName;
+    int m_bEnablePrint = 1;
+    QMSize m_size;
+    QMPoint m_position;
+    int m_bRotated = 0;
+    QMRect m_deflate;
+    double m_dOutputScale = 1;
+    double m_dAutoFitScale = 1;
+};

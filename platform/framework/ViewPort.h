@@ -1,0 +1,66 @@
+#pragma once
+// A view port: one drawing frame inside a drawing file, in the file's own coordinates (drawing units, y
+// upwards). It knows the paper form and scale the frame was recognised as, paints its part of the drawing,
+// lists the texts inside it for information extraction and keeps the tables extracted from it. The format
+// readers derive from it; the base paints nothing and holds no texts.
+#include "platform/framework/InforObject.h"
+#include "platform/framework/InforTable.h"
+#include "platform/framework/QMGeometry.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+class QTransform;
+class CViewContex;
+
+// Colour modes of output: as the print and PDF settings number them.
+enum DrawColourMode : int { kColourBlackWhite = 0, kColourFull = 1, kColourGrey = 2 };
+
+struct CPaintOptions {
+    double precision = 17;       // device dots per millimetre; lines are never thinner than one dot
+    double lineWidthFactor = 1;  // multiplies every line width
+    int colourMode = kColourFull;
+    int option = 0;
+    CViewContex* context = nullptr;  // polled for cancelling between entities
+};
+
+// A text of the drawing as information extraction sees it: its characters and its insertion point.
+struct CDrawingText {
+    QString text;
+    QPointF position;  // drawing units
+};
+
+class CViewPort : public CInforObject {
+    HL_DECLARE_DYNAMIC(CViewPort)
+public:
+    void Fields(FieldVisitor& v) override;
+
+    // Paper size of the frame (millimetres for unit 1, inches for 0), landscape or portrait as drawn.
+    QMSize GetRecomendDrawingWindowSize(int unit) const;
+    // Drawing units per millimetre of paper (the scale's drawing units over its paper units).
+    double DrawingUnitsPerMm() const;
+    QString GetScaleText() const;
+
+    // Draws the frame's contents; `toDevice` maps drawing units to device coordinates.
+    virtual void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const;
+    // The texts whose insertion points lie inside the frame.
+    virtual QList<CDrawingText> Texts() const;
+
+    const CInforTable* GetInforTableFromName(const QString& name) const;
+    const QList<CInforTable>& GetInforTables() const { return m_tables; }
+    void SetInforTables(QList<CInforTable> tables) { m_tables = std::move(tables); }
+    void ClearInforTables() { m_tables.clear(); }
+
+    QMRect m_frame;       // outer border, drawing units (top is the larger y)
+    QMRect m_innerFrame;  // the frame tables dock to; equal to m_frame when the drawing has no inner frame
+    QString m_strFormName;            // "A3", "A3x3" (lengthened), or "WxH" for a size outside the form list
+    double m_dPaperUnits = 1;         // the scale pair: paper units to drawing units
+    double m_dDrawingUnits = 1;
+    QMSize m_paperSize;               // millimetres, as drawn
+    QString m_strLabel;
+
+private:
+    QList<CInforTable> m_tables;
+};

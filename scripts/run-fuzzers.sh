@@ -3,6 +3,9 @@
 set -euo pipefail
 dir=${1:-build-fuzz}; seconds=${2:-10}
 cd "$(dirname "$0")/.."
+# Full stacks at allocation, so a leak inside a Debian library is told from one of ours (see the suppressions).
+export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [ -d "$dir/fuzz" ] || { echo "run-fuzzers: no fuzz build"; exit 0; }
 for bin in "$dir"/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue

@@ -12,7 +12,7 @@ constexpr int kMaxNesting = 32;
 const std::pair<int, const char*> kVersions[] = {
     {9, "AC1002"},  {10, "AC1003"}, {11, "AC1004"}, {13, "AC1006"}, {16, "AC1009"}, {19, "AC1012"},
     {20, "AC1013"}, {21, "AC1014"}, {22, "AC1500"}, {23, "AC1015"}, {25, "AC1018"}, {24, "AC1018"},
-    {26, "AC701a"}, {27, "AC1021"}, {29, "AC1024"}, {31, "AC1027"}};
+    {26, "AC701a"}, {27, "AC1021"}, {29, "AC1024"}, {31, "AC1027"}, {33, "AC1032"}};
 
 // Names a drawing file can hold: not empty, none of the characters the format reserves ('*' only first,
 // as anonymous blocks begin).

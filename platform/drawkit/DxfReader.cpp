@@ -302,7 +302,11 @@ void Builder::readBlocks(const std::vector<Record>& recs)
         size_t end = i + 1;
         while (end < recs.size() && recs[end].type != QLatin1String("ENDBLK") && recs[end].type != QLatin1String("BLOCK"))
             ++end;
-        const QString name = begin.str(2);
+        QString name = begin.str(2);
+        // R12 writes the layouts as $MODEL_SPACE and $PAPER_SPACE.
+        if (name.compare(QLatin1String("$Model_Space"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("$Paper_Space"), Qt::CaseInsensitive) == 0)
+            name[0] = QLatin1Char('*');
         if (!name.isEmpty() && !m_db->blocks.has(name)) {
             const auto record = m_blockRecords.find(name.toLower());
             Block b;

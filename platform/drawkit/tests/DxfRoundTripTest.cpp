@@ -94,24 +94,46 @@ TEST(DxfRead, FixtureEntitiesTablesAndExtendedData)
     EXPECT_FALSE(entitiesOf<UnknownEntity>(*db, *graphics).empty());
 }
 
-class DxfWriteBack : public ::testing::TestWithParam<int> {};
+// A fixture and the version it is written back in.
+class DxfWriteBack : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
 TEST_P(DxfWriteBack, EzdxfReadsTheSameDrawingAndItsAuditFindsNothing)
 {
     REQUIRE_TOOL(kPython);
-    auto db = dxf::readFile(fixture("sample.dxf"));
-    const QString out = QDir(testkit::sandboxDir()).filePath(QString("back-%1.dxf").arg(GetParam()));
-    dxf::writeFile(*db, out, GetParam());
+    const auto [name, version] = GetParam();
+    auto db = dxf::readFile(fixture(name));
+    const QString out = QDir(testkit::sandboxDir()).filePath(QString("back-%1-%2").arg(version).arg(name));
+    dxf::writeFile(*db, out, version);
 
-    const QJsonObject ours = summary(out), theirs = summary(fixture("sample.dxf"));
+    const QJsonObject ours = summary(out), theirs = summary(fixture(name));
     EXPECT_EQ(ours["audit_errors"].toArray().size(), 0) << QJsonDocument(ours["audit_errors"].toArray()).toJson().constData();
     EXPECT_EQ(ours["audit_fixes"].toArray().size(), 0) << QJsonDocument(ours["audit_fixes"].toArray()).toJson().constData();
     for (const char* key : {"modelspace", "blocks", "layers", "styles"})
         EXPECT_EQ(ours[key], theirs[key]) << key << ":\n" << QJsonDocument(ours).toJson(QJsonDocument::Compact).constData();
-    EXPECT_EQ(ours["version"].toString(), versionName(GetParam()));
+    EXPECT_EQ(ours["version"].toString(), versionName(version));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DxfWriteBack, ::testing::Values(23, 25, 27, 31));
+INSTANTIATE_TEST_SUITE_P(Fixtures, DxfWriteBack,
+                         ::testing::Values(std::tuple{"sample.dxf", 23}, std::tuple{"sample.dxf", 25},
+                                           std::tuple{"sample.dxf", 27}, std::tuple{"sample.dxf", 31},
+                                           std::tuple{"modern.dxf", 25}, std::tuple{"modern.dxf", 31},
+                                           std::tuple{"legacy.dxf", 25}));
+
+TEST(DxfRead, TextOfEveryEncoding)
+{
+    auto modern = dxf::readFile(fixture("modern.dxf"));  // UTF-8
+    EXPECT_EQ(modern->originalFileVersion, 33);
+    EXPECT_TRUE(modern->layers.has("尺寸"));
+    auto texts = entitiesOf<Text>(*modern, modern->modelSpace());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->data.text, "零件 φ20");
+    auto legacy = dxf::readFile(fixture("legacy.dxf"));
+    EXPECT_EQ(legacy->originalFileVersion, 16);
+    EXPECT_EQ(entitiesOf<UnknownEntity>(*legacy, legacy->modelSpace()).at(0)->records.size(), 5u);  // POLYLINE, 3 VERTEX, SEQEND
+    // Escapes of characters outside the code page, as files of other code pages carry them.
+    auto escaped = dxf::read("0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nA\\U+4E2D\\U+6587B\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(entitiesOf<Text>(*escaped, escaped->modelSpace()).at(0)->data.text, "A中文B");
+}
 
 TEST(DxfWrite, NamesTheTablesLackAreWrittenAsRecords)
 {

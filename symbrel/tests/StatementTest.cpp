@@ -12,7 +12,7 @@ const QString kTolerance = QStringLiteral("形位公差");
 
 // T n,p,r, bx,by,ex,ey, angle, text, role, align, count, height, face, wf, sf, third, weight
 QString textStatement(int n, const QString& box, const QString& text, const QString& role = "x",
-                      const QString& rest = "49,1,5,宋体,1,1,1,400")
+                      const QString& rest = "31,1,5,宋体,1,1,1,400")
 {
     return QString("T%1,0,0,%2,0,%3,%4,%5").arg(n).arg(box, text, role, rest);
 }
@@ -21,7 +21,7 @@ QString textStatement(int n, const QString& box, const QString& text, const QStr
 
 TEST(Statements, TextBoxWithoutWidthIsCompletedFromTheCharacterCount)
 {
-    OneTemplate o(101, "A", "", "P,", {textStatement(1, "2,0,2,0", "ABC", "x", "49,3,5,宋体,1,1,1,400")});
+    OneTemplate o(101, "A", "", "P,", {textStatement(1, "2,0,2,0", "ABC", "x", "31,3,5,宋体,1,1,1,400")});
     const TPL_TEXT& e = o.t().m_textElements.at(1);
     // ex = bx + 3 x 5 x 1 and ey = by + 5, then the whole symbol moves to the origin by bx = 2.
     EXPECT_FLOAT_EQ(e.given.ex - e.given.bx, 15);
@@ -58,7 +58,7 @@ TEST(Statements, ModifierLettersAreSpacedAndCircled)
 TEST(Statements, ModifierScanCutsAtFiftyBytesWithoutSplittingACharacter)
 {
     const QString chinese24 = QString(24, QChar(0x57FA));  // 48 GBK bytes
-    OneTemplate fits(301, "t", kTolerance, "P,T1,", {"T1,1,0,0,0,200,8,0,,形位公差值,49,1,5,宋体,1,1,1,400"});
+    OneTemplate fits(301, "t", kTolerance, "P,T1,", {"T1,1,0,0,0,200,8,0,,形位公差值,31,1,5,宋体,1,1,1,400"});
     fits.t().BindTemplateParam(1, chinese24 + "AM");
     fits.t().RunTemplate();
     EXPECT_EQ(fits.t().m_textElements.at(1).text, chinese24 + "A M ");
@@ -75,10 +75,11 @@ TEST(Statements, ModifierScanCutsAtFiftyBytesWithoutSplittingACharacter)
     EXPECT_EQ(fits.t().m_textElements.at(1).text, "1" + trailM);
 }
 
-TEST(Statements, ColourFieldsReadAsHexadecimalFirst)
+TEST(Statements, HexFieldsReadAsHexadecimalFirst)
 {
     OneTemplate o(101, "A", "", "P,", {"L1,0,0,10,0,ff0000,1", "L2,0,1,10,1,10,1", "L3,0,2,10,2,-1,1",
-                                        "a=3", "L4,0,3,10,3,a+1,1"});
+                                        "a=3", "L4,0,3,10,3,a+1,1", textStatement(1, "0,0,40,9", "A", "x", "31")});
+    EXPECT_EQ(o.t().m_textElements.at(1).alignment, 0x31);
     EXPECT_EQ(o.t().m_lineElements.at(1).colour, 0xFF0000);
     EXPECT_EQ(o.t().m_lineElements.at(2).colour, 16);
     EXPECT_EQ(o.t().m_lineElements.at(3).colour, -1);  // FFFFFFFF: read as a formula
@@ -129,7 +130,7 @@ TEST(Statements, HeightFactorOnlyInTheFractionTemplate)
 TEST(Statements, FractionTextsAreCentredOnEachOther)
 {
     OneTemplate o(701, "分子分母标注", "", "P,T1,T2,",
-                  {"T1,1,0,0,0,60,6,0,,x,17,1,5,宋体,1,1,1,400", "T2,1,0,0,8,60,14,0,,x,17,1,5,宋体,1,1,1,400"});
+                  {"T1,1,0,0,0,60,6,0,,x,11,1,5,宋体,1,1,1,400", "T2,1,0,0,8,60,14,0,,x,11,1,5,宋体,1,1,1,400"});
     o.t().BindTemplateParam(1, "12345");
     o.t().BindTemplateParam(2, "1");
     o.t().RunTemplate();
@@ -162,7 +163,7 @@ TEST(Statements, EmptyTextHasABoxOneUnitNarrowAndNoPrimitive)
 
 TEST(Statements, TextPrimitivesCarryTheElement)
 {
-    OneTemplate o(101, "A", "", "P,", {textStatement(1, "0,0,40,8", "Ra", "x", "49,1,5,ArialBlack,1.25,0.9,1,400")});
+    OneTemplate o(101, "A", "", "P,", {textStatement(1, "0,0,40,8", "Ra", "x", "31,1,5,ArialBlack,1.25,0.9,1,400")});
     ASSERT_EQ(o.t().m_textPrimitives.count, 1);
     const CSymbolText& p = o.t().m_textPrimitives.at(1);
     EXPECT_EQ(p.m_strText, "Ra");
@@ -199,13 +200,13 @@ TEST(Statements, OverlongFieldsAndNumbersAreCutCleanly)
 {
     // The loader's line limit keeps lines to 279 bytes; a bound parameter is not limited, a field is.
     const QString longText = "a" + QString(120, QChar(0x57FA));
-    OneTemplate o(101, "A", "", "P,", {"L99999999,0,0,10,0,0,1", "T-7,0,0,0,0,40,8,0," + QString(2, u'x') + ",x,49,1,5,宋体,1,1,1,400"});
+    OneTemplate o(101, "A", "", "P,", {"L99999999,0,0,10,0,0,1", "T-7,0,0,0,0,40,8,0," + QString(2, u'x') + ",x,31,1,5,宋体,1,1,1,400"});
     EXPECT_EQ(o.t().m_lineElements.count, 30000);
     EXPECT_EQ(o.t().m_textElements.count, -7);
     EXPECT_EQ(o.t().m_textPrimitives.count, 0);
 
     CSymbolTemplate& t = o.t();
-    t.m_statementLines.at(++t.m_statementLines.count) = "T1,0,0,0,0,40,8,0," + longText + ",x,49,1,5,宋体,1,1,1,400,";
+    t.m_statementLines.at(++t.m_statementLines.count) = "T1,0,0,0,0,40,8,0," + longText + ",x,31,1,5,宋体,1,1,1,400,";
     t.RunTemplate();
     const QString& text = t.m_textElements.at(1).text;
     EXPECT_EQ(text, "a" + QString(101, QChar(0x57FA)));  // 203 GBK bytes

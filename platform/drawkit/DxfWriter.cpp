@@ -580,33 +580,34 @@ void Writer::dimension(const Dimension& d)
 
 void Writer::unknown(const UnknownEntity& u, ObjectId owner)
 {
-    bool first = true;
-    for (const UnknownEntity::Record& rec : u.records) {
-        if (first) {
-            w.text(0, u.name);
-            const bool hasHandle = std::any_of(rec.begin(), rec.end(), [](const auto& p) { return p.code == 5; });
-            if (!hasHandle)
-                w.hex(5, u.id), w.hex(330, owner);
-            int depth = 0;
-            bool ownerDone = !hasHandle;
-            for (const UnknownEntity::Pair& p : rec) {
-                if (p.code == 102)
-                    depth += p.value.startsWith(QLatin1Char('{')) ? 1 : (depth > 0 ? -1 : 0);
-                if (p.code == 5)
-                    w.hex(5, u.id);
-                else if (p.code == 330 && depth == 0 && !ownerDone)
-                    w.hex(330, owner), ownerDone = true;
-                else if (p.code == 8)
-                    w.text(8, u.layer);
-                else
-                    w.text(p.code, p.value);
-            }
-            first = false;
+    // The main record gets this database's handle and owner (an R12 record had no owner); sub-records
+    // (vertices, SEQEND) keep theirs, which name the main record.
+    w.text(0, u.name);
+    w.hex(5, u.id);
+    bool ownerDone = false;
+    int depth = 0;
+    for (const UnknownEntity::Pair& p : u.records.empty() ? UnknownEntity::Record{} : u.records.front()) {
+        if (p.code == 102)
+            depth += p.value.startsWith(QLatin1Char('{')) ? 1 : (depth > 0 ? -1 : 0);
+        if (p.code == 102 || depth > 0) {
+            w.text(p.code, p.value);
             continue;
         }
-        for (const UnknownEntity::Pair& p : rec)
-            w.text(p.code, p.value);
+        if (p.code == 5)
+            continue;
+        if (!ownerDone) {
+            w.hex(330, owner);
+            ownerDone = true;
+            if (p.code == 330)
+                continue;
+        }
+        w.text(p.code, p.code == 8 ? u.layer : p.value);
     }
+    if (!ownerDone)
+        w.hex(330, owner);
+    for (size_t i = 1; i < u.records.size(); ++i)
+        for (const UnknownEntity::Pair& p : u.records[i])
+            w.text(p.code, p.value);
 }
 
 void Writer::dictionary(ObjectId id, ObjectId owner, const std::vector<std::pair<QString, ObjectId>>& entries)

@@ -39,14 +39,14 @@ function(vantrel_test)
     set(main testkit_main)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${main} GTest::gmock)
-  set(labels ${T_NAME})
+  set(label ${T_NAME})
   if(T_TSAN)
-    list(APPEND labels tsan)
+    set(label tsan)  # one label: a list would be split into separate property arguments
     add_dependencies(tsan_tests ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
 endfunction()
 
 # vantrel_fuzzer(NAME <name> SOURCES ... LIBS ...) — builds fuzz_<name>; corpus in fuzz/corpus/<name>/.

@@ -76,8 +76,10 @@ std::optional<QByteArray> pack(QByteArrayView source, QString* error)
         if (isBlank(text))
             continue;
         const int lineNo = int(i + 1);
+        if (text.toUtf8() != utf8)
+            return refuse(lineNo, QStringLiteral("not UTF-8 text"));
         const QByteArray gbk = sys::toGbk(text);
-        if (sys::fromGbk(gbk) != text || text.toUtf8() != utf8)
+        if (sys::fromGbk(gbk) != text)
             return refuse(lineNo, QStringLiteral("not GBK text"));
         if (gbk.size() > MaxLineBytes)
             return refuse(lineNo, QStringLiteral("%1 bytes, longer than %2").arg(gbk.size()).arg(MaxLineBytes));

@@ -42,6 +42,8 @@ TEST(LibraryCodec, PackerRefusesWhatTheReaderCouldNotTakeBack)
     EXPECT_EQ(error, "line 2: holds a control character the library cannot store");
     EXPECT_FALSE(library::pack(QString(QChar(0x1F600)).toUtf8(), &error));
     EXPECT_EQ(error, "line 1: not GBK text");
+    EXPECT_FALSE(library::pack(QByteArray("ok\n\xFF\xFE\n"), &error));
+    EXPECT_EQ(error, "line 2: not UTF-8 text");
 }
 
 TEST(LibraryCodec, BlankLinesAreNotStoredAndCrLfSourcesPack)

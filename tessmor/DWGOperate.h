@@ -10,8 +10,8 @@
 inline const QString kBackgroundLayer = QStringLiteral("BackGroundLayer");
 inline const QString kBackgroundLayer2 = QStringLiteral("Back_Ground_Layer_2");
 
-class DWGOperate {
-public:
+// A struct, as the C header declares it.
+struct DWGOperate {
     virtual ~DWGOperate() = default;
 
     bool valid = false;

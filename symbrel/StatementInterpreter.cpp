@@ -5,7 +5,6 @@
 #include "symbrel/SymbolTemplate.h"
 #include "symbrel/TextNumbers.h"
 
-#include "platform/system/Gbk.h"
 #include "symbrel/GbkText.h"
 
 #include <QStringList>
@@ -71,17 +70,17 @@ private:
     QStringList m_fields;
 };
 
-// Later statements refer to an element's box through these variables.
-void publish(const char* pattern, int n, double value)
+// Later statements refer to an element's geometry through variables such as "T3ex" or "C1xo".
+void publish(char kind, int n, const char* suffix, double value)
 {
     QString message;
-    EvaluateStatement(QString::asprintf(pattern, n, value), message);
+    EvaluateStatement(QString::asprintf("%c%d%s=%f", kind, n, suffix, value), message);
 }
 
 void publishBox(char kind, int n, const BoxF& box)
 {
     for (const auto& [suffix, value] : {std::pair{"bx", box.bx}, {"by", box.by}, {"ex", box.ex}, {"ey", box.ey}})
-        publish((QByteArray(1, kind) + "%d" + suffix + "=%f").constData(), n, value);
+        publish(kind, n, suffix, value);
 }
 
 BoxF boxFields(const StatementFields& f)
@@ -153,9 +152,9 @@ private:
         e.colour = truncToInt(f.hexOrNumber(7, 0));
         e.width = float(f.number(8, 0));
         m_t.m_circleElements.setCount(n);
-        publish("C%dxo=%f", n, e.centreX);
-        publish("C%dyo=%f", n, e.centreY);
-        publish("C%dr=%f", n, e.radius);
+        publish('C', n, "xo", e.centreX);
+        publish('C', n, "yo", e.centreY);
+        publish('C', n, "r", e.radius);
     }
 
     // "F n,colour,third,x1,y1,x2,y2,...": every statement appends a fill element, whatever n is.

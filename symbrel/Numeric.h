@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+extern "C" {
+
 // Nearest integer with halves rounding down: ceil(x - 0.5).
 SYMBREL_EXPORT int RoundToInt(float x);
 
@@ -11,6 +13,8 @@ SYMBREL_EXPORT int RoundToInt(float x);
 SYMBREL_EXPORT float NormalizeAngle(float angle);
 
 SYMBREL_EXPORT double DegreesToRadians(double degrees);
+
+}
 
 namespace symbrel {
 

@@ -55,6 +55,6 @@ SYMBREL_EXPORT const ModuleFolders& moduleFolders();
 
 // Module start-up in place of the load-time entry: reads Ov0ff32.lib beside libsymbrel.so once per
 // process. 0 when the library is missing or holds no template; every symbol call then fails.
-SYMBREL_EXPORT int AttachSymbrelModule();
+extern "C" SYMBREL_EXPORT int AttachSymbrelModule();
 // Drops every template (the module's unload).
-SYMBREL_EXPORT void DetachSymbrelModule();
+extern "C" SYMBREL_EXPORT void DetachSymbrelModule();

@@ -28,7 +28,18 @@ public:
     void dxfString(int gc, const char* value) const override { line(gc, value ? value : ""); }
     void dxfString(int gc, const std::string& value) const override { line(gc, value); }
 
-    void text(int gc, const QString& value) const { line(gc, encode(value, m_codec)); }
+    // dxflib reads value lines of up to 1023 bytes: a longer value is cut to fit, never inside a character.
+    void text(int gc, const QString& value) const
+    {
+        std::string bytes = encode(value, m_codec);
+        for (QString cut = value; bytes.size() > kMaxValueBytes;) {
+            cut.chop(std::max<qsizetype>(1, qsizetype(bytes.size() - kMaxValueBytes) / 8));
+            bytes = encode(cut, m_codec);
+        }
+        line(gc, bytes);
+    }
+    size_t encodedSize(const QString& value) const { return encode(value, m_codec).size(); }
+    static constexpr size_t kMaxValueBytes = 1000;
     void hex(int gc, ObjectId id) const
     {
         char buf[24];
@@ -472,8 +483,14 @@ void Writer::entity(const Entity& e, ObjectId owner, bool paper)
         w.dxfInt(72, 1);
         QString contents = m->contents;
         contents.replace(QLatin1String("\r\n"), QLatin1String("\\P")).replace(QLatin1Char('\n'), QLatin1String("\\P"));
-        for (; contents.size() > 250; contents.remove(0, 250))
-            w.text(3, contents.left(250));
+        // Chunks of at most 250 characters, fewer where escapes would overrun a value line.
+        while (contents.size() > 250 || w.encodedSize(contents) > GroupWriter::kMaxValueBytes) {
+            qsizetype n = std::min<qsizetype>(250, contents.size());
+            while (n > 1 && w.encodedSize(contents.left(n)) > GroupWriter::kMaxValueBytes)
+                n /= 2;
+            w.text(3, contents.left(n));
+            contents.remove(0, n);
+        }
         w.text(1, contents);
         w.text(7, m->style);
         w.dxfReal(50, toDegrees(m->rotation));

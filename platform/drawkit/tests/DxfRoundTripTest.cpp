@@ -157,6 +157,25 @@ TEST(DxfWrite, NamesTheTablesLackAreWrittenAsRecords)
     EXPECT_EQ(t["xdata"].toObject()["NOAPP"].toArray().at(0).toArray().at(1).toString(), "3");
 }
 
+TEST(DxfWrite, LongValuesStayReadable)
+{
+    Database db;
+    auto text = std::make_unique<Text>();
+    text->data.text = QString(3000, 'x');
+    db.append(std::move(text));
+    auto mtext = std::make_unique<MText>();
+    mtext->contents = QString(600, QChar(0x0E01)) + "end";  // outside GBK: written as \U+0E01
+    db.append(std::move(mtext));
+    for (int version : {25, 31}) {
+        auto back = dxf::read(dxf::write(db, version));
+        auto texts = entitiesOf<Text>(*back, back->modelSpace());
+        ASSERT_EQ(texts.size(), 1u) << version;
+        EXPECT_EQ(texts[0]->data.text, QString(1000, 'x'));  // cut to what a value line holds
+        EXPECT_EQ(entitiesOf<MText>(*back, back->modelSpace()).at(0)->contents, QString(600, QChar(0x0E01)) + "end");
+        EXPECT_EQ(back->liveEntityCount(back->modelSpace()), 2u);
+    }
+}
+
 TEST(DxfWrite, OwnReadBackKeepsHandles)
 {
     auto db = dxf::readFile(fixture("sample.dxf"));

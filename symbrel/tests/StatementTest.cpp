@@ -219,3 +219,37 @@ TEST(Statements, UnloadedTemplatesDoNotRun)
     EXPECT_EQ(t.RunTemplate(), 0);
     EXPECT_FLOAT_EQ(t.m_fHeightFactor, 1);
 }
+
+TEST(Statements, ArcFlagsChooseWhichSidesTheEndPointsBound)
+{
+    OneTemplate half(101, "A", "", "P,", {"C1,10,10,5,0,180,8C,0,0.25"});  // upper half: bottom at the centre
+    EXPECT_FLOAT_EQ(half.t().m_fMaxX, 10);
+    EXPECT_FLOAT_EQ(half.t().m_fMaxY, 5);
+    OneTemplate skipped(101, "A", "", "P,", {"C1,10,10,5,0,180,fff0,0,0.25", "L1,0,0,2,2,0,1"});
+    EXPECT_FLOAT_EQ(skipped.t().m_fMaxX, 2);  // an arc flagged fff0 takes no part
+}
+
+TEST(Statements, MachinedSurfaceNumbersNarrowLongTexts)
+{
+    OneTemplate o(401, "加工面编号", "", "P,T1,", {textStatement(1, "0,0,20,8", "AB", "x", "33,1,5,宋体,1,1,1,600"),
+                                                textStatement(2, "0,10,20,18", "A12", "x", "33,1,5,宋体,1,1,1,600")});
+    EXPECT_EQ(o.t().m_textElements.at(1).weight, 0);
+    const TPL_TEXT& wide = o.t().m_textElements.at(2);
+    EXPECT_FLOAT_EQ(wide.widthFactor, 0.7f);
+    EXPECT_FLOAT_EQ(wide.spacingFactor, 0.8f);
+    EXPECT_EQ(wide.weight, 500);
+    EXPECT_EQ(o.t().m_textPrimitives.at(2).m_nWeight401, 500);
+}
+
+TEST(Statements, WeldSeamNumbersOverThreeBytesGetAWiderBox)
+{
+    // Right aligned in a box 10 wide: the text ends at the box edge, which moves out by 10 %.
+    // The line at x = 0 keeps the symbol where it was laid out.
+    OneTemplate three(1001, "焊缝编号", "", "P,", {"L1,0,0,0,1,0,1", textStatement(1, "10,0,20,8", "A12", "x", "32")});
+    OneTemplate four(1001, "焊缝编号", "", "P,", {"L1,0,0,0,1,0,1", textStatement(1, "10,0,20,8", "A123", "x", "32")});
+    const CSymbolTemplate& a = three.t();
+    const CSymbolTemplate& b = four.t();
+    const TPL_GLYPH lastA = a.m_glyphs.last(), lastB = b.m_glyphs.last();
+    EXPECT_NEAR(lastB.x + lastB.advance - (lastA.x + lastA.advance), 1, 0.02);
+    EXPECT_EQ(b.m_textPrimitives.count, 4);  // one per character
+}

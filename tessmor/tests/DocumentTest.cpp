@@ -88,6 +88,20 @@ TEST_F(TessmorTest, OpenCleansFontFileNamesAndResetsTheInsertionBase)
     EXPECT_EQ(GetDWGOrginFileVersion(h), 25);
 }
 
+TEST_F(TessmorTest, DwgFilesGetTheKitsCannotReadMessage)
+{
+    QFile dwg(path("real.dwg"));
+    ASSERT_TRUE(dwg.open(QIODevice::WriteOnly));
+    dwg.write(QByteArray("AC1018\0\0\0\0\0\x01\x02", 13));
+    dwg.close();
+    Handle h;
+    OpenDWG(h, utf8(path("real.dwg")));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("Can't read the drawing")) << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(prompts.asked[0].text.contains("real.dwg"));
+    EXPECT_FALSE(h->valid);
+}
+
 TEST_F(TessmorTest, OpenDataRefusesWhatIsNoDrawing)
 {
     Handle h;

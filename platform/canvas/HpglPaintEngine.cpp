@@ -1,0 +1,237 @@
+#include "platform/canvas/HpglPaintEngine.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace canvas {
+
+namespace {
+
+// The dashes of a polyline under a pattern of alternating dash and gap lengths (device units), starting
+// `offset` into the pattern. The pattern starts afresh on every polyline.
+QList<QPolygonF> dashes(const QPolygonF& line, const QList<double>& pattern, double offset)
+{
+    double total = 0;
+    for (double d : pattern)
+        total += d;
+    if (line.size() < 2 || pattern.isEmpty() || total <= 0)
+        return {line};
+
+    qsizetype entry = 0;
+    bool on = true;
+    double left = pattern[0];
+    auto next = [&] {
+        entry = (entry + 1) % pattern.size();
+        on = !on;
+        left = pattern[entry];
+    };
+    for (offset = std::fmod(offset, total); offset > left; next())
+        offset -= left;
+    left -= offset;
+
+    QList<QPolygonF> out;
+    QPolygonF current;
+    if (on)
+        current << line[0];
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], b = line[i];
+        const double length = QLineF(a, b).length();
+        double walked = 0;
+        while (length - walked > left) {
+            walked += left;
+            const QPointF p = a + (b - a) * (walked / length);
+            if (on) {
+                out << (current << p);
+                current.clear();
+            } else {
+                current = QPolygonF{p};
+            }
+            next();
+        }
+        left -= length - walked;
+        if (on)
+            current << b;
+    }
+    if (on && current.size() > 1)
+        out << current;
+    return out;
+}
+
+// Horizontal pieces that cover the inside of a path (under its fill rule), one every `pitch` device units.
+QList<QLineF> hatch(const QPainterPath& path, double pitch)
+{
+    struct Edge
+    {
+        QPointF a, b;
+        int direction;
+    };
+    std::vector<Edge> edges;
+    for (const QPolygonF& ring : path.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < ring.size(); ++i) {
+            const QPointF a = ring[i], b = ring[(i + 1) % ring.size()];
+            if (a.y() != b.y())
+                edges.push_back(a.y() < b.y() ? Edge{a, b, 1} : Edge{b, a, -1});
+        }
+    }
+    const QRectF bounds = path.boundingRect();
+    QList<QLineF> out;
+    std::vector<std::pair<double, int>> crossings;
+    for (double y = bounds.top() + pitch / 2; y < bounds.bottom(); y += pitch) {
+        crossings.clear();
+        for (const Edge& e : edges)
+            if (e.a.y() <= y && y < e.b.y())
+                crossings.emplace_back(e.a.x() + (y - e.a.y()) * (e.b.x() - e.a.x()) / (e.b.y() - e.a.y()),
+                                       e.direction);
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            const bool inside = path.fillRule() == Qt::WindingFill ? winding != 0 : (i % 2) == 0;
+            if (inside && crossings[i + 1].first > crossings[i].first)
+                out << QLineF(crossings[i].first, y, crossings[i + 1].first, y);
+        }
+    }
+    return out;
+}
+
+int endCode(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::FlatCap: return 1;
+    case Qt::SquareCap: return 2;
+    default: return 4;
+    }
+}
+
+int joinCode(Qt::PenJoinStyle join)
+{
+    switch (join) {
+    case Qt::BevelJoin: return 5;
+    case Qt::RoundJoin: return 4;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+HpglPaintEngine::HpglPaintEngine(const HpglDevice& device)
+    : QPaintEngine(QPaintEngine::AllFeatures), m_device(device), m_writer(device.colorMode())
+{
+}
+
+bool HpglPaintEngine::begin(QPaintDevice*)
+{
+    beginPage();
+    return true;
+}
+
+bool HpglPaintEngine::end()
+{
+    if (m_writer.pageOpen())
+        m_writer.endPage();
+    return true;
+}
+
+bool HpglPaintEngine::newPage()
+{
+    if (!isActive())
+        return false;
+    m_writer.endPage();
+    beginPage();
+    return true;
+}
+
+void HpglPaintEngine::beginPage()
+{
+    const QSize units(m_device.width(), m_device.height());
+    m_pageHeight = units.height();
+    m_writer.beginPage(units);
+}
+
+void HpglPaintEngine::updateState(const QPaintEngineState& state)
+{
+    const DirtyFlags flags = state.state();
+    if (flags & DirtyTransform)
+        m_transform = state.transform();
+    if (flags & DirtyPen)
+        m_pen = state.pen();
+    if (flags & DirtyBrush)
+        m_brush = state.brush();
+}
+
+void HpglPaintEngine::drawPath(const QPainterPath& path)
+{
+    const QPainterPath device = m_transform.map(path);
+    if (m_brush.style() != Qt::NoBrush)
+        fill(device);
+    if (m_pen.style() != Qt::NoPen)
+        stroke(device.toSubpathPolygons());
+}
+
+void HpglPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode)
+{
+    QPolygonF polygon = m_transform.map(QPolygonF(QList<QPointF>(points, points + count)));
+    if (polygon.isEmpty())
+        return;
+    if (mode != PolylineMode) {
+        if (m_brush.style() != Qt::NoBrush) {
+            QPainterPath path;
+            path.setFillRule(mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+            path.addPolygon(polygon);
+            fill(path);
+        }
+        polygon << polygon.first();
+    }
+    if (m_pen.style() != Qt::NoPen)
+        stroke({polygon});
+}
+
+void HpglPaintEngine::fill(const QPainterPath& devicePath)
+{
+    // Fills are hatched with touching lines rather than left to the reader's polygon fill, which readers
+    // get wrong for outlines with many rings (glyphs).
+    m_writer.setLineAttributes(endCode(Qt::FlatCap), joinCode(Qt::RoundJoin));
+    m_writer.selectPen(m_brush.color(), kHatchPitch / HpglDevice::kUnitsPerMillimetre);
+    for (const QLineF& line : hatch(devicePath, kHatchPitch))
+        m_writer.polyline(toPlot(QPolygonF{line.p1(), line.p2()}));
+}
+
+void HpglPaintEngine::stroke(const QList<QPolygonF>& lines)
+{
+    const double width = penWidth();
+    m_writer.setLineAttributes(endCode(m_pen.capStyle()), joinCode(m_pen.joinStyle()));
+    m_writer.selectPen(m_pen.color(), width / HpglDevice::kUnitsPerMillimetre);
+    QList<double> pattern;
+    if (m_pen.style() != Qt::SolidLine) {
+        // Dash lengths are in pen widths (a pixel for the thinnest pens).
+        const double unit = std::max(width, 1.0);
+        for (qreal d : m_pen.dashPattern())
+            pattern << d * unit;
+    }
+    const double offset = m_pen.dashOffset() * std::max(width, 1.0);
+    for (const QPolygonF& line : lines)
+        for (const QPolygonF& piece : dashes(line, pattern, offset))
+            m_writer.polyline(toPlot(piece));
+}
+
+double HpglPaintEngine::penWidth() const
+{
+    if (m_pen.isCosmetic())
+        return m_pen.widthF() > 0 ? m_pen.widthF() : 1.0;
+    return m_pen.widthF() * std::sqrt(std::abs(m_transform.determinant()));
+}
+
+QPolygon HpglPaintEngine::toPlot(const QPolygonF& device) const
+{
+    QPolygon out;
+    for (const QPointF& p : device) {
+        const QPoint q(qRound(p.x()), m_pageHeight - qRound(p.y()));
+        if (out.isEmpty() || out.last() != q)
+            out << q;
+    }
+    return out;
+}
+
+}  // namespace canvas

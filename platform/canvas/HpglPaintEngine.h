@@ -1,0 +1,48 @@
+#pragma once
+// The paint engine of HpglDevice: maps what QPainter draws to plotter units (y flipped to the page's
+// bottom edge), flattens curves, walks dash patterns, hatches fills and hands pens and polylines to
+// HpglWriter.
+// Raster images are not plotted; clipping is not applied.
+#include <QPaintEngine>
+#include <QTransform>
+
+#include "platform/canvas/HpglWriter.h"
+
+namespace canvas {
+
+class HpglPaintEngine : public QPaintEngine
+{
+public:
+    explicit HpglPaintEngine(const HpglDevice& device);
+
+    bool begin(QPaintDevice* device) override;
+    bool end() override;
+    void updateState(const QPaintEngineState& state) override;
+    void drawPath(const QPainterPath& path) override;
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override;
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    // Fills are lines this far apart (device units: 0.1 mm), drawn with a pen as wide.
+    static constexpr double kHatchPitch = 4;
+
+    bool newPage();
+    const QByteArray& data() const { return m_writer.data(); }
+
+private:
+    void beginPage();
+    void fill(const QPainterPath& devicePath);
+    void stroke(const QList<QPolygonF>& lines);
+    QPolygon toPlot(const QPolygonF& device) const;
+    double penWidth() const;
+
+    const HpglDevice& m_device;
+    HpglWriter m_writer;
+    QTransform m_transform;
+    QPen m_pen;
+    QBrush m_brush;
+    int m_pageHeight = 0;
+};
+
+}  // namespace canvas

@@ -5,22 +5,23 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace basnell_test {
 namespace {
 
 const QString kInstallKey = QStringLiteral("SOFTWARE\\ORVSOFT\\Orvane产品安装日志\\ovcapp");
 
-QMutex g_promptMutex;
+// A standard mutex, which ThreadSanitizer sees: worker threads log prompts too.
+std::mutex g_promptMutex;
 QStringList g_prompts;
 QtMessageHandler g_previous = nullptr;
 
 void catchPrompt(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("[prompt]"))) {
-        QMutexLocker lock(&g_promptMutex);
+        std::lock_guard lock(g_promptMutex);
         g_prompts.append(message);
         return;
     }
@@ -75,7 +76,7 @@ void clearInstallKey()
 
 PromptLog::PromptLog()
 {
-    QMutexLocker lock(&g_promptMutex);
+    std::lock_guard lock(g_promptMutex);
     g_prompts.clear();
     g_previous = qInstallMessageHandler(catchPrompt);
 }
@@ -87,7 +88,7 @@ PromptLog::~PromptLog()
 
 QStringList PromptLog::texts() const
 {
-    QMutexLocker lock(&g_promptMutex);
+    std::lock_guard lock(g_promptMutex);
     return g_prompts;
 }
 

@@ -25,13 +25,22 @@ TEST(BasnellLibrary, ExportsTheErrorFunctionUnmangledAndTheClassesByName)
 {
     REQUIRE_TOOL("nm");
     const QList<QByteArray> raw = toolOutput("nm", {"-D", "--defined-only", kLibrary}).split('\n');
-    EXPECT_TRUE(std::any_of(raw.begin(), raw.end(), [](const QByteArray& l) { return l.endsWith(" T Basnell_GetErrorInfo"); }));
+    for (const char* function : {"Basnell_GetErrorInfo", "GenerateOleFile", "ZipSaveOleFile", "ZipSaveOleFile_LowerthanSP23",
+                                 "GenerateOleFile_Base64", "ZipSaveOleFile_Base64"}) {
+        const QByteArray symbol = QByteArray(" T ") + function;
+        EXPECT_TRUE(std::any_of(raw.begin(), raw.end(), [&](const QByteArray& l) { return l.endsWith(symbol); }))
+            << function;
+    }
 
     const QString demangled = QString::fromUtf8(toolOutput("nm", {"-D", "-C", "--defined-only", kLibrary}));
     for (const char* name : {"CCappStr::GetStrList(", "CCappStr::HugeStr_SeprateTwo(", "COvConfigReader::ReadField(",
                              "COvConfigReader::COvConfigReader(", "COvFile::GetProfileIntA(", "COvFile::WriteProfileInt(",
                              "COvCode::a_DecodeFileByBase64(", "OVRECT::PtInRect(", "vtable for OVRECT",
-                             "CSysSettingSort::LoadFromAppPro(", "typeinfo for CHostProfile"})
+                             "CSysSettingSort::LoadFromAppPro(", "typeinfo for CHostProfile",
+                             "COvcappDocExtInfos::ReadXMLString(", "COvcappDocExtInfos::WriteToXML(",
+                             "COvcappRole::ResetVariant(", "COvCappRoleUser::ReleaseData(", "CExgFileInfo::LoadFromFile(",
+                             "COleIO::TerminateOleThread(", "COleIO::m_bWaitFlag", "COleIO::m_uWriteOleThreadCount",
+                             "COleIO::m_oleInfo", "vtable for COleIO", "COleThread::Start("})
         EXPECT_TRUE(demangled.contains(QString::fromUtf8(name))) << name;
     // Nothing of the platform layer or the library's insides leaves the library.
     for (const char* inside : {"sys::", "basnell::", "splitPieces"})
@@ -100,6 +109,11 @@ TEST_F(BasnellHostRun, CallsTheExportsAndReadsTheFilesBesideTheLibrary)
     EXPECT_EQ(v.value("startNo"), "30");
     EXPECT_EQ(v.value("width"), "10");
     EXPECT_EQ(v.value("base64"), "0:TQAA");
+    EXPECT_EQ(v.value("extInfo"), QStringLiteral("<扩展信息><信息 标识=\"图号\" 类型=\"文本\">A-1</信息></扩展信息>"));
+    EXPECT_EQ(v.value("caller"), "OVPDM");
+    EXPECT_EQ(v.value("ole"), "2");
+    EXPECT_EQ(readFile(root.filePath("one.bin.ser")), "ABC");
+    EXPECT_EQ(v.value("oleThreads"), "0/0");
     EXPECT_FALSE(all.contains(QStringLiteral("[prompt]")));
 }
 

@@ -2,9 +2,13 @@
 // exported classes and prints one "name=value" line per result.
 #include "basnell/CappStr.h"
 #include "basnell/ErrorInfo.h"
+#include "basnell/ExgFileInfo.h"
 #include "basnell/HostProfile.h"
+#include "basnell/OleIO.h"
+#include "basnell/OlePacking.h"
 #include "basnell/OvCode.h"
 #include "basnell/OvConfigReader.h"
+#include "basnell/OvcappDocExtInfo.h"
 #include "basnell/OvFile.h"
 #include "basnell/OvRect.h"
 #include "basnell/SysSettingSort.h"
@@ -53,10 +57,23 @@ int main(int argc, char** argv)
     const OVRECT rect(0, 10, 0, 5);
     out << "width=" << rect.Width() << '\n';
 
+    COvcappDocExtInfos infos;
+    infos.SetExtInfo(QStringLiteral("图号"), QStringLiteral("A-1"), QStringLiteral("文本"));
+    infos.WriteXMLString(text);
+    out << "extInfo=" << text.trimmed() << '\n';
+    out << "caller=" << CExgFileInfo().m_strCallerName << '\n';
+    int reads = -1;
+    int saves = -1;
+    COleIO::GetOleThreadProcCount(&reads, &saves);
+    out << "oleThreads=" << reads << '/' << saves << '\n';
+
     if (argc > 1) {
         COvCode code;
         const int result = code.a_EncodeFileByBase64(QString::fromLocal8Bit(argv[1]), text);
         out << "base64=" << result << ':' << text << '\n';
+        QByteArray block = "ZipVersion:1;ReadVersion:3\r\nQUJD\r\nEND:OLE\r\n";
+        QString objectFile = QString::fromLocal8Bit(argv[1]) + QStringLiteral(".ser");
+        out << "ole=" << GenerateOleFile_Base64(block.data(), &objectFile) << '\n';
     }
     return 0;
 }

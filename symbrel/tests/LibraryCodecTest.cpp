@@ -67,3 +67,27 @@ TEST(LibraryCodec, ReaderSplitsLongPhysicalLinesAndKeepsBlankOnes)
     ASSERT_EQ(exact.size(), 2);
     EXPECT_EQ(exact[1], "\n");
 }
+
+TEST(LibraryCodec, PythonReadsThePackedLibraryBackToTheSource)
+{
+    REQUIRE_TOOL("python3");
+    QFile f(testkit::sourceDir() + "/symbrel/templates/Ov0ff32.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray source = f.readAll();
+    const QString path = testkit::sandboxDir() + "/independent.lib";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(library::pack(source).value_or(QByteArray()));
+    out.close();
+    // Every byte combined with each key character in turn, then Python's own GBK codec.
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "k = 0\n"
+        "for c in b'Symbrel-template-lib6': k ^= c\n"
+        "lines = open(sys.argv[1], 'rb').read().split(b'\\n')[:-1]\n"
+        "text = ''.join(bytes(b ^ k for b in line).decode('gbk') + '\\n' for line in lines)\n"
+        "sys.stdout.buffer.write(text.encode('utf-8'))\n");
+    QByteArray decoded;
+    ASSERT_EQ(testkit::runTool("python3", {"-c", script, path}, &decoded), 0);
+    EXPECT_EQ(decoded, source);
+}

@@ -35,16 +35,22 @@ double toRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 // and extended data (codes 1000 and up) is kept apart.
 struct Record {
     QString type;
-    std::vector<Pair> pairs;  // all codes as read, for objects kept unchanged
-    std::vector<Pair> data;   // without extension groups and extended data
+    std::vector<Pair> pairs;        // all codes as read, for objects kept unchanged
+    std::vector<unsigned> data;     // indexes into pairs: without extension groups and extended data
     std::vector<XData> xdata;
 
     const Pair* find(int code) const
     {
-        for (const Pair& p : data)
-            if (p.code == code)
-                return &p;
+        for (unsigned i : data)
+            if (pairs[i].code == code)
+                return &pairs[i];
         return nullptr;
+    }
+    template <class Fn>
+    void forEachData(Fn fn) const
+    {
+        for (unsigned i : data)
+            fn(pairs[i]);
     }
     QString str(int code, const QString& def = {}) const
     {
@@ -78,7 +84,8 @@ Record recordOf(const QString& type, std::vector<Pair> pairs)
 {
     Record r{type, std::move(pairs), {}, {}};
     int depth = 0;
-    for (const Pair& p : r.pairs) {
+    for (unsigned i = 0; i < r.pairs.size(); ++i) {
+        const Pair& p = r.pairs[i];
         if (p.code == 102) {
             depth += p.value.startsWith(QLatin1Char('{')) ? 1 : (depth > 0 ? -1 : 0);
             continue;
@@ -90,7 +97,7 @@ Record recordOf(const QString& type, std::vector<Pair> pairs)
         else if (p.code >= 1000 && !r.xdata.empty())
             r.xdata.back().items.push_back({p.code, p.value});
         else if (p.code < 1000)
-            r.data.push_back(p);
+            r.data.push_back(i);
     }
     return r;
 }
@@ -244,9 +251,10 @@ void Builder::readTables(const std::vector<Record>& recs)
             Linetype t = makeRecord<Linetype>(takeHandle(r.handle(5)), name);
             t.description = r.str(3);
             t.flags = r.integer(70);
-            for (const Pair& p : r.data)
+            r.forEachData([&](const Pair& p) {
                 if (p.code == 49)
                     t.pattern.push_back(p.value.toDouble());
+            });
             db.linetypes.records.push_back(t);
         } else if (r.type == QLatin1String("STYLE") && (name.isEmpty() || !db.textStyles.has(name))) {
             TextStyle s = makeRecord<TextStyle>(takeHandle(r.handle(5)), name);
@@ -274,9 +282,11 @@ void Builder::readTables(const std::vector<Record>& recs)
             db.appIds.records.push_back(makeRecord<AppId>(takeHandle(r.handle(5)), name));
         } else if (r.type == QLatin1String("DIMSTYLE") && !db.dimStyles.has(name)) {
             DimStyle d = makeRecord<DimStyle>(takeHandle(r.handle(105) ? r.handle(105) : r.handle(5)), name);
-            for (const Pair& p : r.data)
-                if (!(p.code == 2 || p.code == 5 || p.code == 100 || p.code == 105 || p.code == 330 || (p.code >= 340 && p.code < 350)))
+            r.forEachData([&](const Pair& p) {
+                if (!(p.code == 2 || p.code == 5 || p.code == 100 || p.code == 105 || p.code == 330
+                      || (p.code >= 340 && p.code < 350)))
                     d.values.push_back(p);
+            });
             db.dimStyles.records.push_back(d);
         } else if (r.type == QLatin1String("BLOCK_RECORD")) {
             m_blockRecords.emplace(name.toLower(), takeHandle(r.handle(5)));
@@ -410,17 +420,17 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
         e->closed = r.integer(70) & 1;
         e->constantWidth = r.real(43);
         e->elevation = r.real(38);
-        for (const Pair& p : r.data) {
+        r.forEachData([&](const Pair& p) {
             const double v = p.value.toDouble();
             if (p.code == 10)
                 e->vertices.push_back({v});
             else if (e->vertices.empty())
-                continue;
+                return;
             else if (p.code == 20) e->vertices.back().y = v;
             else if (p.code == 42) e->vertices.back().bulge = v;
             else if (p.code == 40) e->vertices.back().startWidth = v;
             else if (p.code == 41) e->vertices.back().endWidth = v;
-        }
+        });
         out = std::move(e);
     } else if (type == QLatin1String("TEXT")) {
         auto e = std::make_unique<Text>();
@@ -436,9 +446,10 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
         out = std::move(e);
     } else if (type == QLatin1String("MTEXT")) {
         auto e = std::make_unique<MText>();
-        for (const Pair& p : r.data)
+        r.forEachData([&](const Pair& p) {
             if (p.code == 3)
                 e->contents += p.value;
+        });
         e->contents += r.str(1);
         e->style = r.str(7, QStringLiteral("Standard"));
         e->location = r.point(10);
@@ -537,6 +548,7 @@ std::vector<RawPair> collectPairs(const QByteArray& data)
         done += n;
     }
     PairCollector collector;
+    collector.pairs.reserve(size_t(data.size() / 8));  // a pair takes some 8 to 12 bytes of a file
     DL_Dxf dxf;
     if (done == data.size())
         dxf.in("/proc/self/fd/" + std::to_string(fd), &collector);

@@ -75,15 +75,21 @@ QList<QLineF> hatch(const QPainterPath& path, double pitch)
                 edges.push_back(a.y() < b.y() ? Edge{a, b, 1} : Edge{b, a, -1});
         }
     }
+    // Edges join the active list as the scan line reaches their top and leave it past their bottom.
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.a.y() < r.a.y(); });
+    size_t next = 0;
+    std::vector<const Edge*> active;
     const QRectF bounds = path.boundingRect();
     QList<QLineF> out;
     std::vector<std::pair<double, int>> crossings;
     for (double y = bounds.top() + pitch / 2; y < bounds.bottom(); y += pitch) {
+        for (; next < edges.size() && edges[next].a.y() <= y; ++next)
+            active.push_back(&edges[next]);
+        std::erase_if(active, [y](const Edge* e) { return e->b.y() <= y; });
         crossings.clear();
-        for (const Edge& e : edges)
-            if (e.a.y() <= y && y < e.b.y())
-                crossings.emplace_back(e.a.x() + (y - e.a.y()) * (e.b.x() - e.a.x()) / (e.b.y() - e.a.y()),
-                                       e.direction);
+        for (const Edge* e : active)
+            crossings.emplace_back(e->a.x() + (y - e->a.y()) * (e->b.x() - e->a.x()) / (e->b.y() - e->a.y()),
+                                   e->direction);
         std::sort(crossings.begin(), crossings.end());
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {

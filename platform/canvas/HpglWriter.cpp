@@ -1,5 +1,6 @@
 #include "platform/canvas/HpglWriter.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace canvas {
@@ -112,7 +113,9 @@ void HpglWriter::points(const QPolygon& polygon, int from)
     for (int i = from; i < polygon.size(); ++i) {
         if (i > from)
             m_data += ',';
-        m_data += QByteArray::number(polygon[i].x()) + ',' + QByteArray::number(polygon[i].y());
+        appendNumber(polygon[i].x());
+        m_data += ',';
+        appendNumber(polygon[i].y());
     }
     m_data += ';';
 }
@@ -123,9 +126,16 @@ void HpglWriter::command(const char* name, const QList<int>& args)
     for (int i = 0; i < args.size(); ++i) {
         if (i > 0)
             m_data += ',';
-        m_data += QByteArray::number(args[i]);
+        appendNumber(args[i]);
     }
     m_data += ';';
+}
+
+void HpglWriter::appendNumber(int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    m_data.append(digits, end - digits);
 }
 
 }  // namespace canvas

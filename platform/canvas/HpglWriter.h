@@ -42,6 +42,7 @@ private:
     int penFor(QRgb rgb);
     void command(const char* name, const QList<int>& args);
     void points(const QPolygon& polygon, int from);
+    void appendNumber(int value);
 
     HpglDevice::ColorMode m_mode;
     QByteArray m_data;

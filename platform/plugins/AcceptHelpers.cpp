@@ -1,0 +1,114 @@
+#include "platform/plugins/AcceptHelpers.h"
+
+#include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/Errors.h"
+#include "platform/framework/Progress.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
+#include "platform/plugins/AcceptError.h"
+#include "platform/plugins/DxfScene.h"
+#include "platform/plugins/EmfReader.h"
+#include "platform/plugins/HpglParser.h"
+#include "platform/plugins/OsdScene.h"
+#include "platform/plugins/PdfReader.h"
+#include "platform/plugins/SceneDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using plugins::AcceptError;
+
+namespace {
+
+constexpr int kCodeFileOpen = 2;
+constexpr double kInchMm = 25.4;
+
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AcceptError(QStringLiteral("无法打开文件"));
+    return file.readAll();
+}
+
+}  // namespace
+
+CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* context)
+{
+    if (context && context->IsCanceled()) {
+        context->m_nStatus = kContextFailed;
+        return nullptr;
+    }
+    try {
+        return read(path, QFileInfo(path).suffix().toLower(), context);
+    } catch (const AcceptError& e) {
+        if (context) {
+            if (context->m_pReport)
+                context->m_pReport->addRecord(
+                    kCodeFileOpen,
+                    path + QStringLiteral(":   ")
+                        + CSharedGlobals::ErrorWarningText(kCodeFileOpen, QStringLiteral("文件打开错误"))
+                        + QStringLiteral(" (") + e.reason() + QLatin1Char(')'),
+                    QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"), path);
+            context->m_nStatus = kContextFailed;
+        }
+        return nullptr;
+    }
+}
+
+CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString& extension, CDiggerContex* context)
+{
+    if (extension == QLatin1String("dwg"))
+        throw AcceptError(QStringLiteral("没有DWG解码器，不能读取DWG文件；请另存为DXF文件后添加"));
+    std::shared_ptr<drawkit::Database> db;
+    try {
+        db = drawkit::dxf::readFile(path);
+    } catch (const drawkit::Error& e) {
+        throw AcceptError(e.description());
+    }
+    plugins::Scene drawing = plugins::sceneFromDatabase(*db);
+    // Frames and scales are sought in millimetres: an inch drawing is looked at as its millimetre size.
+    auto scene = std::make_shared<const plugins::Scene>(
+        db->units == drawkit::Database::Units::English ? drawing.scaled(kInchMm) : std::move(drawing));
+    const QList<plugins::FoundFrame> frames = plugins::frameFinderFor(context).find(*scene);
+    std::shared_ptr<const drawkit::Database> shared = db;
+    return plugins::sceneDocument(path, scene, frames, [shared] {
+        auto* viewPort = new CDWGViewPort;
+        viewPort->SetDatabase(shared);
+        return viewPort;
+    });
+}
+
+CDrawingDoc* CPLTFileAcceptHelper::read(const QString& path, const QString& extension, CDiggerContex* context)
+{
+    const QByteArray bytes = readWhole(path);
+    plugins::Scene scene;
+    if (extension == QLatin1String("emf")) {
+        scene = plugins::readEmf(bytes).scene;
+    } else {
+        const CPltSettingConfig& settings = PLTUserPreference::m_cPltSettingConfig;
+        plugins::HpglResult plot = plugins::parseHpgl(bytes, {settings.m_dUnitsPerMm, settings.m_bRotate != 0});
+        if (plot.commands == 0)
+            throw AcceptError(QStringLiteral("文件中没有绘图仪命令"));
+        scene = std::move(plot.scene);
+    }
+    auto shared = std::make_shared<const plugins::Scene>(std::move(scene));
+    return plugins::sceneDocument(path, shared, plugins::frameFinderFor(context).find(*shared),
+                                  [] { return new CPLTViewPort; });
+}
+
+CDrawingDoc* CPDFFileAcceptHelper::read(const QString& path, const QString&, CDiggerContex* context)
+{
+    if (!QFileInfo(path).isReadable())
+        throw AcceptError(QStringLiteral("无法打开文件"));
+    return plugins::readPdf(path, plugins::frameFinderFor(context));
+}
+
+CDrawingDoc* COVGFileAcceptHelper::read(const QString& path, const QString& extension, CDiggerContex* context)
+{
+    if (extension != QLatin1String("osd"))
+        throw AcceptError(QStringLiteral("没有该格式的转换程序，只能读取OSD文件"));
+    auto scene = std::make_shared<const plugins::Scene>(plugins::readOsdScene(path));
+    return plugins::sceneDocument(path, scene, plugins::frameFinderFor(context).find(*scene),
+                                  [] { return new COVGViewPort; });
+}

@@ -1,0 +1,354 @@
+#include "platform/plugins/DxfScene.h"
+
+#include "platform/plugins/MTextPlain.h"
+
+#include <cmath>
+
+namespace plugins {
+
+namespace {
+
+using namespace drawkit;
+
+constexpr int kMaxDepth = 32;
+constexpr double kArcStep = M_PI / 36;  // 5 degrees per chord
+
+struct Inherited {
+    QRgb colour = qRgb(0, 0, 0);
+    double width = 0;  // millimetres
+};
+
+double toDouble(const QString& s) { return s.trimmed().toDouble(); }
+
+// The (code, value) pairs of an entity kept as read.
+struct PairReader {
+    const UnknownEntity::Record& record;
+    double real(int code, double fallback = 0, int nth = 0) const
+    {
+        for (const auto& p : record)
+            if (p.code == code && nth-- == 0)
+                return toDouble(p.value);
+        return fallback;
+    }
+    int integer(int code, int fallback = 0) const { return int(real(code, fallback)); }
+    QList<QPointF> points(int xCode) const
+    {
+        QList<QPointF> out;
+        for (size_t i = 0; i < record.size(); ++i)
+            if (record[i].code == xCode && i + 1 < record.size() && record[i + 1].code == xCode + 10)
+                out.append({toDouble(record[i].value), toDouble(record[i + 1].value)});
+        return out;
+    }
+};
+
+double estimatedWidth(const QString& line, double height)
+{
+    double w = 0;
+    for (const QChar c : line)
+        w += c.unicode() >= 0x2E80 ? height : height * 0.7;  // CJK characters are square
+    return w;
+}
+
+class Builder {
+public:
+    Builder(const Database& db, Scene& scene) : m_db(db), m_scene(scene) {}
+
+    void addBlock(const Block& block, const Placement& at, const Inherited& in, int depth)
+    {
+        if (depth > kMaxDepth)
+            return;
+        m_db.forEachEntity(block, [&](const Entity& e) { addEntity(e, at, in, depth); });
+    }
+
+private:
+    const Layer* layerOf(const Entity& e) const { return m_db.layers.find(e.layer); }
+
+    bool shown(const Entity& e) const
+    {
+        const Layer* layer = layerOf(e);
+        return e.visible && (!layer || (layer->colorIndex >= 0 && !(layer->flags & 1)));
+    }
+
+    QRgb colourOf(const Entity& e, const Inherited& in, int depth) const
+    {
+        if (e.trueColor)
+            return qRgb((*e.trueColor >> 16) & 0xFF, (*e.trueColor >> 8) & 0xFF, *e.trueColor & 0xFF);
+        if (e.colorIndex == 0)
+            return in.colour;
+        if (e.colorIndex != 256)
+            return indexedColour(e.colorIndex);
+        const Layer* layer = layerOf(e);
+        if (depth > 0 && e.layer == QLatin1String("0"))
+            return in.colour;
+        if (layer && layer->trueColor)
+            return qRgb((*layer->trueColor >> 16) & 0xFF, (*layer->trueColor >> 8) & 0xFF, *layer->trueColor & 0xFF);
+        return layer ? indexedColour(layer->colorIndex) : indexedColour(7);
+    }
+
+    double widthOf(const Entity& e, const Inherited& in) const
+    {
+        int weight = e.lineWeight;
+        if (weight == -1) {
+            const Layer* layer = layerOf(e);
+            weight = layer ? layer->lineWeight : -3;
+        }
+        if (weight == -2)
+            return in.width;
+        return weight > 0 ? weight / 100.0 : 0;
+    }
+
+    Inherited inheritedFor(const Entity& e, const Inherited& in, int depth) const
+    {
+        return {colourOf(e, in, depth), widthOf(e, in)};
+    }
+
+    static QPointF map(const Placement& at, double x, double y)
+    {
+        const Point3 p = at.apply({x, y, 0});
+        return {p.x, p.y};
+    }
+    static double scaleOf(const Placement& at) { return std::sqrt(std::abs(at.a * at.d - at.b * at.c)); }
+    static double rotationOf(const Placement& at) { return std::atan2(at.c, at.a); }
+
+    static void appendArc(QPolygonF& out, const Placement& at, double cx, double cy, double r, double start,
+                          double sweep)
+    {
+        const int steps = std::clamp(int(std::ceil(std::abs(sweep) / kArcStep)), 2, 720);
+        for (int i = 0; i <= steps; ++i) {
+            const double a = start + sweep * i / steps;
+            out.append(map(at, cx + r * std::cos(a), cy + r * std::sin(a)));
+        }
+    }
+
+    void addPath(QPolygonF points, bool closed, const Entity& e, const Inherited& in, int depth,
+                 const Placement& at, double width = -1, bool filled = false)
+    {
+        ScenePath path;
+        path.points = std::move(points);
+        path.closed = closed;
+        path.filled = filled;
+        path.colour = colourOf(e, in, depth);
+        path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
+        m_scene.add(std::move(path));
+    }
+
+    void addPolyline(const Polyline& pl, const Entity& e, const Placement& at, const Inherited& in, int depth)
+    {
+        QPolygonF points;
+        const size_t n = pl.vertices.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Polyline::Vertex& v = pl.vertices[i];
+            const bool last = i + 1 == n;
+            if (last && !pl.closed) {
+                points.append(map(at, v.x, v.y));
+                break;
+            }
+            const Polyline::Vertex& w = pl.vertices[last ? 0 : i + 1];
+            if (std::abs(v.bulge) < 1e-9) {
+                points.append(map(at, v.x, v.y));
+                continue;
+            }
+            const double theta = 4 * std::atan(v.bulge);
+            const double dx = w.x - v.x, dy = w.y - v.y, d = std::hypot(dx, dy);
+            if (d <= 0) {
+                points.append(map(at, v.x, v.y));
+                continue;
+            }
+            const double h = d / 2 / std::tan(theta / 2);
+            const double cx = (v.x + w.x) / 2 - dy / d * h, cy = (v.y + w.y) / 2 + dx / d * h;
+            const double r = std::hypot(v.x - cx, v.y - cy);
+            QPolygonF arc;
+            appendArc(arc, at, cx, cy, r, std::atan2(v.y - cy, v.x - cx), theta);
+            arc.removeLast();  // the next vertex adds it
+            points += arc;
+        }
+        addPath(points, pl.closed, e, in, depth, at, pl.constantWidth > 0 ? pl.constantWidth : -1);
+    }
+
+    // A single-line text: its insertion point is the alignment point unless it is left-aligned on the
+    // baseline; the baseline start is estimated from the characters for other alignments.
+    void addTextData(const TextData& t, const Entity& e, const Placement& at, const Inherited& in, int depth,
+                     bool visible)
+    {
+        const QString plain = textPlain(t.text);
+        const bool plainLeft = t.horizontalMode == 0 && t.verticalMode == 0;
+        const bool fitted = t.horizontalMode == 3 || t.horizontalMode == 5;
+        const Point3 anchor = plainLeft || fitted ? t.position : t.alignment;
+        double dx = 0, dy = 0;
+        if (!plainLeft && !fitted) {
+            const double w = estimatedWidth(plain, t.height) * t.widthFactor;
+            dx = t.horizontalMode == 2 ? -w : (t.horizontalMode == 1 || t.horizontalMode == 4) ? -w / 2 : 0;
+            dy = t.horizontalMode == 4 || t.verticalMode == 2 ? -t.height / 2
+                 : t.verticalMode == 3                     ? -t.height
+                 : t.verticalMode == 1                     ? t.height * 0.2
+                                                           : 0;
+        }
+        const double cs = std::cos(t.rotation), sn = std::sin(t.rotation);
+        SceneText text;
+        text.text = plain;
+        text.position = map(at, anchor.x, anchor.y);
+        text.baseline = map(at, anchor.x + dx * cs - dy * sn, anchor.y + dx * sn + dy * cs);
+        text.height = t.height * scaleOf(at);
+        text.rotation = t.rotation + rotationOf(at);
+        text.widthFactor = t.widthFactor;
+        text.visible = visible;
+        text.colour = colourOf(e, in, depth);
+        m_scene.add(std::move(text));
+    }
+
+    void addMText(const MText& m, const Placement& at, const Inherited& in, int depth)
+    {
+        const QString plain = mtextPlain(m.contents);
+        const QStringList lines = plain.split(QLatin1Char('\n'));
+        double w = m.width;
+        if (w <= 0)
+            for (const QString& line : lines)
+                w = std::max(w, estimatedWidth(line, m.height));
+        const int col = (std::clamp(m.attachment, 1, 9) - 1) % 3, row = (std::clamp(m.attachment, 1, 9) - 1) / 3;
+        const double total = m.height * (1 + (lines.size() - 1) * 1.6 * m.lineSpacing);
+        const double dx = -w * col / 2;
+        const double dy = row == 0 ? -m.height : row == 1 ? total / 2 - m.height : total - m.height;
+        const double cs = std::cos(m.rotation), sn = std::sin(m.rotation);
+        SceneText text;
+        text.text = plain;
+        text.position = map(at, m.location.x, m.location.y);
+        text.baseline = map(at, m.location.x + dx * cs - dy * sn, m.location.y + dx * sn + dy * cs);
+        text.height = m.height * scaleOf(at);
+        text.rotation = m.rotation + rotationOf(at);
+        text.colour = colourOf(m, in, depth);
+        m_scene.add(std::move(text));
+    }
+
+    void addReference(const BlockReference& ref, const Placement& at, const Inherited& in, int depth)
+    {
+        const Block* block = m_db.blocks.find(ref.blockName);
+        if (block && !block->isLayout()) {
+            const Placement origin{1, 0, 0, 1, -block->origin.x, -block->origin.y, 1, -block->origin.z};
+            addBlock(*block, at * ref.placement() * origin, inheritedFor(ref, in, depth), depth + 1);
+        }
+        // Attributes are placed in the reference's own coordinate system, not the block's.
+        for (const Attribute& a : ref.attributes)
+            if (!a.erased)
+                addTextData(a.data, a, at, in, depth, a.visible && !(a.flags & 1));
+    }
+
+    void addUnknown(const UnknownEntity& u, const Placement& at, const Inherited& in, int depth)
+    {
+        if (u.records.empty())
+            return;
+        const PairReader main{u.records.front()};
+        if (u.name == QLatin1String("POLYLINE")) {
+            const int flags = main.integer(70);
+            if (flags & (16 | 64))
+                return;  // meshes
+            QPolygonF points;
+            for (size_t i = 1; i < u.records.size(); ++i)
+                if (!u.records[i].empty() && u.records[i].front().value == QLatin1String("VERTEX")) {
+                    const PairReader v{u.records[i]};
+                    points.append(map(at, v.real(10), v.real(20)));
+                }
+            addPath(points, flags & 1, u, in, depth, at);
+        } else if (u.name == QLatin1String("ELLIPSE")) {
+            const double cx = main.real(10), cy = main.real(20), mx = main.real(11), my = main.real(21);
+            const double ratio = main.real(40, 1), p0 = main.real(41, 0), p1 = main.real(42, 2 * M_PI);
+            double sweep = p1 - p0;
+            if (sweep <= 0)
+                sweep += 2 * M_PI;
+            const int steps = std::clamp(int(std::ceil(sweep / kArcStep)), 2, 720);
+            QPolygonF points;
+            for (int i = 0; i <= steps; ++i) {
+                const double t = p0 + sweep * i / steps;
+                points.append(map(at, cx + mx * std::cos(t) - my * ratio * std::sin(t),
+                                  cy + my * std::cos(t) + mx * ratio * std::sin(t)));
+            }
+            addPath(points, false, u, in, depth, at);
+        } else if (u.name == QLatin1String("SOLID") || u.name == QLatin1String("TRACE")) {
+            const QPolygonF points{map(at, main.real(10), main.real(20)), map(at, main.real(11), main.real(21)),
+                                   map(at, main.real(13), main.real(23)), map(at, main.real(12), main.real(22))};
+            addPath(points, true, u, in, depth, at, -1, true);
+        } else if (u.name == QLatin1String("SPLINE")) {
+            // Drawn through its fit points, else along its control polygon.
+            QList<QPointF> points = main.points(11);
+            if (points.isEmpty())
+                points = main.points(10);
+            QPolygonF mapped;
+            for (const QPointF& p : points)
+                mapped.append(map(at, p.x(), p.y()));
+            addPath(mapped, main.integer(70) & 1, u, in, depth, at);
+        }
+    }
+
+    void addEntity(const Entity& e, const Placement& at, const Inherited& in, int depth)
+    {
+        if (!shown(e))
+            return;
+        if (const auto* line = entity_cast<Line>(&e)) {
+            addPath({map(at, line->start.x, line->start.y), map(at, line->end.x, line->end.y)}, false, e, in,
+                    depth, at);
+        } else if (const auto* circle = entity_cast<Circle>(&e)) {
+            QPolygonF points;
+            appendArc(points, at, circle->centre.x, circle->centre.y, circle->radius, 0, 2 * M_PI);
+            addPath(points, true, e, in, depth, at);
+        } else if (const auto* arc = entity_cast<Arc>(&e)) {
+            double sweep = arc->endAngle - arc->startAngle;
+            while (sweep <= 0)
+                sweep += 2 * M_PI;
+            QPolygonF points;
+            appendArc(points, at, arc->centre.x, arc->centre.y, arc->radius, arc->startAngle, sweep);
+            addPath(points, false, e, in, depth, at);
+        } else if (const auto* pl = entity_cast<Polyline>(&e)) {
+            addPolyline(*pl, e, at, in, depth);
+        } else if (const auto* text = entity_cast<Text>(&e)) {
+            addTextData(text->data, e, at, in, depth, true);
+        } else if (const auto* mtext = entity_cast<MText>(&e)) {
+            addMText(*mtext, at, in, depth);
+        } else if (const auto* ref = entity_cast<BlockReference>(&e)) {
+            addReference(*ref, at, in, depth);
+        } else if (const auto* dim = entity_cast<Dimension>(&e)) {
+            if (const Block* block = m_db.blocks.find(dim->blockName))
+                addBlock(*block, at, inheritedFor(e, in, depth), depth + 1);
+        } else if (const auto* unknown = entity_cast<UnknownEntity>(&e)) {
+            addUnknown(*unknown, at, in, depth);
+        }
+    }
+
+    const Database& m_db;
+    Scene& m_scene;
+};
+
+}  // namespace
+
+Scene sceneFromDatabase(const drawkit::Database& db)
+{
+    Scene scene;
+    Builder(db, scene).addBlock(db.modelSpace(), drawkit::Placement{}, {}, 0);
+    return scene;
+}
+
+QString textPlain(const QString& text)
+{
+    if (!text.contains(QLatin1String("%%")))
+        return text;
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('%') || i + 2 >= text.size() || text[i + 1] != QLatin1Char('%')) {
+            out += text[i];
+            continue;
+        }
+        const QChar code = text[i + 2].toLower();
+        if (code == QLatin1Char('c'))
+            out += QChar(0x00D8);
+        else if (code == QLatin1Char('d'))
+            out += QChar(0x00B0);
+        else if (code == QLatin1Char('p'))
+            out += QChar(0x00B1);
+        else if (code == QLatin1Char('%'))
+            out += QLatin1Char('%');
+        else if (code != QLatin1Char('u') && code != QLatin1Char('o'))
+            out += text.mid(i, 3);
+        i += 2;
+    }
+    return out;
+}
+
+}  // namespace plugins

@@ -1,0 +1,416 @@
+#include "platform/plugins/EmfReader.h"
+
+#include "platform/plugins/AcceptError.h"
+
+#include <QHash>
+#include <QStack>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <uemf.h>
+#include <uemf_safe.h>
+}
+
+namespace plugins {
+
+namespace {
+
+constexpr double kInchMm = 25.4;
+
+// A record's bytes; every read is checked against its size.
+class Record {
+public:
+    Record(const char* data, size_t size) : m_data(data), m_size(size) {}
+    template <class T>
+    bool read(size_t offset, T& out) const
+    {
+        if (offset > m_size || sizeof(T) > m_size - offset)
+            return false;
+        std::memcpy(&out, m_data + offset, sizeof(T));
+        return true;
+    }
+    size_t size() const { return m_size; }
+    const char* data() const { return m_data; }
+
+private:
+    const char* m_data;
+    size_t m_size;
+};
+
+struct Mapping {
+    int mapMode = U_MM_TEXT;
+    QPointF windowOrg, viewportOrg;
+    QSizeF windowExt{1, 1}, viewportExt{1, 1};
+};
+
+struct Pen {
+    QRgb colour = qRgb(0, 0, 0);
+    double width = 0;  // logical units
+    bool none = false;
+};
+
+QRgb colourOf(U_COLORREF c) { return qRgb(c.Red, c.Green, c.Blue); }
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& data) : m_data(data) {}
+
+    EmfResult run()
+    {
+        U_EMRHEADER header{};
+        if (m_data.size() < qsizetype(U_SIZE_EMRHEADER_MIN) || !Record(m_data.constData(), size_t(m_data.size())).read(0, header)
+            || header.emr.iType != U_EMR_HEADER || header.dSignature != U_ENHMETA_SIGNATURE)
+            throw AcceptError(QStringLiteral("不是增强型图元文件"));
+        m_pixelMm = QSizeF(header.szlDevice.cx > 0 && header.szlMillimeters.cx > 0
+                               ? double(header.szlMillimeters.cx) / header.szlDevice.cx : 0.25,
+                           header.szlDevice.cy > 0 && header.szlMillimeters.cy > 0
+                               ? double(header.szlMillimeters.cy) / header.szlDevice.cy : 0.25);
+        m_result.frameMm = QRectF(QPointF(header.rclFrame.left / 100.0, -header.rclFrame.bottom / 100.0),
+                                  QPointF(header.rclFrame.right / 100.0, -header.rclFrame.top / 100.0));
+        size_t offset = 0;
+        const size_t total = size_t(m_data.size());
+        while (offset + sizeof(U_EMR) <= total) {
+            U_EMR emr;
+            std::memcpy(&emr, m_data.constData() + offset, sizeof emr);
+            if (emr.nSize < sizeof(U_EMR) || emr.nSize % 4 || emr.nSize > total - offset)
+                break;  // a damaged record ends the picture
+            const Record record(m_data.constData() + offset, emr.nSize);
+            offset += emr.nSize;
+            if (emr.iType == U_EMR_EOF)
+                break;
+            if (U_emf_record_safe(record.data()))
+                handle(emr.iType, record);
+        }
+        flush();
+        return std::move(m_result);
+    }
+
+private:
+    // ---- coordinates ----
+    static double unitMm(int mapMode)
+    {
+        switch (mapMode) {
+        case U_MM_LOMETRIC: return 0.1;
+        case U_MM_HIMETRIC: return 0.01;
+        case U_MM_LOENGLISH: return kInchMm / 100;
+        case U_MM_HIENGLISH: return kInchMm / 1000;
+        case U_MM_TWIPS: return kInchMm / 1440;
+        default: return 0;
+        }
+    }
+
+    // Logical units to millimetres, y upwards.
+    QPointF toMm(double x, double y) const
+    {
+        const Mapping& m = m_mapping;
+        QPointF device;
+        if (const double u = unitMm(m.mapMode); u > 0) {
+            device = QPointF((x - m.windowOrg.x()) * u / m_pixelMm.width() + m.viewportOrg.x(),
+                             -(y - m.windowOrg.y()) * u / m_pixelMm.height() + m.viewportOrg.y());
+        } else if (m.mapMode == U_MM_ANISOTROPIC || m.mapMode == U_MM_ISOTROPIC) {
+            const double sx = m.windowExt.width() ? m.viewportExt.width() / m.windowExt.width() : 1;
+            const double sy = m.windowExt.height() ? m.viewportExt.height() / m.windowExt.height() : 1;
+            device = QPointF((x - m.windowOrg.x()) * sx + m.viewportOrg.x(),
+                             (y - m.windowOrg.y()) * sy + m.viewportOrg.y());
+        } else {
+            device = QPointF(x - m.windowOrg.x() + m.viewportOrg.x(), y - m.windowOrg.y() + m.viewportOrg.y());
+        }
+        return {device.x() * m_pixelMm.width(), -device.y() * m_pixelMm.height()};
+    }
+
+    double lengthMm(double logical) const
+    {
+        const QPointF a = toMm(0, 0), b = toMm(0, logical);
+        return std::abs(b.y() - a.y());
+    }
+
+    // ---- output ----
+    void flush()
+    {
+        if (m_path.size() >= 2)
+            addPath(m_path, false, false);
+        m_path.clear();
+    }
+
+    void addPath(const QPolygonF& points, bool closed, bool filled)
+    {
+        if (m_pen.none && !filled)
+            return;
+        ScenePath path;
+        path.points = points;
+        path.closed = closed;
+        path.filled = filled;
+        path.colour = m_pen.colour;
+        path.width = lengthMm(m_pen.width);
+        m_result.scene.add(std::move(path));
+    }
+
+    void moveTo(const QPointF& p)
+    {
+        flush();
+        m_position = p;
+    }
+
+    void lineTo(const QPointF& p)
+    {
+        if (m_path.isEmpty())
+            m_path.append(m_position);
+        m_path.append(p);
+        m_position = p;
+    }
+
+    // ---- records ----
+    template <class Point>
+    QPolygonF points(const Record& r, size_t offset, uint32_t count) const
+    {
+        QPolygonF out;
+        if (count > (r.size() - std::min(offset, r.size())) / sizeof(Point))
+            return out;
+        out.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            Point p;
+            r.read(offset + i * sizeof(Point), p);
+            out.append(toMm(p.x, p.y));
+        }
+        return out;
+    }
+
+    static QPolygonF bezier(const QPointF& start, const QPolygonF& controls)
+    {
+        QPolygonF out;
+        QPointF p0 = start;
+        for (qsizetype i = 0; i + 2 < controls.size(); i += 3) {
+            const QPointF p1 = controls[i], p2 = controls[i + 1], p3 = controls[i + 2];
+            for (int s = 1; s <= 16; ++s) {
+                const double t = s / 16.0, u = 1 - t;
+                out.append(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+            }
+            p0 = p3;
+        }
+        return out;
+    }
+
+    template <class Point>
+    void poly(const Record& r, uint32_t type)
+    {
+        uint32_t count = 0;
+        const size_t countAt = sizeof(U_EMR) + sizeof(U_RECTL);
+        if (!r.read(countAt, count))
+            return;
+        const QPolygonF pts = points<Point>(r, countAt + sizeof(uint32_t), count);
+        if (pts.isEmpty())
+            return;
+        switch (type) {
+        case U_EMR_POLYLINE: case U_EMR_POLYLINE16:
+            flush();
+            addPath(pts, false, false);
+            break;
+        case U_EMR_POLYGON: case U_EMR_POLYGON16:
+            flush();
+            addPath(pts, true, false);
+            break;
+        case U_EMR_POLYLINETO: case U_EMR_POLYLINETO16:
+            for (const QPointF& p : pts)
+                lineTo(p);
+            break;
+        case U_EMR_POLYBEZIER: case U_EMR_POLYBEZIER16: {
+            flush();
+            QPolygonF curve{pts.first()};
+            curve += bezier(pts.first(), pts.mid(1));
+            addPath(curve, false, false);
+            break;
+        }
+        default:  // POLYBEZIERTO
+            for (const QPointF& p : bezier(m_position, pts))
+                lineTo(p);
+        }
+    }
+
+    template <class Point>
+    void polyPoly(const Record& r, bool closed)
+    {
+        uint32_t polys = 0, total = 0;
+        const size_t at = sizeof(U_EMR) + sizeof(U_RECTL);
+        if (!r.read(at, polys) || !r.read(at + 4, total) || polys > r.size() / 4)
+            return;
+        const size_t countsAt = at + 8, pointsAt = countsAt + size_t(polys) * 4;
+        const QPolygonF all = points<Point>(r, pointsAt, total);
+        flush();
+        qsizetype next = 0;
+        for (uint32_t i = 0; i < polys; ++i) {
+            uint32_t n = 0;
+            if (!r.read(countsAt + i * 4, n) || n > all.size() - next)
+                return;
+            addPath(all.mid(next, n), closed, false);
+            next += n;
+        }
+    }
+
+    void box(const Record& r, bool ellipse)
+    {
+        U_RECTL rect;
+        if (!r.read(sizeof(U_EMR), rect))
+            return;
+        flush();
+        const QPointF a = toMm(rect.left, rect.top), b = toMm(rect.right, rect.bottom);
+        if (!ellipse)
+            return addPath(QPolygonF{a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}, true, false);
+        const QPointF c = (a + b) / 2;
+        const double rx = std::abs(b.x() - a.x()) / 2, ry = std::abs(b.y() - a.y()) / 2;
+        QPolygonF pts;
+        for (int i = 0; i < 72; ++i)
+            pts.append(c + QPointF(rx * std::cos(i * M_PI / 36), ry * std::sin(i * M_PI / 36)));
+        addPath(pts, true, false);
+    }
+
+    void text(const Record& r)
+    {
+        U_EMRTEXT emrtext;
+        const size_t at = sizeof(U_EMR) + sizeof(U_RECTL) + sizeof(uint32_t) + 2 * sizeof(U_FLOAT);
+        if (!r.read(at, emrtext) || emrtext.offString > r.size() || emrtext.nChars > (r.size() - emrtext.offString) / 2)
+            return;
+        QString characters(qsizetype(emrtext.nChars), Qt::Uninitialized);
+        std::memcpy(characters.data(), r.data() + emrtext.offString, size_t(emrtext.nChars) * 2);
+        SceneText t;
+        t.text = characters.trimmed();
+        t.position = t.baseline = toMm(emrtext.ptlReference.x, emrtext.ptlReference.y);
+        t.height = m_fontHeight > 0 ? lengthMm(m_fontHeight) * 0.75 : 2.5;
+        t.rotation = m_fontAngle;
+        t.colour = m_textColour;
+        m_result.scene.add(std::move(t));
+    }
+
+    void createObject(uint32_t type, const Record& r)
+    {
+        uint32_t index = 0;
+        if (!r.read(sizeof(U_EMR), index))
+            return;
+        if (type == U_EMR_CREATEPEN) {
+            U_LOGPEN pen;
+            if (r.read(sizeof(U_EMR) + 4, pen))
+                m_pens.insert(index, {colourOf(pen.lopnColor), double(pen.lopnWidth.x), (pen.lopnStyle & 0xF) == U_PS_NULL});
+        } else if (type == U_EMR_EXTCREATEPEN) {
+            U_EXTLOGPEN pen;
+            if (r.read(sizeof(U_EMR) + 4 + 16, pen))
+                m_pens.insert(index, {colourOf(pen.elpColor),
+                                      (pen.elpPenStyle & U_PS_GEOMETRIC) ? double(pen.elpWidth) : 0,
+                                      (pen.elpPenStyle & 0xF) == U_PS_NULL});
+        } else if (type == U_EMR_EXTCREATEFONTINDIRECTW) {
+            U_LOGFONT font;
+            if (r.read(sizeof(U_EMR) + 4, font))
+                m_fonts.insert(index, {std::abs(double(font.lfHeight)), font.lfEscapement / 10.0 * M_PI / 180});
+        }
+    }
+
+    void selectObject(const Record& r)
+    {
+        uint32_t index = 0;
+        if (!r.read(sizeof(U_EMR), index))
+            return;
+        if (index & U_STOCK_OBJECT) {
+            const uint32_t stock = index & ~U_STOCK_OBJECT;
+            if (stock == (U_BLACK_PEN & ~U_STOCK_OBJECT) || stock == (U_WHITE_PEN & ~U_STOCK_OBJECT)
+                || stock == (U_NULL_PEN & ~U_STOCK_OBJECT)) {
+                flush();
+                m_pen = {stock == (U_WHITE_PEN & ~U_STOCK_OBJECT) ? qRgb(255, 255, 255) : qRgb(0, 0, 0), 0,
+                         stock == (U_NULL_PEN & ~U_STOCK_OBJECT)};
+            }
+            return;
+        }
+        if (m_pens.contains(index)) {
+            flush();
+            m_pen = m_pens.value(index);
+        } else if (m_fonts.contains(index)) {
+            std::tie(m_fontHeight, m_fontAngle) = m_fonts.value(index);
+        }
+    }
+
+    void handle(uint32_t type, const Record& r)
+    {
+        U_POINTL p;
+        U_SIZEL s;
+        uint32_t value = 0;
+        switch (type) {
+        case U_EMR_SETWINDOWEXTEX:
+            if (r.read(sizeof(U_EMR), s)) m_mapping.windowExt = QSizeF(s.cx, s.cy);
+            break;
+        case U_EMR_SETWINDOWORGEX:
+            if (r.read(sizeof(U_EMR), p)) m_mapping.windowOrg = QPointF(p.x, p.y);
+            break;
+        case U_EMR_SETVIEWPORTEXTEX:
+            if (r.read(sizeof(U_EMR), s)) m_mapping.viewportExt = QSizeF(s.cx, s.cy);
+            break;
+        case U_EMR_SETVIEWPORTORGEX:
+            if (r.read(sizeof(U_EMR), p)) m_mapping.viewportOrg = QPointF(p.x, p.y);
+            break;
+        case U_EMR_SETMAPMODE:
+            if (r.read(sizeof(U_EMR), value)) m_mapping.mapMode = int(value);
+            break;
+        case U_EMR_SAVEDC:
+            m_saved.push(m_mapping);
+            break;
+        case U_EMR_RESTOREDC:
+            if (!m_saved.isEmpty()) m_mapping = m_saved.pop();
+            break;
+        case U_EMR_SETTEXTCOLOR:
+            if (U_COLORREF c; r.read(sizeof(U_EMR), c)) m_textColour = colourOf(c);
+            break;
+        case U_EMR_MOVETOEX:
+            if (r.read(sizeof(U_EMR), p)) moveTo(toMm(p.x, p.y));
+            break;
+        case U_EMR_LINETO:
+            if (r.read(sizeof(U_EMR), p)) lineTo(toMm(p.x, p.y));
+            break;
+        case U_EMR_POLYLINE: case U_EMR_POLYGON: case U_EMR_POLYLINETO: case U_EMR_POLYBEZIER: case U_EMR_POLYBEZIERTO:
+            poly<U_POINTL>(r, type);
+            break;
+        case U_EMR_POLYLINE16: case U_EMR_POLYGON16: case U_EMR_POLYLINETO16: case U_EMR_POLYBEZIER16:
+        case U_EMR_POLYBEZIERTO16:
+            poly<U_POINT16>(r, type);
+            break;
+        case U_EMR_POLYPOLYLINE: case U_EMR_POLYPOLYGON:
+            polyPoly<U_POINTL>(r, type == U_EMR_POLYPOLYGON);
+            break;
+        case U_EMR_POLYPOLYLINE16: case U_EMR_POLYPOLYGON16:
+            polyPoly<U_POINT16>(r, type == U_EMR_POLYPOLYGON16);
+            break;
+        case U_EMR_RECTANGLE: case U_EMR_ELLIPSE:
+            box(r, type == U_EMR_ELLIPSE);
+            break;
+        case U_EMR_EXTTEXTOUTW:
+            text(r);
+            break;
+        case U_EMR_CREATEPEN: case U_EMR_EXTCREATEPEN: case U_EMR_EXTCREATEFONTINDIRECTW:
+            createObject(type, r);
+            break;
+        case U_EMR_SELECTOBJECT:
+            selectObject(r);
+            break;
+        case U_EMR_DELETEOBJECT:
+            if (r.read(sizeof(U_EMR), value)) m_pens.remove(value), m_fonts.remove(value);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const QByteArray& m_data;
+    EmfResult m_result;
+    QSizeF m_pixelMm{0.25, 0.25};
+    Mapping m_mapping;
+    QStack<Mapping> m_saved;
+    Pen m_pen;
+    QHash<uint32_t, Pen> m_pens;
+    QHash<uint32_t, std::pair<double, double>> m_fonts;  // height (logical), angle (radians)
+    double m_fontHeight = 0, m_fontAngle = 0;
+    QRgb m_textColour = qRgb(0, 0, 0);
+    QPolygonF m_path;
+    QPointF m_position;
+};
+
+}  // namespace
+
+EmfResult readEmf(const QByteArray& data) { return Reader(data).run(); }
+
+}  // namespace plugins

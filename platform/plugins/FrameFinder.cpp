@@ -1,0 +1,239 @@
+#include "platform/plugins/FrameFinder.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+namespace plugins {
+
+namespace {
+
+constexpr double kToleranceMm = 1.0;  // paper millimetres a drawn frame may be off its form
+constexpr double kSnap = 0.01;        // drawing units that count as the same coordinate
+constexpr int kMaxLengthening = 9;
+constexpr qsizetype kMaxGroup = 4000;  // equal horizontal segments considered per span
+constexpr double kMaxMarginMm = 35;
+constexpr double kTie = 1e-6;
+
+// The better of two matches: the smaller error; on a tie the scale nearer to 1:1 (an A4 at 1:1 is also an
+// A2 at 2:1).
+struct MatchScore {
+    double error = kToleranceMm;
+    double scaleDistance = HUGE_VAL;
+    bool improvedBy(double otherError, double unitsPerMm)
+    {
+        const double distance = std::abs(std::log(unitsPerMm));
+        if (otherError > error + kTie || (otherError > error - kTie && distance >= scaleDistance))
+            return false;
+        error = std::min(error, otherError);
+        scaleDistance = distance;
+        return true;
+    }
+};
+
+qint64 snap(double v) { return qint64(std::llround(v / kSnap)); }
+
+double marginAllRound(const PaperForm& form) { return form.shortSide >= 594 ? 20 : 10; }
+double marginBesideBinding(const PaperForm& form) { return form.shortSide >= 420 ? 10 : 5; }
+
+bool inside(const QRectF& small, const QRectF& big)
+{
+    const double e = kSnap;
+    return small.left() >= big.left() - e && small.right() <= big.right() + e && small.top() >= big.top() - e
+           && small.bottom() <= big.bottom() + e;
+}
+
+}  // namespace
+
+QList<QRectF> findRectangles(const Scene& scene)
+{
+    QHash<QPair<qint64, qint64>, QList<double>> horizontals;  // by x span: the y of each segment
+    std::set<std::tuple<qint64, qint64, qint64>> verticals;    // x, lower y, upper y
+    for (const ScenePath& path : scene.paths()) {
+        const qsizetype n = path.points.size();
+        for (qsizetype i = 0; i + 1 < n + (path.closed ? 1 : 0); ++i) {
+            const QPointF a = path.points[i], b = path.points[(i + 1) % n];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (len <= kSnap)
+                continue;
+            if (std::abs(a.y() - b.y()) <= 1e-6 * len)
+                horizontals[{snap(std::min(a.x(), b.x())), snap(std::max(a.x(), b.x()))}].append(a.y());
+            else if (std::abs(a.x() - b.x()) <= 1e-6 * len)
+                verticals.insert({snap(a.x()), snap(std::min(a.y(), b.y())), snap(std::max(a.y(), b.y()))});
+        }
+    }
+    QList<QRectF> out;
+    std::set<std::tuple<qint64, qint64, qint64, qint64>> seen;
+    for (auto it = horizontals.cbegin(); it != horizontals.cend(); ++it) {
+        QList<double> ys = it.value();
+        if (ys.size() < 2 || ys.size() > kMaxGroup)
+            continue;
+        std::sort(ys.begin(), ys.end());
+        const auto [x1, x2] = it.key();
+        for (qsizetype i = 0; i < ys.size(); ++i)
+            for (qsizetype j = i + 1; j < ys.size(); ++j) {
+                const qint64 y1 = snap(ys[i]), y2 = snap(ys[j]);
+                if (y1 == y2 || !verticals.count({x1, y1, y2}) || !verticals.count({x2, y1, y2}))
+                    continue;
+                if (seen.insert({x1, x2, y1, y2}).second)
+                    out.append(QRectF(QPointF(x1 * kSnap, y1 * kSnap), QPointF(x2 * kSnap, y2 * kSnap)));
+            }
+    }
+    return out;
+}
+
+FrameFinder::FrameFinder(const CPredefineDrawingFormList& forms, const CProportionList& scales, double bindingEdge)
+    : m_scales(scales.m_proportions), m_bindingEdge(bindingEdge)
+{
+    for (const CPredefineDrawingForm& form : forms.m_forms) {
+        const double unit = form.m_nMetric ? 1.0 : 25.4;
+        const double a = std::min(form.m_dWidth, form.m_dLength) * unit;
+        const double b = std::max(form.m_dWidth, form.m_dLength) * unit;
+        if (a > 0)
+            m_forms.append({form.m_strName, a, b});
+    }
+    // Lengthened forms, unless a form of the list already has that size.
+    const QList<PaperForm> base = m_forms;
+    for (const PaperForm& form : base)
+        for (int n = 2; n <= kMaxLengthening; ++n) {
+            const PaperForm longer{QStringLiteral("%1×%2").arg(form.name).arg(n), form.longSide, form.shortSide * n};
+            const bool known = std::any_of(m_forms.cbegin(), m_forms.cend(), [&](const PaperForm& f) {
+                return std::abs(f.shortSide - longer.shortSide) <= kToleranceMm
+                       && std::abs(f.longSide - longer.longSide) <= kToleranceMm;
+            });
+            if (!known)
+                m_forms.append(longer);
+        }
+}
+
+std::optional<FoundFrame> FrameFinder::matchOuter(const QRectF& rect) const
+{
+    std::optional<FoundFrame> best;
+    MatchScore score;
+    for (const CDrawingProportion& scale : m_scales) {
+        if (scale.m_dPaperUnits <= 0 || scale.m_dDrawingUnits <= 0)
+            continue;
+        const double unitsPerMm = scale.m_dDrawingUnits / scale.m_dPaperUnits;
+        const double w = rect.width() / unitsPerMm, h = rect.height() / unitsPerMm;
+        for (const PaperForm& form : m_forms) {
+            const double error = std::max(std::abs(std::min(w, h) - form.shortSide),
+                                          std::abs(std::max(w, h) - form.longSide));
+            if (!score.improvedBy(error, unitsPerMm))
+                continue;
+            const QSizeF paper = w >= h ? QSizeF(form.longSide, form.shortSide) : QSizeF(form.shortSide, form.longSide);
+            best = FoundFrame{rect, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper};
+        }
+    }
+    return best;
+}
+
+QList<FrameFinder::Margins> FrameFinder::marginsOf(const PaperForm& form) const
+{
+    const double c = marginBesideBinding(form), e = marginAllRound(form);
+    return {{m_bindingEdge, c, c, c}, {e, e, e, e}};
+}
+
+std::optional<FoundFrame> FrameFinder::matchInner(const QRectF& rect) const
+{
+    std::optional<FoundFrame> best;
+    MatchScore score;
+    for (const CDrawingProportion& scale : m_scales) {
+        if (scale.m_dPaperUnits <= 0 || scale.m_dDrawingUnits <= 0)
+            continue;
+        const double u = scale.m_dDrawingUnits / scale.m_dPaperUnits;
+        const double w = rect.width() / u, h = rect.height() / u;
+        for (const PaperForm& form : m_forms)
+            for (const Margins& m : marginsOf(form)) {
+                const double paperW = w + m.left + m.right, paperH = h + m.top + m.bottom;
+                const double error = std::max(std::abs(std::min(paperW, paperH) - form.shortSide),
+                                              std::abs(std::max(paperW, paperH) - form.longSide));
+                if (!score.improvedBy(error, u))
+                    continue;
+                const QRectF outer(QPointF(rect.left() - m.left * u, rect.top() - m.bottom * u),
+                                   QPointF(rect.right() + m.right * u, rect.bottom() + m.top * u));
+                const QSizeF paper = paperW >= paperH ? QSizeF(form.longSide, form.shortSide)
+                                                      : QSizeF(form.shortSide, form.longSide);
+                best = FoundFrame{outer, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper};
+            }
+    }
+    return best;
+}
+
+QRectF FrameFinder::innerFrameOf(const FoundFrame& frame, const QList<QRectF>& candidates) const
+{
+    const double u = frame.drawingUnits / frame.paperUnits;
+    const double limit = kMaxMarginMm * u;
+    QRectF best;
+    for (const QRectF& r : candidates) {
+        if (r == frame.outer || !inside(r, frame.outer))
+            continue;
+        const double margins[] = {r.left() - frame.outer.left(), frame.outer.right() - r.right(),
+                                  r.top() - frame.outer.top(), frame.outer.bottom() - r.bottom()};
+        if (std::all_of(std::begin(margins), std::end(margins), [&](double m) { return m > 0 && m <= limit; })
+            && r.width() * r.height() > best.width() * best.height())
+            best = r;
+    }
+    return best.isNull() ? standardInnerFrame(frame) : best;
+}
+
+// No inner frame drawn: the standard one with a binding edge.
+QRectF FrameFinder::standardInnerFrame(const FoundFrame& frame) const
+{
+    const double u = frame.drawingUnits / frame.paperUnits;
+    const PaperForm form{frame.formName, std::min(frame.paperSize.width(), frame.paperSize.height()),
+                         std::max(frame.paperSize.width(), frame.paperSize.height())};
+    const Margins m = marginsOf(form).first();
+    return QRectF(QPointF(frame.outer.left() + m.left * u, frame.outer.top() + m.bottom * u),
+                  QPointF(frame.outer.right() - m.right * u, frame.outer.bottom() - m.top * u));
+}
+
+QList<FoundFrame> FrameFinder::find(const Scene& scene) const
+{
+    QList<QRectF> candidates = findRectangles(scene);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const QRectF& a, const QRectF& b) { return a.width() * a.height() > b.width() * b.height(); });
+    QList<FoundFrame> frames;
+    auto covered = [&frames](const QRectF& r) {
+        return std::any_of(frames.cbegin(), frames.cend(), [&](const FoundFrame& f) { return inside(r, f.outer); });
+    };
+    // Largest first, so a frame's inner frame and everything drawn in it are never taken as frames.
+    for (const QRectF& r : candidates) {
+        if (covered(r))
+            continue;
+        if (std::optional<FoundFrame> frame = matchOuter(r)) {
+            frame->inner = innerFrameOf(*frame, candidates);
+            frames.append(*frame);
+        } else if (std::optional<FoundFrame> drawnInner = matchInner(r)) {
+            frames.append(*drawnInner);
+        }
+    }
+    std::sort(frames.begin(), frames.end(), [](const FoundFrame& a, const FoundFrame& b) {
+        if (std::abs(a.outer.bottom() - b.outer.bottom()) > kSnap)
+            return a.outer.bottom() > b.outer.bottom();
+        return a.outer.left() < b.outer.left();
+    });
+    return frames;
+}
+
+FoundFrame FrameFinder::pageFrame(const QSizeF& paperMm) const
+{
+    FoundFrame frame;
+    frame.outer = QRectF(QPointF(0, 0), paperMm);
+    frame.formName = formNameOf(paperMm);
+    frame.paperSize = paperMm;
+    frame.inner = standardInnerFrame(frame);
+    return frame;
+}
+
+QString FrameFinder::formNameOf(const QSizeF& paperMm) const
+{
+    const double a = std::min(paperMm.width(), paperMm.height()), b = std::max(paperMm.width(), paperMm.height());
+    for (const PaperForm& form : m_forms)
+        if (std::abs(form.shortSide - a) <= kToleranceMm && std::abs(form.longSide - b) <= kToleranceMm)
+            return form.name;
+    return QStringLiteral("%1x%2").arg(std::round(paperMm.width())).arg(std::round(paperMm.height()));
+}
+
+}  // namespace plugins

@@ -1,0 +1,59 @@
+#pragma once
+// Finds the standard drawing frames of a scene: axis-aligned rectangles (closed polylines or four lines,
+// also inside block references) whose size is a paper form of the form list, or one of its lengthened
+// forms (the long side of the base form by a multiple of its short side, "A3×3"), at a scale of the
+// proportion list. A rectangle may be the outer border or the inner frame (margins: a binding edge on
+// the left and 10 mm, 5 mm from A3 down, on the other sides; or 20 mm, 10 mm from A2 down, all round).
+// Frames inside a larger frame are parts of its drawing, not frames of their own.
+#include "platform/framework/Configs.h"
+#include "platform/plugins/Scene.h"
+
+#include <optional>
+
+namespace plugins {
+
+struct FoundFrame {
+    QRectF outer;  // drawing units; top() is the smaller y
+    QRectF inner;
+    QString formName;
+    double paperUnits = 1, drawingUnits = 1;
+    QSizeF paperSize;  // millimetres, as drawn
+};
+
+struct PaperForm {
+    QString name;
+    double shortSide = 0, longSide = 0;  // millimetres
+};
+
+class FrameFinder {
+public:
+    FrameFinder(const CPredefineDrawingFormList& forms, const CProportionList& scales, double bindingEdge);
+
+    // Frames in reading order: top to bottom, then left to right.
+    QList<FoundFrame> find(const Scene& scene) const;
+    // The form and scale of a rectangle taken as an outer border, if it is one.
+    std::optional<FoundFrame> matchOuter(const QRectF& rect) const;
+    // The form of a paper size at 1:1, or "WxH" when it is none.
+    QString formNameOf(const QSizeF& paperMm) const;
+    // A whole page taken as a frame at 1:1 (its inner frame the standard one with a binding edge).
+    FoundFrame pageFrame(const QSizeF& paperMm) const;
+    const QList<PaperForm>& forms() const { return m_forms; }
+
+private:
+    struct Margins {
+        double left, right, top, bottom;  // millimetres, landscape or portrait as drawn
+    };
+    std::optional<FoundFrame> matchInner(const QRectF& rect) const;
+    QList<Margins> marginsOf(const PaperForm& form) const;
+    QRectF innerFrameOf(const FoundFrame& frame, const QList<QRectF>& candidates) const;
+    QRectF standardInnerFrame(const FoundFrame& frame) const;
+
+    QList<PaperForm> m_forms;
+    QList<CDrawingProportion> m_scales;
+    double m_bindingEdge;
+};
+
+// Axis-aligned rectangles whose four sides are segments of the scene's paths.
+QList<QRectF> findRectangles(const Scene& scene);
+
+}  // namespace plugins

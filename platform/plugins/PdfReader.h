@@ -1,0 +1,32 @@
+#pragma once
+// PDF files through poppler: every page is one view port at 1:1 (millimetres, y upwards, origin at the
+// page's lower-left corner), painted as vectors through poppler's QPainter back end so print and PDF
+// output keep the drawing sharp. The words of a page are its texts for information extraction.
+#include "platform/plugins/FrameFinder.h"
+#include "platform/framework/DrawingDoc.h"
+
+#include <memory>
+
+namespace plugins {
+struct PdfSource;
+}
+
+class CPDFViewPort : public CViewPort {
+    HL_DECLARE_DYNAMIC(CPDFViewPort)
+public:
+    CPDFViewPort(std::shared_ptr<plugins::PdfSource> source, int page, const plugins::FoundFrame& frame);
+    void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
+    QList<CDrawingText> Texts() const override;
+    int PageIndex() const { return m_page; }
+
+private:
+    std::shared_ptr<plugins::PdfSource> m_source;
+    int m_page = 0;
+};
+
+namespace plugins {
+
+// Throws AcceptError for a file poppler cannot open or a locked one.
+CDrawingDoc* readPdf(const QString& path, const FrameFinder& finder);
+
+}  // namespace plugins

@@ -1,0 +1,56 @@
+#pragma once
+// What the format readers turn a drawing into: polylines and texts in the file's own coordinates (y
+// upwards), with colours and widths resolved. Frames are found in it, texts are read from it for
+// information extraction, and one painter draws it for every format.
+#include <QList>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QtGui/qrgb.h>
+
+namespace plugins {
+
+struct ScenePath {
+    QPolygonF points;
+    bool closed = false;
+    bool filled = false;
+    QRgb colour = qRgb(0, 0, 0);
+    double width = 0;  // drawing units; 0 the thinnest line the device draws
+};
+
+struct SceneText {
+    QString text;            // plain characters; lines separated by '\n'
+    QPointF position;        // insertion point (what information extraction tests)
+    QPointF baseline;        // left end of the first line's baseline
+    double height = 2.5;     // character height, drawing units
+    double rotation = 0;     // radians, counter-clockwise
+    double widthFactor = 1;
+    bool visible = true;
+    QRgb colour = qRgb(0, 0, 0);
+};
+
+class Scene {
+public:
+    void add(ScenePath path);
+    void add(SceneText text);
+    const QList<ScenePath>& paths() const { return m_paths; }
+    const QList<SceneText>& texts() const { return m_texts; }
+    // Everything drawn (texts by their insertion points); empty for an empty scene.
+    QRectF bounds() const { return m_bounds; }
+    qsizetype size() const { return m_paths.size() + m_texts.size(); }
+    // The same scene with every coordinate and length multiplied by `factor`.
+    Scene scaled(double factor) const;
+
+private:
+    void include(const QPointF& p);
+    QList<ScenePath> m_paths;
+    QList<SceneText> m_texts;
+    QRectF m_bounds;
+    bool m_hasBounds = false;
+};
+
+// Colour of an indexed drawing colour (1 to 255); 7 is black, as it prints on white paper.
+QRgb indexedColour(int index);
+
+}  // namespace plugins

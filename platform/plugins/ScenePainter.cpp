@@ -1,0 +1,138 @@
+#include "platform/plugins/ScenePainter.h"
+
+#include "platform/framework/Progress.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace plugins {
+
+namespace {
+
+constexpr int kCancelPollEvery = 1024;
+constexpr double kFontPixels = 100;  // glyphs are laid out at this size and scaled to the text height
+
+const QFont& textFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("WenQuanYi Micro Hei"));
+        f.setPixelSize(int(kFontPixels));
+        return f;
+    }();
+    return font;
+}
+
+// Touching counts: a horizontal line has a bounding box of no height.
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+}  // namespace
+
+ScenePainter::ScenePainter(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options)
+    : m_painter(painter), m_toDevice(toDevice), m_options(options),
+      m_deviceScale(std::sqrt(std::abs(toDevice.determinant())))
+{
+}
+
+QColor ScenePainter::colourOf(QRgb colour) const
+{
+    switch (m_options.colourMode) {
+    case kColourBlackWhite:
+        return Qt::black;
+    case kColourGrey: {
+        const int g = qGray(colour);
+        return QColor(g, g, g);
+    }
+    default:
+        return QColor(colour);
+    }
+}
+
+bool ScenePainter::cancelled(qsizetype counter) const
+{
+    return counter % kCancelPollEvery == 0 && m_options.context && m_options.context->IsCanceled();
+}
+
+void ScenePainter::paintPath(const ScenePath& path)
+{
+    const double deviceWidth = path.width * m_options.lineWidthFactor * m_deviceScale;
+    QPen pen(colourOf(path.colour));
+    pen.setWidthF(deviceWidth >= 1 ? deviceWidth : 0);  // 0: one device dot
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    m_painter.setPen(pen);
+    const QPolygonF device = m_toDevice.map(path.points);
+    if (path.filled) {
+        m_painter.setBrush(pen.color());
+        m_painter.drawPolygon(device);
+        m_painter.setBrush(Qt::NoBrush);
+    } else if (path.closed) {
+        m_painter.drawPolygon(device);
+    } else if (device.size() == 1) {
+        m_painter.drawPoint(device.first());
+    } else {
+        m_painter.drawPolyline(device);
+    }
+}
+
+void ScenePainter::paintText(const SceneText& text)
+{
+    if (!text.visible || text.height * m_deviceScale < 1)
+        return;
+    const QFont& font = textFont();
+    const double capHeight = QFontMetricsF(font).capHeight();
+    const double k = text.height / (capHeight > 0 ? capHeight : kFontPixels * 0.7);
+    m_painter.save();
+    m_painter.setTransform(m_toDevice, true);
+    m_painter.translate(text.baseline);
+    m_painter.rotate(text.rotation * 180 / M_PI);
+    m_painter.scale(k * text.widthFactor, -k);  // glyphs upright in a y-upwards system
+    m_painter.setFont(font);
+    m_painter.setPen(colourOf(text.colour));
+    const QStringList lines = text.text.split(QLatin1Char('\n'));
+    const double lineStep = kFontPixels * 1.6;
+    for (int i = 0; i < lines.size(); ++i)
+        m_painter.drawText(QPointF(0, i * lineStep), lines[i]);
+    m_painter.restore();
+}
+
+bool ScenePainter::paint(const Scene& scene, const QRectF& region)
+{
+    m_painter.save();
+    m_painter.setBrush(Qt::NoBrush);
+    qsizetype counter = 0;
+    for (const ScenePath& path : scene.paths()) {
+        if (cancelled(++counter))
+            return m_painter.restore(), false;
+        if (region.isValid() && !overlaps(path.points.boundingRect(), region))
+            continue;
+        paintPath(path);
+    }
+    for (const SceneText& text : scene.texts()) {
+        if (cancelled(++counter))
+            return m_painter.restore(), false;
+        if (!region.isValid() || region.contains(text.position))
+            paintText(text);
+    }
+    m_painter.restore();
+    return true;
+}
+
+QTransform fitInto(const QRectF& source, const QRectF& target)
+{
+    if (source.width() <= 0 && source.height() <= 0)
+        return QTransform::fromTranslate(target.center().x() - source.center().x(),
+                                         target.center().y() + source.center().y());
+    const double sx = source.width() > 0 ? target.width() / source.width() : HUGE_VAL;
+    const double sy = source.height() > 0 ? target.height() / source.height() : HUGE_VAL;
+    const double s = std::min(sx, sy);
+    const QPointF c = source.center(), t = target.center();
+    return QTransform(s, 0, 0, -s, t.x() - c.x() * s, t.y() + c.y() * s);
+}
+
+}  // namespace plugins

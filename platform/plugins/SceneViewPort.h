@@ -1,0 +1,51 @@
+#pragma once
+// View ports over a scene: the DXF, plot-file and OVG-family readers keep the drawing as a scene shared by
+// all view ports of one file. CDWGViewPort also keeps the drawing database for DWG output.
+#include "platform/framework/ViewPort.h"
+#include "platform/plugins/FrameFinder.h"
+#include "platform/plugins/Scene.h"
+
+#include <memory>
+
+class CDiggerContex;
+namespace drawkit {
+class Database;
+}
+
+class CSceneViewPort : public CViewPort {
+    HL_DECLARE_DYNAMIC(CSceneViewPort)
+public:
+    // Takes the frame's geometry, form and scale.
+    void SetFrame(const plugins::FoundFrame& frame);
+    void SetScene(std::shared_ptr<const plugins::Scene> scene) { m_scene = std::move(scene); }
+    const plugins::Scene* GetScene() const { return m_scene.get(); }
+    QRectF FrameRect() const;
+
+    void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
+    QList<CDrawingText> Texts() const override;
+
+private:
+    std::shared_ptr<const plugins::Scene> m_scene;
+};
+
+class CDWGViewPort : public CSceneViewPort {
+    HL_DECLARE_DYNAMIC(CDWGViewPort)
+public:
+    void SetDatabase(std::shared_ptr<const drawkit::Database> db) { m_database = std::move(db); }
+    // Writes the view port's part of the drawing (the model-space entities that reach into its frame) as a
+    // DXF file; a name ending in ".dwg" is written with ".dxf" instead (see OutputFileName). Failures are
+    // recorded in the context's report with code 17 and set its status to -5. 0 on success, -1 on failure.
+    int OutputDwg(const QString& fullPath, CDiggerContex* context) const;
+    static QString OutputFileName(const QString& fullPath);
+
+private:
+    std::shared_ptr<const drawkit::Database> m_database;
+};
+
+class CPLTViewPort : public CSceneViewPort {
+    HL_DECLARE_DYNAMIC(CPLTViewPort)
+};
+
+class COVGViewPort : public CSceneViewPort {
+    HL_DECLARE_DYNAMIC(COVGViewPort)
+};

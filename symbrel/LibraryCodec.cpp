@@ -31,8 +31,11 @@ QByteArray scramble(QByteArrayView line)
     return out;
 }
 
-QList<QByteArray> readLines(QByteArrayView file)
+QList<QByteArray> readLines(QByteArrayView raw)
 {
+    // Read in text mode: a CR LF line end counts as LF (no scrambled byte is a CR).
+    const QByteArray text = raw.toByteArray().replace("\r\n", "\n");
+    const QByteArrayView file(text);
     QList<QByteArray> lines;
     qsizetype pos = 0;
     while (pos < file.size()) {

@@ -17,8 +17,8 @@ constexpr int MaxLines = 30000;    // the line array addresses no more
 SYMBREL_EXPORT QByteArray key();
 SYMBREL_EXPORT QByteArray scramble(QByteArrayView line);  // its own inverse
 
-// The lines as the library reader takes them: at most 279 bytes each (up to a NUL), one trailing CR or
-// LF removed, unscrambled; a blank line is kept as a single LF.
+// The lines as the library reader takes them, in text mode (CR LF read as LF): at most 279 bytes each (up
+// to a NUL), one trailing CR or LF removed, unscrambled; a blank line is kept as a single LF.
 SYMBREL_EXPORT QList<QByteArray> readLines(QByteArrayView file);
 
 // UTF-8 source text (LF or CR LF line ends) to a library file; blank lines are not stored. Refuses lines

@@ -62,6 +62,9 @@ TEST(LibraryCodec, ReaderSplitsLongPhysicalLinesAndKeepsBlankOnes)
     EXPECT_EQ(lines[0], QByteArray(279, 'x'));
     EXPECT_EQ(lines[1], QByteArray(21, 'x'));
     EXPECT_EQ(lines[2], "\n");
+    // Windows line ends read as line feeds.
+    EXPECT_EQ(library::readLines(library::scramble("begin") + "\r\n" + library::scramble("end") + "\r\n"),
+              (QList<QByteArray>{"begin", "end"}));
     // 279 bytes and their line feed: the feed is read as a line of its own, kept blank.
     const QList<QByteArray> exact = library::readLines(library::scramble(QByteArray(279, 'y')) + "\n");
     ASSERT_EQ(exact.size(), 2);

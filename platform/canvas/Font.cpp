@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace canvas {
 
@@ -59,7 +60,7 @@ DeviceFont::DeviceFont(const LogFont& logFont, double unitsPerLogicalX, double u
     const double ux = std::abs(unitsPerLogicalX), uy = std::abs(unitsPerLogicalY);
     double pixels = 12.0 * dpiY / 72.0;
     if (logFont.height < 0) {
-        pixels = -logFont.height * uy;
+        pixels = -double(logFont.height) * uy;
     } else if (logFont.height > 0) {
         // A cell height: the em is the cell less its internal leading.
         QFont reference = m_font;
@@ -67,7 +68,7 @@ DeviceFont::DeviceFont(const LogFont& logFont, double unitsPerLogicalX, double u
         const QFontMetricsF m(reference);
         pixels = logFont.height * uy * 1000.0 / (m.ascent() + m.descent());
     }
-    m_font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    m_font.setPixelSize(int(std::clamp(std::round(pixels), 1.0, double(std::numeric_limits<int>::max()))));
 
     if (logFont.width != 0) {
         const double natural = QFontMetricsF(m_font).horizontalAdvance(QLatin1Char('x'));

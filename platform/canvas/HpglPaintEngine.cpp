@@ -10,13 +10,17 @@ namespace canvas {
 namespace {
 
 // The dashes of a polyline under a pattern of alternating dash and gap lengths (device units), starting
-// `offset` into the pattern. The pattern starts afresh on every polyline.
+// `offset` into the pattern. The pattern starts afresh on every polyline. A polyline of more than 100000
+// repeats reaches far beyond any page and is drawn solid rather than cut into endless pieces.
 QList<QPolygonF> dashes(const QPolygonF& line, const QList<double>& pattern, double offset)
 {
     double total = 0;
     for (double d : pattern)
         total += d;
-    if (line.size() < 2 || pattern.isEmpty() || total <= 0)
+    double length = 0;
+    for (qsizetype i = 1; i < line.size(); ++i)
+        length += QLineF(line[i - 1], line[i]).length();
+    if (line.size() < 2 || pattern.isEmpty() || total <= 0 || length / total > 100000)
         return {line};
 
     qsizetype entry = 0;
@@ -59,8 +63,9 @@ QList<QPolygonF> dashes(const QPolygonF& line, const QList<double>& pattern, dou
     return out;
 }
 
-// Horizontal pieces that cover the inside of a path (under its fill rule), one every `pitch` device units.
-QList<QLineF> hatch(const QPainterPath& path, double pitch)
+// Horizontal pieces that cover the inside of a path (under its fill rule), one every `pitch` device units,
+// between device rows `top` and `bottom` (the page: nothing beyond it reaches the paper).
+QList<QLineF> hatch(const QPainterPath& path, double pitch, double top, double bottom)
 {
     struct Edge
     {
@@ -80,9 +85,10 @@ QList<QLineF> hatch(const QPainterPath& path, double pitch)
     size_t next = 0;
     std::vector<const Edge*> active;
     const QRectF bounds = path.boundingRect();
+    const double last = std::min(bounds.bottom(), bottom);
     QList<QLineF> out;
     std::vector<std::pair<double, int>> crossings;
-    for (double y = bounds.top() + pitch / 2; y < bounds.bottom(); y += pitch) {
+    for (double y = std::max(bounds.top(), top) + pitch / 2; y < last; y += pitch) {
         for (; next < edges.size() && edges[next].a.y() <= y; ++next)
             active.push_back(&edges[next]);
         std::erase_if(active, [y](const Edge* e) { return e->b.y() <= y; });
@@ -200,7 +206,7 @@ void HpglPaintEngine::fill(const QPainterPath& devicePath)
     // get wrong for outlines with many rings (glyphs).
     m_writer.setLineAttributes(endCode(Qt::FlatCap), joinCode(Qt::RoundJoin));
     m_writer.selectPen(m_brush.color(), kHatchPitch / HpglDevice::kUnitsPerMillimetre);
-    for (const QLineF& line : hatch(devicePath, kHatchPitch))
+    for (const QLineF& line : hatch(devicePath, kHatchPitch, 0, m_pageHeight))
         m_writer.polyline(toPlot(QPolygonF{line.p1(), line.p2()}));
 }
 
@@ -231,9 +237,12 @@ double HpglPaintEngine::penWidth() const
 
 QPolygon HpglPaintEngine::toPlot(const QPolygonF& device) const
 {
+    // HP-GL/2 coordinates are integers of at most 30 bits and a sign.
+    static constexpr double kLimit = 1073741823.0;
+    auto unit = [](double v) { return int(std::clamp(std::round(v), -kLimit, kLimit)); };
     QPolygon out;
     for (const QPointF& p : device) {
-        const QPoint q(qRound(p.x()), m_pageHeight - qRound(p.y()));
+        const QPoint q(unit(p.x()), unit(m_pageHeight - p.y()));
         if (out.isEmpty() || out.last() != q)
             out << q;
     }

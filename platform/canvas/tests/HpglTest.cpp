@@ -158,6 +158,23 @@ TEST(Hpgl, DashesFillsAndCurvesBecomeLinesAndPolygons)
     EXPECT_EQ(count(data, "AA|CI|PM|FP"), 0);
 }
 
+// Geometry far off the page ends quickly: fills hatch only the page, endless dashed lines draw solid and
+// coordinates stay within the format's range.
+TEST(Hpgl, FarAwayGeometryStaysBounded)
+{
+    const QByteArray data = plot(QSizeF(10, 10), HpglDevice::ColorMode::Color, [](QPainter& p) {
+        QPen dashed(Qt::black, 0);
+        dashed.setDashPattern({3, 3});
+        p.setPen(dashed);
+        p.drawLine(QPointF(0, 0), QPointF(1e12, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRect(QRectF(-1e9, -1e9, 2e9, 2e9));
+    });
+    EXPECT_TRUE(data.contains("PU0,400;PD1073741823,400;"));
+    EXPECT_EQ(count(data, "PD"), 1 + 400 / 4);  // the page is 400 units high
+}
+
 TEST(Hpgl, NewPageOnlyWhilePainting)
 {
     HpglDevice device(QSizeF(210, 297));

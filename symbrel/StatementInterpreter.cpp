@@ -135,7 +135,10 @@ public:
     }
 
 private:
-    static int elementNumber(const StatementFields& f) { return symbrel::leadingInt(QStringView(f.header(0)).mid(1)); }
+    static int elementNumber(const StatementFields& f)
+    {
+        return symbrel::leadingInt(QStringView(f.header(0)).mid(1));
+    }
 
     void circle(const QString& line)
     {
@@ -472,7 +475,9 @@ void CSymbolTemplate::AddModifierCircles(int kind)
 {
     if (m_glyphs.size() < 2)
         return;
-    const QStringView letters = kind == 0 ? QStringView(u"EFLMPR") : kind == 1 ? QStringView(u"ELM") : QStringView(u"F");
+    const QStringView letters = kind == 0   ? QStringView(u"EFLMPR")
+                                : kind == 1 ? QStringView(u"ELM")
+                                            : QStringView(u"F");
     for (qsizetype i = 1; i < m_glyphs.size(); ++i) {
         const TPL_GLYPH g = m_glyphs[i];
         if (g.code >= 0x80 || !letters.contains(QChar(g.code)))

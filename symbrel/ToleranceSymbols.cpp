@@ -161,7 +161,8 @@ void CSymbolTemplate::drawToleranceSymbols(bool alone)
     for (int i = 1; i <= boxes; ++i) {
         const TPL_GRAPH& box = m_graphElements.at(i);
         const int k = box.number;
-        if (box.name != QStringLiteral("形位公差符号") || k < box.lowest || k > box.highest || k < 1 || k > 18)
+        const bool drawn = box.name == QStringLiteral("形位公差符号") && k >= box.lowest && k <= box.highest;
+        if (!drawn || k < 1 || k > 18)
             continue;
         SymbolBuilder(*this, box).build(k <= 13 ? shapes[size_t(k - 1)] : kCommonShapes[size_t(k - 14)]);
     }

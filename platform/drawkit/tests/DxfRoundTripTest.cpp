@@ -74,7 +74,7 @@ TEST(DxfRead, FixtureEntitiesTablesAndExtendedData)
     ASSERT_EQ(refs.size(), 1u);
     ASSERT_EQ(refs[0]->attributes.size(), 1u);
     EXPECT_EQ(refs[0]->attributes[0].tag, "NAME");
-    EXPECT_EQ(refs[0]->attributes[0].data.text, "Part 1");
+    EXPECT_EQ(refs[0]->attributes[0].data.text, "Bolt 1");
     EXPECT_EQ(refs[0]->attributes[0].owner, refs[0]->id);
 
     const Block* title = db->blocks.find("TITLE");

@@ -219,6 +219,17 @@ TEST(Hpgl, Hp2xxConvertsEveryPageAtTrueSize)
         EXPECT_NEAR(box.height() / mm, 297, 1.0) << page.toStdString();
     }
     EXPECT_FALSE(QFile::exists(QDir(testkit::sandboxDir()).filePath(QStringLiteral("three.3.eps"))));
+
+    // One page chosen: hp2xx still writes a file per page, and only the chosen one (the third page is
+    // the file numbered 2) holds a drawing.
+    const QString third = QDir(testkit::sandboxDir()).filePath(QStringLiteral("third.eps"));
+    ASSERT_EQ(testkit::runTool(QStringLiteral("hp2xx"),
+                               {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-N"),
+                                QStringLiteral("-P"), QStringLiteral("3:3"), QStringLiteral("-m"),
+                                QStringLiteral("eps"), QStringLiteral("-f"), third, plt}),
+              0);
+    EXPECT_NEAR(boundingBox(QDir(testkit::sandboxDir()).filePath(QStringLiteral("third.2.eps"))).width() / mm,
+                420, 1.0);
 }
 
 // hp2xx's raster image of the page shows the pens' colours and the text where they were drawn.

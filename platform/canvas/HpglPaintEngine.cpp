@@ -17,10 +17,10 @@ QList<QPolygonF> dashes(const QPolygonF& line, const QList<double>& pattern, dou
     double total = 0;
     for (double d : pattern)
         total += d;
-    double length = 0;
+    double span = 0;
     for (qsizetype i = 1; i < line.size(); ++i)
-        length += QLineF(line[i - 1], line[i]).length();
-    if (line.size() < 2 || pattern.isEmpty() || total <= 0 || length / total > 100000)
+        span += QLineF(line[i - 1], line[i]).length();
+    if (line.size() < 2 || pattern.isEmpty() || total <= 0 || span / total > 100000)
         return {line};
 
     qsizetype entry = 0;

@@ -35,10 +35,10 @@ public:
     void polyline(const QPolygon& points);
 
     const QByteArray& data() const { return m_data; }
-    // The colour a pen gets for `color` under the colour mode.
-    QRgb plotColor(const QColor& color) const;
 
 private:
+    // The colour a pen gets for `color` under the colour mode.
+    QRgb plotColor(const QColor& color) const;
     int penFor(QRgb rgb);
     void command(const char* name, const QList<int>& args);
     void points(const QPolygon& polygon, int from);

@@ -1,0 +1,195 @@
+#include "vantrel/core/VantrelProject.h"
+
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
+#include "vantrel/core/ProjectOwner.h"
+#include "vantrel/core/VantrelProjectCatalog.h"
+
+CVantrelProject::CVantrelProject() = default;
+
+// The base releases every object; nothing here may call into the owning document, which is being
+// destroyed with its store.
+CVantrelProject::~CVantrelProject() = default;
+
+void CVantrelProject::markModified()
+{
+    if (m_pOwner)
+        m_pOwner->SetModifiedFlag(true);
+}
+
+CInforDbStub* CVantrelProject::AppendInforObject(qint32 fileOffset, int smallValue1, int smallValue2,
+                                                 quint64 handle)
+{
+    CInforDbStub* stub = CInforProject::AppendInforObject(fileOffset, smallValue1, smallValue2, handle);
+    if (stub)
+        markModified();
+    return stub;
+}
+
+CInforDbStub* CVantrelProject::AppendInforObject(CInforObject* object)
+{
+    CInforDbStub* stub = CInforProject::AppendInforObject(object);
+    if (stub)
+        markModified();
+    return stub;
+}
+
+int CVantrelProject::RemoveInforObject(CInforDbObjectID id)
+{
+    const int result = CInforProject::RemoveInforObject(id);
+    if (result == 0)
+        markModified();
+    return result;
+}
+
+int CVantrelProject::RemoveInforObject(CInforObject* object)
+{
+    const int result = CInforProject::RemoveInforObject(object);
+    if (result == 0)
+        markModified();
+    return result;
+}
+
+int CVantrelProject::InitialProject()
+{
+    m_nTaskType = MainUserPreference::m_nTaskType;
+    m_bDigInformation = MainUserPreference::m_bDigInformation != 0;
+    const int result = Initial(kLastSettings);
+    if (result < 0)
+        return result;
+
+    // Each plug-in's configuration follows the user's current default, whether the task had one or not.
+    const std::pair<const char*, const CSettingConfig&> plugins[] = {
+        {"CDwgSettingConfig", DWGUserPreference::m_cDwgSettingConfig},
+        {"CDwgOutputConfig", DWGUserPreference::m_cDwgOutputConfig},
+        {"CPdfSettingConfig", PDFUserPreference::m_cPdfSettingConfig},
+        {"CPltSettingConfig", PLTUserPreference::m_cPltSettingConfig},
+    };
+    for (const auto& [className, userDefault] : plugins) {
+        if (HlSmartPtr<CSettingConfig> config = FindCustomConfig(QString::fromLatin1(className))) {
+            config->Assign(userDefault);
+            continue;
+        }
+        CSettingConfig* fresh = userDefault.Clone();
+        if (fresh->AssignHandle(this, 1) != 0) {
+            delete fresh;
+            CSharedGlobals::SetLastErrorCode(4);
+            return -1;
+        }
+        AddCustomConfigId(fresh->ObjectId());
+    }
+
+    HlSmartPtr<CHlTrailer> trailer(Trailer().SafeOpenObject(1));
+    if (trailer && trailer->m_idCatalog.IsNull()) {
+        auto* catalog = new CVantrelProjectCatalog;
+        CInforDbStub* stub = AppendInforObject(catalog);
+        if (!stub) {
+            delete catalog;
+            CSharedGlobals::SetLastErrorCode(4);
+            return -1;
+        }
+        trailer->m_idCatalog = CInforDbObjectID(stub);
+    }
+    return result;
+}
+
+void CVantrelProject::dropFromWindowLists(CInforDbObjectID id)
+{
+    m_drawingWindows.removeAll(id);
+    m_selectedDrawingWindows.removeAll(id);
+    m_printedWindows.removeAll(id);
+}
+
+void CVantrelProject::removeFromStore(CInforDbObjectID id)
+{
+    if (HlSmartPtr<CInforObject> object = id.SafeOpenObject(1))
+        RemoveInforObject(object.get());
+}
+
+// The product structure is rebuilt here once its model is part of the framework; until then the context
+// and the rebuild flag have nothing to drive.
+int CVantrelProject::RemoveDrawingWindow(CDrawingWindow* window, bool destroy, CDiggerContex* /*context*/,
+                                         bool /*rebuild*/)
+{
+    if (!window)
+        return 0;
+    const HlSmartPtr<CViewPort> viewPort = window->GetViewPort();
+    const CInforDbObjectID own = window->ObjectId();
+    QList<CInforDbObjectID> self, sharing;
+    for (const CInforDbObjectID& id : m_drawingWindows) {
+        if (id == own) {
+            self.append(id);
+            continue;
+        }
+        const HlSmartPtr<CDrawingWindow> other(id.SafeOpenObject(0));
+        if (other && other->IsReferenced(viewPort.get()))
+            sharing.append(id);
+    }
+    for (const CInforDbObjectID& id : sharing) {
+        dropFromWindowLists(id);
+        removeFromStore(id);
+    }
+    for (const CInforDbObjectID& id : self)
+        dropFromWindowLists(id);
+    // Objects are reference counted: destroying one means erasing its entry, so the store lets it go at
+    // Purge and no holder is left with a dangling pointer.
+    if (destroy)
+        RemoveInforObject(window);
+    return self.isEmpty() && sharing.isEmpty() ? 0 : 1;
+}
+
+int CVantrelProject::RemoveDrawingDocument(CDrawingDoc* document, bool /*destroy*/, CDiggerContex* /*context*/,
+                                           bool /*rebuild*/)
+{
+    if (!document)
+        return 0;
+    QList<CInforDbObjectID> windows;
+    for (const CInforDbObjectID& id : m_drawingWindows) {
+        const HlSmartPtr<CDrawingWindow> window(id.SafeOpenObject(0));
+        if (window && window->IsReferenced(document) && !windows.contains(id))
+            windows.append(id);
+    }
+    for (const CInforDbObjectID& id : windows) {
+        dropFromWindowLists(id);
+        RemoveHandle(id);
+        removeFromStore(id);
+    }
+    // The document's entry is erased whether or not it is to be destroyed: the store drops it at Purge.
+    const CInforDbObjectID documentId = document->ObjectId();
+    RemoveInforObject(document);
+    m_drawingDocs.removeAll(documentId);
+    m_selectedDrawingDocs.removeAll(documentId);
+    RemoveHandle(documentId);
+    return int(windows.size());
+}
+
+CDrawingDoc* CVantrelProject::FindDrawingDoc(const QString& path) const
+{
+    for (const CInforDbObjectID& id : m_drawingDocs) {
+        const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0));
+        if (document && document->GetFileName().compare(path, Qt::CaseInsensitive) == 0)
+            return document.get();
+    }
+    return nullptr;
+}
+
+static int containsObject(const QList<CInforDbObjectID>& list, const CInforObject* object)
+{
+    return object && list.contains(object->ObjectId()) ? 1 : 0;
+}
+
+int CVantrelProject::ContainsSelectedDrawingWindow(const CInforObject* window) const
+{
+    return containsObject(m_selectedDrawingWindows, window);
+}
+
+int CVantrelProject::ContainsSelectedProductNode(const CInforObject* node) const
+{
+    return containsObject(m_selectedProductNodes, node);
+}
+
+int CVantrelProject::ContainsSelectedDrawingDoc(const CInforObject* document) const
+{
+    return containsObject(m_selectedDrawingDocs, document);
+}

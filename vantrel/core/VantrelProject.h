@@ -1,0 +1,80 @@
+#pragma once
+// The object store of one task: the framework's store plus the task's own lists. Every successful append
+// or remove marks the owning document modified; slots 4 to 6 write and read the task file (TaskFile.cpp).
+#include "platform/framework/InforProject.h"
+#include "platform/framework/QMGeometry.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+
+class CDrawingDoc;
+class CDrawingWindow;
+class CProjectOwner;
+class QIODevice;
+
+class CVantrelProject : public CInforProject {
+public:
+    CVantrelProject();
+    ~CVantrelProject() override;
+
+    // Slots 0-3: the store's operations; a successful one marks the owning document modified.
+    CInforDbStub* AppendInforObject(qint32 fileOffset, int smallValue1, int smallValue2, quint64 handle) override;
+    CInforDbStub* AppendInforObject(CInforObject* object) override;
+    int RemoveInforObject(CInforDbObjectID id) override;
+    int RemoveInforObject(CInforObject* object) override;
+    // Slots 4-6: one object record, one cross-reference entry, one object read back (TaskFile.cpp).
+    qint32 SaveObject(const CInforDbObjectID& id, CDiggerContex* context) override;
+    qint64 WriteXrefEntry(qint32 fileOffset, int smallValue1, int smallValue2, quint64 handle,
+                          CDiggerContex* context) override;
+    int LoadObject(CInforDbObjectID& id, CDiggerContex* context) override;
+
+    // The task file. Save replaces the file only once the new one is complete; failures are reported into
+    // the context (status -5). Load reports a file that cannot be opened and throws HlError for the rest.
+    void Save(CDiggerContex* context, const QString& path);
+    void Load(CDiggerContex* context, const QString& path);
+    // The same on an open device (Save's and Load's work; benchmarks and the fuzz target use them). Write
+    // gives true when the whole file was written.
+    bool Write(CDiggerContex* context, QIODevice& file);
+    void Read(CDiggerContex* context, QIODevice& file);
+
+    // Sets the store up for a new or opened task: the framework's trailer and configurations from the
+    // user's current settings, one configuration of each plug-in class and the catalog. Negative on failure.
+    int InitialProject();
+    // Removes a window, and every other window that shows its view port, from the task's lists (the others
+    // also from the store). 1 when anything was removed.
+    int RemoveDrawingWindow(CDrawingWindow* window, bool destroy, CDiggerContex* context, bool rebuild);
+    // Removes a drawing file and its windows from the task; the number of windows removed.
+    int RemoveDrawingDocument(CDrawingDoc* document, bool destroy, CDiggerContex* context, bool rebuild);
+    // The drawing file of that path (case ignored); not held: valid while the store holds it.
+    CDrawingDoc* FindDrawingDoc(const QString& path) const;
+
+    int ContainsSelectedDrawingWindow(const CInforObject* window) const;
+    int ContainsSelectedProductNode(const CInforObject* node) const;
+    int ContainsSelectedDrawingDoc(const CInforObject* document) const;
+
+    void SetOwner(CProjectOwner* owner) { m_pOwner = owner; }
+    CProjectOwner* Owner() const { return m_pOwner; }
+
+    QList<CInforDbObjectID> m_drawingDocs;
+    QList<CInforDbObjectID> m_drawingWindows;
+    QList<CInforDbObjectID> m_printedWindows;
+    CInforDbObjectID m_idProductStructure;
+    QList<CInforDbObjectID> m_bomTables;
+    int m_nTaskType = 0;
+    bool m_bDigInformation = false;
+    // Printer margins (mm) of the task's paper: four pairs of portrait and landscape values.
+    std::array<double, 8> m_sheetMargins{};
+    QMSize m_maxPaperSize{297, 420};
+    QMSize m_minPaperSize{297, 420};
+    QList<CInforDbObjectID> m_selectedProductNodes;
+    QList<CInforDbObjectID> m_selectedDrawingDocs;
+    QList<CInforDbObjectID> m_selectedDrawingWindows;
+
+private:
+    void markModified();
+    void dropFromWindowLists(CInforDbObjectID id);
+    void removeFromStore(CInforDbObjectID id);
+
+    CProjectOwner* m_pOwner = nullptr;
+};

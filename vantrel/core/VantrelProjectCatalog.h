@@ -1,0 +1,14 @@
+#pragma once
+// The task's catalog: the stored object that carries the task-level state of CVantrelProject (task type,
+// extraction flag, drawing lists, product structure, BOM tables) and the layout view's layout list into
+// the task file and back.
+#include "platform/framework/InforProject.h"
+
+class CVantrelProjectCatalog : public CProjectCatalog {
+    HL_DECLARE_DYNAMIC(CVantrelProjectCatalog)
+public:
+    // Writes the state of the catalog's store; 0 when the store is no task store or a node cannot be made.
+    int SaveToXML(xml::Node parent, int depth) const override;
+    // Replaces the lists of the context's project with the file's; element order does not matter.
+    int LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The zlib streams inside task file records (zlib header and Adler-32 trailer), worked in 32 KiB steps with
+// a sync flush between steps, as the file format sizes its buffers.
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace vnt {
+
+constexpr qint64 kZlibChunk = 32768;
+// No object's XML is inflated past this, whatever bound a record claims: more than memory can hold in one
+// piece fails the object read instead of the program.
+constexpr qint64 kMaxInflated = qint64(1) << 30;
+
+// The inflate bound a record line carries for `rawLength` bytes of XML.
+constexpr qint64 InflateBound(qint64 rawLength) { return rawLength + rawLength / 16 + 512; }
+
+// Deflates at zlib's default level; false when zlib fails or the output outgrows bound + one chunk.
+bool DeflateToMemory(const QByteArray& raw, QByteArray* compressed);
+
+enum class InflateResult { Ok, Corrupt, OverBound };
+// Inflates one complete stream. The output may never exceed bound + one chunk (OverBound); a stream that
+// is damaged or ends early is Corrupt. Memory grows with the output, never with the bound alone.
+InflateResult InflateToMemory(QByteArrayView compressed, qint64 bound, QByteArray* raw);
+
+}  // namespace vnt

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/canvas/DeviceMetrics.h"
 #include "platform/canvas/HpglPaintEngine.h"
 #include "platform/system/AtomicFile.h"
 
@@ -41,21 +42,9 @@ QPaintEngine* HpglDevice::paintEngine() const
 
 int HpglDevice::metric(PaintDeviceMetric metric) const
 {
-    switch (metric) {
-    case PdmWidth: return int(std::lround(m_pageSizeMM.width() * kUnitsPerMillimetre));
-    case PdmHeight: return int(std::lround(m_pageSizeMM.height() * kUnitsPerMillimetre));
-    case PdmWidthMM: return int(std::lround(m_pageSizeMM.width()));
-    case PdmHeightMM: return int(std::lround(m_pageSizeMM.height()));
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return kDotsPerInch;
-    case PdmNumColors: return 0xFFFFFF;
-    case PdmDepth: return 24;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-    default: return 0;
-    }
+    const QSize units(int(std::lround(m_pageSizeMM.width() * kUnitsPerMillimetre)),
+                      int(std::lround(m_pageSizeMM.height() * kUnitsPerMillimetre)));
+    return fixedDeviceMetric(metric, units, kDotsPerInch);
 }
 
 }  // namespace canvas

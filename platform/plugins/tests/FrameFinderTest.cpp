@@ -1,0 +1,104 @@
+// Frame recognition: forms, lengthened forms, scales, inner frames, frames of lines and nested rectangles.
+#include "platform/plugins/FrameFinder.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using plugins::FoundFrame;
+using plugins::Scene;
+using plugins::ScenePath;
+
+void rect(Scene& s, double x, double y, double w, double h)
+{
+    ScenePath p;
+    p.points = QPolygonF{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    p.closed = true;
+    s.add(p);
+}
+
+void lines(Scene& s, double x, double y, double w, double h)
+{
+    const QPointF c[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    for (int i = 0; i < 4; ++i) {
+        ScenePath p;
+        p.points = QPolygonF{c[i], c[(i + 1) % 4]};
+        s.add(p);
+    }
+}
+
+plugins::FrameFinder finder()
+{
+    return plugins::FrameFinder(CPredefineDrawingFormList(), CProportionList(), 25);
+}
+
+TEST(FrameFinder, FormsScalesAndOrientation)
+{
+    const struct {
+        double w, h;
+        const char* form;
+        double paper, drawing;
+        QSizeF paperSize;
+    } cases[] = {
+        {420, 297, "A3", 1, 1, {420, 297}},
+        {297, 420, "A3", 1, 1, {297, 420}},
+        {840, 594, "A3", 1, 2, {420, 297}},     // not A1 at 1:1 (841 x 594)
+        {841, 594, "A1", 1, 1, {841, 594}},
+        {297, 210, "A4", 1, 1, {297, 210}},     // not A2 at 2:1
+        {420, 891, "A3×3", 1, 1, {420, 891}},   // lengthened
+        {2970, 2100, "A2", 1, 5, {594, 420}},   // also an A4 at 1:10: the scale nearer 1:1 wins
+        {42, 29.7, "A3", 10, 1, {420, 297}},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        rect(s, 100, 100, c.w, c.h);
+        const QList<FoundFrame> frames = finder().find(s);
+        ASSERT_EQ(frames.size(), 1) << c.w << "x" << c.h;
+        EXPECT_EQ(frames[0].formName, QString::fromUtf8(c.form)) << c.w << "x" << c.h;
+        EXPECT_EQ(frames[0].paperUnits, c.paper) << c.w << "x" << c.h;
+        EXPECT_EQ(frames[0].drawingUnits, c.drawing) << c.w << "x" << c.h;
+        EXPECT_EQ(frames[0].paperSize, c.paperSize) << c.w << "x" << c.h;
+    }
+}
+
+TEST(FrameFinder, InnerFramesDrawnDerivedOrAlone)
+{
+    Scene both;
+    lines(both, 0, 0, 420, 297);
+    rect(both, 25, 5, 390, 287);
+    rect(both, 235, 5, 180, 56);  // the title block is not a frame
+    QList<FoundFrame> f = finder().find(both);
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].inner, QRectF(25, 5, 390, 287));
+
+    Scene outerOnly;
+    rect(outerOnly, 0, 0, 840, 594);  // A3 at 1:2: the standard inner frame, in drawing units
+    f = finder().find(outerOnly);
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].inner, QRectF(50, 10, 780, 574));
+
+    Scene innerOnly;
+    rect(innerOnly, 1000, 1000, 390, 287);  // an A3 inner frame with no border around it
+    f = finder().find(innerOnly);
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].formName, QStringLiteral("A3"));
+    EXPECT_EQ(f[0].outer, QRectF(975, 995, 420, 297));
+}
+
+TEST(FrameFinder, SeveralFramesInReadingOrderAndNothingElse)
+{
+    Scene s;
+    rect(s, 500, 0, 210, 297);
+    rect(s, 0, 400, 420, 297);
+    rect(s, 0, 0, 420, 297);
+    rect(s, 10, 10, 297, 210);  // an A4 inside the A3 below: part of its drawing
+    rect(s, 2000, 0, 100, 50);  // no form
+    const QList<FoundFrame> f = finder().find(s);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0].outer.topLeft(), QPointF(0, 400));
+    EXPECT_EQ(f[1].outer.topLeft(), QPointF(0, 0));
+    EXPECT_EQ(f[2].outer.topLeft(), QPointF(500, 0));
+    EXPECT_TRUE(finder().find(Scene()).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The accept helpers and what their documents do: texts, painting, DWG output, refusals and threads.
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/Progress.h"
+#include "platform/plugins/AcceptHelpers.h"
+#include "platform/plugins/EmfReader.h"
+#include "platform/plugins/MTextPlain.h"
+#include "platform/plugins/Previews.h"
+#include "platform/plugins/SceneViewPort.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <thread>
+
+extern "C" {
+#include <uemf.h>
+#include <uemf_utf.h>
+}
+
+namespace {
+
+QString sample(const char* name)
+{
+    return testkit::sourceDir() + QStringLiteral("/tools/vnt-probe/samples/") + QString::fromLatin1(name);
+}
+QString sandbox(const char* name) { return QDir(testkit::sandboxDir()).filePath(QString::fromLatin1(name)); }
+
+HlSmartPtr<CDrawingDoc> accept(CFileAcceptHelper&& helper, const QString& path, CDiggerContex* context = nullptr)
+{
+    return HlSmartPtr<CDrawingDoc>(helper.AcceptFile(path, context));
+}
+
+TEST(MTextPlain, FormattingCodesAreDropped)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"{\\fSimSun|b0|i0;齿轮}", "齿轮"},
+        {"A\\PB", "A\nB"},
+        {"\\H2.5x;\\C1;red\\~text", "red text"},
+        {"1\\S1^2;", "11/2"},
+        {"\\\\ and \\{ \\}", "\\ and { }"},
+        {"\\Lunder\\l", "under"},
+        {"\\fbroken", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plugins::mtextPlain(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// An A4 landscape metafile made with libuemf: 0.1 mm pixels, the border, a red pen line and a text.
+QByteArray writeEmf(const QString& path)
+{
+    EMFTRACK* et = nullptr;
+    EMFHANDLES* eht = nullptr;
+    const QByteArray name = path.toLocal8Bit();
+    emf_start(name.constData(), 100000, 25000, &et);
+    emf_htable_create(128, 128, &eht);
+    const U_RECTL bounds = rectl_set(U_POINTL{0, 0}, U_POINTL{2970, 2100});
+    const U_RECTL frame = rectl_set(U_POINTL{0, 0}, U_POINTL{29700, 21000});
+    emf_append((PU_ENHMETARECORD)U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, sizel_set(2970, 2100),
+                                                  sizel_set(297, 210), 0), et, 1);
+    const U_POINT16 border[] = {{0, 0}, {2970, 0}, {2970, 2100}, {0, 2100}};
+    emf_append((PU_ENHMETARECORD)U_EMRPOLYGON16_set(bounds, 4, border), et, 1);
+    uint32_t pen = 0;
+    emf_htable_insert(&pen, eht);
+    emf_append((PU_ENHMETARECORD)U_EMRCREATEPEN_set(pen, logpen_set(U_PS_SOLID, U_POINT{5, 5}, U_COLORREF{255, 0, 0, 0})), et, 1);
+    emf_append((PU_ENHMETARECORD)U_EMRSELECTOBJECT_set(pen), et, 1);
+    emf_append((PU_ENHMETARECORD)U_EMRMOVETOEX_set(U_POINTL{100, 100}), et, 1);
+    emf_append((PU_ENHMETARECORD)U_EMRLINETO_set(U_POINTL{200, 100}), et, 1);
+    size_t length = 0;
+    uint16_t* text = U_Utf8ToUtf16le("泵盖", 0, &length);
+    std::vector<uint32_t> advances(length, 35);
+    char* emrtext = emrtext_set(U_POINTL{1720, 1800}, U_NUM_STR(length), 2, text, U_ETO_NONE, U_RCL_DEF, advances.data());
+    emf_append((PU_ENHMETARECORD)U_EMREXTTEXTOUTW_set(U_RCL_DEF, U_GM_COMPATIBLE, 1, 1, (PU_EMRTEXT)emrtext), et, 1);
+    free(emrtext);
+    free(text);
+    emf_append((PU_ENHMETARECORD)U_EMREOF_set(0, nullptr, et), et, 1);
+    emf_finish(et, eht);
+    emf_free(&et);
+    emf_htable_free(&eht);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+TEST(EmfReader, PolygonsPensAndTextsInMillimetres)
+{
+    const QString path = sandbox("frame.emf");
+    const plugins::EmfResult r = plugins::readEmf(writeEmf(path));
+    ASSERT_EQ(r.scene.paths().size(), 2);
+    EXPECT_EQ(r.scene.paths()[0].points.boundingRect(), QRectF(0, -210, 297, 210));
+    EXPECT_EQ(r.scene.paths()[1].colour, qRgb(255, 0, 0));
+    EXPECT_DOUBLE_EQ(r.scene.paths()[1].width, 0.5);
+    ASSERT_EQ(r.scene.texts().size(), 1);
+    EXPECT_EQ(r.scene.texts()[0].text, QStringLiteral("泵盖"));
+    EXPECT_EQ(r.scene.texts()[0].position, QPointF(172, -180));
+
+    HlSmartPtr<CDrawingDoc> doc = accept(CPLTFileAcceptHelper(), path);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->GetViewPorts().size(), 1);
+    EXPECT_EQ(doc->GetViewPorts()[0]->m_strFormName, QStringLiteral("A4"));
+
+    // Cut short anywhere, the file still reads as far as it goes and never past its end.
+    const QByteArray whole = writeEmf(path);
+    for (qsizetype n = 0; n < whole.size(); n += 7)
+        try {
+            plugins::readEmf(whole.left(n));
+        } catch (const std::exception&) {
+        }
+}
+
+TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
+{
+    QFile dwg(sandbox("part.dwg"));
+    dwg.open(QIODevice::WriteOnly);
+    dwg.write("AC1018");
+    dwg.close();
+    const struct {
+        std::function<CDrawingDoc*(const QString&, CDiggerContex*)> accept;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {[](const QString& p, CDiggerContex* c) { return CDWGFileAcceptHelper().AcceptFile(p, c); }, dwg.fileName(), "DWG"},
+        {[](const QString& p, CDiggerContex* c) { return COVGFileAcceptHelper().AcceptFile(p, c); }, sandbox("x.gxk"), "OSD"},
+        {[](const QString& p, CDiggerContex* c) { return CPDFFileAcceptHelper().AcceptFile(p, c); }, sandbox("none.pdf"), ""},
+    };
+    for (const auto& c : cases) {
+        CReport report;
+        CDiggerContex context(nullptr, &report);
+        EXPECT_EQ(c.accept(c.path, &context), nullptr);
+        EXPECT_EQ(context.m_nStatus, kContextFailed);
+        ASSERT_EQ(report.GetRecordCount(), 1);
+        const CReportRecord record = report.Records()[0];
+        EXPECT_EQ(record.code, 2);
+        EXPECT_TRUE(record.text.startsWith(c.path + QStringLiteral(":   "))) << record.text.toStdString();
+        EXPECT_TRUE(record.text.contains(QLatin1String(c.reason))) << record.text.toStdString();
+        EXPECT_EQ(record.userMessage2, c.path);
+    }
+}
+
+TEST(AcceptHelpers, SeveralWorkersReadAtOnceWithTheirOwnHelpers)
+{
+    const QStringList files{sample("two-frames.dxf"), sample("title-cn.dxf"), sample("sample.plt"),
+                            sample("block-frame.dxf")};
+    const QList<int> expected{2, 1, 1, 1};
+    std::vector<std::thread> workers;
+    std::atomic<int> mismatches{0};
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&, w] {
+            CDWGFileAcceptHelper dwg;
+            CPLTFileAcceptHelper plt;
+            for (int round = 0; round < 5; ++round)
+                for (int i = 0; i < files.size(); ++i) {
+                    const int f = (i + w) % files.size();
+                    CFileAcceptHelper& helper = files[f].endsWith(QLatin1String(".plt"))
+                                                    ? static_cast<CFileAcceptHelper&>(plt) : dwg;
+                    HlSmartPtr<CDrawingDoc> doc(helper.AcceptFile(files[f], nullptr));
+                    if (!doc || doc->GetViewPorts().size() != expected[f])
+                        ++mismatches;
+                }
+        });
+    for (std::thread& t : workers)
+        t.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
+int darkPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 128;
+    return n;
+}
+
+TEST(DrawingWindow, PaintsItsFrameOnlyAtTheGivenPlace)
+{
+    HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), sample("two-frames.dxf"));
+    ASSERT_TRUE(doc);
+    QList<HlSmartPtr<CDrawingWindow>> windows;
+    doc->CreateDefaultDrawingWindow(windows, 1);
+    ASSERT_EQ(windows.size(), 2);
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        windows[0]->Draw(&painter, 50, 40, 1.0, 17, 1, kColourBlackWhite, 0, nullptr);  // 1 px per mm
+    }
+    // The A3 border runs from (50, 40) to (470, 337); the A4 of the other frame is not drawn.
+    EXPECT_GT(darkPixels(image, QRect(50, 40, 420, 2)), 300);
+    EXPECT_GT(darkPixels(image, QRect(48, 40, 4, 297)), 200);
+    EXPECT_EQ(darkPixels(image, QRect(0, 0, 600, 38)), 0);
+    EXPECT_EQ(darkPixels(image, QRect(473, 0, 127, 400)), 0);
+
+    // A cancelled view context paints nothing.
+    struct Cancelled : CViewContex {
+        bool IsCanceled() const override { return true; }
+    } cancelled;
+    QImage blank(600, 400, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QPainter painter(&blank);
+    windows[0]->Draw(&painter, 50, 40, 1.0, 17, 1, kColourBlackWhite, 0, &cancelled);
+    painter.end();
+    EXPECT_EQ(darkPixels(blank, blank.rect()), 0);
+}
+
+TEST(Previews, DrawTheWholeFileIntoTheRectangle)
+{
+    CPLTFilePreview preview;
+    ASSERT_TRUE(preview.SetPreviewFile(sample("sample.plt")));
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    EXPECT_TRUE(preview.DrawPreview(&painter, 20, 50, 160, 100));
+    painter.end();
+    EXPECT_GT(darkPixels(image, QRect(20, 50, 160, 100)), 100);
+    EXPECT_EQ(darkPixels(image, QRect(0, 0, 200, 45)), 0);
+    EXPECT_FALSE(CDWGFilePreview().SetPreviewFile(sandbox("missing.dxf")));
+}
+
+TEST(DWGViewPort, OutputWritesTheFramesDrawingAsDxfThatEzdxfReads)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        GTEST_SKIP() << "outside tool missing: " << python.toStdString();
+    HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), sample("two-frames.dxf"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->GetViewPorts().size(), 2);
+    HlSmartPtr<CDWGViewPort> first(doc->GetViewPorts()[0]);
+    CReport report;
+    CDiggerContex context(nullptr, &report);
+    ASSERT_EQ(first->OutputDwg(sandbox("first.dwg"), &context), 0);
+    EXPECT_EQ(report.GetRecordCount(), 0);
+    ASSERT_TRUE(QFile::exists(sandbox("first.dxf")));  // DWG output writes DXF
+    QByteArray out;
+    ASSERT_EQ(testkit::runTool(python, {QStringLiteral("-c"),
+                                        QStringLiteral("import ezdxf,sys\n"
+                                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                                       "print(' '.join(sorted(e.dxftype() for e in doc.modelspace())))"),
+                                        sandbox("first.dxf")}, &out), 0) << out.toStdString();
+    // The A3 frame: two polylines, two texts and the circle; the A4's four lines and texts stay out.
+    EXPECT_EQ(out.trimmed(), "CIRCLE LWPOLYLINE LWPOLYLINE TEXT TEXT");
+
+    EXPECT_EQ(first->OutputDwg(sandbox("no/such/folder/x.dwg"), &context), -1);
+    EXPECT_EQ(context.m_nStatus, kContextFailed);
+    ASSERT_EQ(report.GetRecordCount(), 1);
+    EXPECT_EQ(report.Records()[0].code, 17);
+}
+
+}  // namespace

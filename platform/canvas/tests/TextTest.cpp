@@ -2,6 +2,7 @@
 #include "platform/canvas/tests/CanvasTestUtil.h"
 
 #include <QFontDatabase>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace canvas;
@@ -162,4 +163,22 @@ TEST(Text, OpaqueBackgroundFillsTheCell)
     });
     EXPECT_EQ(rgbAt(image, 11, 11), 0x0000FFu);
     EXPECT_EQ(rgbAt(image, 100, 11), 0xFFFFFFu);
+}
+
+// The browse engines render on worker threads: text drawn there is the text drawn on the main thread.
+TEST(Text, WorkerThreadsDrawTheSameText)
+{
+    auto render = [] {
+        QImage image = whiteImage({200, 60}, 96);
+        paint(image, [](DeviceContext& dc) {
+            dc.selectFont(chineseFont(-30, 100));
+            dc.textOut({10, 10}, QStringLiteral("技术要求 Ra3.2"));
+        });
+        return image;
+    };
+    const QImage main = render();
+    QImage worker;
+    std::thread([&] { worker = render(); }).join();
+    EXPECT_EQ(main, worker);
+    EXPECT_FALSE(inkBounds(main).isEmpty());
 }

@@ -13,12 +13,11 @@ namespace {
 
 const QString kOleSeparator = QStringLiteral("||");
 
-QString section(const QString& name, const QStringList& lines)
+// A section's lines, with the empty line that follows every section.
+QStringList section(const QString& name, const QStringList& lines)
 {
-    QString text = QStringLiteral("{开始:%1}\r\n").arg(name);
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text + QStringLiteral("{结束:%1}\r\n\r\n").arg(name);
+    return QStringList{QStringLiteral("{开始:%1}").arg(name)} + lines
+           + QStringList{QStringLiteral("{结束:%1}").arg(name), QString()};
 }
 
 QString keyValue(const QString& key, const QString& value)
@@ -135,38 +134,34 @@ int CExgFileInfo::LoadFromFile(QString path)
     return m_strTemplateName.isEmpty() ? -1 : 0;
 }
 
-QByteArray CExgFileInfo::fileText() const
+QStringList CExgFileInfo::fileLines() const
 {
     QStringList header;
     for (qsizetype i = 0; i < m_arrHeaderInfo.size(); i += 2)
         header.append(keyValue(m_arrHeaderInfo[i], m_arrHeaderInfo.value(i + 1)));  // a lone name: empty value
-    const QString text =
-        section(QStringLiteral("工艺存储方式"), {keyValue(QStringLiteral("工艺存储方式"), m_strStoreMode)})
-        + section(QStringLiteral("调用方信息"), {keyValue(QStringLiteral("调用方名称"), m_strCallerName)})
-        + section(QStringLiteral("工艺文件信息"),
-                  {keyValue(QStringLiteral("工艺文档类型"), m_strDocType),
-                   keyValue(QStringLiteral("工艺文档模板名"), m_strTemplateName),
-                   keyValue(QStringLiteral("工艺正文文件名"), m_strProcessFile),
-                   keyValue(QStringLiteral("参考零件图文件名"), m_strPartDrawing),
-                   keyValue(QStringLiteral("工艺管理信息文件名"), m_strManageFile)})
-        + section(QStringLiteral("表头信息"), header)
-        + section(QStringLiteral("参数化CAPP配置信息"),
-                  {keyValue(QStringLiteral("参数化客户端名"), m_strClientName),
-                   keyValue(QStringLiteral("重复上次流程"), m_strRepeatLastFlow),
-                   keyValue(QStringLiteral("显示用户登陆框"), m_strShowLogin),
-                   keyValue(QStringLiteral("简易模式"), m_strSimpleMode), keyValue(QStringLiteral("用户"), m_strUser),
-                   keyValue(QStringLiteral("密码"), m_strPassword)});
-    return sys::toGbk(text);
+    return section(QStringLiteral("工艺存储方式"), {keyValue(QStringLiteral("工艺存储方式"), m_strStoreMode)})
+           + section(QStringLiteral("调用方信息"), {keyValue(QStringLiteral("调用方名称"), m_strCallerName)})
+           + section(QStringLiteral("工艺文件信息"),
+                     {keyValue(QStringLiteral("工艺文档类型"), m_strDocType),
+                      keyValue(QStringLiteral("工艺文档模板名"), m_strTemplateName),
+                      keyValue(QStringLiteral("工艺正文文件名"), m_strProcessFile),
+                      keyValue(QStringLiteral("参考零件图文件名"), m_strPartDrawing),
+                      keyValue(QStringLiteral("工艺管理信息文件名"), m_strManageFile)})
+           + section(QStringLiteral("表头信息"), header)
+           + section(QStringLiteral("参数化CAPP配置信息"),
+                     {keyValue(QStringLiteral("参数化客户端名"), m_strClientName),
+                      keyValue(QStringLiteral("重复上次流程"), m_strRepeatLastFlow),
+                      keyValue(QStringLiteral("显示用户登陆框"), m_strShowLogin),
+                      keyValue(QStringLiteral("简易模式"), m_strSimpleMode),
+                      keyValue(QStringLiteral("用户"), m_strUser), keyValue(QStringLiteral("密码"), m_strPassword)});
 }
 
 int CExgFileInfo::WriteToFile(QString path)
 {
-    if (holdsLineBreak(m_arrHeaderInfo)
-        || holdsLineBreak({m_strStoreMode, m_strCallerName, m_strDocType, m_strTemplateName, m_strProcessFile,
-                           m_strPartDrawing, m_strManageFile, m_strClientName, m_strRepeatLastFlow,
-                           m_strShowLogin, m_strSimpleMode, m_strUser, m_strPassword}))
+    const QStringList lines = fileLines();
+    if (holdsLineBreak(lines))
         return -1;
-    const QByteArray bytes = fileText();
+    const QByteArray bytes = sys::toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     const bool written = sys::writeFileAtomically(sys::path::normalized(path), [&bytes](QIODevice& out) {
         // Owner only before the password goes in; the rename keeps the mode.
         auto& file = static_cast<QFileDevice&>(out);

@@ -66,5 +66,5 @@ private:
     void copyResettable(const CExgFileInfo& source);
     QString* textOf(const QString& key);  // the text member a key fills, null for the others
     void readLine(const QString& key, const QString& value);
-    QByteArray fileText() const;
+    QStringList fileLines() const;
 };

@@ -58,7 +58,7 @@ std::array<char, kValuesPerLine> hexLineBytes(const QByteArray& line, int readVe
                 break;
             bytes[i] = char(v & 0xFF);
         }
-    } else if (readVersion == 0 || readVersion == 1) {
+    } else {
         for (int i = 0; i < kValuesPerLine && 2 * i + 1 < line.size(); ++i) {
             const int high = hexDigit(line[2 * i]);
             const int low = hexDigit(line[2 * i + 1]);
@@ -110,7 +110,11 @@ int OleBlockReader::generate(int offset, QString& objectFile)
         return readBase64(*header, objectFile);
     if (header->zip >= 1)
         return -2;  // LZH-compressed: the codec is not available here
-    return header->read == 2 ? readRaw(objectFile) : readHex(header->read, objectFile);
+    if (header->read == 2)
+        return readRaw(objectFile);
+    if (header->read == 0 || header->read == 1)
+        return readHex(header->read, objectFile);
+    return -2;  // a form nobody writes: its lines would decode to nothing but zeros
 }
 
 std::optional<OleBlockReader::Header> OleBlockReader::findBlock(int offset)

@@ -9,7 +9,8 @@
 // Forms (z, r): (0, 2) the object's bytes as they stand; (0, 1) hex lines of 16 bytes, the last one padded with
 // zero bytes; (1, 3) the family's Base64 text (see COvCode, which pads with zero bytes); (any, 0) hex lines,
 // also as 16 comma-separated hex numbers. Blocks of other z are LZH-compressed by an outside codec that is not
-// available here: reading one fails with -2. This library writes uncompressed blocks only.
+// available here: reading one fails with -2, as does any other read version. This library writes uncompressed
+// blocks only.
 //
 // An object read out of a document goes to the temporary folder (COvFile::GetTempPathA) as
 // "<document file name>.ser", created new and readable by its owner only; when that name is taken the file

@@ -167,6 +167,7 @@ TEST_F(BasnellOlePacking, UndecodableBlocksFailWithoutLeavingFilesOrPrompts)
              "ZipVersion:1;ReadVersion:1\r\n0011\r\nEND:OLE\r\n",  // LZH-compressed forms
              "ZipVersion:2;ReadVersion:2\r\nabc\r\nEND:OLE\r\n",
              "ZipVersion:3;ReadVersion:0\r\n0011\r\nEND:OLE\r\n",
+             "ZipVersion:0;ReadVersion:5\r\n0011\r\nEND:OLE\r\n",  // no such form
              "ZipVersion:0;ReadVersion:2\r\nOleLength:100\r\nshort\r\nEND:OLE\r\n",  // cut short
              "ZipVersion:0;ReadVersion:2\r\nno length line\r\n",
              "ZipVersion:1;ReadVersion:3\r\nTQAA\r\n",  // no END:OLE

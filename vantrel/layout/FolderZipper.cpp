@@ -1,0 +1,228 @@
+#include "vantrel/layout/FolderZipper.h"
+
+#include "platform/system/Gbk.h"
+#include "platform/system/Paths.h"
+#include "vantrel/layout/FileHelpers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr uLong kUtf8NameFlag = 1u << 11;
+constexpr uLong kMadeByUnix = (3u << 8) | 20;  // host 3 (Unix), format 2.0
+constexpr uLong kUnixLink = 0120000, kUnixDir = 040000, kUnixFile = 0100000, kUnixTypeMask = 0170000;
+constexpr uLong kDosDirectory = 0x10;
+constexpr qint64 kBufferSize = 65536;
+
+uLong unixMode(const QFileInfo& info)
+{
+    const std::pair<QFile::Permission, uLong> bits[] = {
+        {QFile::ReadOwner, 0400}, {QFile::WriteOwner, 0200}, {QFile::ExeOwner, 0100},
+        {QFile::ReadGroup, 040},  {QFile::WriteGroup, 020},  {QFile::ExeGroup, 010},
+        {QFile::ReadOther, 04},   {QFile::WriteOther, 02},   {QFile::ExeOther, 01},
+    };
+    uLong mode = info.isDir() ? kUnixDir : kUnixFile;
+    for (const auto& [permission, bit] : bits)
+        if (info.permissions() & permission)
+            mode |= bit;
+    return mode;
+}
+
+zip_fileinfo entryInfo(const QFileInfo& info)
+{
+    zip_fileinfo zi{};
+    const QDateTime time = info.lastModified();
+    zi.tmz_date = {uInt(time.time().second()), uInt(time.time().minute()), uInt(time.time().hour()),
+                   uInt(time.date().day()),    uInt(time.date().month() - 1), uInt(time.date().year())};
+    zi.external_fa = unixMode(info) << 16 | (info.isDir() ? kDosDirectory : 0);
+    return zi;
+}
+
+struct UnzCloser {
+    void operator()(void* archive) const { unzClose(archive); }
+};
+using UnzHandle = std::unique_ptr<void, UnzCloser>;
+
+struct ArchiveEntry {
+    QString name;  // relative, '/'-separated, checked
+    bool isFolder;
+};
+
+// The entry's name as a safe relative path, or empty when it must not be extracted.
+QString checkedEntryName(const unz_file_info64& info, const QByteArray& rawName)
+{
+    const bool unixHost = (info.version >> 8) == 3;
+    if (unixHost && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixLink)
+        return {};
+    QString name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(rawName) : sys::fromGbk(rawName);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);  // the earlier program wrote one leading separator
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(0)))
+        return {};
+    if (name.size() >= 2 && name[1] == QLatin1Char(':'))
+        return {};  // a drive ("C:\\x", "C:x")
+    if (name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
+    return name;
+}
+
+// Every entry of the archive, checked; false when one is refused or the archive cannot be walked.
+bool readEntries(void* archive, QList<ArchiveEntry>* entries)
+{
+    for (int rc = unzGoToFirstFile(archive); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(archive)) {
+        unz_file_info64 info{};
+        if (rc != UNZ_OK || unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        QByteArray rawName(qsizetype(info.size_filename), '\0');
+        if (unzGetCurrentFileInfo64(archive, &info, rawName.data(), uLong(rawName.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            return false;
+        const QString name = checkedEntryName(info, rawName);
+        if (name.isEmpty())
+            return false;
+        entries->append({name, name.endsWith(QLatin1Char('/'))});
+    }
+    return true;
+}
+
+// The ZIP layer cannot open an archive without entries: only the end record (and its comment).
+bool isEmptyArchive(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22 || file.size() > 22 + 0xffff)
+        return false;
+    const QByteArray bytes = file.readAll();
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    return bytes.startsWith("PK\x05\x06") && qFromLittleEndian<quint16>(b + 10) == 0 &&
+           qFromLittleEndian<quint16>(b + 20) == bytes.size() - 22;
+}
+
+bool extractCurrent(void* archive, const QString& target)
+{
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || unzOpenCurrentFile(archive) != UNZ_OK)
+        return false;
+    QSaveFile out(target);
+    bool ok = out.open(QIODevice::WriteOnly);
+    QByteArray buffer(kBufferSize, Qt::Uninitialized);
+    for (int n; ok && (n = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()))) != 0;)
+        ok = n > 0 && out.write(buffer.constData(), n) == n;
+    ok = unzCloseCurrentFile(archive) == UNZ_OK && ok;  // UNZ_CRCERROR for damaged data
+    return ok && out.commit();
+}
+
+}  // namespace
+
+CFolderZipper::~CFolderZipper()
+{
+    if (m_zip)
+        zipClose(m_zip, nullptr);
+}
+
+bool CFolderZipper::addEntry(const QString& path, bool isFolder)
+{
+    const QFileInfo info(path);
+    const QString name = m_rootName + QDir(m_baseFolder).relativeFilePath(path) + (isFolder ? "/" : "");
+    const zip_fileinfo zi = entryInfo(info);
+    const int zip64 = info.size() >= 0xffffffffLL ? 1 : 0;
+    if (zipOpenNewFileInZip4_64(m_zip, name.toUtf8().constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                isFolder ? 0 : Z_DEFLATED, isFolder ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, kUtf8NameFlag,
+                                zip64) != ZIP_OK)
+        return false;
+    bool ok = true;
+    if (!isFolder) {
+        QFile file(path);
+        ok = file.open(QIODevice::ReadOnly);
+        while (ok && !file.atEnd()) {
+            const QByteArray chunk = file.read(kBufferSize);
+            ok = !chunk.isEmpty() && zipWriteInFileInZip(m_zip, chunk.constData(), unsigned(chunk.size())) == ZIP_OK;
+        }
+    }
+    return zipCloseFileInZip(m_zip) == ZIP_OK && ok;
+}
+
+bool CFolderZipper::AddFolderEntries(const QString& folder)
+{
+    const QFileInfoList children = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& child : children) {
+        // Links are left out: following one could leave the folder or never end.
+        if (child.isSymLink() || child.absoluteFilePath() == m_skipPath)
+            continue;
+        const bool isFolder = child.isDir();
+        if (!addEntry(child.absoluteFilePath(), isFolder) ||
+            (isFolder && !AddFolderEntries(child.absoluteFilePath())))
+            return false;
+    }
+    return true;
+}
+
+int CFolderZipper::ZipFolder(const QString& folder, const QString& archive)
+{
+    if (folder.isEmpty() || archive.isEmpty() || !IsExistingFolder(folder) || m_zip)
+        return 0;
+    const QString path = sys::path::normalized(folder);
+    m_baseFolder = QFileInfo(path).absoluteFilePath();
+    while (m_baseFolder.size() > 1 && m_baseFolder.endsWith(QLatin1Char('/')))
+        m_baseFolder.chop(1);
+    m_rootName = path.endsWith(QLatin1Char('/')) ? QString() : QFileInfo(m_baseFolder).fileName() + '/';
+
+    const QString target = QFileInfo(sys::path::normalized(archive)).absoluteFilePath();
+    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return 0;
+    m_skipPath = temporary.fileName();
+    temporary.close();
+    m_zip = zipOpen64(QFile::encodeName(m_skipPath).constData(), APPEND_STATUS_CREATE);
+    if (!m_zip)
+        return 0;
+    const bool added = AddFolderEntries(m_baseFolder);
+    const bool closed = zipClose(std::exchange(m_zip, nullptr), nullptr) == ZIP_OK;
+    if (!added || !closed)
+        return 0;
+    // rename() replaces the old archive in one step; the temporary's own clean-up then finds nothing.
+    return std::rename(QFile::encodeName(m_skipPath).constData(), QFile::encodeName(target).constData()) == 0 &&
+                   QFileInfo::exists(target)
+               ? 1
+               : 0;
+}
+
+int CFolderZipper::UnzipToFolder(const QString& folder, const QString& archive)
+{
+    const QString archivePath = sys::path::normalized(archive);
+    if (folder.isEmpty() || archive.isEmpty() || !QFileInfo(archivePath).isFile())
+        return 0;
+    const UnzHandle unz(unzOpen64(QFile::encodeName(archivePath).constData()));
+    const bool empty = !unz && isEmptyArchive(archivePath);
+    QList<ArchiveEntry> entries;
+    if (!empty && (!unz || !readEntries(unz.get(), &entries)))
+        return 0;  // refused before anything was written
+    const QString base = sys::path::normalized(folder);
+    if (!IsExistingFolder(base) && !CreateDirectoryPath(base))
+        return 0;
+    if (entries.isEmpty())
+        return 1;
+    int rc = unzGoToFirstFile(unz.get());
+    for (const ArchiveEntry& entry : entries) {
+        // Checked again against the folder as it is now: a link inside it is never followed.
+        const QString target = sys::path::resolveInside(base, entry.name);
+        if (rc != UNZ_OK || target.isEmpty())
+            return 0;
+        if (!(entry.isFolder ? QDir().mkpath(target) : extractCurrent(unz.get(), target)))
+            return 0;
+        rc = unzGoToNextFile(unz.get());
+    }
+    return 1;
+}

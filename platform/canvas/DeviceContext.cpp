@@ -214,6 +214,11 @@ void DeviceContext::drawFigure(const QPainterPath& devicePath, bool fill)
     m_painter.drawPath(devicePath);
 }
 
+void DeviceContext::fillRect(const QRectF& box, const Brush& brush)
+{
+    m_painter.fillRect(QRectF(lpToDp(box.topLeft()), lpToDp(box.bottomRight())).normalized(), brush.toQBrush());
+}
+
 void DeviceContext::fillPolygon(const std::vector<QPointF>& points, const Brush& brush)
 {
     QPolygonF device;

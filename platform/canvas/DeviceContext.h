@@ -85,6 +85,8 @@ public:
     void pie(const QRectF& box, QPointF start, QPointF end);
     void chord(const QRectF& box, QPointF start, QPointF end);
 
+    // Fills the box with a brush, without outline: device pixels l .. r-1 and t .. b-1.
+    void fillRect(const QRectF& box, const Brush& brush);
     // Fills a polygon region with a brush under the current fill mode, without outline.
     void fillPolygon(const std::vector<QPointF>& points, const Brush& brush);
     // One device pixel at the logical point, in the colour given.

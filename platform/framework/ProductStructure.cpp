@@ -73,7 +73,7 @@ QString CProductStructureNode::GetFullPath() const
 {
     QStringList codes{m_unit.m_strCode};
     int guard = 0;  // a damaged task file must not make a loop endless
-    for (auto parent = openAs<CProductStructureNode>(m_idParent); parent && guard < 10000;
+    for (auto parent = openAs<CProductStructureNode>(m_idParent); parent && !parent->m_idParent.IsNull() && guard < 10000;
          parent = openAs<CProductStructureNode>(parent->m_idParent), ++guard)
         codes.prepend(parent->m_unit.m_strCode);
     return codes.join(QLatin1Char('/'));
@@ -99,8 +99,8 @@ void CProductStructure::Fields(FieldVisitor& v)
     v.Value("PartsTable", m_strPartsTable, 0);
     v.Value("PartsKey", m_strPartsKey, 0);
     v.Value("PartsName", m_strPartsName, 0);
+    v.Value("Root", m_idRoot, 0);
     v.Value("Units", m_units, 0);
-    v.Value("TopLevel", m_topLevel, 0);
 }
 
 int CProductStructure::InitUsingConfig(const CInforDiggerConfig* config)
@@ -133,12 +133,19 @@ HlSmartPtr<CProductStructureNode> CProductStructure::findUnit(const QString& cod
 
 HlSmartPtr<CProductStructureNode> CProductStructure::newNode(CInforProject* project, const CProductUnit& unit)
 {
+    HlSmartPtr<CProductStructureNode> root = openAs<CProductStructureNode>(m_idRoot);
+    if (!root) {
+        root = new CProductStructureNode;
+        if (!project->AppendInforObject(root.get()))
+            return {};
+        m_idRoot = root->ObjectId();
+    }
     HlSmartPtr<CProductStructureNode> node(new CProductStructureNode);
     node->m_unit = unit;
     if (!project->AppendInforObject(node.get()))
         return {};
     m_units.append(node->ObjectId());
-    m_topLevel.append(node->ObjectId());
+    appendChild(root.get(), node.get());
     return node;
 }
 
@@ -150,8 +157,6 @@ void CProductStructure::detach(CProductStructureNode* node)
         parent->m_idFirstChild = node->m_idNext;
     if (auto next = openAs<CProductStructureNode>(node->m_idNext))
         next->m_idPrevious = node->m_idPrevious;
-    if (node->m_idParent.IsNull())
-        m_topLevel.removeOne(node->ObjectId());
     node->m_idParent = node->m_idPrevious = node->m_idNext = CInforDbObjectID();
 }
 
@@ -211,7 +216,7 @@ int CProductStructure::AddArchive(const CEngineerArchive& archive, CProductUnit*
             continue;
         HlSmartPtr<CProductStructureNode> child = findUnit(part.m_strCode);
         // A unit already placed elsewhere, or one above this node, is used again as a new node.
-        if (!child || !child->m_idParent.IsNull() || isAncestor(child.get(), node.get()))
+        if (!child || !isTopLevel(*child) || isAncestor(child.get(), node.get()))
             child = newNode(project, part);
         if (!child) {
             CSharedGlobals::SetLastErrorCode(4);
@@ -224,11 +229,24 @@ int CProductStructure::AddArchive(const CEngineerArchive& archive, CProductUnit*
 
 void CProductStructure::Clear(int removeNodes, CInforProject* project)
 {
-    if (removeNodes && project)
+    if (removeNodes && project) {
         for (const CInforDbObjectID& id : std::as_const(m_units))
             project->RemoveInforObject(id);
+        if (!m_idRoot.IsNull())
+            project->RemoveInforObject(m_idRoot);
+    }
     m_units.clear();
-    m_topLevel.clear();
+    m_idRoot = CInforDbObjectID();
+}
+
+QList<CInforDbObjectID> CProductStructure::GetTopLevelNodes() const
+{
+    QList<CInforDbObjectID> nodes;
+    const HlSmartPtr<CProductStructureNode> root = openAs<CProductStructureNode>(m_idRoot);
+    for (auto node = root ? openAs<CProductStructureNode>(root->m_idFirstChild) : HlSmartPtr<CProductStructureNode>();
+         node && nodes.size() <= m_units.size(); node = openAs<CProductStructureNode>(node->m_idNext))
+        nodes.append(node->ObjectId());
+    return nodes;
 }
 
 bool CProductStructure::IsReferenced(const CViewPort* viewPort) const

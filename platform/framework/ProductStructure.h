@@ -3,7 +3,8 @@
 // A drawing (its design archive) names its unit by the key field of its title block; the rows of its
 // parts list name the units it is made of, which become its children. A unit whose drawing is added later
 // takes that drawing; a top-level unit that another drawing's parts list names moves under that drawing.
-// Nodes are stored objects linked by ids (parent, first child, previous and next sibling).
+// Nodes are stored objects linked by ids (parent, first child, previous and next sibling) under one root
+// node that stands for the whole product and has no unit of its own.
 #include "platform/framework/DrawingWindow.h"
 
 class CDiggerContex;
@@ -31,7 +32,7 @@ public:
     const CProductUnit& GetProductUnit() const { return m_unit; }
     // The unit's drawing, or null when the unit has none (a bought part, a drawing not added).
     HlSmartPtr<CDrawingWindow> GetDesignArchive() const;
-    // The codes from the top-level unit down to this one, joined by '/'.
+    // The codes from the top-level unit down to this one, joined by '/' (the root adds none).
     QString GetFullPath() const;
     const CInforTable* GetInforTableFromName(const QString& name) const;
     bool IsAssembly() const { return !m_idFirstChild.IsNull(); }
@@ -61,8 +62,10 @@ public:
     bool IsEmpty() const { return m_units.isEmpty(); }
     // True when a unit's drawing shows the view port.
     bool IsReferenced(const CViewPort* viewPort) const;
-    // The top-level nodes in sibling order.
-    QList<CInforDbObjectID> GetTopLevelNodes() const { return m_topLevel; }
+    // The root node (null until a unit was added); the top-level nodes are its children.
+    CInforDbObjectID GetRootNode() const { return m_idRoot; }
+    QList<CInforDbObjectID> GetTopLevelNodes() const;
+    // Every unit's node (the root aside).
     QList<CInforDbObjectID> GetUnits() const { return m_units; }
 
 private:
@@ -73,6 +76,8 @@ private:
     bool isAncestor(const CProductStructureNode* maybeAncestor, const CProductStructureNode* node) const;
 
     QString m_strTitleTable, m_strTitleKey, m_strPartsTable, m_strPartsKey, m_strPartsName;
-    QList<CInforDbObjectID> m_units;     // every node
-    QList<CInforDbObjectID> m_topLevel;  // nodes without parent, in sibling order
+    bool isTopLevel(const CProductStructureNode& node) const { return node.m_idParent == m_idRoot; }
+
+    CInforDbObjectID m_idRoot;
+    QList<CInforDbObjectID> m_units;
 };

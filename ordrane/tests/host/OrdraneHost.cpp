@@ -1,7 +1,8 @@
 // A host program that links libordrane.so: loading the library starts the run log beside this program.
 // Each argument is one command, run in order; results are printed as "name=value" lines.
 //   trace:<kind>:<user>:<text>   COvCappDpTrace(user).TraceInfo(text, kind)
-//   wait:<ms>                    moves a scripted clock on (installed by the first wait)
+//   wait:<ms>                    moves a scripted clock on (installed by the first wait; it stays for the
+//                                exit entry the library writes after main)
 //   start:<note>  close          LogStart and LogClose
 //   logname                      GetLogDefaultFileName
 #include "ordrane/OvCappDpTrace.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    sys::ScriptedClock clock;
+    auto* clock = new sys::ScriptedClock;  // never freed: the unload entry reads it after main
     for (const QString& command : app.arguments().mid(1)) {
         const QStringList parts = command.split(u':');
         const QString verb = parts.value(0);
@@ -22,8 +23,8 @@ int main(int argc, char** argv)
             COvCappDpTrace trace(parts.value(2));
             out << "trace=" << trace.TraceInfo(parts.mid(3).join(u':'), parts.value(1).toInt()) << '\n';
         } else if (verb == QLatin1String("wait")) {
-            sys::setClock(&clock);
-            clock.tick += parts.value(1).toLongLong();
+            sys::setClock(clock);
+            clock->tick += parts.value(1).toLongLong();
         } else if (verb == QLatin1String("start")) {
             out << "start=" << COvCappDpTrace::LogStart(parts.mid(1).join(u':')) << '\n';
         } else if (verb == QLatin1String("close")) {
@@ -32,7 +33,5 @@ int main(int argc, char** argv)
             out << "logname=" << COvCappDpTrace::GetLogDefaultFileName() << '\n';
         }
     }
-    out.flush();
-    sys::setClock(nullptr);  // the library's exit entry runs after main, when this clock is gone
     return 0;
 }

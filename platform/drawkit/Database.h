@@ -68,6 +68,8 @@ struct Block {
     QString description;
     std::vector<ObjectId> entities;
     bool erased = false;
+    // A layout block's plot settings flags (group 70 of its LAYOUT); unset: the writer's defaults.
+    std::optional<int> plotSettings;
     // Model space or a paper space: never inserted, its entities are the drawing itself.
     bool isLayout() const
     {

@@ -654,7 +654,8 @@ void Writer::layout(ObjectId id, const QString& name, int tab, ObjectId block)
         w.dxfReal(code, 0);
     w.dxfReal(142, 1);
     w.dxfReal(143, 1);
-    w.dxfInt(70, tab == 0 ? 1024 : 0);
+    const Block* owner = const_cast<Database&>(m_db).blocks.byId(block);
+    w.dxfInt(70, owner && owner->plotSettings ? *owner->plotSettings : tab == 0 ? 1024 : 0);
     w.dxfInt(72, 1);
     w.dxfInt(73, 0);
     w.dxfInt(74, 5);

@@ -6,7 +6,6 @@
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelProject.h"
-#include "vantrel/core/ZlibChunks.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -175,7 +174,7 @@ qint32 CVantrelProject::SaveObject(const CInforDbObjectID& id, CDiggerContex* co
     const QString className = object->GetRuntimeClass()->ClassName();
     const QByteArray raw = objectXml(document, *object, className);
     QByteArray compressed;
-    if (raw.isEmpty() || !vnt::DeflateToMemory(raw, &compressed))
+    if (raw.isEmpty() || !stream->deflater.Deflate(raw, &compressed))
         return -1;
     const QByteArray line = "IObj " + id.GetHandle().ToAsciiA() + ' ' + className.toLatin1() + ' ' +
                             QByteArray::number(compressed.size()) + ' ' +
@@ -323,7 +322,7 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
     const QByteArray compressed = file.read(length);
     QByteArray raw;
     if (compressed.size() != length ||
-        vnt::InflateToMemory(compressed, token(tokens, 4), &raw) != vnt::InflateResult::Ok)
+        stream->inflater.Inflate(compressed, token(tokens, 4), &raw) != vnt::InflateResult::Ok)
         fail(kObjectUnreadable);
 
     const xml::Document document = xml::Document::parseMemory(raw, {.dropBlankText = true});

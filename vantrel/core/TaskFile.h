@@ -5,6 +5,8 @@
 // handle) and "startxref <offset of the xref line>" as the last bytes.
 // CVantrelProject::Save/Load/Write/Read drive these steps; the store's SaveObjects, SaveXrefSection and
 // LoadObjects call the project's slots 4 to 6 in between.
+#include "vantrel/core/ZlibChunks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -17,6 +19,8 @@ class QIODevice;
 struct TaskFileStream {
     QIODevice* file = nullptr;
     qint32 xrefOffset = -1;
+    vnt::Deflater deflater;  // the records' zlib state, made once per file
+    vnt::Inflater inflater;
 };
 
 // The stream of the running Save or Load; null outside them.

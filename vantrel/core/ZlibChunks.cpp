@@ -12,10 +12,22 @@ uInt chunkOf(qint64 remaining) { return uInt(std::clamp<qint64>(remaining, 0, kZ
 
 }  // namespace
 
-bool DeflateToMemory(const QByteArray& raw, QByteArray* compressed)
+Deflater::Deflater() : m_zs(std::make_unique<z_stream>()) {}
+
+Deflater::~Deflater()
 {
-    z_stream zs{};
-    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (m_started)
+        deflateEnd(m_zs.get());
+}
+
+bool Deflater::Deflate(const QByteArray& raw, QByteArray* compressed)
+{
+    z_stream& zs = *m_zs;
+    if (!m_started)
+        m_started = deflateInit(&zs, Z_DEFAULT_COMPRESSION) == Z_OK;
+    else if (deflateReset(&zs) != Z_OK)
+        return false;
+    if (!m_started)
         return false;
     QByteArray out(InflateBound(raw.size()) + kZlibChunk, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const Bytef*>(raw.constData());
@@ -33,18 +45,29 @@ bool DeflateToMemory(const QByteArray& raw, QByteArray* compressed)
         rc = deflate(&zs, consumed + offered == raw.size() ? Z_FINISH : Z_SYNC_FLUSH);
         consumed += offered - zs.avail_in;
     } while (rc == Z_OK);
-    out.truncate(qsizetype(zs.total_out));
-    deflateEnd(&zs);
     if (rc != Z_STREAM_END)
         return false;
+    out.truncate(qsizetype(zs.total_out));
     *compressed = std::move(out);
     return true;
 }
 
-InflateResult InflateToMemory(QByteArrayView compressed, qint64 bound, QByteArray* raw)
+Inflater::Inflater() : m_zs(std::make_unique<z_stream>()) {}
+
+Inflater::~Inflater()
 {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
+    if (m_started)
+        inflateEnd(m_zs.get());
+}
+
+InflateResult Inflater::Inflate(QByteArrayView compressed, qint64 bound, QByteArray* raw)
+{
+    z_stream& zs = *m_zs;
+    if (!m_started)
+        m_started = inflateInit(&zs) == Z_OK;
+    else if (inflateReset(&zs) != Z_OK)
+        return InflateResult::Corrupt;
+    if (!m_started)
         return InflateResult::Corrupt;
     const qint64 limit = std::clamp<qint64>(bound, 0, kMaxInflated) + kZlibChunk;
     QByteArray out;
@@ -68,13 +91,11 @@ InflateResult InflateToMemory(QByteArrayView compressed, qint64 bound, QByteArra
         rc = inflate(&zs, Z_SYNC_FLUSH);
         consumed += offered - zs.avail_in;
     } while (rc == Z_OK);
+    if (rc != Z_STREAM_END)
+        return full ? InflateResult::OverBound : InflateResult::Corrupt;
     out.truncate(qsizetype(zs.total_out));
-    inflateEnd(&zs);
-    if (rc == Z_STREAM_END) {
-        *raw = std::move(out);
-        return InflateResult::Ok;
-    }
-    return full ? InflateResult::OverBound : InflateResult::Corrupt;
+    *raw = std::move(out);
+    return InflateResult::Ok;
 }
 
 }  // namespace vnt

@@ -1,8 +1,13 @@
 #pragma once
 // The zlib streams inside task file records (zlib header and Adler-32 trailer), worked in 32 KiB steps with
-// a sync flush between steps, as the file format sizes its buffers.
+// a sync flush between steps, as the file format sizes its buffers. One Deflater or Inflater serves every
+// record of a file: its zlib state is made once and reset per record.
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <memory>
+
+struct z_stream_s;
 
 namespace vnt {
 
@@ -14,12 +19,31 @@ constexpr qint64 kMaxInflated = qint64(1) << 30;
 // The inflate bound a record line carries for `rawLength` bytes of XML.
 constexpr qint64 InflateBound(qint64 rawLength) { return rawLength + rawLength / 16 + 512; }
 
-// Deflates at zlib's default level; false when zlib fails or the output outgrows bound + one chunk.
-bool DeflateToMemory(const QByteArray& raw, QByteArray* compressed);
+class Deflater {
+public:
+    Deflater();
+    ~Deflater();
+    // One stream at zlib's default level; false when zlib fails or the output outgrows bound + one chunk.
+    bool Deflate(const QByteArray& raw, QByteArray* compressed);
+
+private:
+    std::unique_ptr<z_stream_s> m_zs;
+    bool m_started = false;
+};
 
 enum class InflateResult { Ok, Corrupt, OverBound };
-// Inflates one complete stream. The output may never exceed bound + one chunk (OverBound); a stream that
-// is damaged or ends early is Corrupt. Memory grows with the output, never with the bound alone.
-InflateResult InflateToMemory(QByteArrayView compressed, qint64 bound, QByteArray* raw);
+
+class Inflater {
+public:
+    Inflater();
+    ~Inflater();
+    // Inflates one complete stream. The output may never exceed bound + one chunk (OverBound); a stream
+    // that is damaged or ends early is Corrupt. Memory grows with the output, never with the bound alone.
+    InflateResult Inflate(QByteArrayView compressed, qint64 bound, QByteArray* raw);
+
+private:
+    std::unique_ptr<z_stream_s> m_zs;
+    bool m_started = false;
+};
 
 }  // namespace vnt

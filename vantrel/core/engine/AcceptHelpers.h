@@ -1,0 +1,19 @@
+#pragma once
+// Which format reader takes a file, and how a worker gets its readers' accept helpers.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CFileAcceptHelper;
+
+enum class AcceptHelperKind { Dwg, Plt, Pdf, Ovg };
+constexpr int kAcceptHelperKinds = 4;
+
+// By the lower-case extension (without the dot); none for a format no reader takes.
+std::optional<AcceptHelperKind> AcceptHelperKindFor(const QString& extension);
+
+// Makes a helper of the kind; null (or an exception) when it cannot.
+using AcceptHelperFactory = std::function<std::unique_ptr<CFileAcceptHelper>(AcceptHelperKind)>;
+// The format readers' own helpers.
+std::unique_ptr<CFileAcceptHelper> MakeAcceptHelper(AcceptHelperKind kind);

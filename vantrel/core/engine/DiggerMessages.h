@@ -1,0 +1,92 @@
+#pragma once
+// The engine's results on their way to the user-interface thread. Engine threads post messages (they never
+// wait for the user interface); the user-interface thread delivers them in posting order to its handler.
+// A task-done message owns its task and the task's context: when it is dropped undelivered, the context is
+// released. While any message is undelivered the engine does not count as idle.
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CDiggerTask;
+class CDiggerTaskDocument;
+
+// The numeric ids the window messages had (WM_USER + 259 to 261).
+enum DiggerMessageId : int {
+    WM_DIGGER_TASK_DONE = 0x400 + 259,
+    WM_DIGGER_TASKS_DONE = 0x400 + 260,
+    WM_DIGGER_TASKS_CANCELED = 0x400 + 261,
+};
+
+// The main frame's handlers, run on the user-interface thread.
+class CDiggerMessageHandler {
+public:
+    virtual ~CDiggerMessageHandler() = default;
+    // The task (and its context) is valid during the call; whatever the handler leaves in the context is
+    // released afterwards.
+    virtual void OnTaskDone(CDiggerTask& task) = 0;
+    virtual void OnTasksDone(CDiggerTaskDocument* client) = 0;
+    virtual void OnTasksCanseled(CDiggerTaskDocument* client) = 0;
+};
+
+// Counts messages posted and not yet delivered; shared by the engine and its messages, so a message may
+// outlive the engine.
+using UndeliveredCount = std::shared_ptr<std::atomic<int>>;
+
+class CDiggerMessage {
+public:
+    static CDiggerMessage TaskDone(std::unique_ptr<CDiggerTask> task, UndeliveredCount count);
+    static CDiggerMessage BatchMessage(DiggerMessageId id, CDiggerTaskDocument* client, UndeliveredCount count);
+    CDiggerMessage(CDiggerMessage&&) noexcept;
+    CDiggerMessage& operator=(CDiggerMessage&&) = delete;
+    ~CDiggerMessage();
+
+    DiggerMessageId Id() const { return m_id; }
+    CDiggerTaskDocument* Client() const { return m_client; }
+    const CDiggerTask* Task() const { return m_task.get(); }
+    void Deliver(CDiggerMessageHandler& handler);
+
+private:
+    CDiggerMessage(DiggerMessageId id, std::unique_ptr<CDiggerTask> task, CDiggerTaskDocument* client,
+                   UndeliveredCount count);
+
+    DiggerMessageId m_id;
+    std::unique_ptr<CDiggerTask> m_task;
+    CDiggerTaskDocument* m_client;
+    UndeliveredCount m_count;
+};
+
+// Where the engine posts: the application's main window.
+class CDiggerMessageTarget {
+public:
+    virtual ~CDiggerMessageTarget() = default;
+    // Called on any thread; returns at once.
+    virtual void PostDiggerMessage(CDiggerMessage message) = 0;
+};
+
+// A first-in-first-out mailbox the user-interface thread drains. The application installs a wake-up that
+// schedules DeliverPending on its event loop (a queued invocation); tests drain it themselves.
+class CDiggerMessageQueue : public CDiggerMessageTarget {
+public:
+    explicit CDiggerMessageQueue(CDiggerMessageHandler* handler = nullptr) : m_handler(handler) {}
+    void SetHandler(CDiggerMessageHandler* handler) { m_handler = handler; }
+    // Called after each post, outside the mailbox lock, on the posting thread.
+    void SetWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
+
+    void PostDiggerMessage(CDiggerMessage message) override;
+    // Delivers, one at a time and without the lock, every message queued; the number delivered.
+    int DeliverPending();
+    // Blocks until a message is queued or the time-out (milliseconds) passed; true when one is queued.
+    bool WaitForMessage(int timeoutMs);
+    int PendingCount() const;
+
+private:
+    CDiggerMessageHandler* m_handler;
+    std::function<void()> m_wakeUp;
+    mutable std::mutex m_lock;
+    std::condition_variable m_posted;
+    std::deque<CDiggerMessage> m_messages;
+};

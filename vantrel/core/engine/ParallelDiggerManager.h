@@ -1,0 +1,89 @@
+#pragma once
+// The extraction engine: a pool of workers (one per processor, 1 to 8), the task queue and a dispatcher
+// thread that hands each queued task to the lowest-numbered idle worker. Results go to the main window as
+// posted messages (DiggerMessages.h): one task-done per finished task, batch-done after the last, and after
+// a cancel batch-done then batch-cancelled.
+#include "platform/framework/ThreadSection.h"
+#include "platform/system/Event.h"
+#include "vantrel/core/engine/AcceptHelpers.h"
+#include "vantrel/core/engine/DiggerMessages.h"
+#include "vantrel/core/engine/TaskQueue.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CDiggerTask;
+class CDiggerThread;
+
+// The worker count for a processor count: at least 1, at most 8.
+int DiggerWorkerCount(int processors);
+
+struct CDiggerEngineOptions {
+    int workerCount = 0;  // 0: one per processor; another value only for benchmarks
+    AcceptHelperFactory helperFactory = MakeAcceptHelper;
+};
+
+class CParallelDiggerManager {
+public:
+    enum State { kNone = 0, kRunning = 1, kStopped = 2 };
+
+    // The main window may be null: results are then dropped (and their contexts released).
+    explicit CParallelDiggerManager(CDiggerMessageTarget* mainWindow, CDiggerEngineOptions options = {});
+    ~CParallelDiggerManager();
+    CParallelDiggerManager(const CParallelDiggerManager&) = delete;
+    CParallelDiggerManager& operator=(const CParallelDiggerManager&) = delete;
+
+    // Starts the workers and the dispatcher; 0, or -1 when a thread cannot be made. Leaves the engine stopped.
+    int Initial();
+    void StartDispatching();
+
+    // Opens a batch; -1 while an earlier batch still runs. With the start flag a stopped engine starts.
+    int BeginPost(bool start, CDiggerTaskDocument* client);
+    // CDiggerTask::Post: the new id, or -1 (no context, queue shut down, cancel under way).
+    qint64 PostTask(const CDiggerTask& task);
+    // Closes the batch; starts a stopped engine.
+    void EndPost();
+
+    // No task waits, runs or is about to start, and every result was delivered.
+    bool IsIdle();
+    // Drops the waiting tasks and asks the busy workers to give up; with the wait flag, returns once every
+    // worker is idle.
+    void Cancel(bool wait);
+
+    int GetWorkerCount() const { return int(m_workers.size()); }
+    int GetState();
+    int GetPendingCount();
+
+    // Called by the workers.
+    void OnTaskFinished(CDiggerTask& task, bool cancelled);
+    bool IsCancelling() const { return m_cancelling.load(); }
+    std::unique_ptr<CFileAcceptHelper> CreateAcceptHelper(AcceptHelperKind kind) const;
+
+private:
+    void DispatcherThreadProc();
+    int Dispatch(std::unique_ptr<CDiggerTask>& task);
+    void FinishBatch();
+    bool HasWorkLocked() const;
+    void MarkBusyWorkers();
+    void WaitAllWorkersIdle();
+    void StartDispatchingLocked();
+    void PostLocked(DiggerMessageId id);
+    void Shutdown();
+
+    CDiggerMessageTarget* m_mainWindow;
+    CDiggerEngineOptions m_options;
+    std::vector<std::unique_ptr<CDiggerThread>> m_workers;
+    std::thread m_dispatcher;
+    sys::Event m_ready, m_start, m_quit;
+    CTaskQueue m_queue;
+    SingleThreadSection m_lock;
+    State m_state = kNone;
+    bool m_posting = false;
+    int m_postedInBatch = 0;
+    CDiggerTaskDocument* m_client = nullptr;
+    std::atomic<bool> m_cancelling{false};
+    std::vector<qint64> m_pendingIds;
+    UndeliveredCount m_undelivered = std::make_shared<std::atomic<int>>(0);
+};

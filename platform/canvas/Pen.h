@@ -16,8 +16,9 @@ struct Pen
     // while the pen is at most one pixel wide, solid when wider. Cosmetic dashes are 18-6, 3-3, 9-6-3-6
     // and 9-3-3-3-3-3 pixels.
     static Pen plain(int style, double width, ColorRef color);
-    // An extended pen: PS_GEOMETRIC with a width in logical units and the caps and joins of `style`, its
-    // dashes 3-1, 1-1, 3-1-1-1 and 3-1-1-1-1-1 pen widths long; without PS_GEOMETRIC a one-pixel cosmetic pen.
+    // An extended pen: PS_GEOMETRIC with a width in logical units (at least one pixel) and the caps and
+    // joins of `style`, its dashes 3-1, 1-1, 3-1-1-1 and 3-1-1-1-1-1 pen widths long; without PS_GEOMETRIC
+    // a one-pixel cosmetic pen.
     static Pen extended(int style, double width, ColorRef color);
 
     Kind kind = Kind::Plain;

@@ -3,49 +3,11 @@
 #include "platform/framework/InforProject.h"
 #include "platform/framework/ProductStructure.h"
 #include "platform/framework/Progress.h"
+#include "platform/framework/tests/StructureFixtures.h"
 
 #include <gmock/gmock.h>
 
 namespace {
-
-CInforField field(const char* name, int options = 0)
-{
-    CInforField f;
-    f.m_strName = QString::fromUtf8(name);
-    f.m_nOptions = options;
-    return f;
-}
-
-CInforDiggerConfig config()
-{
-    CInforTableConfig title;
-    title.m_strName = QStringLiteral("标题栏");
-    title.m_nFlags = CInforTableConfig::kAttributeTable | CInforTableConfig::kTitleBlock;
-    title.m_fields = {field("名称"), field("图号", CInforField::kKey)};
-    CInforTableConfig parts;
-    parts.m_strName = QStringLiteral("明细表");
-    parts.m_nFlags = CInforTableConfig::kPartsList | CInforTableConfig::kNormalOrder;
-    parts.m_fields = {field("代号", CInforField::kKey), field("名称")};
-    CInforDiggerConfig c;
-    c.m_tables = {title, parts};
-    return c;
-}
-
-// A stored drawing window whose view port carries a title block and a parts list.
-CInforDbObjectID drawing(CInforProject& store, const QString& code, const QList<QStringList>& parts = {})
-{
-    HlSmartPtr<CViewPort> viewPort(new CViewPort);
-    const CInforDiggerConfig c = config();
-    CInforTable title = CInforTable::FromConfig(c.m_tables[0]);
-    title.m_records = {CInforTableRecord{{QStringLiteral("name of ") + code, code}}};
-    CInforTable list = CInforTable::FromConfig(c.m_tables[1]);
-    for (const QStringList& row : parts)
-        list.m_records.append(CInforTableRecord{row});
-    viewPort->SetInforTables({title, list});
-    store.AppendInforObject(viewPort.get());
-    auto* window = new CDrawingWindow(viewPort, code + QStringLiteral(".dxf"), 1);
-    return CInforDbObjectID(store.AppendInforObject(window));
-}
 
 HlSmartPtr<CProductStructureNode> node(const CInforDbObjectID& id)
 {

@@ -65,11 +65,12 @@ private:
     void DispatcherThreadProc();
     int Dispatch(std::unique_ptr<CDiggerTask>& task);
     void FinishBatch();
+    void EndCancelledBatchLocked();
+    void PostBatchDoneLocked();
     bool HasWorkLocked() const;
     void MarkBusyWorkers();
     void WaitAllWorkersIdle();
     void StartDispatchingLocked();
-    void PostLocked(DiggerMessageId id);
     void Shutdown();
 
     CDiggerMessageTarget* m_mainWindow;

@@ -1,0 +1,108 @@
+#include "vantrel/core/engine/BatchPosting.h"
+
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/ResourceString.h"
+#include "vantrel/core/engine/DiggerTask.h"
+#include "vantrel/core/engine/DiggerTaskDocument.h"
+#include "vantrel/core/engine/EngineTexts.h"
+#include "vantrel/core/engine/ParallelDiggerManager.h"
+
+namespace {
+
+void WriteInformation(const QString& text)
+{
+    CDiggerReport report;
+    report.addRecord(-1, text);
+    report.Flush();
+}
+
+}  // namespace
+
+int CBatchPosting::BegPostTasks(bool start, CDiggerTaskDocument* client)
+{
+    int result = 0;
+    if (m_nLevel <= 0) {
+        m_nLevel = 0;
+        if (!m_bProgressCreated) {
+            m_view.CreateBatchProgress();
+            m_bProgressCreated = true;
+        }
+        result = m_engine.BeginPost(start, client);
+        m_pClient = client;
+        m_nPosted = 0;
+        m_nFilesAtStart = client ? client->GetDrawingFileCount() : 0;
+        m_nWindowsAtStart = client ? client->GetDrawingWindowCount() : 0;
+    }
+    ++m_nLevel;
+    return result;
+}
+
+qint64 CBatchPosting::PostDiggerTask(const CDiggerTask& task)
+{
+    ++m_nPosted;
+    return task.Post(m_engine);
+}
+
+void CBatchPosting::EndPostTasks(CDiggerTaskDocument* client)
+{
+    if (--m_nLevel > 0)
+        return;
+    if (m_engine.GetPendingCount() > 0) {
+        m_view.ShowBatchProgress();
+        if (client)
+            m_view.FireBeginExecuteTask(client->GetTitle());
+    }
+    m_engine.EndPost();
+}
+
+void CBatchPosting::OnTaskDone(CDiggerTask& task)
+{
+    CMyDiggerContex* context = task.m_pContex;
+    if (!context)
+        return;
+    if (context->m_pReport)
+        context->m_pReport->Flush();
+    CDiggerTaskDocument* document = context->m_pTaskDocument;
+    if (document && m_view.IsOpenTaskDocument(document) && context->m_nStatus == kDiggerDone
+        && context->m_pDrawingDoc)
+        document->AddDrawingDoc(std::exchange(context->m_pDrawingDoc, nullptr), 1);
+    task.ReleaseContex();  // deletes whatever was not handed over
+}
+
+void CBatchPosting::OnTasksDone(CDiggerTaskDocument* client)
+{
+    m_view.HideBatchProgress();
+    if (!client || !m_view.IsOpenTaskDocument(client))
+        return;
+    CDiggerReport report;
+    client->ReArrange(&report);
+    report.Flush();
+    client->UpdateAllViews();
+    if (!m_view.IsActiveTaskDocument(client))
+        client->ActivateLayoutFrame();
+    m_view.FireEndExecuteTask(client->GetTitle());
+    client->FillDrawingTree();
+    if (client == m_pClient)
+        WriteSummary(*client);
+}
+
+void CBatchPosting::WriteSummary(const CDiggerTaskDocument& document) const
+{
+    const int files = std::max(0, document.GetDrawingFileCount() - m_nFilesAtStart);
+    const int windows = std::max(0, document.GetDrawingWindowCount() - m_nWindowsAtStart);
+    const int failed = std::max(0, m_nPosted - files);
+    WriteInformation(engine::FormatText(
+        CResourceString(40842, "==========本次： 加载成功 文件 %d\n 个，图纸 %d\n 个，失败文件 %d\n 个=========="),
+        {QString::number(files), QString::number(windows), QString::number(failed)}));
+    WriteInformation(engine::FormatText(CResourceString(40843, "==========累计： 文件 %d\n 个，图纸 %d\n 个=========="),
+                                        {QString::number(files + m_nFilesAtStart),
+                                         QString::number(windows + m_nWindowsAtStart)}));
+}
+
+void CBatchPosting::OnTasksCanseled(CDiggerTaskDocument*)
+{
+    WriteInformation(CResourceString(163, "任务被取消"));
+    m_view.HideBatchProgress();
+}
+
+void CBatchPosting::OnCancelTasks() { m_engine.Cancel(false); }

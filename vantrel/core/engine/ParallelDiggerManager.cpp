@@ -1,0 +1,269 @@
+#include "vantrel/core/engine/ParallelDiggerManager.h"
+
+#include "platform/plugins/AcceptHelpers.h"
+#include "vantrel/core/engine/DiggerTask.h"
+#include "vantrel/core/engine/DiggerThread.h"
+
+#include <algorithm>
+
+namespace {
+// Ids of posted tasks, process-wide.
+std::atomic<qint64> g_nextTaskId{0};
+}  // namespace
+
+int DiggerWorkerCount(int processors) { return std::clamp(processors, 1, 8); }
+
+CParallelDiggerManager::CParallelDiggerManager(CDiggerMessageTarget* mainWindow, CDiggerEngineOptions options)
+    : m_mainWindow(mainWindow), m_options(std::move(options))
+{
+}
+
+CParallelDiggerManager::~CParallelDiggerManager() { Shutdown(); }
+
+int CParallelDiggerManager::Initial()
+{
+    {
+        SingleThreadGuard guard(m_lock);
+        m_posting = false;
+        m_client = nullptr;
+        m_cancelling = false;
+    }
+    const int count = m_options.workerCount > 0 ? m_options.workerCount
+                                                : DiggerWorkerCount(int(std::thread::hardware_concurrency()));
+    for (int i = 0; i < count; ++i) {
+        auto worker = std::make_unique<CDiggerThread>(*this);
+        if (!worker->Start())
+            return -1;
+        m_workers.push_back(std::move(worker));
+    }
+    SingleThreadGuard guard(m_lock);
+    try {
+        m_dispatcher = std::thread([this] { DispatcherThreadProc(); });
+    } catch (const std::system_error&) {
+        m_state = kStopped;
+        return -1;
+    }
+    m_state = kStopped;
+    return 0;
+}
+
+void CParallelDiggerManager::StartDispatching()
+{
+    SingleThreadGuard guard(m_lock);
+    StartDispatchingLocked();
+}
+
+// The dispatcher signals ready outside the engine lock, so waiting for it here cannot block it.
+void CParallelDiggerManager::StartDispatchingLocked()
+{
+    if (m_state != kStopped || !m_dispatcher.joinable())
+        return;
+    m_ready.wait();
+    m_start.set();
+    m_state = kRunning;
+}
+
+int CParallelDiggerManager::BeginPost(bool start, CDiggerTaskDocument* client)
+{
+    SingleThreadGuard guard(m_lock);
+    if (m_state != kStopped && HasWorkLocked())
+        return -1;
+    if (start)
+        StartDispatchingLocked();
+    m_posting = true;
+    m_client = client;
+    m_postedInBatch = 0;
+    m_pendingIds.clear();
+    return 0;
+}
+
+qint64 CParallelDiggerManager::PostTask(const CDiggerTask& task)
+{
+    auto copy = std::make_unique<CDiggerTask>(task);
+    SingleThreadGuard guard(m_lock);
+    if (copy->m_pContex && !m_cancelling) {
+        const qint64 id = g_nextTaskId.fetch_add(1);
+        copy->m_nId = id;
+        if (m_queue.Push(copy)) {
+            m_pendingIds.push_back(id);
+            ++m_postedInBatch;
+            return id;
+        }
+    }
+    copy->ReleaseContex();
+    return -1;
+}
+
+void CParallelDiggerManager::EndPost()
+{
+    SingleThreadGuard guard(m_lock);
+    StartDispatchingLocked();
+    m_posting = false;
+    // Every task may have ended while the batch was still being posted.
+    if (m_postedInBatch > 0 && m_pendingIds.empty() && !m_cancelling)
+        PostBatchDoneLocked();
+}
+
+bool CParallelDiggerManager::HasWorkLocked() const
+{
+    if (m_queue.Count() > 0)
+        return true;
+    for (const auto& worker : m_workers)
+        if (!worker->IsIdle())
+            return true;
+    return m_state == kRunning && !m_queue.HasWaiters();
+}
+
+bool CParallelDiggerManager::IsIdle()
+{
+    SingleThreadGuard guard(m_lock);
+    return !HasWorkLocked() && m_undelivered->load() == 0;
+}
+
+void CParallelDiggerManager::Cancel(bool wait)
+{
+    {
+        SingleThreadGuard guard(m_lock);
+        if (!HasWorkLocked()) {
+            m_cancelling = false;
+            return;
+        }
+        m_cancelling = true;
+        m_queue.Clear();
+        if (m_state != kRunning) {  // no round runs to finish the batch: its tasks never started
+            EndCancelledBatchLocked();
+            return;
+        }
+        MarkBusyWorkers();
+    }
+    if (wait) {
+        MarkBusyWorkers();
+        WaitAllWorkersIdle();
+    }
+}
+
+int CParallelDiggerManager::GetState()
+{
+    SingleThreadGuard guard(m_lock);
+    return m_state;
+}
+
+int CParallelDiggerManager::GetPendingCount()
+{
+    SingleThreadGuard guard(m_lock);
+    return int(m_pendingIds.size());
+}
+
+void CParallelDiggerManager::OnTaskFinished(CDiggerTask& task, bool cancelled)
+{
+    SingleThreadGuard guard(m_lock);
+    const auto it = std::lower_bound(m_pendingIds.begin(), m_pendingIds.end(), task.m_nId);
+    if (it != m_pendingIds.end() && *it == task.m_nId)
+        m_pendingIds.erase(it);
+    if (!m_mainWindow || cancelled || m_cancelling) {
+        task.ReleaseContex();
+        return;
+    }
+    // Posted under the lock, so task-done messages and the batch-done that follows keep their order.
+    m_mainWindow->PostDiggerMessage(CDiggerMessage::TaskDone(std::make_unique<CDiggerTask>(task), m_undelivered));
+    task.m_pContex = nullptr;
+    if (m_pendingIds.empty() && !m_posting && m_postedInBatch > 0)
+        PostBatchDoneLocked();
+}
+
+void CParallelDiggerManager::PostBatchDoneLocked()
+{
+    CDiggerTaskDocument* client = std::exchange(m_client, nullptr);
+    m_postedInBatch = 0;
+    if (m_mainWindow)
+        m_mainWindow->PostDiggerMessage(CDiggerMessage::BatchMessage(WM_DIGGER_TASKS_DONE, client, m_undelivered));
+}
+
+std::unique_ptr<CFileAcceptHelper> CParallelDiggerManager::CreateAcceptHelper(AcceptHelperKind kind) const
+{
+    return m_options.helperFactory ? m_options.helperFactory(kind) : nullptr;
+}
+
+void CParallelDiggerManager::DispatcherThreadProc()
+{
+    m_ready.set();
+    sys::Event* events[] = {&m_start, &m_quit};
+    while (sys::Event::waitAny(events) == 0) {
+        while (std::unique_ptr<CDiggerTask> task = m_queue.WaitPop())
+            if (Dispatch(task) < 0) {
+                task->ReleaseContex();
+                break;
+            }
+        FinishBatch();
+        m_ready.set();
+    }
+}
+
+int CParallelDiggerManager::Dispatch(std::unique_ptr<CDiggerTask>& task)
+{
+    std::vector<sys::Event*> idle;
+    for (const auto& worker : m_workers)
+        idle.push_back(&worker->IdleEvent());
+    const int chosen = sys::Event::waitAny(idle);
+    SingleThreadGuard guard(m_lock);
+    if (m_cancelling)
+        return -1;
+    m_workers[size_t(chosen)]->Hand(*task);
+    return 0;
+}
+
+void CParallelDiggerManager::FinishBatch()
+{
+    if (!m_cancelling)
+        return;
+    MarkBusyWorkers();
+    WaitAllWorkersIdle();
+    SingleThreadGuard guard(m_lock);
+    EndCancelledBatchLocked();
+}
+
+void CParallelDiggerManager::EndCancelledBatchLocked()
+{
+    m_pendingIds.clear();
+    m_posting = false;
+    m_state = kStopped;
+    m_postedInBatch = 0;
+    CDiggerTaskDocument* client = std::exchange(m_client, nullptr);
+    m_queue.ResetWake();
+    m_cancelling = false;
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->PostDiggerMessage(CDiggerMessage::BatchMessage(WM_DIGGER_TASKS_DONE, client, m_undelivered));
+    m_mainWindow->PostDiggerMessage(CDiggerMessage::BatchMessage(WM_DIGGER_TASKS_CANCELED, client, m_undelivered));
+}
+
+void CParallelDiggerManager::MarkBusyWorkers()
+{
+    for (const auto& worker : m_workers)
+        worker->MarkCancelIfBusy();
+}
+
+void CParallelDiggerManager::WaitAllWorkersIdle()
+{
+    std::vector<sys::Event*> idle;
+    for (const auto& worker : m_workers)
+        idle.push_back(&worker->IdleEvent());
+    if (!idle.empty())
+        sys::Event::waitAll(idle);
+}
+
+void CParallelDiggerManager::Shutdown()
+{
+    {
+        SingleThreadGuard guard(m_lock);
+        m_mainWindow = nullptr;  // results of tasks still running are dropped
+        m_cancelling = true;
+    }
+    m_queue.Shutdown();
+    MarkBusyWorkers();
+    if (m_dispatcher.joinable()) {
+        m_quit.set();
+        m_dispatcher.join();
+    }
+    m_workers.clear();  // each worker ends after its current task
+}

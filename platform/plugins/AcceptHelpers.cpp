@@ -70,7 +70,9 @@ CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString& exte
     // Frames and scales are sought in millimetres: an inch drawing is looked at as its millimetre size.
     auto scene = std::make_shared<const plugins::Scene>(
         db->units == drawkit::Database::Units::English ? drawing.scaled(kInchMm) : std::move(drawing));
-    const QList<plugins::FoundFrame> frames = plugins::frameFinderFor(context).find(*scene);
+    plugins::FrameFinder finder = plugins::frameFinderFor(context);
+    finder.SetFrameLayers(plugins::frameLayersFor(context));
+    const QList<plugins::FoundFrame> frames = finder.find(*scene);
     std::shared_ptr<const drawkit::Database> shared = db;
     return plugins::sceneDocument(path, scene, frames, [shared] {
         auto* viewPort = new CDWGViewPort;

@@ -16,6 +16,7 @@ constexpr double kArcStep = M_PI / 36;  // 5 degrees per chord
 struct Inherited {
     QRgb colour = qRgb(0, 0, 0);
     double width = 0;  // millimetres
+    QString layer = QStringLiteral("0");
 };
 
 double toDouble(const QString& s) { return s.trimmed().toDouble(); }
@@ -99,7 +100,13 @@ private:
 
     Inherited inheritedFor(const Entity& e, const Inherited& in, int depth) const
     {
-        return {colourOf(e, in, depth), widthOf(e, in)};
+        return {colourOf(e, in, depth), widthOf(e, in), layerOf(e, in, depth)};
+    }
+
+    // Inside a block, layer "0" takes the layer of the reference.
+    static QString layerOf(const Entity& e, const Inherited& in, int depth)
+    {
+        return depth > 0 && e.layer == QLatin1String("0") ? in.layer : e.layer;
     }
 
     static QPointF map(const Placement& at, double x, double y)
@@ -129,6 +136,7 @@ private:
         path.filled = filled;
         path.colour = colourOf(e, in, depth);
         path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
+        path.layer = layerOf(e, in, depth);
         m_scene.add(std::move(path));
     }
 

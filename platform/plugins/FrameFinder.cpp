@@ -47,11 +47,13 @@ bool inside(const QRectF& small, const QRectF& big)
 
 }  // namespace
 
-QList<QRectF> findRectangles(const Scene& scene)
+QList<QRectF> findRectangles(const Scene& scene, const QStringList& layers)
 {
     QHash<QPair<qint64, qint64>, QList<double>> horizontals;  // by x span: the y of each segment
     std::set<std::tuple<qint64, qint64, qint64>> verticals;    // x, lower y, upper y
     for (const ScenePath& path : scene.paths()) {
+        if (!layers.isEmpty() && !layers.contains(path.layer, Qt::CaseInsensitive))
+            continue;
         const qsizetype n = path.points.size();
         for (qsizetype i = 0; i + 1 < n + (path.closed ? 1 : 0); ++i) {
             const QPointF a = path.points[i], b = path.points[(i + 1) % n];
@@ -191,7 +193,7 @@ QRectF FrameFinder::standardInnerFrame(const FoundFrame& frame) const
 
 QList<FoundFrame> FrameFinder::find(const Scene& scene) const
 {
-    QList<QRectF> candidates = findRectangles(scene);
+    QList<QRectF> candidates = findRectangles(scene, m_frameLayers);
     std::sort(candidates.begin(), candidates.end(),
               [](const QRectF& a, const QRectF& b) { return a.width() * a.height() > b.width() * b.height(); });
     QList<FoundFrame> frames;

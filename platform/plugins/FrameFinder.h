@@ -28,6 +28,8 @@ struct PaperForm {
 class FrameFinder {
 public:
     FrameFinder(const CPredefineDrawingFormList& forms, const CProportionList& scales, double bindingEdge);
+    // Only paths on these layers (case ignored) can be frames; an empty list allows every layer.
+    void SetFrameLayers(const QStringList& layers) { m_frameLayers = layers; }
 
     // Frames in reading order: top to bottom, then left to right.
     QList<FoundFrame> find(const Scene& scene) const;
@@ -51,9 +53,11 @@ private:
     QList<PaperForm> m_forms;
     QList<CDrawingProportion> m_scales;
     double m_bindingEdge;
+    QStringList m_frameLayers;
 };
 
-// Axis-aligned rectangles whose four sides are segments of the scene's paths.
-QList<QRectF> findRectangles(const Scene& scene);
+// Axis-aligned rectangles whose four sides are segments of the scene's paths (of those on the given
+// layers, when any are given).
+QList<QRectF> findRectangles(const Scene& scene, const QStringList& layers = {});
 
 }  // namespace plugins

@@ -17,6 +17,7 @@ struct ScenePath {
     bool filled = false;
     QRgb colour = qRgb(0, 0, 0);
     double width = 0;  // drawing units; 0 the thinnest line the device draws
+    QString layer;     // the drawing's layer, where the format has layers
 };
 
 struct SceneText {

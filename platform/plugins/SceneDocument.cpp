@@ -22,6 +22,19 @@ HlSmartPtr<Config> taskConfig(const CDiggerContex* context, CInforDbObjectID (CI
     }
 }
 
+// The DXF reader's settings of the context's task, or the user's.
+HlSmartPtr<CDwgSettingConfig> dwgSettings(const CDiggerContex* context)
+{
+    HlSmartPtr<CDwgSettingConfig> settings;
+    if (context && context->m_pProject) {
+        try {
+            settings = context->m_pProject->FindCustomConfig(CDwgSettingConfig::GetThisClass()->ClassName());
+        } catch (const HlError&) {
+        }
+    }
+    return settings ? settings : HlSmartPtr<CDwgSettingConfig>(&DWGUserPreference::m_cDwgSettingConfig);
+}
+
 }  // namespace
 
 FrameFinder frameFinderFor(const CDiggerContex* context)
@@ -31,7 +44,16 @@ FrameFinder frameFinderFor(const CDiggerContex* context)
     HlSmartPtr<CProportionList> scales = taskConfig<CProportionList>(context, &CInforProject::ProportionList);
     return FrameFinder(forms ? *forms : MainUserPreference::m_cPredefineDrawingFormList,
                        scales ? *scales : MainUserPreference::m_cProportionList,
-                       DWGUserPreference::m_cDwgSettingConfig.m_dBindingEdgeWidth);
+                       dwgSettings(context)->m_dBindingEdgeWidth);
+}
+
+QStringList frameLayersFor(const CDiggerContex* context)
+{
+    QStringList layers = dwgSettings(context)->m_strFrameLayers.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& layer : layers)
+        layer = layer.trimmed();
+    layers.removeAll(QString());
+    return layers;
 }
 
 QString viewPortLabel(const QString& path, int index, int count)

@@ -14,6 +14,8 @@ namespace plugins {
 
 // The frame finder of the context's task, or of the user's defaults.
 FrameFinder frameFinderFor(const CDiggerContex* context);
+// The layers drawing frames are sought on (the DXF reader's settings, ';'-separated); empty for all.
+QStringList frameLayersFor(const CDiggerContex* context);
 
 // Labels of view ports: the file's base name, numbered from 1 when the file has several frames.
 QString viewPortLabel(const QString& path, int index, int count);

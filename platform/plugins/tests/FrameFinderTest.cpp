@@ -101,4 +101,21 @@ TEST(FrameFinder, SeveralFramesInReadingOrderAndNothingElse)
     EXPECT_TRUE(finder().find(Scene()).isEmpty());
 }
 
+TEST(FrameFinder, FrameLayersLimitWhereFramesAreSought)
+{
+    Scene s;
+    rect(s, 0, 0, 420, 297);
+    ScenePath onFrameLayer;
+    onFrameLayer.points = QPolygonF{{500, 0}, {710, 0}, {710, 297}, {500, 297}};
+    onFrameLayer.closed = true;
+    onFrameLayer.layer = QStringLiteral("TK");
+    s.add(onFrameLayer);
+    plugins::FrameFinder f = finder();
+    EXPECT_EQ(f.find(s).size(), 2);
+    f.SetFrameLayers({QStringLiteral("tk")});
+    const QList<FoundFrame> frames = f.find(s);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0].formName, QStringLiteral("A4"));
+}
+
 }  // namespace

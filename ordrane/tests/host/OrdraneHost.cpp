@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    auto* clock = new sys::ScriptedClock;  // never freed: the unload entry reads it after main
+    sys::ScriptedClock* clock = nullptr;  // never freed: the unload entry reads it after main
     for (const QString& command : app.arguments().mid(1)) {
         const QStringList parts = command.split(u':');
         const QString verb = parts.value(0);
@@ -23,7 +23,8 @@ int main(int argc, char** argv)
             COvCappDpTrace trace(parts.value(2));
             out << "trace=" << trace.TraceInfo(parts.mid(3).join(u':'), parts.value(1).toInt()) << '\n';
         } else if (verb == QLatin1String("wait")) {
-            sys::setClock(clock);
+            if (!clock)
+                sys::setClock(clock = new sys::ScriptedClock);
             clock->tick += parts.value(1).toLongLong();
         } else if (verb == QLatin1String("start")) {
             out << "start=" << COvCappDpTrace::LogStart(parts.mid(1).join(u':')) << '\n';

@@ -158,8 +158,10 @@ int COvCappDpTrace::LogClose()
     return 1;
 }
 
+// Empty when the program's path cannot be read: then no log is opened anywhere else.
 QString COvCappDpTrace::GetLogDefaultFileName()
 {
     const QString program = ordrane::hostExecutablePath();
-    return program.left(program.lastIndexOf(u'/')) + QStringLiteral("/OvCappLog.txt");
+    const qsizetype slash = program.lastIndexOf(u'/');
+    return slash < 0 ? QString() : program.left(slash) + QStringLiteral("/OvCappLog.txt");
 }

@@ -3,12 +3,17 @@
 #include "platform/drawkit/DxfWriter.h"
 #include "tessmor/AppService.h"
 #include "tessmor/KitError.h"
+#include "tessmor/Vectorization.h"
 
 using namespace drawkit;
+
+DWGOperate::DWGOperate() = default;
+DWGOperate::~DWGOperate() = default;
 
 void DWGOperate::takeDrawing(std::unique_ptr<Database> drawing)
 {
     database = std::move(drawing);
+    ++drawingGeneration;
     // Ids of the replaced drawing must never reach the new one.
     explodedProxyIds.clear();
     highlightNumber = 0;
@@ -86,17 +91,10 @@ void DWGOperate::cleanFontNames()
     }
 }
 
-void DWGOperate::setLocked(const QString& layer, bool locked)
-{
-    tessmor::guarded([&] {
-        if (Layer* l = database->layers.find(layer))
-            l->setLocked(locked);
-    });
-}
-
 void DWGOperate::write(const QString& path, int version)
 {
     setLocked(kBackgroundLayer, true);
+    RestoreOrUnRestoreDimEntity(1);  // written files never hold the display's highlight
     try {
         drawkit::dxf::writeFile(*database, path, version == 0 ? 25 : version);
     } catch (const Error& e) {

@@ -130,16 +130,65 @@ void AddBlock(DWGOperate* handle, const char* name)
         guarded([&] { handle->addBlock(text(name)); });
 }
 
-// Inserting, the background layer, drawing, exploding and annotation highlights are not built yet: they
-// answer as for a handle that is not valid.
-bool InsertDrawing(DWGOperate*, DWGOperate*, const char*, DWG_POINT, TessmorSize*) { return false; }
-bool InsertDrawing2(DWGOperate*, DWGOperate*, DWG_POINT) { return false; }
-bool InsertDrawing3(DWGOperate*, DWGOperate*, DWG_POINT, TessmorSize*) { return false; }
-void EraseBackgroudLayer(DWGOperate*) {}
-void DrawDWG(DWGOperate*, TessmorDC, const TessmorRect*, bool, TessmorColor, int, const char*) {}
-void DrawDWG2(DWGOperate*, TessmorDC, const TessmorRect*, bool, TessmorColor, int, const char*, int) {}
-void Explode(DWGOperate*, bool) {}
-int SetDWGDimColorIndex(DWGOperate*, int, unsigned short, int) { return 0; }
+bool InsertDrawing(DWGOperate* target, DWGOperate* source, const char* blockName, DWG_POINT at, TessmorSize* size)
+{
+    bool done = false;
+    if (usable(target) && source && size)
+        guarded([&] { done = target->insertDrawing(*source, text(blockName), point(at), *size); });
+    return done;
+}
+
+bool InsertDrawing2(DWGOperate* target, DWGOperate* source, DWG_POINT at)
+{
+    bool done = false;
+    if (usable(target) && source)
+        guarded([&] { done = target->insertDrawing2(*source, point(at)); });
+    return done;
+}
+
+bool InsertDrawing3(DWGOperate* target, DWGOperate* source, DWG_POINT at, TessmorSize* size)
+{
+    bool done = false;
+    if (usable(target) && source && size)
+        guarded([&] { done = target->insertDrawing3(*source, point(at), *size); });
+    return done;
+}
+
+void EraseBackgroudLayer(DWGOperate* handle)
+{
+    if (!usable(handle))
+        return;
+    handle->setLocked(kBackgroundLayer, false);
+    handle->eraseByLayer(kBackgroundLayer);
+}
+
+void DrawDWG2(DWGOperate* handle, TessmorDC dc, const TessmorRect* rect, bool rotate90, TessmorColor background,
+              int printMode, const char* plotStyleTable, int plotGeneration)
+{
+    if (usable(handle) && rect && handle->PrepareVectorization(dc))
+        handle->DrawToDC(dc, *rect, rotate90, background, printMode, text(plotStyleTable), plotGeneration);
+}
+
+void DrawDWG(DWGOperate* handle, TessmorDC dc, const TessmorRect* rect, bool rotate90, TessmorColor background,
+             int printMode, const char* plotStyleTable)
+{
+    DrawDWG2(handle, dc, rect, rotate90, background, printMode, plotStyleTable, 0);
+}
+
+void Explode(DWGOperate* handle, bool skipBackground)
+{
+    if (usable(handle))
+        guarded([&] { handle->explodeFirstReference(skipBackground); });
+}
+
+int SetDWGDimColorIndex(DWGOperate* handle, int number, unsigned short colourIndex, int set)
+{
+    int result = 0;
+    if (usable(handle))
+        guarded([&] { result = handle->setDimColorIndex(number, colourIndex, set != 0); },
+                QStringLiteral("SetDWGDimColorIndex() OdError异常："));
+    return result;
+}
 
 void GetExtentsRect(DWGOperate* handle, DWG_POINT* min, DWG_POINT* max)
 {

@@ -1,0 +1,244 @@
+#include "tessmor/DrawingRenderer.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <numbers>
+
+using namespace drawkit;
+
+namespace tessmor {
+namespace {
+
+constexpr int kMaxNesting = 32;
+constexpr int kDefaultWeight = 25;  // hundredths of a millimetre
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+QTransform toQTransform(const Placement& p) { return QTransform(p.a, p.c, p.b, p.d, p.tx, p.ty); }
+
+// Segments for an arc of radius r device pixels so that no chord strays more than a quarter pixel.
+int segmentsFor(double radiusPx, double sweep)
+{
+    const double step = radiusPx > 0.25 ? 2 * std::acos(1 - 0.25 / radiusPx) : kTwoPi;
+    return std::clamp(int(std::ceil(std::abs(sweep) / step)), 4, 4096);
+}
+
+double sweepOf(double start, double end)
+{
+    double s = std::fmod(end - start, kTwoPi);
+    return s <= 0 ? s + kTwoPi : s;
+}
+
+// MTEXT contents as plain lines: paragraph breaks split, format codes and grouping braces dropped.
+QStringList plainLines(const QString& contents)
+{
+    QString s = contents;
+    s.replace(QLatin1String("\\P"), QLatin1String("\n"));
+    static const QRegularExpression codes(QStringLiteral(R"(\\[ACFHQTWfhpq][^;]*;|\\[LlOoKkN]|[{}])"));
+    s.remove(codes);
+    s.replace(QLatin1String("\\~"), QLatin1String(" "));
+    return s.split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+DrawingRenderer::DrawingRenderer(const Database& db, canvas::DeviceContext& dc, const RenderSettings& settings,
+                                 const QTransform& worldToDevice)
+    : m_db(db), m_dc(dc), m_settings(settings), m_worldToDevice(worldToDevice)
+{
+}
+
+void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
+{
+    const canvas::Mapping callers = m_dc.mapping();
+    m_dc.setMapping(canvas::Mapping(callers.dpiX(), callers.dpiY()));  // device pixels as logical units
+    if (clearArea) {
+        const QRectF& r = *clearArea;
+        m_dc.fillPolygon({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, canvas::Brush::solid(indexed(0)));
+    }
+    m_dc.setBkMode(canvas::TRANSPARENT);
+    drawBlock(m_db.modelSpace(), {m_worldToDevice, indexed(7), kDefaultWeight, QStringLiteral("0"), 0});
+    m_dc.setMapping(callers);
+}
+
+void DrawingRenderer::drawBlock(const Block& block, const Inherited& in)
+{
+    m_db.forEachEntity(block, [&](const Entity& e) {
+        if (e.visible)
+            drawEntity(e, in);
+    });
+}
+
+const Layer* DrawingRenderer::layerOf(const Entity& e, const Inherited& in) const
+{
+    const bool inherits = in.depth > 0 && e.layer == QLatin1String("0");
+    return m_db.layers.find(inherits ? in.layer : e.layer);
+}
+
+canvas::ColorRef DrawingRenderer::colourOf(const Entity& e, const Layer* layer, const Inherited& in) const
+{
+    if (e.trueColor)
+        return canvas::rgb(*e.trueColor >> 16, *e.trueColor >> 8, *e.trueColor);
+    if (e.colorIndex == 0)
+        return in.colour;
+    if (e.colorIndex != 256)
+        return indexed(std::abs(e.colorIndex));
+    if (layer && layer->trueColor)
+        return canvas::rgb(*layer->trueColor >> 16, *layer->trueColor >> 8, *layer->trueColor);
+    return indexed(layer ? std::abs(layer->colorIndex) : 7);
+}
+
+int DrawingRenderer::weightOf(const Entity& e, const Layer* layer, const Inherited& in) const
+{
+    int w = e.lineWeight;
+    if (w == -1)
+        w = layer ? layer->lineWeight : -3;
+    if (w == -2)
+        w = in.lineWeight;
+    return w < 0 ? kDefaultWeight : w;
+}
+
+void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
+{
+    const Layer* layer = layerOf(e, in);
+    if (layer && (layer->colorIndex < 0 || (layer->flags & 1)))
+        return;  // off or frozen
+    const Inherited own{in.toDevice, colourOf(e, layer, in), weightOf(e, layer, in),
+                        layer ? layer->name : e.layer, in.depth};
+    switch (e.kind()) {
+    case EntityKind::Line: {
+        const auto& l = static_cast<const Line&>(e);
+        stroke({in.toDevice.map(QPointF(l.start.x, l.start.y)), in.toDevice.map(QPointF(l.end.x, l.end.y))}, own);
+        break;
+    }
+    case EntityKind::Circle: {
+        const auto& c = static_cast<const Circle&>(e);
+        stroke(arcPoints(c.centre, c.radius, 0, kTwoPi, in.toDevice), own);
+        break;
+    }
+    case EntityKind::Arc: {
+        const auto& a = static_cast<const Arc&>(e);
+        stroke(arcPoints(a.centre, a.radius, a.startAngle, sweepOf(a.startAngle, a.endAngle), in.toDevice), own);
+        break;
+    }
+    case EntityKind::Polyline: stroke(polylinePoints(static_cast<const Polyline&>(e), in.toDevice), own); break;
+    case EntityKind::Text: drawText(static_cast<const Text&>(e).data, own); break;
+    case EntityKind::MText: drawMText(static_cast<const MText&>(e), own); break;
+    case EntityKind::BlockReference: drawReference(static_cast<const BlockReference&>(e), in, own); break;
+    case EntityKind::Dimension:
+        if (const Block* graphics = m_db.blocks.find(static_cast<const Dimension&>(e).blockName);
+            graphics && in.depth < kMaxNesting)
+            drawBlock(*graphics, {in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
+        break;
+    default: break;  // attribute definitions show only in the block editor; unknown entities have no graphics here
+    }
+}
+
+void DrawingRenderer::drawReference(const BlockReference& ref, const Inherited& in, const Inherited& own)
+{
+    const Block* block = m_db.blocks.find(ref.blockName);
+    if (!block || block->isLayout() || in.depth >= kMaxNesting)
+        return;
+    const Placement at = ref.placement();
+    const Point3 base = at.apply(block->origin);
+    const QTransform placed = toQTransform(at) * QTransform::fromTranslate(ref.position.x - base.x, ref.position.y - base.y);
+    drawBlock(*block, {placed * in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
+    for (const Attribute& a : ref.attributes)
+        if (a.visible && !a.erased && !(a.flags & 1)) {
+            const Layer* layer = layerOf(a, in);
+            drawText(a.data, {in.toDevice, colourOf(a, layer, in), weightOf(a, layer, in), own.layer, in.depth});
+        }
+}
+
+void DrawingRenderer::stroke(const std::vector<QPointF>& points, const Inherited& own)
+{
+    const double width = m_settings.lineWeights ? own.lineWeight * m_settings.lineWeightScale : 0;
+    const canvas::Pen previous = m_dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, width, own.colour));
+    m_dc.polyline(points);
+    m_dc.selectPen(previous);
+}
+
+std::vector<QPointF> DrawingRenderer::arcPoints(const Point3& centre, double radius, double start, double sweep,
+                                                const QTransform& toDevice) const
+{
+    const double radiusPx = radius * std::sqrt(std::abs(toDevice.determinant()));
+    const int n = segmentsFor(radiusPx, sweep);
+    std::vector<QPointF> points;
+    points.reserve(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double a = start + sweep * i / n;
+        points.push_back(toDevice.map(QPointF(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a))));
+    }
+    return points;
+}
+
+std::vector<QPointF> DrawingRenderer::polylinePoints(const Polyline& p, const QTransform& toDevice) const
+{
+    std::vector<QPointF> points;
+    const size_t n = p.vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Polyline::Vertex& a = p.vertices[i];
+        points.push_back(toDevice.map(QPointF(a.x, a.y)));
+        if (a.bulge == 0 || (i + 1 == n && !p.closed))
+            continue;
+        const Polyline::Vertex& b = p.vertices[(i + 1) % n];
+        const double chord = std::hypot(b.x - a.x, b.y - a.y);
+        if (chord == 0)
+            continue;
+        const double theta = 4 * std::atan(a.bulge), radius = chord / (2 * std::sin(std::abs(theta) / 2));
+        const double offset = chord / 2 / std::tan(theta / 2);
+        const Point3 c{(a.x + b.x) / 2 - (b.y - a.y) / chord * offset, (a.y + b.y) / 2 + (b.x - a.x) / chord * offset, 0};
+        auto arc = arcPoints(c, radius, std::atan2(a.y - c.y, a.x - c.x), theta, toDevice);
+        points.insert(points.end(), arc.begin() + 1, arc.end() - 1);
+    }
+    if (p.closed && n > 1)
+        points.push_back(points.front());
+    return points;
+}
+
+void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
+{
+    const bool aligned = (t.horizontalMode != 0 && t.horizontalMode != 3 && t.horizontalMode != 5) || t.verticalMode != 0;
+    const Point3 at = aligned ? t.alignment : t.position;
+    const QPointF origin = own.toDevice.map(QPointF(at.x, at.y));
+    const QPointF up = own.toDevice.map(QPointF(at.x - std::sin(t.rotation) * t.height, at.y + std::cos(t.rotation) * t.height));
+    const double heightPx = std::hypot(up.x() - origin.x(), up.y() - origin.y());
+    if (heightPx < 1 || t.text.isEmpty())
+        return;
+    canvas::LogFont font;
+    font.height = -std::max(1, int(std::lround(heightPx)));
+    const QPointF along = own.toDevice.map(QPointF(at.x + std::cos(t.rotation), at.y + std::sin(t.rotation)));
+    font.escapement = int(std::lround(std::atan2(-(along.y() - origin.y()), along.x() - origin.x()) * 1800 / std::numbers::pi));
+    const TextStyle* style = m_db.textStyles.find(t.style);
+    font.faceName = style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
+    static constexpr int kHorizontal[] = {canvas::TA_LEFT, canvas::TA_CENTER, canvas::TA_RIGHT, canvas::TA_LEFT,
+                                          canvas::TA_CENTER, canvas::TA_LEFT};
+    static constexpr int kVertical[] = {canvas::TA_BASELINE, canvas::TA_BOTTOM, canvas::TA_BASELINE, canvas::TA_TOP};
+    const canvas::LogFont previousFont = m_dc.selectFont(font);
+    const int previousAlign = m_dc.setTextAlign(kHorizontal[std::clamp(t.horizontalMode, 0, 5)]
+                                                | kVertical[std::clamp(t.verticalMode, 0, 3)]);
+    const canvas::ColorRef previousColour = m_dc.setTextColor(own.colour);
+    m_dc.textOut(origin, t.text);
+    m_dc.setTextColor(previousColour);
+    m_dc.setTextAlign(previousAlign);
+    m_dc.selectFont(previousFont);
+}
+
+void DrawingRenderer::drawMText(const MText& m, const Inherited& own)
+{
+    TextData line;
+    line.style = m.style;
+    line.height = m.height;
+    line.rotation = m.rotation;
+    line.verticalMode = 3;  // each line hangs from its top
+    const double step = m.height * 5.0 / 3.0 * m.lineSpacing;
+    double offset = 0;
+    for (const QString& text : plainLines(m.contents)) {
+        line.text = text;
+        line.position = line.alignment = {m.location.x + std::sin(m.rotation) * offset,
+                                          m.location.y - std::cos(m.rotation) * offset, 0};
+        drawText(line, own);
+        offset += step;
+    }
+}
+
+}  // namespace tessmor

@@ -1,0 +1,58 @@
+#pragma once
+// Draws a drawing's model space into a device context: entities as lines and text in device pixels, in
+// the colours of a palette, with line weights where asked. The caller's mapping is set aside for the draw.
+#include "platform/canvas/DeviceContext.h"
+#include "platform/drawkit/Database.h"
+#include "tessmor/Palette.h"
+
+#include <QTransform>
+#include <optional>
+
+namespace tessmor {
+
+struct RenderSettings {
+    Palette palette;
+    bool lineWeights = false;     // draw weights (else every line is one pixel)
+    double lineWeightScale = 0;   // device pixels per hundredth of a millimetre
+};
+
+class DrawingRenderer {
+public:
+    // worldToDevice maps drawing coordinates to device pixels.
+    DrawingRenderer(const drawkit::Database& db, canvas::DeviceContext& dc, const RenderSettings& settings,
+                    const QTransform& worldToDevice);
+    // Fills `clearArea` (device pixels) with palette entry 0 first, when given.
+    void drawModelSpace(const std::optional<QRectF>& clearArea);
+
+private:
+    // What an entity inside a block takes from the reference that places it ("by block", layer 0).
+    struct Inherited {
+        QTransform toDevice;
+        canvas::ColorRef colour;
+        int lineWeight;
+        QString layer;
+        int depth;
+    };
+    void drawBlock(const drawkit::Block& block, const Inherited& in);
+    void drawEntity(const drawkit::Entity& e, const Inherited& in);
+    void drawReference(const drawkit::BlockReference& ref, const Inherited& in, const Inherited& own);
+    void drawText(const drawkit::TextData& t, const Inherited& own);
+    void drawMText(const drawkit::MText& m, const Inherited& own);
+    void stroke(const std::vector<QPointF>& world, const Inherited& own);
+    std::vector<QPointF> arcPoints(const drawkit::Point3& centre, double radius, double start, double sweep,
+                                   const QTransform& toDevice) const;
+    std::vector<QPointF> polylinePoints(const drawkit::Polyline& p, const QTransform& toDevice) const;
+
+    // Properties as drawn: layer visibility, colour and weight after "by layer" and "by block".
+    const drawkit::Layer* layerOf(const drawkit::Entity& e, const Inherited& in) const;
+    canvas::ColorRef colourOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in) const;
+    int weightOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in) const;
+    canvas::ColorRef indexed(int index) const { return m_settings.palette[std::clamp(index, 0, 255)]; }
+
+    const drawkit::Database& m_db;
+    canvas::DeviceContext& m_dc;
+    const RenderSettings& m_settings;
+    QTransform m_worldToDevice;
+};
+
+}  // namespace tessmor

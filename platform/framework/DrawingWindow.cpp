@@ -4,17 +4,47 @@
 #include "platform/framework/SharedGlobals.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
+#include <functional>
 
 HL_IMPLEMENT_DYNCREATE(CDrawingWindow, CInforObject)
 
 namespace {
 
 constexpr double kFormTolerance = 1.0;  // mm
+constexpr int kGripSize = 6;             // device pixels
 
 bool sameSize(double a, double b) { return std::abs(a - b) <= kFormTolerance; }
+
+// The title block of a configuration: the first active attribute table marked as one, else the first
+// active attribute table.
+const CInforTableConfig* titleBlockOf(const CInforDiggerConfig* config)
+{
+    const CInforTableConfig* first = nullptr;
+    for (const CInforTableConfig& table : config ? config->m_tables : QList<CInforTableConfig>()) {
+        if ((table.m_nFlags & CInforTableConfig::kInactive) || !(table.m_nFlags & CInforTableConfig::kAttributeTable))
+            continue;
+        if (table.m_nFlags & CInforTableConfig::kTitleBlock)
+            return &table;
+        if (!first)
+            first = &table;
+    }
+    return first;
+}
+
+// Inverting drawing: what is drawn twice disappears.
+void invert(QPainter* dc, const std::function<void()>& draw)
+{
+    dc->save();
+    dc->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    dc->setPen(QPen(Qt::white, 0));
+    dc->setBrush(Qt::NoBrush);
+    draw();
+    dc->restore();
+}
 
 }  // namespace
 
@@ -131,6 +161,68 @@ bool CDrawingWindow::GetDrawingProperties(const QString& name, QString& value,
         }
     }
     return false;
+}
+
+void CDrawingWindow::UpdateKey(const CInforDiggerConfig* config)
+{
+    m_strKey.clear();
+    const CInforTableConfig* title = titleBlockOf(config);
+    const CInforTable* table = title ? GetInforTableFromName(title->m_strName) : nullptr;
+    if (!table)
+        return;
+    for (const CInforField& field : title->m_fields)
+        if (field.m_nOptions & CInforField::kKey)
+            return void(m_strKey = table->Value(field.m_strName));
+    if (!title->m_fields.isEmpty())
+        m_strKey = table->Value(title->m_fields.first().m_strName);
+}
+
+void CDrawingWindow::UpdateDeclare(const CInforDiggerConfig* config)
+{
+    m_strDeclare.clear();
+    const CInforTableConfig* title = titleBlockOf(config);
+    const CInforTable* table = title ? GetInforTableFromName(title->m_strName) : nullptr;
+    if (!table)
+        return;
+    QStringList values;
+    for (const CInforField& field : title->m_fields)
+        if (!(field.m_nOptions & CInforField::kHidden))
+            if (const QString value = table->Value(field.m_strName); !value.isEmpty())
+                values.append(value);
+    m_strDeclare = values.join(QLatin1Char(' '));
+}
+
+void CDrawingWindow::DrawGrip(QPainter* dc, int /*show*/) const
+{
+    if (!dc || m_logRect.isNull())
+        return;
+    invert(dc, [&] {
+        const QRect r = m_logRect.normalized();
+        for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            dc->fillRect(QRect(corner - QPoint(kGripSize / 2, kGripSize / 2), QSize(kGripSize, kGripSize)), Qt::white);
+    });
+}
+
+void CDrawingWindow::Hilight(QPainter* dc) const
+{
+    if (!dc || m_logRect.isNull())
+        return;
+    invert(dc, [&] { dc->drawRect(m_logRect.normalized().adjusted(1, 1, -1, -1)); });
+}
+
+void CDrawingWindow::DispMessage(QPainter* dc, int x, int y, double rs) const
+{
+    if (!dc || rs <= 0)
+        return;
+    dc->save();
+    QFont font = dc->font();
+    font.setPixelSize(std::clamp(int(rs * 5), 8, 24));  // 5 mm on the sheet, readable at any zoom
+    dc->setFont(font);
+    dc->setPen(Qt::darkBlue);
+    const QString scale = m_viewPort ? m_viewPort->GetScaleText() : QString();
+    dc->drawText(QPointF(x + 2, y + font.pixelSize() + 2),
+                 QStringLiteral("%1  %2  %3").arg(GetDeclare(), GetOutputFormName(), scale));
+    dc->restore();
 }
 
 QTransform CDrawingWindow::DrawingToDevice(double px, double py, double scale) const

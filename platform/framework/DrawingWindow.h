@@ -4,6 +4,8 @@
 // into its size, turned a quarter clockwise when rotated, with the deflate margins trimmed off.
 #include "platform/framework/ViewPort.h"
 
+#include <QRect>
+
 class QPainter;
 class CDrawingDoc;
 class CInforDiggerConfig;
@@ -56,6 +58,23 @@ public:
     // The value of a field of the configuration's title-block tables (system fields included).
     bool GetDrawingProperties(const QString& name, QString& value, const CInforDiggerConfig* config) const;
 
+    // The key (the title block's key field, else the label) and the brief information (the title block's
+    // visible values, else the label) under the configuration; DispMessage shows the brief information.
+    void UpdateKey(const CInforDiggerConfig* config);
+    void UpdateDeclare(const CInforDiggerConfig* config);
+    QString GetKey() const { return m_strKey.isEmpty() ? GetLabel() : m_strKey; }
+    QString GetDeclare() const { return m_strDeclare.isEmpty() ? GetLabel() : m_strDeclare; }
+
+    // The window's rectangle in the layout view's logical units, set when the sheets are placed.
+    QRect GetLogRectOnScreen() const { return m_logRect; }
+    void SetLogRectOnScreen(const QRect& rect) { m_logRect = rect; }
+    // Grips and the highlight are drawn inverting what lies below, so drawing them again removes them:
+    // DrawGrip with 1 draws, with 0 erases what 1 drew; Hilight toggles.
+    void DrawGrip(QPainter* dc, int show) const;
+    void Hilight(QPainter* dc) const;
+    // The brief information, its form and scale, at a device point; `rs` device units per millimetre.
+    void DispMessage(QPainter* dc, int x, int y, double rs) const;
+
     // Paints the window with its top-left corner at (px, py) device units, `scale` device units per
     // millimetre. The view context is polled for cancelling.
     void Draw(QPainter* dc, double px, double py, double scale, double precision, double lineWidthFactor,
@@ -74,4 +93,7 @@ private:
     QMRect m_deflate;
     double m_dOutputScale = 1;
     double m_dAutoFitScale = 1;
+    QString m_strKey;
+    QString m_strDeclare;
+    QRect m_logRect;
 };

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QImage>
 #include <QPainter>
 #include <QTransform>
 
@@ -160,6 +161,40 @@ TEST(DrawingWindow, MapsTheFrameOntoItsSizeUprightAndRotated)
     t = w.DrawingToDevice(0, 0, 1);
     EXPECT_EQ(t.map(QPointF(0, 0)), QPointF(0, 0));            // bottom left becomes top left
     EXPECT_EQ(t.map(QPointF(0, 594)), QPointF(297, 0));        // top left becomes top right
+}
+
+TEST(DrawingWindow, KeyBriefInformationGripsAndHighlight)
+{
+    auto* vp = new FakeViewPort;
+    vp->texts = {{QStringLiteral("GB-01"), {830 - 80, 15}}, {QStringLiteral("齿轮"), {830 - 150, 18}}};
+    CDrawingDoc doc;
+    doc.AddViewPort(HlSmartPtr<CViewPort>(vp));
+    CInforDiggerConfig config;
+    config.m_tables = {titleBlock()};
+    config.m_tables[0].m_fields[0].m_nOptions = CInforField::kKey;  // 图号
+    doc.DigInformation(1, &config, nullptr);
+    CDrawingWindow w(HlSmartPtr<CViewPort>(vp), QStringLiteral("part.dxf"), 1);
+    EXPECT_EQ(w.GetKey(), QStringLiteral("part"));  // the label until updated
+    w.UpdateKey(&config);
+    w.UpdateDeclare(&config);
+    EXPECT_EQ(w.GetKey(), QStringLiteral("GB-01"));
+    EXPECT_EQ(w.GetDeclare(), QStringLiteral("GB-01 齿轮"));
+
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QImage blank = image;
+    w.SetLogRectOnScreen(QRect(20, 20, 50, 40));
+    QPainter painter(&image);
+    w.DrawGrip(&painter, 1);
+    w.Hilight(&painter);
+    painter.end();
+    EXPECT_NE(image, blank);
+    EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0));  // a grip on the corner
+    painter.begin(&image);
+    w.Hilight(&painter);
+    w.DrawGrip(&painter, 0);
+    painter.end();
+    EXPECT_EQ(image, blank);
 }
 
 }  // namespace

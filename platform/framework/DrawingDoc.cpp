@@ -40,8 +40,6 @@ void CDrawingDoc::ClearInforTables(CDiggerContex* /*context*/)
 void CDrawingDoc::CreateDefaultDrawingWindow(QList<HlSmartPtr<CDrawingWindow>>& windows, int unit) const
 {
     for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts) {
-        HlSmartPtr<CDrawingWindow> window(new CDrawingWindow(viewPort, m_strFileName, unit));
-        window->SetDocument(this);
-        windows.append(window);
+        windows.append(HlSmartPtr<CDrawingWindow>(new CDrawingWindow(viewPort, m_strFileName, unit)));
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/framework/DrawingWindow.h"
 
+#include "platform/framework/DrawingDoc.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 
@@ -71,6 +72,16 @@ void CDrawingWindow::Fields(FieldVisitor& v)
     v.Value("DeflateBottom", m_deflate.bottom, 0);
     v.Value("OutputScale", m_dOutputScale, 0);
     v.Value("AutoFitScale", m_dAutoFitScale, 0);
+}
+
+bool CDrawingWindow::IsReferenced(const CDrawingDoc* document) const
+{
+    if (!document || !m_viewPort)
+        return false;
+    for (const HlSmartPtr<CViewPort>& viewPort : document->GetViewPorts())
+        if (viewPort.get() == m_viewPort.get())
+            return true;
+    return false;
 }
 
 QString CDrawingWindow::GetLabel() const { return m_viewPort ? m_viewPort->m_strLabel : QString(); }

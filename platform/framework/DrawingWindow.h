@@ -19,8 +19,8 @@ public:
 
     HlSmartPtr<CViewPort> GetViewPort() const { return m_viewPort; }
     bool IsReferenced(const CViewPort* viewPort) const { return viewPort && m_viewPort.get() == viewPort; }
-    bool IsReferenced(const CDrawingDoc* document) const { return document && document == m_document; }
-    void SetDocument(const CDrawingDoc* document) { m_document = document; }
+    // True when the window shows one of the document's view ports.
+    bool IsReferenced(const CDrawingDoc* document) const;
     QString GetFileName() const { return m_strFileName; }
     QString GetLabel() const;
 
@@ -84,7 +84,6 @@ public:
 
 private:
     HlSmartPtr<CViewPort> m_viewPort;
-    const CDrawingDoc* m_document = nullptr;
     QString m_strFileName;
     int m_bEnablePrint = 1;
     QMSize m_size;

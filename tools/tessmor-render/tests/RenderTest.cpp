@@ -1,0 +1,116 @@
+// The render command on the sample drawing: pixels of the screen road on dark and light backgrounds, line
+// weights at two resolutions, and the print road's PDF read by poppler's tools.
+#include "platform/testkit/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSample = testkit::sourceDir() + "/tools/tessmor-render/samples/sample.dxf";
+
+QString out(const QString& name) { return QDir(testkit::sandboxDir()).filePath(name); }
+
+// Renders the sample 400 x 200 pixels. The 200 x 100 drawing then spans 1.98 pixels a unit about (200, 100):
+// the red line lies on row 100, the colour-7 line on column 200 above row 80.
+QImage render(QStringList flags, const QString& name)
+{
+    const QString png = out(name);
+    QByteArray log;
+    flags << QStringLiteral("--size") << QStringLiteral("400x200") << kSample << png;
+    EXPECT_EQ(testkit::runTool(TESSMOR_RENDER_PATH, flags, &log), 0) << log.constData();
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+
+// Rows of the red line crossing one column.
+int redRows(const QImage& image, int x)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        rows += at(image, x, y) == 0xFF0000;
+    return rows;
+}
+
+}  // namespace
+
+TEST(TessmorRender, PaletteFollowsTheBackground)
+{
+    struct Case {
+        const char* background;
+        QRgb expectedBackground, colourSeven;
+    } cases[] = {
+        {"000000", 0x000000, 0xFFFFFF},  // dark
+        {"7F7F7F", 0x7F7F7F, 0xFFFFFF},  // every byte below 0x80: still dark
+        {"000080", 0x000080, 0x000000},  // one byte of 0x80: light
+        {"FFFFFF", 0xFFFFFF, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.background);
+        const QImage image = render({"--background", c.background}, QStringLiteral("bg-%1.png").arg(c.background));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(at(image, 200, 150), c.expectedBackground);
+        EXPECT_EQ(at(image, 200, 40), c.colourSeven);
+        EXPECT_EQ(at(image, 120, 100), 0xFF0000u);
+        EXPECT_EQ(at(image, 200 + 2 * 60, 100 + 2 * 25), c.expectedBackground);  // the circle's centre
+    }
+}
+
+TEST(TessmorRender, LineWeightsScaleWithTheResolutionWhenPlotted)
+{
+    // 1.00 mm is 3.8 pixels at 96 dpi and 11.8 at 300 dpi; without plot generation lines are one pixel.
+    const int thin = redRows(render({"--background", "000000"}, "thin.png"), 120);
+    const int at96 = redRows(render({"--plot-generation", "--dpi", "96"}, "lw96.png"), 120);
+    const int at300 = redRows(render({"--plot-generation", "--dpi", "300"}, "lw300.png"), 120);
+    EXPECT_EQ(thin, 1);
+    EXPECT_GE(at96, 3);
+    EXPECT_LE(at96, 5);
+    EXPECT_GE(at300, 11);
+    EXPECT_LE(at300, 13);
+}
+
+TEST(TessmorRender, RotatedDrawingRunsUpTheImage)
+{
+    const QImage image = render({"--rotate"}, "rotated.png");
+    EXPECT_EQ(at(image, 200, 60), 0xFF0000u);
+    EXPECT_EQ(at(image, 200, 150), 0xFF0000u);
+    EXPECT_EQ(at(image, 120, 100), 0x000000u);
+}
+
+TEST(TessmorRender, PrintRoadWritesAPdfThatPopplerReads)
+{
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("pdftoppm");
+    const QString pdf = out("sheet.pdf");
+    QByteArray log;
+    ASSERT_EQ(testkit::runTool(TESSMOR_RENDER_PATH, {"--pdf", "--dpi", "300", kSample, pdf}, &log), 0) << log.constData();
+    QByteArray info;
+    ASSERT_EQ(testkit::runTool("pdfinfo", {pdf}, &info), 0) << info.constData();
+    EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.constData();
+    ASSERT_EQ(testkit::runTool("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, out("sheet")}, &log), 0);
+    const QImage page = QImage(out("sheet.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    int dark = 0, red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            dark += c.red() < 64 && c.green() < 64 && c.blue() < 64;  // colour 7 prints black on white paper
+            red += c.red() > 192 && c.green() < 96 && c.blue() < 96;
+        }
+    EXPECT_GT(dark, 50);
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(page.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST(TessmorRender, WhatCannotBeDrawnWritesNothing)
+{
+    QByteArray log;
+    EXPECT_EQ(testkit::runTool(TESSMOR_RENDER_PATH, {out("missing.dxf"), out("missing.png")}, &log), 1);
+    EXPECT_FALSE(QFile::exists(out("missing.png")));
+    EXPECT_EQ(testkit::runTool(TESSMOR_RENDER_PATH, {"--size", "0x5", kSample, out("x.png")}, &log), 2);
+}

@@ -18,6 +18,9 @@ qsizetype gbkSize(QStringView text);
 QByteArray gbkBytes(QStringView text);
 QString gbkCut(QStringView text, qsizetype maxBytes);
 
+// '(', ')' and '.' take half a cell in layouts and in drawn texts.
+inline bool isNarrow(QChar ch) { return ch == u'(' || ch == u')' || ch == u'.'; }
+
 // The character "◆", which layouts count as one half cell.
 inline bool isDiamond(QChar ch) { return ch.unicode() == 0x25C6; }
 

@@ -3,6 +3,7 @@
 // primitives a run of its statements produces, extents, placement state and the output lists of a
 // collecting pass. The library keeps one object per template for the whole process.
 #include "symbrel/Elements.h"
+#include "symbrel/Placement.h"
 #include "symbrel/Primitives.h"
 #include "symbrel/Records.h"
 #include "symbrel/SlotList.h"
@@ -61,6 +62,21 @@ public:
     void ComputeExtents();
     void MoveToOrigin();
 
+    // Places the laid-out template with its reference corner at (x, y), `height` device units high, at a
+    // quarter-turn angle (others place at 0), and draws it on dc (draw = 1) or fills the output lists
+    // (draw = 0). The integer form truncates the derived corners as device integers; the float form
+    // rounds them. 0 when the template is not loaded or has no height.
+    int Show(canvas::DeviceContext* dc, int x, int y, int height, int angle, int draw);
+    int Show(canvas::DeviceContext* dc, float x, float y, float height, int angle, int draw);
+    // Texts, lines, arcs, filled regions, each list in order; collecting empties the output lists first.
+    void OutputPrimitives(canvas::DeviceContext* dc, const symbrel::PlacementTransform& t, int colourMode,
+                          int draw);
+
+    // The transform of the template's scale and placement angle with the placement point at (x, y).
+    void BuildPlacementTransform(symbrel::PlacementTransform& t, float x, float y, float k) const;
+    int ToDeviceX(float x) const;
+    int ToDeviceY(float y) const;
+
     // Statement lines and elements (1-based; above 30000 addresses slot 0).
     symbrel::SlotList<QString, 30000, 100> m_statementLines;
     symbrel::SlotList<TPL_TEXT, 30000, 100> m_textElements;
@@ -92,16 +108,13 @@ public:
     // Colour state, set by the symbol object before every output.
     uint32_t m_nOneColour = 0;
     int32_t m_bOneColour = 0;
-    int32_t m_nColourAngle = 0;
+    int32_t m_nPlacementAngle = 0;
     int32_t m_nColourMode = 1;
     char m_cColourSwitch = 'n';
     uint32_t m_nBackground1 = 0xC0C0C0;
     uint32_t m_nBackground2 = 0xC0C0C0;
 
-    // Placement transform: a template point (x, y) goes to (x m0 + y m1 + m2, x m3 + y m4 + m5).
-    std::array<float, 9> m_transform = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    float m_fTransformScale = 1.0f;
-    int32_t m_nPlacementAngle = 0;
+    symbrel::PlacementTransform m_transform;
 
     std::array<TemplateParamSlot, ParamSlots + 1> m_params;  // slot 0 unused
     int32_t m_nParamCount = 0;
@@ -125,6 +138,7 @@ public:
     QList<TPL_GLYPH> m_glyphs;
 
 private:
+    int place(canvas::DeviceContext* dc, double x, double y, double height, int angle, int draw, bool whole);
     void shiftContent(float dx, float dy);
     void drawToleranceSymbols(bool alone);
 };

@@ -13,11 +13,6 @@ namespace {
 constexpr char16_t kTab = 9, kLineFeed = 10, kReturn = 13;
 constexpr char16_t kGroupEnd = 0x16, kSuperscript = 0x17, kSubscript = 0x18;
 
-bool isNarrow(QChar ch)
-{
-    return ch == u'(' || ch == u')' || ch == u'.';
-}
-
 // The length of one line in half cells: superscript and subscript runs side by side count as the
 // longer of the two.
 int measureLine(QStringView line)
@@ -158,7 +153,7 @@ void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
             const float cellNo = float(p + 1) * 0.5f;
             const float gx = startX + (cellNo - 1) * cell + (cell - s * lineF * 0.8f * 0.5f) / 2;
             if (symbrel::gbkChar(ch).bytes == 1)
-                p += isNarrow(ch) ? unit - 1 : unit;
+                p += symbrel::isNarrow(ch) ? unit - 1 : unit;
             else
                 p += symbrel::isDiamond(ch) ? unit : 2 * unit;
             EmitGlyphRun(gx, glyphY, 1, 0, QString(ch), glyphHeight / 5, lineF, 1);
@@ -174,7 +169,7 @@ void CSymbolTemplate::EmitGlyphRun(float x, float y, float dx, float dy, const Q
     const int angle = symbrel::truncToInt(std::atan2(dy, dx) * 180 / 3.1415926);
     for (const QChar ch : text) {
         const symbrel::GbkChar gc = symbrel::gbkChar(ch);
-        const float q = (gc.bytes == 2 ? symbrel::isDiamond(ch) : isNarrow(ch)) ? 1.5f * f * g : 3 * f * g;
+        const float q = (gc.bytes == 2 ? symbrel::isDiamond(ch) : symbrel::isNarrow(ch)) ? 1.5f * f * g : 3 * f * g;
         const float startX = x, startY = y;
         if (gc.bytes == 2) {  // two-byte characters take two advances
             x += q * dx;

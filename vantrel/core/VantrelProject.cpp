@@ -1,6 +1,9 @@
 #include "vantrel/core/VantrelProject.h"
 
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/ProductStructure.h"
+#include "platform/framework/Progress.h"
+#include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/core/ProjectOwner.h"
@@ -58,6 +61,8 @@ int CVantrelProject::InitialProject()
     const int result = Initial(kLastSettings);
     if (result < 0)
         return result;
+    if (initialProductStructure() != 0)
+        return -1;
 
     // Each plug-in's configuration follows the user's current default, whether the task had one or not.
     const std::pair<const char*, const CSettingConfig&> plugins[] = {
@@ -94,6 +99,82 @@ int CVantrelProject::InitialProject()
     return result;
 }
 
+// A task without a readable product structure (a new task, or a file whose structure did not load) gets a
+// new one; it follows the task's extraction configuration. A configuration without a title block leaves
+// the structure empty rather than refusing the task: tasks must open whatever the extraction settings say.
+int CVantrelProject::initialProductStructure()
+{
+    if (!m_idProductStructure.SafeOpenObject(0)) {
+        auto* structure = new CProductStructure;
+        CInforDbStub* stub = AppendInforObject(structure);
+        if (!stub) {
+            delete structure;
+            CSharedGlobals::SetLastErrorCode(4);
+            return -1;
+        }
+        m_idProductStructure = CInforDbObjectID(stub);
+    }
+    const HlSmartPtr<CProductStructure> structure(m_idProductStructure.SafeOpenObject(1));
+    const HlSmartPtr<CInforDiggerConfig> config(InforDiggerConfig().SafeOpenObject(0));
+    if (!config)
+        return -1;
+    structure->InitUsingConfig(config.get());
+    return 0;
+}
+
+bool CVantrelProject::productStructureHasUnits() const
+{
+    const HlSmartPtr<CProductStructure> structure(m_idProductStructure.SafeOpenObject(0));
+    return structure && !structure->IsEmpty();
+}
+
+int CVantrelProject::RebuildProductStructure(CDiggerContex* context)
+{
+    const HlSmartPtr<CProductStructure> structure(m_idProductStructure.SafeOpenObject(0));
+    if (!structure)
+        return -1;
+    CDiggerContex temporary(this);
+    CDiggerContex* c = context ? context : &temporary;
+    CReport* report = c->m_pReport;
+    CHostAppProgressMeter* meter = c->m_pMeter;
+    m_selectedProductNodes.clear();
+    structure->Clear(1, this);
+    if (report) {
+        report->addRecord(-1, CResourceString(125, "开始重建产品结构树..."));
+        report->Flush();
+    }
+    if (meter) {
+        meter->Start(CResourceString(126, "构建产品结构树"));
+        meter->SetLimit(int(m_drawingWindows.size()));
+    }
+    int result = 0;
+    for (const CInforDbObjectID& id : m_drawingWindows) {
+        const HlSmartPtr<CDrawingWindow> window(id.SafeOpenObject(0));  // another class throws
+        if (structure->AddArchive(CEngineerArchive(id, 1), nullptr, c) == -1) {
+            if (report) {
+                c->m_nStatus = kContextFailed;
+                const int code = CSharedGlobals::GetLastErrorCode();
+                report->addRecord(code, CSharedGlobals::ErrorWarningText(code, QStringLiteral("??")),
+                                  QStringLiteral("CVantrelDoc::AddDrawingWindowFromDrawingDoc"));
+                report->Flush();
+            }
+            result = -1;
+            break;
+        }
+        if (report)
+            report->Flush();
+        if (meter)
+            meter->MeterProgress();
+    }
+    if (meter)
+        meter->Stop();
+    if (report) {
+        report->addRecord(-1, QStringLiteral("完成重建产品结构树"));
+        report->Flush();
+    }
+    return result;
+}
+
 void CVantrelProject::dropFromWindowLists(CInforDbObjectID id)
 {
     m_drawingWindows.removeAll(id);
@@ -107,10 +188,8 @@ void CVantrelProject::removeFromStore(CInforDbObjectID id)
         RemoveInforObject(object.get());
 }
 
-// The product structure is rebuilt here once its model is part of the framework; until then the context
-// and the rebuild flag have nothing to drive.
-int CVantrelProject::RemoveDrawingWindow(CDrawingWindow* window, bool destroy, CDiggerContex* /*context*/,
-                                         bool /*rebuild*/)
+int CVantrelProject::RemoveDrawingWindow(CDrawingWindow* window, bool destroy, CDiggerContex* context,
+                                         bool rebuild)
 {
     if (!window)
         return 0;
@@ -136,11 +215,14 @@ int CVantrelProject::RemoveDrawingWindow(CDrawingWindow* window, bool destroy, C
     // Purge and no holder is left with a dangling pointer.
     if (destroy)
         RemoveInforObject(window);
-    return self.isEmpty() && sharing.isEmpty() ? 0 : 1;
+    const bool found = !self.isEmpty() || !sharing.isEmpty();
+    if (found && rebuild && productStructureHasUnits() && RebuildProductStructure(context) != 0)
+        return 0;
+    return found ? 1 : 0;
 }
 
-int CVantrelProject::RemoveDrawingDocument(CDrawingDoc* document, bool /*destroy*/, CDiggerContex* /*context*/,
-                                           bool /*rebuild*/)
+int CVantrelProject::RemoveDrawingDocument(CDrawingDoc* document, bool /*destroy*/, CDiggerContex* context,
+                                           bool rebuild)
 {
     if (!document)
         return 0;
@@ -161,6 +243,8 @@ int CVantrelProject::RemoveDrawingDocument(CDrawingDoc* document, bool /*destroy
     m_drawingDocs.removeAll(documentId);
     m_selectedDrawingDocs.removeAll(documentId);
     RemoveHandle(documentId);
+    if (!windows.isEmpty() && rebuild && productStructureHasUnits())
+        RebuildProductStructure(context);
     return int(windows.size());
 }
 

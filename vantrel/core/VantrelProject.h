@@ -42,10 +42,14 @@ public:
     // user's current settings, one configuration of each plug-in class and the catalog. Negative on failure.
     int InitialProject();
     // Removes a window, and every other window that shows its view port, from the task's lists (the others
-    // also from the store). 1 when anything was removed.
+    // also from the store). 1 when anything was removed; 0 also when the requested rebuild of the product
+    // structure failed.
     int RemoveDrawingWindow(CDrawingWindow* window, bool destroy, CDiggerContex* context, bool rebuild);
     // Removes a drawing file and its windows from the task; the number of windows removed.
     int RemoveDrawingDocument(CDrawingDoc* document, bool destroy, CDiggerContex* context, bool rebuild);
+    // Builds the product structure again from every drawing window, reporting into the context (may be
+    // null). 0, or -1 when the task has no product structure or a window could not be added.
+    int RebuildProductStructure(CDiggerContex* context);
     // The drawing file of that path (case ignored); not held: valid while the store holds it.
     CDrawingDoc* FindDrawingDoc(const QString& path) const;
 
@@ -75,6 +79,8 @@ private:
     void markModified();
     void dropFromWindowLists(CInforDbObjectID id);
     void removeFromStore(CInforDbObjectID id);
+    int initialProductStructure();
+    bool productStructureHasUnits() const;
 
     CProjectOwner* m_pOwner = nullptr;
 };

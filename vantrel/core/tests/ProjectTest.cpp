@@ -1,7 +1,10 @@
 // The task store: changes mark the owning document, a new task's objects, and removing windows and files.
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/ProductStructure.h"
+#include "platform/framework/Progress.h"
 #include "platform/framework/UserPreference.h"
+#include "platform/framework/tests/StructureFixtures.h"
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/VantrelProjectCatalog.h"
@@ -54,6 +57,9 @@ TEST(TaskStore, NewTaskHasOneCatalogAndOnePluginConfigurationOfEachClass)
     ASSERT_TRUE(trailer);
     const CInforDbObjectID catalog = trailer->m_idCatalog;
     EXPECT_TRUE(HlSmartPtr<CVantrelProjectCatalog>(catalog.SafeOpenObject(0)));
+    const CInforDbObjectID structure = project.m_idProductStructure;
+    EXPECT_TRUE(HlSmartPtr<CProductStructure>(structure.SafeOpenObject(0)))
+        << "also when the extraction settings have no title block";
     const auto classes = [&project] {
         QStringList names;
         for (const CInforDbObjectID& id : project.GetCustomConfigIdsList())
@@ -73,6 +79,7 @@ TEST(TaskStore, NewTaskHasOneCatalogAndOnePluginConfigurationOfEachClass)
     EXPECT_EQ(project.GetCustomConfigIdsList(), before);
     EXPECT_EQ(project.GetObjectNum(), objects);
     EXPECT_EQ(HlSmartPtr<CHlTrailer>(project.Trailer().SafeOpenObject(0))->m_idCatalog, catalog);
+    EXPECT_EQ(project.m_idProductStructure, structure);
     EXPECT_EQ(project.FindCustomConfig(QStringLiteral("CDwgSettingConfig"))
                   .get()
                   ->Compare(DWGUserPreference::m_cDwgSettingConfig),
@@ -127,11 +134,12 @@ TEST(TaskStore, RemovingADrawingFileCountsEachOfItsWindowsOnce)
     const CInforDbObjectID doc(task.project.AppendInforObject(document));
     task.project.m_drawingDocs = {doc};
     task.project.m_selectedDrawingDocs = {doc};
-    auto* first = new CDrawingWindow;
-    auto* second = new CDrawingWindow;
-    auto* foreign = new CDrawingWindow;
-    first->SetDocument(document);
-    second->SetDocument(document);
+    const HlSmartPtr<CViewPort> sheet1(new CViewPort), sheet2(new CViewPort);
+    document->AddViewPort(sheet1);
+    document->AddViewPort(sheet2);
+    auto* first = new CDrawingWindow(sheet1, document->GetFileName(), 1);
+    auto* second = new CDrawingWindow(sheet2, document->GetFileName(), 1);
+    auto* foreign = new CDrawingWindow(HlSmartPtr<CViewPort>(new CViewPort), QStringLiteral("b.dwg"), 1);
     const CInforDbObjectID w1 = task.add(first);
     const CInforDbObjectID w2 = task.add(second);
     const CInforDbObjectID w3 = task.add(foreign);
@@ -149,6 +157,63 @@ TEST(TaskStore, RemovingADrawingFileCountsEachOfItsWindowsOnce)
     EXPECT_TRUE(task.project.FromHandle(w1.GetHandle()).IsNull()) << "handles of removed objects are dropped";
     EXPECT_TRUE(task.project.FromHandle(doc.GetHandle()).IsNull());
     EXPECT_EQ(task.project.RemoveDrawingDocument(nullptr, true, nullptr, true), 0);
+}
+
+class RecordingMeter : public CHostAppProgressMeter {
+public:
+    void Start(const QString& text) override { events << "start " + text; }
+    void Stop() override { events << QStringLiteral("stop"); }
+    void MeterProgress() override { events << QStringLiteral("step"); }
+    void SetLimit(int count) override { events << QStringLiteral("limit %1").arg(count); }
+    void SetLabel(const QString&) override {}
+    QStringList events;
+};
+
+QStringList texts(const CReport& report)
+{
+    QStringList out;
+    for (const CReportRecord& r : report.Records())
+        out << QStringLiteral("%1 %2 %3").arg(r.code).arg(r.text, r.userMessage1).trimmed();
+    return out;
+}
+
+TEST(TaskStore, ProductStructureIsRebuiltFromTheWindowsWithProgressAndReport)
+{
+    CVantrelProject project;
+    const CInforDiggerConfig userDefault = MainUserPreference::m_cInforDiggerConfig;
+    MainUserPreference::m_cInforDiggerConfig = config();
+    ASSERT_EQ(project.InitialProject(), 0);
+    MainUserPreference::m_cInforDiggerConfig = userDefault;
+    const CInforDbObjectID assembly = drawing(project, QStringLiteral("A-01"), {{"P-01", "泵体"}});
+    const CInforDbObjectID part = drawing(project, QStringLiteral("P-01"));
+    project.m_drawingWindows = {assembly, part};
+    project.m_selectedProductNodes = {assembly};
+    const HlSmartPtr<CProductStructure> structure(project.m_idProductStructure.SafeOpenObject(0));
+
+    CReport report;
+    RecordingMeter meter;
+    CDiggerContex context(&project, &report, &meter);
+    ASSERT_EQ(project.RebuildProductStructure(&context), 0);
+    EXPECT_EQ(structure->GetUnits().size(), 2);
+    EXPECT_TRUE(project.m_selectedProductNodes.isEmpty());
+    EXPECT_EQ(meter.events, QStringList({"start 构建产品结构树", "limit 2", "step", "step", "stop"}));
+    EXPECT_EQ(texts(report), QStringList({"-1 开始重建产品结构树...", "-1 完成重建产品结构树"}));
+    EXPECT_EQ(project.RebuildProductStructure(nullptr), 0) << "without a context";
+
+    // Removing the assembly's window rebuilds the structure from the part alone.
+    const HlSmartPtr<CDrawingWindow> window(assembly.SafeOpenObject(0));
+    EXPECT_EQ(project.RemoveDrawingWindow(window.get(), false, nullptr, true), 1);
+    ASSERT_EQ(structure->GetUnits().size(), 1);
+    EXPECT_EQ(HlSmartPtr<CProductStructureNode>(structure->GetUnits()[0].SafeOpenObject(0))->m_idDesignArchive, part);
+
+    // A window that cannot be added ends the rebuild with the shared last error.
+    project.m_drawingWindows.append(CInforDbObjectID());
+    report.Empty();
+    EXPECT_EQ(project.RebuildProductStructure(&context), -1);
+    EXPECT_EQ(context.m_nStatus, kContextFailed);
+    ASSERT_EQ(report.GetRecordCount(), 3);
+    EXPECT_EQ(report.Records()[1].userMessage1, QStringLiteral("CVantrelDoc::AddDrawingWindowFromDrawingDoc"));
+    EXPECT_EQ(project.RemoveDrawingWindow(window.get(), false, &context, true), 0) << "nothing left to remove";
 }
 
 TEST(TaskStore, ListsOfAnotherClassAreRefused)

@@ -1,5 +1,6 @@
 // Task files written and read back: equal stores, the exact empty file, an independent reader's view of the
 // layout, and saves that fail without touching the last good file.
+#include "platform/framework/BomTable.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/FieldCompare.h"
@@ -69,7 +70,9 @@ protected:
         const CInforDbObjectID c = addWindow(project, longName, 1e-9);
         project.m_drawingWindows = {a, b, c};
         project.m_printedWindows = {b};
-        project.m_bomTables = {c, a};
+        auto* bom = new CBOMTable;
+        bom->SetName(QStringLiteral("明细汇总"));
+        project.m_bomTables = {CInforDbObjectID(project.AppendInforObject(bom))};
         project.m_nTaskType = 1;
         project.m_bDigInformation = true;
     }
@@ -104,10 +107,12 @@ TEST_F(TaskFile, RoundTripGivesAnEqualStore)
         EXPECT_EQ(CompareFields(*copy, *original), 0u) << original->GetRuntimeClass()->m_lpszClassName;
         classes << original->GetRuntimeClass()->ClassName();
     }
-    EXPECT_GE(classes.size(), 14) << "trailer, catalog, windows and eleven configuration kinds";
+    EXPECT_GE(classes.size(), 16) << "trailer, catalog, product structure, BOM table, windows and eleven "
+                                     "configuration kinds";
     EXPECT_EQ(handles(loaded.m_drawingWindows), handles(saved.m_drawingWindows));
     EXPECT_EQ(handles(loaded.m_printedWindows), handles(saved.m_printedWindows));
     EXPECT_EQ(handles(loaded.m_bomTables), handles(saved.m_bomTables));
+    EXPECT_EQ(loaded.m_idProductStructure.GetHandle(), saved.m_idProductStructure.GetHandle());
     EXPECT_EQ(loaded.m_nTaskType, 1);
     EXPECT_TRUE(loaded.m_bDigInformation);
     EXPECT_EQ(loaded.Trailer().GetHandle(), saved.Trailer().GetHandle()) << "the trailer is found again";

@@ -1,11 +1,11 @@
 #pragma once
 // Which format reader takes a file, and how a worker gets its readers' accept helpers.
+#include "platform/plugins/AcceptHelpers.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class CFileAcceptHelper;
 
 enum class AcceptHelperKind { Dwg, Plt, Pdf, Ovg };
 constexpr int kAcceptHelperKinds = 4;

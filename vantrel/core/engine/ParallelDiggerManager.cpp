@@ -106,12 +106,18 @@ void CParallelDiggerManager::EndPost()
 
 bool CParallelDiggerManager::HasWorkLocked() const
 {
-    if (m_queue.Count() > 0)
+    if (m_queue.Count() > 0 || m_queue.TakenCount() > 0)
         return true;
     for (const auto& worker : m_workers)
         if (!worker->IsIdle())
             return true;
-    return m_state == kRunning && !m_queue.HasWaiters();
+    return false;
+}
+
+bool CParallelDiggerManager::HasWork()
+{
+    SingleThreadGuard guard(m_lock);
+    return HasWorkLocked();
 }
 
 bool CParallelDiggerManager::IsIdle()
@@ -190,10 +196,8 @@ void CParallelDiggerManager::DispatcherThreadProc()
     sys::Event* events[] = {&m_start, &m_quit};
     while (sys::Event::waitAny(events) == 0) {
         while (std::unique_ptr<CDiggerTask> task = m_queue.WaitPop())
-            if (Dispatch(task) < 0) {
-                task->ReleaseContex();
+            if (Dispatch(task) < 0)
                 break;
-            }
         FinishBatch();
         m_ready.set();
     }
@@ -206,10 +210,13 @@ int CParallelDiggerManager::Dispatch(std::unique_ptr<CDiggerTask>& task)
         idle.push_back(&worker->IdleEvent());
     const int chosen = sys::Event::waitAny(idle);
     SingleThreadGuard guard(m_lock);
-    if (m_cancelling)
-        return -1;
-    m_workers[size_t(chosen)]->Hand(*task);
-    return 0;
+    const bool cancelled = m_cancelling;
+    if (cancelled)
+        task->ReleaseContex();
+    else
+        m_workers[size_t(chosen)]->Hand(*task);
+    m_queue.TaskHanded();
+    return cancelled ? -1 : 0;
 }
 
 void CParallelDiggerManager::FinishBatch()

@@ -46,7 +46,9 @@ public:
     // Closes the batch; starts a stopped engine.
     void EndPost();
 
-    // No task waits, runs or is about to start, and every result was delivered.
+    // A task waits, runs or is about to start.
+    bool HasWork();
+    // No work, and every result was delivered.
     bool IsIdle();
     // Drops the waiting tasks and asks the busy workers to give up; with the wait flag, returns once every
     // worker is idle.

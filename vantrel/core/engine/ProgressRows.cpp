@@ -5,7 +5,7 @@
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 
 namespace {
-constexpr double kRepaintPercent = 0.7;
+constexpr int kRepaintPerMille = 7;
 constexpr int kProgressPaneWidth = 240;
 
 QString ReadyText() { return CResourceString(168, "就绪"); }
@@ -27,8 +27,8 @@ bool ProgressCounter::Step()
         m_position -= m_limit;
         m_lastDrawn = 0;
     }
-    const double moved = double(m_position) / m_limit * 100 - double(m_lastDrawn) / m_limit * 100;
-    if (moved <= kRepaintPercent)
+    // More than 0.7 % of the limit since the last repaint, in whole numbers so 7 of 1000 is not more.
+    if (qint64(m_position - m_lastDrawn) * 1000 <= qint64(kRepaintPerMille) * m_limit)
         return false;
     m_lastDrawn = m_position;
     return true;

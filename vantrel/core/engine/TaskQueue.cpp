@@ -19,16 +19,21 @@ bool CTaskQueue::Push(std::unique_ptr<CDiggerTask>& task)
 std::unique_ptr<CDiggerTask> CTaskQueue::WaitPop()
 {
     std::unique_lock lock(m_lock);
-    ++m_waiters;
     m_changed.wait(lock, [this] { return m_state != kRunning || m_wake || !m_tasks.empty(); });
-    --m_waiters;
     if (m_state != kRunning || m_wake) {
         m_wake = false;
         return nullptr;
     }
     std::unique_ptr<CDiggerTask> task = std::move(m_tasks.front());
     m_tasks.pop_front();
+    ++m_taken;
     return task;
+}
+
+void CTaskQueue::TaskHanded()
+{
+    std::lock_guard lock(m_lock);
+    --m_taken;
 }
 
 void CTaskQueue::clearLocked()
@@ -68,10 +73,10 @@ void CTaskQueue::Shutdown()
     m_changed.notify_all();
 }
 
-bool CTaskQueue::HasWaiters() const
+int CTaskQueue::TakenCount() const
 {
     std::lock_guard lock(m_lock);
-    return m_waiters > 0;
+    return m_taken;
 }
 
 int CTaskQueue::Count() const

@@ -20,16 +20,19 @@ public:
 
     // False (the task is handed back) once shut down.
     bool Push(std::unique_ptr<CDiggerTask>& task);
-    // The first task; null when woken by Clear or Shutdown.
+    // The first task; null when woken by Clear or Shutdown. A task taken counts until TaskHanded.
     std::unique_ptr<CDiggerTask> WaitPop();
+    // The consumer has handed a taken task on (or dropped it).
+    void TaskHanded();
     // Releases the contexts of the waiting tasks and deletes them; wakes the consumer with null.
     void Clear();
     // Forgets a wake-up nobody consumed (the round it was meant for has ended).
     void ResetWake();
     void Shutdown();
 
-    bool HasWaiters() const;
+    // Tasks waiting, and tasks taken but not yet handed on.
     int Count() const;
+    int TakenCount() const;
 
 private:
     void clearLocked();
@@ -37,7 +40,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     State m_state = kRunning;
-    int m_waiters = 0;
+    int m_taken = 0;
     bool m_wake = false;
     std::deque<std::unique_ptr<CDiggerTask>> m_tasks;
 };

@@ -1,0 +1,70 @@
+// The main frame's batches around the engine: nesting, empty batches, busy engines, closed tasks.
+#include "vantrel/core/engine/tests/EngineFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+namespace {
+
+TEST(Batch, OnlyTheOutermostBatchStartsAndShows)
+{
+    EngineRig rig;
+    const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
+    WriteDxf(path);
+
+    EXPECT_EQ(rig.batch.BegPostTasks(true, &rig.document), 0);
+    EXPECT_EQ(rig.batch.BegPostTasks(true, &rig.document), 0);
+    rig.batch.PostDiggerTask(CDiggerTask(path, kDiggerLoad | kDiggerAdd, new CMyDiggerContex(nullptr, &rig.document)));
+    rig.batch.EndPostTasks(&rig.document);
+    EXPECT_EQ(rig.batch.NestingLevel(), 1);
+    EXPECT_EQ(rig.view.shown, 0);
+    EXPECT_EQ(rig.view.begun, 0);
+    rig.batch.EndPostTasks(&rig.document);
+    EXPECT_EQ(rig.batch.NestingLevel(), 0);
+    ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
+    EXPECT_EQ(rig.view.created, 1);
+    EXPECT_EQ(rig.view.ended, 1);
+    EXPECT_EQ(rig.document.treeFilled, 1);
+    EXPECT_EQ(rig.document.docs.size(), 1u);
+}
+
+TEST(Batch, AnEmptyBatchShowsNothingAndSendsNothing)
+{
+    EngineRig rig;
+    rig.PostBatch({});
+    EXPECT_EQ(rig.view.shown, 0);
+    EXPECT_EQ(rig.view.begun, 0);
+    EXPECT_EQ(rig.mailbox.PendingCount(), 0);
+    EXPECT_TRUE(rig.engine.IsIdle());
+}
+
+// A batch opened while the engine still loads is refused but still counts as open; the drawing of a task
+// closed meanwhile is dropped.
+TEST(Batch, BusyEngineAndClosedTask)
+{
+    sys::Event entered, release(true);
+    CDiggerEngineOptions options;
+    options.workerCount = 1;
+    options.helperFactory = [&](AcceptHelperKind) -> std::unique_ptr<CFileAcceptHelper> {
+        return std::make_unique<BlockingDxfHelper>(entered, release);
+    };
+    EngineRig rig(options);
+    const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
+    WriteDxf(path);
+    rig.PostBatch({path});
+    ASSERT_TRUE(entered.wait(20000));
+
+    EXPECT_EQ(rig.batch.BegPostTasks(true, &rig.document), -1);
+    EXPECT_EQ(rig.batch.NestingLevel(), 1);
+    rig.batch.EndPostTasks(&rig.document);
+
+    rig.view.open = nullptr;  // the task was closed while its file loaded
+    release.set();
+    ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
+    EXPECT_TRUE(rig.document.docs.empty());
+    EXPECT_EQ(rig.document.rearranged, 0);
+    EXPECT_TRUE(rig.window.TextsWithCode(-1).filter(QStringLiteral("本次")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The extraction engine on real DXF drawings: results and their order, cancels, failures on the workers.
+#include "vantrel/core/engine/AcceptHelpers.h"
+#include "vantrel/core/engine/TaskQueue.h"
+#include "vantrel/core/engine/tests/EngineFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+using namespace enginetest;
+
+namespace {
+
+const int kDone = WM_DIGGER_TASK_DONE;
+const int kBatchDone = WM_DIGGER_TASKS_DONE;
+const int kCancelled = WM_DIGGER_TASKS_CANCELED;
+
+TEST(EngineSetup, FormatsAndWorkerCounts)
+{
+    struct Case {
+        const char* extension;
+        std::optional<AcceptHelperKind> kind;
+    };
+    const Case cases[] = {
+        {"dwg", AcceptHelperKind::Dwg}, {"dxf", AcceptHelperKind::Dwg}, {"plt", AcceptHelperKind::Plt},
+        {"emf", AcceptHelperKind::Plt}, {"pdf", AcceptHelperKind::Pdf}, {"osd", AcceptHelperKind::Ovg},
+        {"xml", AcceptHelperKind::Ovg}, {"cha", AcceptHelperKind::Ovg}, {"igs", std::nullopt},
+        {"", std::nullopt},             {"DXF", std::nullopt},  // the worker lowers the case first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AcceptHelperKindFor(QString::fromLatin1(c.extension)), c.kind) << c.extension;
+
+    EXPECT_EQ(DiggerWorkerCount(16), 8);
+    EXPECT_EQ(DiggerWorkerCount(0), 1);
+    EXPECT_EQ(DiggerWorkerCount(3), 3);
+}
+
+TEST(TaskQueue, ClearReleasesWaitingTasksAndWakesTheConsumer)
+{
+    CTaskQueue queue;
+    auto task = std::make_unique<CDiggerTask>(QStringLiteral("a.dxf"), kDiggerLoad, new CMyDiggerContex(nullptr, nullptr));
+    ASSERT_TRUE(queue.Push(task));
+    std::unique_ptr<CDiggerTask> popped = queue.WaitPop();
+    ASSERT_TRUE(popped);
+    popped->ReleaseContex();
+    queue.TaskHanded();
+    std::thread consumer([&] { popped = queue.WaitPop(); });  // blocks until the Clear below, or sees it
+    auto second = std::make_unique<CDiggerTask>(QStringLiteral("b.dxf"), kDiggerLoad, new CMyDiggerContex(nullptr, nullptr));
+    ASSERT_TRUE(queue.Push(second));
+    queue.Clear();  // releases b.dxf's context unless the consumer took it first
+    consumer.join();
+    if (popped) {
+        popped->ReleaseContex();
+        queue.TaskHanded();
+        EXPECT_EQ(queue.WaitPop(), nullptr);  // the wake-up of the Clear is kept for the next wait
+    }
+    EXPECT_EQ(queue.Count(), 0);
+    EXPECT_EQ(queue.TakenCount(), 0);
+    second = std::make_unique<CDiggerTask>(QStringLiteral("b.dxf"), kDiggerLoad, new CMyDiggerContex(nullptr, nullptr));
+
+    queue.Shutdown();
+    EXPECT_FALSE(queue.Push(second));
+    ASSERT_TRUE(second);
+    second->ReleaseContex();
+}
+
+// Three drawings load; an unknown format and a damaged file fail. Every task is reported, the batch once,
+// last, and the summary counts what the task gained.
+TEST(Engine, FiveFilesWithTwoFailing)
+{
+    EngineRig rig;
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << rig.dir.filePath(QStringLiteral("图纸%1.dxf").arg(i));
+        WriteDxf(paths.last(), 20);
+    }
+    paths << rig.dir.filePath(QStringLiteral("part.igs"));
+    paths << rig.dir.filePath(QStringLiteral("broken.dxf"));
+    QFile broken(paths.last());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no drawing\n");
+    broken.close();
+
+    rig.PostBatch(paths);
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.handler.ids, (std::vector<int>{kDone, kDone, kDone, kDone, kDone, kBatchDone}));
+    EXPECT_EQ(std::set<qint64>(rig.handler.taskIds.begin(), rig.handler.taskIds.end()).size(), 5u);
+
+    EXPECT_EQ(rig.document.GetDrawingFileCount(), 3);
+    EXPECT_EQ(rig.document.windows, 3);
+    EXPECT_EQ(rig.document.rearranged, 1);
+    EXPECT_EQ(rig.view.shown, 1);
+    EXPECT_EQ(rig.view.hidden, 1);
+    const QStringList errors = rig.window.TextsWithCode(2);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors.filter(QStringLiteral("part.igs:   文件打开错误")).size() == 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.filter(QStringLiteral("broken.dxf")).size() == 1);
+    const QStringList info = rig.window.TextsWithCode(-1);
+    EXPECT_EQ(info.filter(QStringLiteral("加载成功！")).size(), 3);
+    EXPECT_TRUE(info.contains(QStringLiteral("==========本次： 加载成功 文件 3\n 个，图纸 3\n 个，失败文件 2\n 个==========")))
+        << info.join('|').toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("==========累计： 文件 3\n 个，图纸 3\n 个==========")));
+    EXPECT_TRUE(rig.engine.IsIdle());
+}
+
+// What each kind of file leaves in the output pane and in the task.
+TEST(Engine, OutcomePerFile)
+{
+    EngineRig rig;
+    const QString framed = rig.dir.filePath(QStringLiteral("UPPER.DXF"));
+    const QString frameless = rig.dir.filePath(QStringLiteral("empty.dxf"));
+    const QString noDot = rig.dir.filePath(QStringLiteral("README"));
+    WriteDxf(framed);
+    WriteDxf(frameless, 5, false);
+    QFile(noDot).open(QIODevice::WriteOnly);
+
+    rig.PostBatch({framed, frameless, noDot});
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.Count(kDone), 3);
+    ASSERT_EQ(rig.document.docs.size(), 1u);
+    EXPECT_EQ(rig.document.docs[0]->GetFileName(), framed);
+    EXPECT_EQ(rig.window.TextsWithCode(18), QStringList{frameless + QStringLiteral(":   图纸识别警告-图纸中不包含任何图框，或者图框不封闭")});
+    EXPECT_EQ(rig.window.TextsWithCode(2), QStringList{noDot + QStringLiteral(":   文件打开错误")});
+    // The worker's meter carries the file name as its label prefix.
+    for (const QString& label : rig.window.MeterLabels())
+        EXPECT_TRUE(label.startsWith(QStringLiteral("UPPER.DXF")) || label.startsWith(QStringLiteral("empty.dxf")))
+            << label.toStdString();
+}
+
+// A cancel while a worker loads: the queue is emptied, the loaded drawing is dropped, batch-done and
+// batch-cancelled follow and no task-done; the engine is stopped until the next batch starts it.
+TEST(Engine, CancelWhileLoading)
+{
+    sys::Event entered, release(true);
+    CDiggerEngineOptions options;
+    options.workerCount = 1;
+    options.helperFactory = [&](AcceptHelperKind kind) -> std::unique_ptr<CFileAcceptHelper> {
+        if (kind == AcceptHelperKind::Dwg)
+            return std::make_unique<BlockingDxfHelper>(entered, release);
+        return MakeAcceptHelper(kind);
+    };
+    EngineRig rig(options);
+    const QString a = rig.dir.filePath(QStringLiteral("a.dxf")), b = rig.dir.filePath(QStringLiteral("b.dxf"));
+    WriteDxf(a);
+    WriteDxf(b);
+
+    rig.PostBatch({a, b});
+    ASSERT_TRUE(entered.wait(20000));
+    EXPECT_FALSE(rig.engine.IsIdle());
+    rig.batch.OnCancelTasks();
+    release.set();
+    ASSERT_TRUE(rig.PumpUntilMessage(kCancelled));
+    EXPECT_EQ(rig.handler.ids, (std::vector<int>{kBatchDone, kCancelled}));
+    EXPECT_TRUE(rig.document.docs.empty());
+    EXPECT_TRUE(rig.window.TextsWithCode(-1).contains(QStringLiteral("任务被取消")));
+    EXPECT_EQ(rig.engine.GetState(), CParallelDiggerManager::kStopped);
+    EXPECT_EQ(rig.engine.GetPendingCount(), 0);
+    EXPECT_TRUE(rig.engine.IsIdle());
+
+    rig.handler.ids.clear();
+    rig.PostBatch({b});
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.handler.ids, (std::vector<int>{kDone, kBatchDone}));
+    EXPECT_EQ(rig.document.docs.size(), 1u);
+}
+
+// A reader that throws something of its own, and a helper that cannot be made: each becomes the task's
+// error record, the worker lives on and the batch ends.
+TEST(Engine, WorkerFailuresBecomeRecords)
+{
+    struct ThrowingHelper : CDWGFileAcceptHelper {
+        CDrawingDoc* read(const QString&, const QString&, CDiggerContex*) override
+        {
+            throw std::runtime_error("reader fault");
+        }
+    };
+    CDiggerEngineOptions options;
+    options.workerCount = 1;
+    options.helperFactory = [](AcceptHelperKind kind) -> std::unique_ptr<CFileAcceptHelper> {
+        if (kind == AcceptHelperKind::Dwg)
+            return std::make_unique<ThrowingHelper>();
+        return nullptr;
+    };
+    EngineRig rig(options);
+    const QString dxf = rig.dir.filePath(QStringLiteral("a.dxf")), pdf = rig.dir.filePath(QStringLiteral("a.pdf"));
+    WriteDxf(dxf);
+
+    rig.PostBatch({dxf, pdf, pdf});
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.handler.ids, (std::vector<int>{kDone, kDone, kDone, kBatchDone}));
+    EXPECT_EQ(rig.window.TextsWithCode(2), QStringList{dxf + QStringLiteral(":   文件打开错误 (reader fault)")});
+    EXPECT_EQ(rig.window.TextsWithCode(4).size(), 2);
+    EXPECT_TRUE(rig.document.docs.empty());
+    EXPECT_TRUE(rig.window.TextsWithCode(-1).contains(
+        QStringLiteral("==========本次： 加载成功 文件 0\n 个，图纸 0\n 个，失败文件 3\n 个==========")));
+}
+
+// Finished work whose results wait in the mailbox keeps the engine busy until they are delivered.
+TEST(Engine, NotIdleWhileResultsAreUndelivered)
+{
+    EngineRig rig;
+    const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
+    WriteDxf(path);
+    rig.PostBatch({path});
+    while (rig.engine.HasWork() || rig.mailbox.PendingCount() < 2)
+        std::this_thread::yield();
+    EXPECT_FALSE(rig.engine.IsIdle());
+    rig.mailbox.DeliverPending();
+    EXPECT_TRUE(rig.engine.IsIdle());
+    EXPECT_EQ(rig.handler.ids, (std::vector<int>{kDone, kBatchDone}));
+}
+
+// Many small drawings over several workers: one task-done each, one batch-done, and it comes last.
+TEST(Engine, ManyFilesOnFourWorkers)
+{
+    CDiggerEngineOptions options;
+    options.workerCount = 4;
+    EngineRig rig(options);
+    QStringList paths;
+    for (int i = 0; i < 24; ++i) {
+        paths << rig.dir.filePath(QStringLiteral("d%1.dxf").arg(i));
+        WriteDxf(paths.last(), 1 + i % 5);
+    }
+    rig.PostBatch(paths, kDiggerLoad | kDiggerAdd | kDiggerExtract);
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.Count(kDone), 24);
+    EXPECT_EQ(rig.handler.ids.back(), kBatchDone);
+    EXPECT_EQ(rig.Count(kBatchDone), 1);
+    EXPECT_EQ(rig.document.GetDrawingFileCount() + rig.window.TextsWithCode(28).size(), 24u);
+}
+
+// Destroying the engine mid-batch drops the running task's result and leaks nothing.
+TEST(Engine, DestroyedWhileLoading)
+{
+    sys::Event entered, release(true);
+    CDiggerMessageQueue mailbox;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.dxf"));
+    WriteDxf(path);
+    std::thread releaser;
+    {
+        CDiggerEngineOptions options;
+        options.workerCount = 1;
+        options.helperFactory = [&](AcceptHelperKind) -> std::unique_ptr<CFileAcceptHelper> {
+            return std::make_unique<BlockingDxfHelper>(entered, release);
+        };
+        CParallelDiggerManager engine(&mailbox, options);
+        ASSERT_EQ(engine.Initial(), 0);
+        ASSERT_EQ(engine.BeginPost(true, nullptr), 0);
+        CDiggerTask(path, kDiggerLoad, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
+        CDiggerTask(path, kDiggerLoad, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
+        engine.EndPost();
+        ASSERT_TRUE(entered.wait(20000));
+        // The read ends only once the destructor has begun.
+        releaser = std::thread([&] {
+            while (!engine.IsCancelling())
+                std::this_thread::yield();
+            release.set();
+        });
+    }
+    releaser.join();
+    EXPECT_EQ(mailbox.PendingCount(), 0);
+}
+
+}  // namespace

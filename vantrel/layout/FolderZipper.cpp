@@ -155,8 +155,9 @@ bool CFolderZipper::addEntry(const QString& path, bool isFolder)
 
 bool CFolderZipper::AddFolderEntries(const QString& folder)
 {
-    const QFileInfoList children = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Plain files and folders only: a pipe or device would block or never end.
+    const QFileInfoList children =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& child : children) {
         // Links are left out: following one could leave the folder or never end.
         if (child.isSymLink() || child.absoluteFilePath() == m_skipPath)

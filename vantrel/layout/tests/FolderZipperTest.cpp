@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <minizip/zip.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,14 +33,15 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Every file and folder below root, relative, sorted ("a/", "a/b.txt").
+// Every plain file and folder below root, relative, sorted ("a/", "a/b.txt"); links are left out.
 QStringList treeOf(const QString& root)
 {
     QStringList out;
     const QDir base(root);
-    for (const QFileInfo& info : QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& info :
+         QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
         out << base.relativeFilePath(info.absoluteFilePath()) + (info.isDir() ? "/" : "");
-        if (info.isDir() && !info.isSymLink())
+        if (info.isDir())
             for (const QString& child : treeOf(info.absoluteFilePath()))
                 out << info.fileName() + '/' + child;
     }
@@ -90,6 +92,8 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                   QFile::ExeGroup);
         QDir().mkpath(job + QStringLiteral("/PDF"));
+        QFile::link(job + QStringLiteral("/Drawing"), job + QStringLiteral("/loop"));  // left out, never followed
+        mkfifo(QFile::encodeName(job + QStringLiteral("/pipe")).constData(), 0600);  // left out, never opened
         return job;
     }
 
@@ -111,6 +115,8 @@ TEST_F(FolderZipper, PackedFolderIsWhatUnzipExpects)
                              " Job/PDF/\n", " Job/readme.txt\n", " Job/run.sh\n"})
         EXPECT_THAT(listing, HasSubstr(name));
     EXPECT_THAT(listing, Not(HasSubstr(" /Job"))) << "no leading slash";
+    EXPECT_THAT(listing, Not(HasSubstr("loop"))) << "links are not packed";
+    EXPECT_THAT(listing, Not(HasSubstr("pipe")));
     EXPECT_THAT(listing, Not(HasSubstr(" Job/\n"))) << "the packed folder itself gets no entry";
 
     ASSERT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive}, &out), 0);

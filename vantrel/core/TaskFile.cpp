@@ -218,9 +218,7 @@ bool CVantrelProject::Write(CDiggerContex* context, QIODevice& file)
     if (ok && !session.failed()) {
         const qint64 xref = WriteTaskXref(*this, c);
         // A file whose trailer cannot point at its table would not read back.
-        ok = xref >= 0 && xref <= kMaxOffset;
-        TaskStreamOf(c)->xrefOffset = ok ? qint32(xref) : -1;
-        ok = ok && put(file, kStartXref + ' ' + QByteArray::number(xref));
+        ok = xref >= 0 && xref <= kMaxOffset && put(file, kStartXref + ' ' + QByteArray::number(xref));
     }
     if (!ok)
         c->m_nStatus = kContextFailed;

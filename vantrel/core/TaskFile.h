@@ -18,7 +18,7 @@ class QIODevice;
 // The state of one open task file, reachable from the context of every step while Save or Load runs.
 struct TaskFileStream {
     QIODevice* file = nullptr;
-    qint32 xrefOffset = -1;
+    qint32 xrefOffset = -1;  // found by FindStartXref
     vnt::Deflater deflater;  // the records' zlib state, made once per file
     vnt::Inflater inflater;
 };

@@ -125,6 +125,25 @@ TEST_F(TaskFile, RoundTripGivesAnEqualStore)
     EXPECT_EQ(saved.FromHandle(added.GetHandle()), CInforDbObjectID());
 }
 
+TEST_F(TaskFile, SmallValuesOfTheTableComeBackUnchanged)
+{
+    CVantrelProject saved;
+    const CInforDbObjectID id(saved.AppendInforObject(-1, 0x51234, 0x1AB, 0xABCDEF0123));
+    ASSERT_EQ(saved.BindInforObject(id, new CProportionList), 0);
+    saved.Save(nullptr, path(QStringLiteral("small.vnt")));
+    const QByteArray bytes = readAll(path(QStringLiteral("small.vnt")));
+    const qsizetype entry = bytes.indexOf("xref 1 4 2 1 8\n") + 15;
+    EXPECT_EQ(bytes.mid(entry, 15).toHex(), QByteArray("08000000" "3412" "ab" "2301efcdab000000"));
+
+    CVantrelProject loaded;
+    loaded.Load(nullptr, path(QStringLiteral("small.vnt")));
+    const CInforDbStub* stub = loaded.FromHandle(CInfoHandle(0xABCDEF0123)).Stub();
+    ASSERT_TRUE(stub && stub->object);
+    EXPECT_EQ(stub->smallValue1, 0x1234);
+    EXPECT_EQ(stub->smallValue2, 0xAB);
+    EXPECT_EQ(stub->fileOffset, 8);
+}
+
 TEST_F(TaskFile, EmptyStoreIsHeaderTableAndTrailer)
 {
     CVantrelProject empty;

@@ -10,9 +10,9 @@ using canvas::rgb;
 // Indexes 10..249: 24 hues 15 degrees apart, each in five brightnesses, full and half saturated.
 canvas::ColorRef hueEntry(int index)
 {
-    static constexpr double kValue[] = {1.0, 0.8, 0.6, 0.5, 0.3};
+    static constexpr double kTop[] = {255, 165, 127, 76, 38};
     const double hue = (index / 10 - 1) * 15.0;
-    const double top = std::floor(kValue[index % 10 / 2] * 255);
+    const double top = kTop[index % 10 / 2];
     const double bottom = index % 2 ? top * 0.5 : 0.0;
     auto channel = [&](double h) {  // h: distance in degrees from the channel's own hue
         h = std::fmod(std::abs(h), 360.0);
@@ -32,7 +32,7 @@ Palette makePalette(canvas::ColorRef zero, canvas::ColorRef seven)
         p[i] = basics[i];
     for (int i = 10; i < 250; ++i)
         p[i] = hueEntry(i);
-    const int greys[] = {51, 80, 105, 130, 190, 255};
+    const int greys[] = {51, 91, 132, 173, 214, 255};
     for (int i = 0; i < 6; ++i)
         p[250 + i] = rgb(greys[i], greys[i], greys[i]);
     return p;

@@ -21,6 +21,52 @@ TEST_F(TessmorTest, FreshHandleAnswersAsNotValid)
     EXPECT_TRUE(IsEmptyDrawing(nullptr));
 }
 
+// Every export on a NULL handle and on one that holds no drawing: the failure value, nothing touched.
+TEST_F(TessmorTest, EveryExportAnswersAsNotValid)
+{
+    Handle fresh;
+    for (DWGOperate* h : {static_cast<DWGOperate*>(nullptr), fresh.h}) {
+        const auto dc = reinterpret_cast<TessmorDC>(1);  // never dereferenced
+        const TessmorRect rect{0, 0, 10, 10};
+        TessmorSize size{10, 10};
+        DWG_POINT min{1, 2}, max{3, 4};
+        WriteDWG(h, utf8(path("never.dxf")), 0);
+        AddLine(h, {0, 0}, {1, 1}, 0, nullptr, nullptr);
+        AddCircle(h, {0, 0}, 1, 0, nullptr, nullptr);
+        AddArc(h, {0, 0}, 1, 0, 90, 0, nullptr, nullptr);
+        AddText(h, "t", 0, 0, 1, 1, 0, 0, nullptr, nullptr, nullptr);
+        AddMultiLineText(h, "t", 0, 0, 1, 1, 0, 0, nullptr, nullptr, nullptr);
+        AddLayer(h, "L", 0);
+        AddBlock(h, "B");
+        EXPECT_FALSE(InsertDrawing(h, fresh, "B", {0, 0}, &size));
+        EXPECT_FALSE(InsertDrawing2(h, fresh, {0, 0}));
+        EXPECT_FALSE(InsertDrawing3(h, fresh, {0, 0}, &size));
+        EraseBackgroudLayer(h);
+        DrawDWG(h, dc, &rect, false, 0, 0, nullptr);
+        DrawDWG2(h, dc, &rect, false, 0, 1, "", 1);
+        Explode(h, true);
+        GetExtentsRect(h, &min, &max);
+        EXPECT_EQ(min.x, 1);
+        EXPECT_EQ(max.y, 4);
+        ZoomExtents(h);
+        EXPECT_TRUE(IsEmptyDrawing(h));
+        EXPECT_EQ(GetDWGVersion(h), 0);
+        EXPECT_EQ(GetDWGOrginFileVersion(h), 0);
+        EXPECT_EQ(SetDWGDimColorIndex(h, 1, 1, 1), 0);
+    }
+    EXPECT_FALSE(fresh->database);
+    EXPECT_FALSE(fresh->vectorization);
+    EXPECT_FALSE(QFile::exists(path("never.dxf")));
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // A valid target with no source inserts nothing.
+    Handle target;
+    CreateDWG(target, 1);
+    TessmorSize size{10, 10};
+    EXPECT_FALSE(InsertDrawing(target, nullptr, "B", {0, 0}, &size));
+    EXPECT_FALSE(InsertDrawing3(target, nullptr, {0, 0}, &size));
+}
+
 TEST_F(TessmorTest, CreateMakesAnEmptyDrawingWithBackgroundLayersAndChineseFonts)
 {
     Handle h;

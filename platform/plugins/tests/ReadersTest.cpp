@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <thread>
 
 extern "C" {
@@ -168,6 +170,43 @@ TEST(AcceptHelpers, SeveralWorkersReadAtOnceWithTheirOwnHelpers)
     for (std::thread& t : workers)
         t.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST(AcceptHelpers, ViewPortsOfOnePdfAreUsedFromSeveralThreads)
+{
+    const QString path = sandbox("two-pages.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
+        painter.drawText(600, 600, QStringLiteral("图号 P-01"));
+        writer.newPage();
+        painter.drawText(600, 600, QStringLiteral("图号 P-02"));
+    }
+    HlSmartPtr<CDrawingDoc> doc = accept(CPDFFileAcceptHelper(), path);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->GetViewPorts().size(), 2);
+    std::atomic<int> found{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const CViewPort& viewPort = *doc->GetViewPorts()[t % 2];
+            for (int round = 0; round < 3; ++round) {
+                if (t < 2) {
+                    for (const CDrawingText& text : viewPort.Texts())
+                        found += text.text == (t == 0 ? QStringLiteral("P-01") : QStringLiteral("P-02"));
+                } else {
+                    QImage image(210, 297, QImage::Format_RGB32);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    viewPort.Paint(painter, QTransform(1, 0, 0, -1, 0, 297), CPaintOptions{});
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(found, 6);
 }
 
 int darkPixels(const QImage& image, const QRect& area)

@@ -1,5 +1,6 @@
 #include "platform/framework/FrameworkClasses.h"
 
+#include "platform/framework/BomTable.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/InforProject.h"
 
@@ -12,5 +13,7 @@ std::vector<const CRuntimeClass*> FrameworkCreatableClasses()
             CInforDiggerConfig::GetThisClass(),  CInforTableConfig::GetThisClass(),
             CBOMConfig::GetThisClass(),
             CDwgSettingConfig::GetThisClass(),   CDwgOutputConfig::GetThisClass(),
-            CPdfSettingConfig::GetThisClass(),   CPltSettingConfig::GetThisClass()};
+            CPdfSettingConfig::GetThisClass(),   CPltSettingConfig::GetThisClass(),
+            CDrawingWindow::GetThisClass(),      CProductStructure::GetThisClass(),
+            CProductStructureNode::GetThisClass(), CBOMTable::GetThisClass()};
 }

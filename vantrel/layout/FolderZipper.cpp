@@ -1,5 +1,6 @@
 #include "vantrel/layout/FolderZipper.h"
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Gbk.h"
 #include "platform/system/Paths.h"
 #include "vantrel/layout/FileHelpers.h"
@@ -8,13 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -47,6 +46,32 @@ zip_fileinfo entryInfo(const QFileInfo& info)
                    uInt(time.date().day()),    uInt(time.date().month() - 1), uInt(time.date().year())};
     zi.external_fa = unixMode(info) << 16 | (info.isDir() ? kDosDirectory : 0);
     return zi;
+}
+
+// The ZIP layer's file functions over an open device, so that archives go through the atomic writer.
+zlib_filefunc64_def deviceFunctions(QIODevice& device)
+{
+    zlib_filefunc64_def io{};
+    io.opaque = &device;
+    io.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    io.zread_file = [](voidpf, voidpf stream, void* buffer, uLong size) -> uLong {
+        return uLong(std::max<qint64>(0, static_cast<QIODevice*>(stream)->read(static_cast<char*>(buffer), size)));
+    };
+    io.zwrite_file = [](voidpf, voidpf stream, const void* buffer, uLong size) -> uLong {
+        return uLong(std::max<qint64>(
+            0, static_cast<QIODevice*>(stream)->write(static_cast<const char*>(buffer), qint64(size))));
+    };
+    io.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T { return ZPOS64_T(static_cast<QIODevice*>(stream)->pos()); };
+    io.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+        auto* device = static_cast<QIODevice*>(stream);
+        const qint64 base = origin == ZLIB_FILEFUNC_SEEK_CUR ? device->pos()
+                            : origin == ZLIB_FILEFUNC_SEEK_END ? device->size()
+                                                               : 0;
+        return device->seek(base + qint64(offset)) ? 0 : -1;
+    };
+    io.zclose_file = [](voidpf, voidpf) -> int { return 0; };  // the writer closes the device
+    io.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+    return io;
 }
 
 struct UnzCloser {
@@ -160,7 +185,7 @@ bool CFolderZipper::AddFolderEntries(const QString& folder)
         QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& child : children) {
         // Links are left out: following one could leave the folder or never end.
-        if (child.isSymLink() || child.absoluteFilePath() == m_skipPath)
+        if (child.isSymLink() || child.absoluteFilePath().startsWith(m_skipPrefix))
             continue;
         const bool isFolder = child.isDir();
         if (!addEntry(child.absoluteFilePath(), isFolder) ||
@@ -180,24 +205,17 @@ int CFolderZipper::ZipFolder(const QString& folder, const QString& archive)
         m_baseFolder.chop(1);
     m_rootName = path.endsWith(QLatin1Char('/')) ? QString() : QFileInfo(m_baseFolder).fileName() + '/';
 
-    const QString target = QFileInfo(sys::path::normalized(archive)).absoluteFilePath();
-    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        return 0;
-    m_skipPath = temporary.fileName();
-    temporary.close();
-    m_zip = zipOpen64(QFile::encodeName(m_skipPath).constData(), APPEND_STATUS_CREATE);
-    if (!m_zip)
-        return 0;
-    const bool added = AddFolderEntries(m_baseFolder);
-    const bool closed = zipClose(std::exchange(m_zip, nullptr), nullptr) == ZIP_OK;
-    if (!added || !closed)
-        return 0;
-    // rename() replaces the old archive in one step; the temporary's own clean-up then finds nothing.
-    return std::rename(QFile::encodeName(m_skipPath).constData(), QFile::encodeName(target).constData()) == 0 &&
-                   QFileInfo::exists(target)
-               ? 1
-               : 0;
+    // The archive is never packed into itself, nor its temporary file beside it.
+    m_skipPrefix = QFileInfo(sys::path::normalized(archive)).absoluteFilePath();
+    const bool written = sys::writeFileAtomically(m_skipPrefix, [this](QIODevice& device) {
+        zlib_filefunc64_def io = deviceFunctions(device);
+        m_zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
+        if (!m_zip)
+            return false;
+        const bool added = AddFolderEntries(m_baseFolder);
+        return zipClose(std::exchange(m_zip, nullptr), nullptr) == ZIP_OK && added;
+    });
+    return written && QFileInfo::exists(m_skipPrefix) ? 1 : 0;
 }
 
 int CFolderZipper::UnzipToFolder(const QString& folder, const QString& archive)

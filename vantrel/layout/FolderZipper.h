@@ -28,5 +28,5 @@ private:
     void* m_zip = nullptr;  // the archive being written
     QString m_baseFolder;   // absolute, without a trailing '/'
     QString m_rootName;     // "Job/" or empty
-    QString m_skipPath;     // the archive's own temporary file, never packed into itself
+    QString m_skipPrefix;   // the archive's path: it and its temporary file are never packed
 };

@@ -143,12 +143,31 @@ TEST_F(FolderZipper, UnzipGivesBackWhatZipPacked)
     EXPECT_EQ(readFile(target + QStringLiteral("/Job/Drawing/图纸 1.dxf")), QByteArray(100000, 'x'));
     EXPECT_EQ(readFile(target + QStringLiteral("/Job/readme.txt")), QByteArray("说明"));
 
+    writeFile(path(QStringLiteral("plain")), "x");
+    EXPECT_EQ(QFileInfo(archive).permissions(), QFileInfo(path(QStringLiteral("plain"))).permissions())
+        << "a new archive gets the permissions of any new file";
+    QFile::remove(path(QStringLiteral("plain")));
+    const QFile::Permissions restricted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(archive, restricted);
+
     // A folder path ending with a separator packs its content without the folder's name.
     ASSERT_EQ(CFolderZipper().ZipFolder(job + QStringLiteral("\\"), archive), 1) << "old archive replaced";
+    EXPECT_EQ(QFileInfo(archive).permissions() & 0x7077, restricted) << "and its permissions kept";
     ASSERT_EQ(CFolderZipper().UnzipToFolder(path(QStringLiteral("flat")), archive), 1);
     EXPECT_EQ(treeOf(path(QStringLiteral("flat"))), treeOf(job));
     EXPECT_THAT(QDir(path(QString())).entryList(QDir::Files), testing::ElementsAre(QStringLiteral("Job.zip")))
         << "no temporary archive left";
+}
+
+TEST_F(FolderZipper, ArchiveInsideTheFolderIsNotPackedIntoItself)
+{
+    const QString job = makeJob();
+    const QString archive = job + QStringLiteral("/Job.zip");
+    ASSERT_EQ(CFolderZipper().ZipFolder(job, archive), 1);
+    ASSERT_EQ(CFolderZipper().ZipFolder(job, archive), 1);
+    ASSERT_EQ(CFolderZipper().UnzipToFolder(path(QStringLiteral("t")), archive), 1);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t/Job/Job.zip"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("t/Job/readme.txt"))));
 }
 
 TEST_F(FolderZipper, EmptyFolderGivesAnEmptyArchive)

@@ -21,6 +21,7 @@ void DWGOperate::takeDrawing(std::unique_ptr<Database> drawing)
     highlightedEntity = 0;
     recolouredIds.clear();
     previousColours.clear();
+    dimExplodeBlockName.clear();
     lastCreatedLayer = lastCreatedBlock = 0;
 }
 

@@ -55,8 +55,9 @@ void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
         const QRectF& r = *clearArea;
         m_dc.fillPolygon({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, canvas::Brush::solid(indexed(0)));
     }
-    m_dc.setBkMode(canvas::TRANSPARENT);
+    const int callersBkMode = m_dc.setBkMode(canvas::TRANSPARENT);
     drawBlock(m_db.modelSpace(), {m_worldToDevice, indexed(7), kDefaultWeight, QStringLiteral("0"), 0});
+    m_dc.setBkMode(callersBkMode);
     m_dc.setMapping(callers);
 }
 

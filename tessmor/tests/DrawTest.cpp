@@ -203,7 +203,9 @@ TEST_F(TessmorTest, TheCallersMappingSurvivesADraw)
     QPainter painter(&c.image);
     canvas::DeviceContext dc(painter);
     dc.setMapMode(canvas::MM_LOMETRIC);
+    dc.setBkMode(canvas::OPAQUE);
     const TessmorRect rect{0, 0, 200, 100};
     DrawDWG(h, &dc, &rect, false, 0, 0, nullptr);
     EXPECT_EQ(dc.mapping().mode(), canvas::MM_LOMETRIC);
+    EXPECT_EQ(dc.setBkMode(canvas::OPAQUE), canvas::OPAQUE);
 }

@@ -1,0 +1,111 @@
+// 200 DXF drawings through the extraction engine (load and extract) with 1, 2, 4 and 8 workers. Prints the
+// speed-up over one worker and the number of cores the machine has: the speed-up cannot pass that number.
+#include "vantrel/core/engine/tests/EngineFixtures.h"
+
+#include "platform/framework/UserPreference.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr int kEntities = 3000;
+
+const QStringList& Drawings()
+{
+    static QTemporaryDir dir;
+    static const QStringList paths = [] {
+        QStringList list;
+        for (int i = 0; i < kFiles; ++i) {
+            list << dir.filePath(QStringLiteral("bench-%1.dxf").arg(i));
+            enginetest::WriteDxf(list.last(), kEntities);
+        }
+        return list;
+    }();
+    return paths;
+}
+
+// Takes the results as the user-interface thread would: the loaded drawings are dropped with the message.
+class BatchCounter : public CDiggerMessageHandler {
+public:
+    void OnTaskDone(CDiggerTask& task) override { loaded += task.m_pContex && task.m_pContex->m_pDrawingDoc; }
+    void OnTasksDone(CDiggerTaskDocument*) override { done = true; }
+    void OnTasksCanseled(CDiggerTaskDocument*) override {}
+    int loaded = 0;
+    bool done = false;
+};
+
+double g_oneWorkerSeconds = 0;
+
+void BM_AddDrawings(benchmark::State& state)
+{
+    const QStringList& paths = Drawings();
+    BatchCounter counter;
+    CDiggerMessageQueue mailbox(&counter);
+    CDiggerEngineOptions options;
+    options.workerCount = int(state.range(0));
+    CParallelDiggerManager engine(&mailbox, options);
+    if (engine.Initial() != 0) {
+        state.SkipWithError("the engine did not start");
+        return;
+    }
+    engine.StartDispatching();
+    double seconds = 0;
+    for (auto _ : state) {
+        counter = BatchCounter();
+        const auto start = std::chrono::steady_clock::now();
+        engine.BeginPost(true, nullptr);
+        for (const QString& path : paths)
+            CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr))
+                .Post(engine);
+        engine.EndPost();
+        while (!counter.done) {
+            mailbox.WaitForMessage(60000);
+            mailbox.DeliverPending();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (counter.loaded != kFiles)
+            state.SkipWithError("a drawing did not load");
+    }
+    const double perBatch = seconds / double(state.iterations());
+    if (state.range(0) == 1)
+        g_oneWorkerSeconds = perBatch;
+    if (g_oneWorkerSeconds > 0)
+        state.counters["speedup"] = g_oneWorkerSeconds / perBatch;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+// The same reading on bare threads, each with its own helper and no engine: the ceiling the engine's
+// speed-up is measured against on this machine.
+void BM_BareThreads(benchmark::State& state)
+{
+    const QStringList& paths = Drawings();
+    const int threads = int(state.range(0));
+    for (auto _ : state) {
+        std::atomic<int> next{0}, loaded{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                CDWGFileAcceptHelper helper;
+                for (int i = next++; i < kFiles; i = next++) {
+                    CMyDiggerContex context(nullptr, nullptr);
+                    HlSmartPtr<CDrawingDoc> doc(helper.AcceptFile(paths[i], &context));
+                    if (doc && doc->DigInformation(1, MainUserPreference::InforDiggerConfig(), &context) > -100)
+                        ++loaded;
+                }
+            });
+        for (std::thread& thread : pool)
+            thread.join();
+        if (loaded != kFiles)
+            state.SkipWithError("a drawing did not load");
+    }
+}
+BENCHMARK(BM_BareThreads)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+BENCHMARK(BM_AddDrawings)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace

@@ -8,11 +8,13 @@
 #include "platform/testkit/TestEnv.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/CoreClasses.h"
+#include "vantrel/core/TaskFile.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/VantrelProjectCatalog.h"
 
 #include <gmock/gmock.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,6 +202,54 @@ TEST_F(TaskFile, FailedSaveKeepsTheLastGoodFileAndSaysSo)
     CVantrelProject().Save(&second, path(QStringLiteral("taken.vnt")));
     EXPECT_EQ(second.m_nStatus, kContextFailed);
     EXPECT_EQ(report.Records().last().code, 3);
+}
+
+class FlushCountingReport : public CReport {
+public:
+    void Flush() override { ++flushes; }
+    int flushes = 0;
+};
+
+TEST_F(TaskFile, ObjectThatCannotBeOpenedIsReportedAtOnce)
+{
+    CVantrelProject project;
+    const CInforDbObjectID id(project.AppendInforObject(new CProportionList));
+    project.RemoveInforObject(id);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TaskFileStream stream;
+    stream.file = &buffer;
+    FlushCountingReport report;
+    CDiggerContex context(&project, &report);
+    context.m_pTaskFileStream = &stream;
+    EXPECT_EQ(project.SaveObject(id, &context), -1);
+    ASSERT_EQ(report.GetRecordCount(), 1);
+    EXPECT_EQ(report.Records()[0].code, 7);
+    EXPECT_EQ(report.Records()[0].text, QStringLiteral("??"));
+    EXPECT_EQ(report.Records()[0].userMessage1, QStringLiteral("CVantrelProject::SaveObject"));
+    EXPECT_EQ(report.flushes, 1);
+    EXPECT_TRUE(buffer.data().isEmpty());
+    EXPECT_EQ(project.SaveObject(id, nullptr), -1) << "outside a save";
+}
+
+TEST(TaskFileLine, EndsAtLineEndsOrTheLimit)
+{
+    const struct {
+        QByteArray bytes;
+        int limit;
+        QByteArray first, rest;
+    } cases[] = {
+        {"xref 1\nnext", 256, "xref 1", "next"},   {"xref 1\r\nnext", 256, "xref 1", "next"},
+        {"xref 1\rnext", 256, "xref 1", "next"},   {"xref 1\r", 256, "xref 1", ""},
+        {"%VNT- 1 and more", 5, "%VNT-", " 1 and more"}, {"", 20, "", ""},
+    };
+    for (const auto& c : cases) {
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(ReadTaskLine(buffer, c.limit), c.first) << c.bytes.toStdString();
+        EXPECT_EQ(buffer.readAll(), c.rest) << c.bytes.toStdString();
+    }
 }
 
 TEST_F(TaskFile, MissingFileIsReportedNotThrown)

@@ -75,8 +75,10 @@ void CMultiProgressBarRows::StepTaskProgress(int row)
 void CMultiProgressBarRows::SetTaskProgressLimit(int count, int row)
 {
     SingleThreadGuard guard(m_lock);
-    if (IsValid(row))
-        m_rows[size_t(row)].counter.SetLimit(count);
+    if (!IsValid(row))
+        return;
+    m_rows[size_t(row)].counter.SetLimit(count);
+    m_view.SetRowLimit(row, count);
 }
 
 void CStatusBarProgress::OnProgressMeterStart(const QString& label)

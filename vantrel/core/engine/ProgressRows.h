@@ -31,6 +31,8 @@ public:
     virtual ~CProgressRowView() = default;
     virtual void SetRowText(int row, const QString& text) = 0;
     virtual void SetRowPosition(int row, int position) = 0;
+    // The bar's range becomes 0 to the limit, so the raw position shows its share.
+    virtual void SetRowLimit(int row, int limit) = 0;
 };
 
 class CMultiProgressBarRows : public CMultiProgressRows {

@@ -32,8 +32,10 @@ class RowView : public CProgressRowView {
 public:
     void SetRowText(int row, const QString& text) override { texts[row] = text; }
     void SetRowPosition(int row, int position) override { positions[row] = position; }
+    void SetRowLimit(int row, int limit) override { limits[row] = limit; }
     std::map<int, QString> texts;
     std::map<int, int> positions;
+    std::map<int, int> limits;
 };
 
 TEST(MultiProgressRows, RowsFollowTheWorkersAndAreTakenWhenFree)
@@ -51,6 +53,7 @@ TEST(MultiProgressRows, RowsFollowTheWorkersAndAreTakenWhenFree)
 
     rows.SetTaskProgressLimit(10, 1);
     rows.StepTaskProgress(1);
+    EXPECT_EQ(view.limits[1], 10);
     EXPECT_EQ(view.positions[1], 1);
     rows.StepTaskProgress(7);  // invalid rows are ignored
     rows.EndTaskProgress(7);

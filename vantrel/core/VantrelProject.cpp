@@ -61,10 +61,14 @@ int CVantrelProject::InitialProject()
     const int result = Initial(kLastSettings);
     if (result < 0)
         return result;
-    if (initialProductStructure() != 0)
+    if (initialProductStructure() != 0 || initialPluginConfigs() != 0 || initialCatalog() != 0)
         return -1;
+    return result;
+}
 
-    // Each plug-in's configuration follows the user's current default, whether the task had one or not.
+// Each plug-in's configuration follows the user's current default, whether the task had one or not.
+int CVantrelProject::initialPluginConfigs()
+{
     const std::pair<const char*, const CSettingConfig&> plugins[] = {
         {"CDwgSettingConfig", DWGUserPreference::m_cDwgSettingConfig},
         {"CDwgOutputConfig", DWGUserPreference::m_cDwgOutputConfig},
@@ -84,19 +88,23 @@ int CVantrelProject::InitialProject()
         }
         AddCustomConfigId(fresh->ObjectId());
     }
+    return 0;
+}
 
+int CVantrelProject::initialCatalog()
+{
     HlSmartPtr<CHlTrailer> trailer(Trailer().SafeOpenObject(1));
-    if (trailer && trailer->m_idCatalog.IsNull()) {
-        auto* catalog = new CVantrelProjectCatalog;
-        CInforDbStub* stub = AppendInforObject(catalog);
-        if (!stub) {
-            delete catalog;
-            CSharedGlobals::SetLastErrorCode(4);
-            return -1;
-        }
-        trailer->m_idCatalog = CInforDbObjectID(stub);
+    if (!trailer || !trailer->m_idCatalog.IsNull())
+        return 0;
+    auto* catalog = new CVantrelProjectCatalog;
+    CInforDbStub* stub = AppendInforObject(catalog);
+    if (!stub) {
+        delete catalog;
+        CSharedGlobals::SetLastErrorCode(4);
+        return -1;
     }
-    return result;
+    trailer->m_idCatalog = CInforDbObjectID(stub);
+    return 0;
 }
 
 // A task without a readable product structure (a new task, or a file whose structure did not load) gets a

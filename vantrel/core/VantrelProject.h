@@ -80,6 +80,8 @@ private:
     void dropFromWindowLists(CInforDbObjectID id);
     void removeFromStore(CInforDbObjectID id);
     int initialProductStructure();
+    int initialPluginConfigs();
+    int initialCatalog();
     bool productStructureHasUnits() const;
 
     CProjectOwner* m_pOwner = nullptr;

@@ -1,10 +1,15 @@
-// Loading the template library, laying out a tolerance frame, and evaluating formulas: the work every
-// symbol placement repeats.
+// Loading the template library, laying out a tolerance frame, placing it (records and drawing) and
+// evaluating formulas: the work every symbol placement repeats.
 #include "symbrel/Formula.h"
 #include "symbrel/LibraryCodec.h"
 #include "symbrel/TemplateLibrary.h"
 
+#include "platform/canvas/DeviceContext.h"
+
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -35,20 +40,56 @@ void LoadTemplateLibrary(benchmark::State& state)
 }
 BENCHMARK(LoadTemplateLibrary)->Unit(benchmark::kMillisecond);
 
+// A tolerance frame with four datums, its parameters bound.
+CSymbolTemplate& toleranceFrame()
+{
+    static symbrel::TemplateLibrary library;
+    static CSymbolTemplate* frame = [] {
+        library.load(packedLibrary());
+        CSymbolTemplate* found = &library.GetTemplateAt(0);
+        for (int i = 1; i <= library.templateCount(); ++i)
+            if (library.GetTemplateAt(i).m_nId == 305)
+                found = &library.GetTemplateAt(i);
+        for (const auto& [slot, value] : {std::pair{1, "8"}, {2, "φ0.02M"}, {3, "A"}, {4, "B"}, {5, "C-D"}, {6, "E"}})
+            found->BindTemplateParam(slot, QString::fromUtf8(value));
+        return found;
+    }();
+    return *frame;
+}
+
 void RunToleranceFrame(benchmark::State& state)
 {
-    symbrel::TemplateLibrary library;
-    library.load(packedLibrary());
-    CSymbolTemplate* frame = nullptr;
-    for (int i = 1; i <= library.templateCount(); ++i)
-        if (library.GetTemplateAt(i).m_nId == 305)
-            frame = &library.GetTemplateAt(i);
-    for (const auto& [slot, value] : {std::pair{1, "8"}, {2, "φ0.02M"}, {3, "A"}, {4, "B"}, {5, "C-D"}, {6, "E"}})
-        frame->BindTemplateParam(slot, QString::fromUtf8(value));
+    CSymbolTemplate& frame = toleranceFrame();
     for (auto _ : state)
-        benchmark::DoNotOptimize(frame->RunTemplate());
+        benchmark::DoNotOptimize(frame.RunTemplate());
 }
 BENCHMARK(RunToleranceFrame)->Unit(benchmark::kMicrosecond);
+
+// Layout and records of one collecting call.
+void CollectToleranceFrame(benchmark::State& state)
+{
+    CSymbolTemplate& frame = toleranceFrame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(frame.Show(nullptr, 10, 10, 100, 90, 0));
+}
+BENCHMARK(CollectToleranceFrame)->Unit(benchmark::kMicrosecond);
+
+// Layout and drawing on a picture, texts through the font cache.
+void DrawToleranceFrame(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    CSymbolTemplate& frame = toleranceFrame();
+    QImage picture(1000, 200, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    canvas::DeviceContext dc(painter);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(frame.Show(&dc, 10, 10, 100, 0, 1));
+}
+BENCHMARK(DrawToleranceFrame)->Unit(benchmark::kMicrosecond);
 
 void EvaluateStatements(benchmark::State& state)
 {

@@ -11,6 +11,9 @@ namespace {
 using namespace drawkit;
 
 constexpr int kMaxDepth = 32;
+// Nested block references multiply: a drawing may ask for more expansion than any real one needs.
+// Entities inside blocks count against this budget.
+constexpr qint64 kMaxVisits = 2'000'000;
 constexpr double kArcStep = M_PI / 36;  // 5 degrees per chord
 
 struct Inherited {
@@ -288,7 +291,8 @@ private:
 
     void addEntity(const Entity& e, const Placement& at, const Inherited& in, int depth)
     {
-        if (!shown(e))
+        // Entities of model space itself are always taken: the file holds each of them.
+        if ((depth > 0 && ++m_visits > kMaxVisits) || !shown(e))
             return;
         if (const auto* line = entity_cast<Line>(&e)) {
             addPath({map(at, line->start.x, line->start.y), map(at, line->end.x, line->end.y)}, false, e, in,
@@ -322,6 +326,7 @@ private:
 
     const Database& m_db;
     Scene& m_scene;
+    qint64 m_visits = 0;
 };
 
 }  // namespace

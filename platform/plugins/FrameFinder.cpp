@@ -13,7 +13,7 @@ namespace {
 constexpr double kToleranceMm = 1.0;  // paper millimetres a drawn frame may be off its form
 constexpr double kSnap = 0.01;        // drawing units that count as the same coordinate
 constexpr int kMaxLengthening = 9;
-constexpr qsizetype kMaxGroup = 4000;  // equal horizontal segments considered per span
+constexpr qsizetype kMaxGroup = 1000;  // equal horizontal segments considered per span (a frame has two)
 constexpr double kMaxMarginMm = 35;
 constexpr double kTie = 1e-6;
 

@@ -2,6 +2,7 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/Progress.h"
 #include "platform/plugins/AcceptHelpers.h"
+#include "platform/plugins/DxfScene.h"
 #include "platform/plugins/EmfReader.h"
 #include "platform/plugins/MTextPlain.h"
 #include "platform/plugins/Previews.h"
@@ -34,6 +35,30 @@ QString sandbox(const char* name) { return QDir(testkit::sandboxDir()).filePath(
 HlSmartPtr<CDrawingDoc> accept(CFileAcceptHelper&& helper, const QString& path, CDiggerContex* context = nullptr)
 {
     return HlSmartPtr<CDrawingDoc>(helper.AcceptFile(path, context));
+}
+
+TEST(DxfScene, NestedReferencesStopExpandingAtTheBudget)
+{
+    // Ten levels of blocks, each holding ten references to the next: 10^10 references to follow.
+    drawkit::Database db;
+    db.addBlock(QStringLiteral("B9"));
+    for (int level = 8; level >= 0; --level) {
+        const drawkit::ObjectId blockId = db.addBlock(QStringLiteral("B%1").arg(level)).id;
+        for (int i = 0; i < 10; ++i) {
+            auto ref = std::make_unique<drawkit::BlockReference>();
+            ref->blockName = QStringLiteral("B%1").arg(level + 1);
+            ref->position = {double(i), 0, 0};
+            db.append(std::move(ref), blockId);
+        }
+    }
+    auto top = std::make_unique<drawkit::BlockReference>();
+    top->blockName = QStringLiteral("B0");
+    db.append(std::move(top));
+    auto line = std::make_unique<drawkit::Line>();
+    line->end = {1, 0, 0};
+    db.append(std::move(line));
+    // Returns (the budget ends the walk) and keeps what model space holds besides.
+    EXPECT_EQ(plugins::sceneFromDatabase(db).paths().size(), 1);
 }
 
 TEST(MTextPlain, FormattingCodesAreDropped)

@@ -215,6 +215,10 @@ void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
                                           canvas::TA_CENTER, canvas::TA_LEFT};
     static constexpr int kVertical[] = {canvas::TA_BASELINE, canvas::TA_BOTTOM, canvas::TA_BASELINE, canvas::TA_TOP};
     const canvas::LogFont previousFont = m_dc.selectFont(font);
+    if (t.widthFactor > 0 && std::abs(t.widthFactor - 1) > 1e-6) {  // narrower or wider glyphs
+        font.width = std::max(1, int(std::lround(m_dc.textMetrics().averageCharWidth * t.widthFactor)));
+        m_dc.selectFont(font);
+    }
     const int previousAlign = m_dc.setTextAlign(kHorizontal[std::clamp(t.horizontalMode, 0, 5)]
                                                 | kVertical[std::clamp(t.verticalMode, 0, 3)]);
     const canvas::ColorRef previousColour = m_dc.setTextColor(own.colour);

@@ -209,3 +209,25 @@ TEST_F(TessmorTest, TheCallersMappingSurvivesADraw)
     EXPECT_EQ(dc.mapping().mode(), canvas::MM_LOMETRIC);
     EXPECT_EQ(dc.setBkMode(canvas::OPAQUE), canvas::OPAQUE);
 }
+
+TEST_F(TessmorTest, TextWidthFactorNarrowsTheGlyphs)
+{
+    const auto drawnWidth = [&](double widthFactor) {
+        Handle h;
+        CreateDWG(h, 1);
+        AddLine(h, {0, 0}, {200, 100}, 0, nullptr, "0");
+        AddText(h, "WIDTH", 20, 60, 20, widthFactor, 0, 0, nullptr, "DejaVu Sans", "0");
+        h->database->entity(h->database->modelSpace().entities[0])->colorIndex = 255;  // white: sets the view only
+        Canvas c(96, 0);
+        c.draw(h, 0, canvas::rgb(255, 255, 255));
+        int left = c.image.width(), right = -1;
+        for (int y = 0; y < c.image.height(); ++y)
+            for (int x = 0; x < c.image.width(); ++x)
+                if ((c.image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    left = std::min(left, x), right = std::max(right, x);
+        return right - left;
+    };
+    const int normal = drawnWidth(1), narrow = drawnWidth(0.5);
+    EXPECT_GT(normal, 40);
+    EXPECT_NEAR(narrow, normal / 2.0, normal / 8.0);
+}

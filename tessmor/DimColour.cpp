@@ -141,9 +141,13 @@ void DWGOperate::takeHighlightAway()
     if (pieces)
         e->visible = true;
     highlightedEntity = 0;
-    for (size_t i = 0; i < recolouredIds.size(); ++i)
-        if (Entity* r = database->entity(recolouredIds[i]))
-            pieces ? void(r->erased = true) : void(r->colorIndex = previousColours[i]);
+    for (size_t i = 0; i < recolouredIds.size(); ++i) {
+        Entity* r = database->entity(recolouredIds[i]);
+        if (r && pieces)
+            r->erased = true;
+        else if (r)
+            r->colorIndex = previousColours[i];
+    }
     clearHighlight();
 }
 

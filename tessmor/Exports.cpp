@@ -29,6 +29,17 @@ void requireText(const char* value)
         throw drawkit::Error(drawkit::ErrorCode::InvalidInput, QStringLiteral("no text"));
 }
 
+// The inserts' common checks: a valid target, a source and (where one is needed) a size; false unless the
+// insert completes.
+template <class Fn>
+bool inserted(DWGOperate* target, DWGOperate* source, bool sized, Fn insert)
+{
+    bool done = false;
+    if (usable(target) && source && sized)
+        guarded([&] { done = insert(); });
+    return done;
+}
+
 }  // namespace
 
 extern "C" {
@@ -132,26 +143,17 @@ void AddBlock(DWGOperate* handle, const char* name)
 
 bool InsertDrawing(DWGOperate* target, DWGOperate* source, const char* blockName, DWG_POINT at, TessmorSize* size)
 {
-    bool done = false;
-    if (usable(target) && source && size)
-        guarded([&] { done = target->insertDrawing(*source, text(blockName), point(at), *size); });
-    return done;
+    return inserted(target, source, size != nullptr, [&] { return target->insertDrawing(*source, text(blockName), point(at), *size); });
 }
 
 bool InsertDrawing2(DWGOperate* target, DWGOperate* source, DWG_POINT at)
 {
-    bool done = false;
-    if (usable(target) && source)
-        guarded([&] { done = target->insertDrawing2(*source, point(at)); });
-    return done;
+    return inserted(target, source, true, [&] { return target->insertDrawing2(*source, point(at)); });
 }
 
 bool InsertDrawing3(DWGOperate* target, DWGOperate* source, DWG_POINT at, TessmorSize* size)
 {
-    bool done = false;
-    if (usable(target) && source && size)
-        guarded([&] { done = target->insertDrawing3(*source, point(at), *size); });
-    return done;
+    return inserted(target, source, size != nullptr, [&] { return target->insertDrawing3(*source, point(at), *size); });
 }
 
 void EraseBackgroudLayer(DWGOperate* handle)

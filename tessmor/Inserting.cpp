@@ -44,10 +44,6 @@ void addAttributes(const Database& db, const Block& block, BlockReference& ref)
     });
 }
 
-}  // namespace
-
-namespace tessmor {
-
 // The part every insert shares: the source drawing as a new block with its base point, one reference of
 // it in model space.
 struct Insertion {
@@ -72,10 +68,6 @@ struct Insertion {
     }
 };
 
-}  // namespace tessmor
-
-namespace {
-
 void onBackgroundLayer(Database& db, BlockReference& ref, const QString& layer)
 {
     if (!db.layers.has(layer))
@@ -94,7 +86,7 @@ bool DWGOperate::insertDrawing(DWGOperate& source, const QString& blockName, Poi
         return false;
     source.database->insertionBase = {};
     const Point3 base{view->centre.x - view->width / 2, view->centre.y - view->height / 2, 0};
-    BlockReference& ref = tessmor::Insertion{*this, source, blockName, at}.insert(
+    BlockReference& ref = Insertion{*this, source, blockName, at}.insert(
         base, size.cx / view->width, size.cy / view->height, 1, true);
     onBackgroundLayer(*database, ref, kBackgroundLayer);
     return true;
@@ -106,7 +98,7 @@ bool DWGOperate::insertDrawing2(DWGOperate& source, Point3 at)
         return false;
     source.database->insertionBase = {};
     database->insertionBase = {};
-    BlockReference& ref = tessmor::Insertion{*this, source, freshBlockName(), at}.insert({}, 1, 1, 1, false);
+    BlockReference& ref = Insertion{*this, source, freshBlockName(), at}.insert({}, 1, 1, 1, false);
     onBackgroundLayer(*database, ref, kBackgroundLayer);
     return true;
 }
@@ -123,7 +115,7 @@ bool DWGOperate::insertDrawing3(DWGOperate& source, Point3 at, const TessmorSize
     source.database->insertionBase = {};
     copyLayerZeroAndFonts(*source.database);
     const double s = double(size.cy) / h >= double(size.cx) / w ? double(size.cy) / h : double(size.cx) / w;
-    tessmor::Insertion{*this, source, name, at}.insert(box.min, s, s, s, true);
+    Insertion{*this, source, name, at}.insert(box.min, s, s, s, true);
     return true;
 }
 

@@ -143,7 +143,8 @@ void AddBlock(DWGOperate* handle, const char* name)
 
 bool InsertDrawing(DWGOperate* target, DWGOperate* source, const char* blockName, DWG_POINT at, TessmorSize* size)
 {
-    return inserted(target, source, size != nullptr, [&] { return target->insertDrawing(*source, text(blockName), point(at), *size); });
+    return inserted(target, source, size != nullptr,
+                    [&] { return target->insertDrawing(*source, text(blockName), point(at), *size); });
 }
 
 bool InsertDrawing2(DWGOperate* target, DWGOperate* source, DWG_POINT at)

@@ -182,6 +182,31 @@ static void addingCases(void)
     DestroyDWG(h);
 }
 
+/* Composing from C: an insert exploded into the target, a stretched insert, calls that find nothing. */
+static void composing(void)
+{
+    DWGOperate* source = InitDWG();
+    DWGOperate* target = InitDWG();
+    DWG_POINT a = {0, 0}, b = {5, 5}, at = {10, 10};
+    TessmorSize size = {10, 10};
+    TessmorRect rect = {0, 0, 100, 100};
+    CreateDWG(source, 1);
+    AddLine(source, a, b, 0, NULL, NULL);
+    CreateDWG(target, 1);
+    CHECK(InsertDrawing2(target, source, at));
+    CHECK(!InsertDrawing3(target, source, at, NULL));
+    Explode(target, false);
+    checkExtents(target, 10, 10, 15, 15);
+    CHECK(InsertDrawing3(target, source, a, &size)); /* 5 x 5 stretched evenly to 10 x 10 */
+    checkExtents(target, 0, 0, 15, 15);
+    CHECK(SetDWGDimColorIndex(target, 1, 1, 1) == 0);
+    DrawDWG(target, NULL, &rect, false, 0, 0, NULL); /* no device context: nothing drawn */
+    EraseBackgroudLayer(target);
+    CHECK(host_prompt_count() == 0);
+    DestroyDWG(source);
+    DestroyDWG(target);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -198,6 +223,7 @@ int main(int argc, char** argv)
     lineAtScaleTwoReadsBackDoubled();
     missingFile();
     fromMemory();
+    composing();
     refusals();
     addingCases();
 

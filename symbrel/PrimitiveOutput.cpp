@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -181,6 +182,94 @@ void DrawTextDot(DeviceContext& dc, float x, float y, float h, int d, float cosA
     dot.Output(&dc, t, colourMode, 1);
 }
 
+// What every character of a text shares: cells, advance, device sizes, escapement and colour.
+struct TextMeasures {
+    TextMeasures(CSymbolText& text, const PlacementTransform& t, int colourMode)
+        : t(t), colourMode(colourMode)
+    {
+        const float a = float(DegreesToRadians(text.m_fAngle));
+        cosA = std::cos(a), sinA = std::sin(a);
+        h = text.m_nHeight / 20;
+        const float cw = float(text.m_nWidth20) * float(h) / 20;
+        dx = 0.6f * cw * text.m_fSpacing * cosA, dy = 0.6f * cw * text.m_fSpacing * sinA;
+        escapement = RoundToInt(10 * NormalizeAngle(text.m_fAngle - float(t.angle)));
+        colour = symbrel::ResolveColour(text, colourMode);
+        fontHeight = RoundToInt(t.scale * float(h));
+        fontWidth = RoundToInt(t.scale * cw / 2);
+        narrowWidth = RoundToInt(t.scale * cw / 4);
+    }
+
+    const PlacementTransform& t;
+    int colourMode;
+    float cosA, sinA;
+    int h;  // whole template units
+    float dx, dy;
+    int escapement;
+    uint32_t colour;
+    int fontHeight, fontWidth, narrowWidth;
+};
+
+// Writes a text's characters: its font selected for the text, a narrower one for '.', '(' and ')', the
+// previous font given back at the end.
+class TextPen {
+public:
+    TextPen(DeviceContext& dc, const CSymbolText& text, const TextMeasures& m) : m_dc(dc), m_text(text), m_m(m)
+    {
+        dc.setTextColor(m.colour);
+        dc.setBkMode(canvas::TRANSPARENT);
+        m_font = font(m.fontWidth);
+        m_previous = dc.selectFont(m_font);
+        const bool onlyDot = text.m_strText == QLatin1String(".");
+        m_dotWidth = int(int64_t(text.m_nHeight) * text.m_nWidth20 / (onlyDot ? 800 : 1600));
+        m_dotHeight = text.m_strFace == QLatin1String("Arial Black") ? 1.2f * float(text.m_nHeight) / 20 : float(m.h);
+    }
+    ~TextPen() { m_dc.selectFont(m_previous); }
+
+    void glyph(QChar ch, bool narrow, float x, float y, const SymbolPointF& p)
+    {
+        if (narrow)
+            m_dc.selectFont(font(m_m.narrowWidth));
+        if (ch == u'.')
+            DrawTextDot(m_dc, x, y, m_dotHeight, m_dotWidth, m_m.cosA, m_m.sinA, m_m.t, m_text, m_m.colour,
+                        m_m.colourMode);
+        else
+            m_dc.textOut(rounded(p), QString(ch));
+        if (narrow)
+            m_dc.selectFont(m_font);
+    }
+
+private:
+    canvas::LogFont font(int width) const
+    {
+        return symbrel::fontCache().GetFont(m_m.fontHeight, width, m_m.escapement, m_text.m_strFace,
+                                            m_text.m_nWeight401);
+    }
+
+    DeviceContext& m_dc;
+    const CSymbolText& m_text;
+    const TextMeasures& m_m;
+    canvas::LogFont m_font, m_previous;
+    int m_dotWidth = 0;
+    float m_dotHeight = 0;
+};
+
+// The next glyph record, and the string record with the first.
+void collectGlyph(CSymbolText& text, const TextMeasures& m, QChar ch, const SymbolPointF& p)
+{
+    SYMBOL_WORD& w = text.m_words[++text.m_nGlyphCount];
+    w = {};
+    w.x = p.x, w.y = p.y, w.angle = text.m_fAngle;
+    const QByteArray bytes = symbrel::gbkBytes(QStringView(&ch, 1)).left(3);
+    std::memcpy(w.glyph, bytes.constData(), size_t(bytes.size()));
+    w.face = text.m_strFace;
+    w.height = m.t.scale * float(m.h);
+    w.width = text.m_nWidth20 / 20;
+    w.weight = text.m_nWeight401 != 0 ? text.m_nWeight401 : 400;
+    w.colour = m.colour;
+    if (text.m_nGlyphCount == 1)
+        text.m_string = {w.x, w.y, w.angle, text.m_strText, w.face, w.height, w.width, w.weight, {}, w.colour};
+}
+
 }  // namespace
 
 int CSymbolPrimitive::Output(DeviceContext*, const PlacementTransform&, int, int)
@@ -265,65 +354,26 @@ int CSymbolText::Output(DeviceContext* dc, const PlacementTransform& t, int colo
         return 0;
     if (m_words.size() <= MaxGlyphs)
         m_words.resize(MaxGlyphs + 1);
-
-    const float a = float(DegreesToRadians(m_fAngle));
-    const float cosA = std::cos(a), sinA = std::sin(a);
-    const int h = m_nHeight / 20;
-    const float cw = float(m_nWidth20) * float(h) / 20;
-    const float dx = 0.6f * cw * m_fSpacing * cosA, dy = 0.6f * cw * m_fSpacing * sinA;
-    const int escapement = RoundToInt(10 * NormalizeAngle(m_fAngle - float(t.angle)));
-    const uint32_t colour = symbrel::ResolveColour(*this, colourMode);
-    const int height = RoundToInt(t.scale * float(h));
-
-    canvas::LogFont mainFont, previousFont;
-    if (draw) {
-        dc->setTextColor(colour);
-        dc->setBkMode(canvas::TRANSPARENT);
-        mainFont = symbrel::fontCache().GetFont(height, RoundToInt(t.scale * cw / 2), escapement, m_strFace,
-                                                m_nWeight401);
-        previousFont = dc->selectFont(mainFont);
-    }
-    const bool onlyDot = m_strText == QLatin1String(".");
-    const int dotWidth = int(int64_t(m_nHeight) * m_nWidth20 / (onlyDot ? 800 : 1600));
-    const float dotHeight = m_strFace == QLatin1String("Arial Black") ? 1.2f * float(m_nHeight) / 20 : float(h);
+    const TextMeasures m(*this, t, colourMode);
+    std::optional<TextPen> pen;
+    if (draw)
+        pen.emplace(*dc, *this, m);
 
     float x = m_fX, y = m_fY;
     for (const QChar ch : m_strText) {
         const SymbolPointF p = t.map(x, y);
         const symbrel::GbkChar g = symbrel::gbkChar(ch);
         const bool narrow = g.bytes == 1 && symbrel::isNarrow(ch);
-        if (draw) {
-            if (narrow)
-                dc->selectFont(symbrel::fontCache().GetFont(height, RoundToInt(t.scale * cw / 4), escapement,
-                                                            m_strFace, m_nWeight401));
-            if (ch == u'.')
-                DrawTextDot(*dc, x, y, dotHeight, dotWidth, cosA, sinA, t, *this, colour, colourMode);
-            else
-                dc->textOut(rounded(p), QString(ch));
-            if (narrow)
-                dc->selectFont(mainFont);
+        if (pen) {
+            pen->glyph(ch, narrow, x, y, p);
         } else {
             if (m_nGlyphCount == MaxGlyphs)
-                return 1;
-            SYMBOL_WORD& w = m_words[++m_nGlyphCount];
-            w = {};
-            w.x = p.x, w.y = p.y, w.angle = m_fAngle;
-            const QByteArray bytes = symbrel::gbkBytes(QStringView(&ch, 1)).left(3);
-            std::memcpy(w.glyph, bytes.constData(), size_t(bytes.size()));
-            w.face = m_strFace;
-            w.height = t.scale * float(h);
-            w.width = m_nWidth20 / 20;
-            w.weight = m_nWeight401 != 0 ? m_nWeight401 : 400;
-            w.colour = colour;
-            if (m_nGlyphCount == 1) {
-                m_string = {w.x, w.y, w.angle, m_strText, w.face, w.height, w.width, w.weight, {}, colour};
-            }
+                return 1;  // the rest of a longer text is dropped
+            collectGlyph(*this, m, ch, p);
         }
         const float step = g.bytes == 2 ? 2.0f : narrow ? 0.5f : 1.0f;
-        x += step * dx;
-        y += step * dy;
+        x += step * m.dx;
+        y += step * m.dy;
     }
-    if (draw)
-        dc->selectFont(previousFont);
     return 1;
 }

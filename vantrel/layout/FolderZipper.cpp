@@ -41,7 +41,8 @@ uLong unixMode(const QFileInfo& info)
 zip_fileinfo entryInfo(const QFileInfo& info)
 {
     zip_fileinfo zi{};
-    const QDateTime time = info.lastModified();
+    // A zip time starts in 1980: older files (a zero time, say) get the earliest one.
+    const QDateTime time = std::max(info.lastModified(), QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
     zi.tmz_date = {uInt(time.time().second()), uInt(time.time().minute()), uInt(time.time().hour()),
                    uInt(time.date().day()),    uInt(time.date().month() - 1), uInt(time.date().year())};
     zi.external_fa = unixMode(info) << 16 | (info.isDir() ? kDosDirectory : 0);

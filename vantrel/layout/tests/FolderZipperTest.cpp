@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,9 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                   QFile::ExeGroup);
         QDir().mkpath(job + QStringLiteral("/PDF"));
+        QFile old(job + QStringLiteral("/Drawing/a.dwg"));
+        old.open(QIODevice::ReadWrite);
+        old.setFileTime(QDateTime::fromSecsSinceEpoch(0), QFileDevice::FileModificationTime);  // before zip time
         QFile::link(job + QStringLiteral("/Drawing"), job + QStringLiteral("/loop"));  // left out, never followed
         mkfifo(QFile::encodeName(job + QStringLiteral("/pipe")).constData(), 0600);  // left out, never opened
         return job;
@@ -117,6 +121,7 @@ TEST_F(FolderZipper, PackedFolderIsWhatUnzipExpects)
     EXPECT_THAT(listing, Not(HasSubstr(" /Job"))) << "no leading slash";
     EXPECT_THAT(listing, Not(HasSubstr("loop"))) << "links are not packed";
     EXPECT_THAT(listing, Not(HasSubstr("pipe")));
+    EXPECT_THAT(listing, HasSubstr("1980-01-01 00:00   Job/Drawing/a.dwg")) << "the earliest zip time";
     EXPECT_THAT(listing, Not(HasSubstr(" Job/\n"))) << "the packed folder itself gets no entry";
 
     ASSERT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), archive}, &out), 0);

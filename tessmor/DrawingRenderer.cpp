@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxNesting = 32;
 constexpr int kDefaultWeight = 25;  // hundredths of a millimetre
 constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kMaxTextPixels = 1e6;
 
 QTransform toQTransform(const Placement& p) { return QTransform(p.a, p.c, p.b, p.d, p.tx, p.ty); }
 
@@ -203,8 +204,8 @@ void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
     const QPointF origin = own.toDevice.map(QPointF(at.x, at.y));
     const QPointF up = own.toDevice.map(QPointF(at.x - std::sin(t.rotation) * t.height, at.y + std::cos(t.rotation) * t.height));
     const double heightPx = std::hypot(up.x() - origin.x(), up.y() - origin.y());
-    if (heightPx < 1 || t.text.isEmpty())
-        return;
+    if (heightPx < 1 || heightPx > kMaxTextPixels || t.text.isEmpty())
+        return;  // too small to read, or far larger than any device
     canvas::LogFont font;
     font.height = -std::max(1, int(std::lround(heightPx)));
     const QPointF along = own.toDevice.map(QPointF(at.x + std::cos(t.rotation), at.y + std::sin(t.rotation)));

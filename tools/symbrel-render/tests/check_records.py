@@ -7,6 +7,7 @@
    degrees.
 2. Every template of the template source has a sample, and every sample renders to a PNG whose header
    is sound and to records that hold something.
+3. Bad requests end with an error and write nothing.
 """
 import argparse
 import json
@@ -229,6 +230,15 @@ def check_samples(tool, samples, templates, work, failures):
             failures.append("%s.json holds no records" % name)
 
 
+def check_refusals(tool, work, failures):
+    png = os.path.join(work, "refused.png")
+    for args, code in ((["99"], 1), (["9999"], 1), (["--height", "0", "301"], 2), (["--colour", "red", "301"], 2),
+                       (["abc"], 2)):
+        result = subprocess.run([tool, "--png", png, *args], capture_output=True, text=True)
+        if result.returncode != code or "symbrel-render:" not in result.stderr or os.path.exists(png):
+            failures.append("%s: exit %d, %r" % (" ".join(args), result.returncode, result.stderr.strip()))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
@@ -240,6 +250,7 @@ def main():
     failures = []
     check_characteristics(args.tool, args.work, failures)
     check_samples(args.tool, args.samples, args.templates, args.work, failures)
+    check_refusals(args.tool, args.work, failures)
     for f in failures:
         print(f)
     print("%d failures" % len(failures))

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <tuple>
 
 using canvas::DrawCall;
 using symbrel::PlacementTransform;
@@ -432,12 +433,15 @@ TEST(DrawLoop, CollectingPassesReplaceTheRecords)
     EXPECT_FLOAT_EQ(lines(t)[1].y2, 300);
     EXPECT_FLOAT_EQ(t.m_outCircles.at(1).radius, 10);
 
-    const QList<SYMBOL_LINE> turned = lines(t);
-    t.Show(nullptr, 100.0f, 200.0f, 50.0f, 45, 0);  // 45 places as 0
+    t.Show(nullptr, 100, 200, 50, 45, 0);  // 45 places as 0
+    const QList<SYMBOL_LINE> odd = lines(t);
     t.Show(nullptr, 100, 200, 50, 0, 0);
-    EXPECT_FLOAT_EQ(lines(t)[1].x1, 100);
-    EXPECT_FLOAT_EQ(lines(t)[1].y1, 250);
-    EXPECT_NE(lines(t)[1].x1, turned[1].x1);
+    const QList<SYMBOL_LINE> upright = lines(t);
+    EXPECT_FLOAT_EQ(upright[1].x1, 100);
+    EXPECT_FLOAT_EQ(upright[1].y1, 250);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(std::tie(odd[i].x1, odd[i].y1, odd[i].x2, odd[i].y2),
+                  std::tie(upright[i].x1, upright[i].y1, upright[i].x2, upright[i].y2));
 }
 
 TEST(DrawLoop, UnloadedAndFlatTemplatesPlaceNothing)

@@ -33,18 +33,17 @@ public:
 
     // Frames in reading order: top to bottom, then left to right.
     QList<FoundFrame> find(const Scene& scene) const;
-    // The form and scale of a rectangle taken as an outer border, if it is one.
-    std::optional<FoundFrame> matchOuter(const QRectF& rect) const;
     // The form of a paper size at 1:1, or "WxH" when it is none.
     QString formNameOf(const QSizeF& paperMm) const;
     // A whole page taken as a frame at 1:1 (its inner frame the standard one with a binding edge).
     FoundFrame pageFrame(const QSizeF& paperMm) const;
-    const QList<PaperForm>& forms() const { return m_forms; }
 
 private:
     struct Margins {
         double left, right, top, bottom;  // millimetres, landscape or portrait as drawn
     };
+    // The form and scale of a rectangle taken as the outer border, or as the inner frame.
+    std::optional<FoundFrame> matchOuter(const QRectF& rect) const;
     std::optional<FoundFrame> matchInner(const QRectF& rect) const;
     QList<Margins> marginsOf(const PaperForm& form) const;
     QRectF innerFrameOf(const FoundFrame& frame, const QList<QRectF>& candidates) const;

@@ -17,7 +17,6 @@ public:
     CPDFViewPort(std::shared_ptr<plugins::PdfSource> source, int page, const plugins::FoundFrame& frame);
     void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
     QList<CDrawingText> Texts() const override;
-    int PageIndex() const { return m_page; }
 
 private:
     std::shared_ptr<plugins::PdfSource> m_source;

@@ -18,7 +18,6 @@ public:
     // Takes the frame's geometry, form and scale.
     void SetFrame(const plugins::FoundFrame& frame);
     void SetScene(std::shared_ptr<const plugins::Scene> scene) { m_scene = std::move(scene); }
-    const plugins::Scene* GetScene() const { return m_scene.get(); }
     QRectF FrameRect() const;
 
     void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;

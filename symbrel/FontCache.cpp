@@ -1,15 +1,26 @@
 #include "symbrel/FontCache.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace symbrel {
+
+namespace {
+
+// Sizes come from template values scaled to the device and may lie anywhere in the int range.
+bool near(int a, int b, int64_t tolerance)
+{
+    return std::llabs(int64_t(a) - int64_t(b)) <= tolerance;
+}
+
+}  // namespace
 
 canvas::LogFont FontCache::GetFont(int height, int width, int escapement, const QString& face, int weight)
 {
     for (int i = 1; i <= m_count; ++i) {
         const Slot& s = m_slots[size_t(i)];
-        if (std::abs(s.height - height) <= 1 && std::abs(s.width - width) <= 1
-            && std::abs(s.escapement - escapement) <= 10 && std::abs(s.weight - weight) <= 99 && s.face == face)
+        if (near(s.height, height, 1) && near(s.width, width, 1) && near(s.escapement, escapement, 10)
+            && near(s.weight, weight, 99) && s.face == face)
             return s.font;
     }
     if (m_count >= Slots)
@@ -40,7 +51,7 @@ canvas::LogFont FontCache::makeFont(int height, int width, int escapement, const
         }
     }
     canvas::LogFont f;
-    f.height = -height;
+    f.height = height == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -height;
     f.width = width;
     f.escapement = escapement;
     f.orientation = escapement;

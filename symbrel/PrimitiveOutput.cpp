@@ -117,10 +117,10 @@ public:
         if (e < s)
             e += 360;
         const double delta = (e - s) / kDegreesPerRadian;
-        int n = RoundToInt(float(std::fabs(2 * m_arc.m_fRadius * delta))) + 1;
-        if (n > 12)
-            n = 12 * RoundToInt(float(n) / 12);
-        n = std::clamp(n, 1, kMaxArcSegments);
+        int64_t chords = int64_t(RoundToInt(float(std::fabs(2 * m_arc.m_fRadius * delta)))) + 1;
+        if (chords > 12)
+            chords = 12 * int64_t(RoundToInt(float(chords) / 12));
+        const int n = int(std::clamp<int64_t>(chords, 1, kMaxArcSegments));
         double a = s / kDegreesPerRadian;
         m_dc.moveTo(point(a));
         for (int i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 using canvas::DrawCall;
@@ -239,6 +240,12 @@ TEST(ArcOutput, DashedArcsAndPointsBeyondTheDevice)
     EXPECT_LT(beyond, inside);
     EXPECT_GT(beyond, 0);
 
+    // An arc of a radius far beyond any symbol draws a bounded number of chords.
+    CSymbolArc huge = arc(0, 0, 1e7f, 0, 0, 0x400, 0);
+    const qsizetype chords = record([&](canvas::DeviceContext& dc) { huge.Output(&dc, placed(0, 0, 0.003f, 0), 1, 1); }).size();
+    EXPECT_LE(chords, 12 * 8192);
+    EXPECT_GT(chords, 12 * 7500);
+
     // Collecting keeps the template's angles and flags and scales the radius.
     CSymbolArc c = arc(1, 2, 3, 30, 60, 0x100, 0);
     c.Output(nullptr, placed(10, 10, 2, 0), 1, 0);
@@ -288,6 +295,9 @@ TEST(FontCacheTest, NearlyEqualFontsAreSharedAndAFullCacheEmpties)
     EXPECT_EQ(cache.count(), 1);
     EXPECT_EQ(cache.GetFont(21, 10, 0, "宋体", 0).height, -21);
     EXPECT_EQ(cache.count(), 2);
+    // Sizes at the ends of the int range compare and negate without overflow.
+    EXPECT_EQ(cache.GetFont(std::numeric_limits<int>::min(), 0, 0, "宋体", 0).height, std::numeric_limits<int>::max());
+    EXPECT_EQ(cache.GetFont(std::numeric_limits<int>::max(), 0, 0, "宋体", 0).height, -std::numeric_limits<int>::max());
 }
 
 TEST(FontCacheTest, FacesChooseCharsetAndDefaultWeight)

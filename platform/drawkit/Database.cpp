@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/Errors.h"
 
+#include <algorithm>
 #include <set>
 
 namespace drawkit {
@@ -166,14 +167,19 @@ std::vector<ObjectId> Database::blockReferences(const QString& blockName, bool d
 
 Box3 Database::blockExtents(const QString& name, const Placement& at, int depth) const
 {
+    // The blocks being measured on this thread, outermost first: a block that holds itself (a cycle of a
+    // hostile file) adds nothing on the second visit, so fan-out cannot grow exponentially.
+    thread_local std::vector<const Block*> road;
     Box3 box;
     const Block* block = blocks.find(name);
-    if (!block || depth > kMaxNesting)
+    if (!block || depth > kMaxNesting || std::find(road.begin(), road.end(), block) != road.end())
         return box;
+    road.push_back(block);
     forEachEntity(*block, [&](const Entity& e) {
         if (e.visible)
             e.addExtents(*this, at, box, depth);
     });
+    road.pop_back();
     return box;
 }
 

@@ -59,6 +59,19 @@ TEST(Database, ExtentsFollowBlockReferencesAndSkipErased)
     EXPECT_EQ(db.extents().min.x, 10);
 }
 
+TEST(Database, ExtentsOfABlockThatHoldsItselfEnd)
+{
+    Database db;
+    const ObjectId loop = db.addBlock("Loop").id;
+    for (int i = 0; i < 3; ++i)  // thirty levels of threefold fan-out would never end
+        addRef(db, "Loop", {}, loop);
+    addLine(db, {0, 0, 0}, {2, 3, 0}, loop);
+    addRef(db, "Loop", {10, 0, 0}, 0, 1);
+    const Box3 box = db.extents();
+    EXPECT_EQ(box.min, (Point3{10, 0, 0}));
+    EXPECT_EQ(box.max, (Point3{12, 3, 0}));
+}
+
 TEST(Database, BlockReferencesDirectAndThroughNesting)
 {
     Database db;

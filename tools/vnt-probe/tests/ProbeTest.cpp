@@ -1,4 +1,5 @@
 // vnt-probe over fixtures made by ezdxf (samples/make_fixtures.py), QPdfWriter and by hand.
+#include "platform/system/Gbk.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -70,6 +71,15 @@ TEST(Probe, FramesOfDrawingsAndPlotFiles)
     // A drawing without frames gives no view port and the engine's warning 18.
     EXPECT_THAT(probe({sample(QStringLiteral("no-frame.dxf"))}).lines.join('\n').toStdString(),
                 HasSubstr("W18:"));
+}
+
+TEST(Probe, OsdSheetDrawing)
+{
+    // The OSD reader's sample sheet, written in GBK as the Windows writer did.
+    QFile utf8(testkit::sourceDir() + QStringLiteral("/tools/osd-dump/samples/sheet.osd.utf8"));
+    ASSERT_TRUE(utf8.open(QIODevice::ReadOnly));
+    const QString path = writeFile("sheet.osd", sys::toGbk(QString::fromUtf8(utf8.readAll())));
+    EXPECT_THAT(viewPorts(probe({path})), ElementsAreArray(QStringList{"  [1] A3 420x297 mm 1:1 \"sheet\""}));
 }
 
 TEST(Probe, TitleBlockAndPartsListWithChineseTextAttributesAndMText)

@@ -70,6 +70,16 @@ void DrawingRenderer::drawBlock(const Block& block, const Inherited& in)
     });
 }
 
+// A block that holds a reference to itself, directly or further down, is drawn once on that road.
+void DrawingRenderer::drawNested(const Block& block, const Inherited& in)
+{
+    if (in.depth > kMaxNesting || std::find(m_drawing.begin(), m_drawing.end(), &block) != m_drawing.end())
+        return;
+    m_drawing.push_back(&block);
+    drawBlock(block, in);
+    m_drawing.pop_back();
+}
+
 const Layer* DrawingRenderer::layerOf(const Entity& e, const Inherited& in) const
 {
     const bool inherits = in.depth > 0 && e.layer == QLatin1String("0");
@@ -127,9 +137,8 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
     case EntityKind::MText: drawMText(static_cast<const MText&>(e), own); break;
     case EntityKind::BlockReference: drawReference(static_cast<const BlockReference&>(e), in, own); break;
     case EntityKind::Dimension:
-        if (const Block* graphics = m_db.blocks.find(static_cast<const Dimension&>(e).blockName);
-            graphics && in.depth < kMaxNesting)
-            drawBlock(*graphics, {in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
+        if (const Block* graphics = m_db.blocks.find(static_cast<const Dimension&>(e).blockName))
+            drawNested(*graphics, {in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
         break;
     default: break;  // attribute definitions show only in the block editor; unknown entities have no graphics here
     }
@@ -138,12 +147,12 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
 void DrawingRenderer::drawReference(const BlockReference& ref, const Inherited& in, const Inherited& own)
 {
     const Block* block = m_db.blocks.find(ref.blockName);
-    if (!block || block->isLayout() || in.depth >= kMaxNesting)
+    if (!block || block->isLayout())
         return;
     const Placement at = ref.placement();
     const Point3 base = at.apply(block->origin);
     const QTransform placed = toQTransform(at) * QTransform::fromTranslate(ref.position.x - base.x, ref.position.y - base.y);
-    drawBlock(*block, {placed * in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
+    drawNested(*block, {placed * in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
     for (const Attribute& a : ref.attributes)
         if (a.visible && !a.erased && !(a.flags & 1)) {
             const Layer* layer = layerOf(a, in);

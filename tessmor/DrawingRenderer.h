@@ -34,6 +34,7 @@ private:
         int depth;
     };
     void drawBlock(const drawkit::Block& block, const Inherited& in);
+    void drawNested(const drawkit::Block& block, const Inherited& in);
     void drawEntity(const drawkit::Entity& e, const Inherited& in);
     void drawReference(const drawkit::BlockReference& ref, const Inherited& in, const Inherited& own);
     void drawText(const drawkit::TextData& t, const Inherited& own);
@@ -53,6 +54,7 @@ private:
     canvas::DeviceContext& m_dc;
     const RenderSettings& m_settings;
     QTransform m_worldToDevice;
+    std::vector<const drawkit::Block*> m_drawing;  // the blocks being drawn, outermost first
 };
 
 }  // namespace tessmor

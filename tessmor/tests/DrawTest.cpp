@@ -231,3 +231,31 @@ TEST_F(TessmorTest, TextWidthFactorNarrowsTheGlyphs)
     EXPECT_GT(normal, 40);
     EXPECT_NEAR(narrow, normal / 2.0, normal / 8.0);
 }
+
+TEST_F(TessmorTest, DegenerateContentDrawsWithoutHarm)
+{
+    Handle h;
+    makeDrawing(h, 1);
+    Database& db = *h->database;
+    const ObjectId loop = db.addBlock("Loop").id;
+    for (int i = 0; i < 3; ++i) {  // a block that inserts itself three times
+        auto self = std::make_unique<BlockReference>();
+        self->blockName = "Loop";
+        db.append(std::move(self), loop);
+    }
+    auto line = std::make_unique<Line>();
+    line->end = {10, 10, 0};
+    db.append(std::move(line), loop);
+    auto outer = std::make_unique<BlockReference>();
+    outer->blockName = "Loop";
+    db.append(std::move(outer));
+    auto dot = std::make_unique<Circle>();  // no radius
+    db.append(std::move(dot));
+    auto poly = std::make_unique<Polyline>();
+    poly->vertices = {{5, 5, 1}, {5, 5, 1}};  // a bulge over no chord
+    db.append(std::move(poly));
+
+    Canvas c;
+    c.draw(h, 0);
+    EXPECT_GT(c.count(kRed), 150);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Placement arithmetic of the layout view: where the sheets and windows land in device units, how large the
+// scroll extent is and which zoom a new view starts at. Pure arithmetic apart from
+// UpdateDrawingWindowLocation, which hands every laid-out window its rectangle.
+#include "vantrel/layout/PrintSheet.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
+
+class CPrintSettingConfig;
+class CCandidatePaperList;
+
+namespace layout {
+
+constexpr double kSheetSpacing = 20;  // mm above the first sheet and between sheets
+
+// Zoom a new view starts at, from the widest paper in use (tenths of a millimetre): ≥ 8410 0.2, ≥ 4200
+// 0.3, ≥ 297 0.5, else 1.0.
+double InitialZoom(const CPrintSettingConfig& print, const CCandidatePaperList& papers);
+
+// Scroll extent in millimetres: the widest sheet and the stacked sheets, or without sheets room for one
+// paper of the print settings (or of the widest candidate paper).
+QSizeF ScrollExtent(const PrintSheetList& sheets, const CPrintSettingConfig& print, const CCandidatePaperList& papers);
+// The same in device units; pixelsPerMm is the device's LOGPIXELSX / 25.4 (zoom not applied).
+QSize ScrollSize(const QSizeF& extent, double pixelsPerMm, double zoom);
+
+// Top-left corner of every sheet's paper, in device units of the whole scroll extent; s = device pixels
+// per millimetre at the present zoom, totalWidth the scroll extent's width in device units.
+QList<QPoint> SheetOrigins(const PrintSheetList& sheets, int totalWidth, double s);
+
+// Origin (mm, relative to the paper's corner) of a row's content on its sheet.
+QMPoint RowOrigin(const PrintSheet& sheet, const PrintSheetRow& row);
+// A window's device rectangle on its sheet (right and bottom edges outside, as hit testing wants them).
+QRect WindowRect(const PrintSheet& sheet, const PrintSheetRow& row, const QMRect& window, const QPoint& paper, double s);
+
+// Gives every laid-out window its device rectangle (CDrawingWindow::SetLogRectOnScreen).
+void UpdateDrawingWindowLocation(const PrintSheetList& sheets, int totalWidth, double s);
+
+}  // namespace layout

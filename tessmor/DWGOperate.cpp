@@ -14,13 +14,8 @@ void DWGOperate::takeDrawing(std::unique_ptr<Database> drawing)
 {
     database = std::move(drawing);
     ++drawingGeneration;
-    // Ids of the replaced drawing must never reach the new one.
-    explodedProxyIds.clear();
-    highlightNumber = 0;
-    highlightColour = 0;
-    highlightedEntity = 0;
-    recolouredIds.clear();
-    previousColours.clear();
+    // Ids and names of the replaced drawing must never reach the new one.
+    clearHighlight();
     dimExplodeBlockName.clear();
     lastCreatedLayer = lastCreatedBlock = 0;
 }
@@ -72,8 +67,6 @@ void DWGOperate::prepareRead()
 {
     database->insertionBase = {};
     lineWeightCorrected = false;
-    explodeBlockName.clear();
-    explodedProxyIds.clear();
     tessmor::guarded([&] { cleanFontNames(); });
     valid = tessmor::guarded([&] { ensureLayer(kBackgroundLayer); });
 }

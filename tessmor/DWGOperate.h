@@ -6,17 +6,16 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 #include <vector>
 
 inline const QString kBackgroundLayer = QStringLiteral("BackGroundLayer");
 inline const QString kBackgroundLayer2 = QStringLiteral("Back_Ground_Layer_2");
 
-// A struct, as the C header declares it.
 namespace tessmor {
 class CVectorization;
 }
 
+// A struct, as the C header declares it.
 struct DWGOperate {
     DWGOperate();
     virtual ~DWGOperate();
@@ -32,8 +31,6 @@ struct DWGOperate {
     // State of the display operations (line-weight correction, annotation highlight): ids into the drawing
     // they were taken from.
     bool lineWeightCorrected = false;
-    QString explodeBlockName;
-    std::vector<drawkit::ObjectId> explodedProxyIds;
     int highlightNumber = 0;
     unsigned short highlightColour = 0;
     drawkit::ObjectId highlightedEntity = 0;

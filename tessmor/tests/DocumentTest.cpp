@@ -96,7 +96,7 @@ TEST_F(TessmorTest, OpenKeepsThePreviousDrawingWhenTheNewOneCannotBeRead)
     WriteDWG(maker, utf8(path("circle.dwg")), 0);
     OpenDWG(h, utf8(path("circle.dwg")));
     ASSERT_TRUE(h->valid);
-    h->highlightNumber = 7, h->highlightedEntity = 99, h->explodedProxyIds = {5};  // state of this drawing
+    h->highlightNumber = 7, h->highlightedEntity = 99, h->recolouredIds = {5};  // state of this drawing
     h->dimExplodeBlockName = "NotNormalEntity_Explode_Block_1";
 
     prompts.asked.clear();
@@ -110,7 +110,7 @@ TEST_F(TessmorTest, OpenKeepsThePreviousDrawingWhenTheNewOneCannotBeRead)
     OpenDWG(h, utf8(path("circle.dwg")));
     EXPECT_EQ(h->highlightNumber, 0);
     EXPECT_EQ(h->highlightedEntity, 0u);
-    EXPECT_TRUE(h->explodedProxyIds.empty());
+    EXPECT_TRUE(h->recolouredIds.empty());
     EXPECT_TRUE(h->dimExplodeBlockName.isEmpty());  // a block of that name in the new drawing is not ours
 }
 

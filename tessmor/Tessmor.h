@@ -22,7 +22,7 @@ typedef struct DWG_POINT {
 } DWG_POINT;
 
 /* The Win32 shapes of the interface, under names of their own. */
-typedef void* TessmorDC;                  /* device to draw into */
+typedef void* TessmorDC;                  /* a canvas::DeviceContext* the host made over its QPainter */
 typedef struct TessmorRect { int32_t left, top, right, bottom; } TessmorRect;
 typedef struct TessmorSize { int32_t cx, cy; } TessmorSize;
 typedef uint32_t TessmorColor;            /* 0x00BBGGRR */

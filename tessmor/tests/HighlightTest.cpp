@@ -112,6 +112,14 @@ TEST_F(HighlightTest, WrittenFilesHoldTheOriginalColours)
     EXPECT_EQ(text["color"], 3);
     EXPECT_EQ(text["xdata"]["OVDIMID"], (QJsonArray{QJsonArray{1000, "dim"}, QJsonArray{1070, "7"}}));
 
+    ASSERT_EQ(SetDWGDimColorIndex(h, 8, 1, 1), 1);
+    WriteDWG(h, utf8(path("dimension.dxf")), 0);
+    s = ezdxfSummary(path("dimension.dxf"));
+    const QJsonArray graphics = s["blocks"].toObject()["*D1"].toArray()[1].toArray();
+    ASSERT_EQ(graphics.size(), 3);
+    for (const QJsonValue& e : graphics)
+        EXPECT_EQ(e["color"], 256);
+
     ASSERT_EQ(SetDWGDimColorIndex(h, 9, 4, 1), 1);
     WriteDWG(h, utf8(path("pieces.dxf")), 0);
     s = ezdxfSummary(path("pieces.dxf"));

@@ -23,10 +23,12 @@ struct Placed {
 
 struct Band {
     double height = 0;  // real: the longest window of the band
+    double area = 0;    // inflated area of its windows
     std::vector<Placed> windows;
     void add(int item, double x, double y, const Shape& shape, double vertGap)
     {
         windows.push_back({item, x, y, shape.turned});
+        area += shape.a * shape.b;
         height = std::max(height, y + shape.b - vertGap);
     }
 };
@@ -35,6 +37,14 @@ struct Band {
 struct Strategy {
     bool lowBands = false;  // open bands on the window's shortest fitting side
     bool byArea = false;    // fill a segment with the largest window rather than the widest
+    bool densestBand = false;  // open each band with the window that fills it best ...
+    double openerRatio = 1;    // ... among those at least this fraction as long as the usual opener
+};
+
+// Tried in turn by PackStrip; each wins on some mixes of sizes and strip widths.
+constexpr Strategy kStrategies[] = {
+    {false, false, false, 1}, {true, false, false, 1}, {false, true, false, 1}, {true, true, false, 1},
+    {false, false, true, 0.7}, {false, true, true, 0.7}, {false, false, true, 0},
 };
 
 class Packer {
@@ -120,7 +130,7 @@ public:
             if (fittingShapes(m_items[i]).empty())
                 bands.push_back(aloneInBand(i));
         while (m_left > 0)
-            bands.push_back(fillBand(oneLayer));
+            bands.push_back(nextBand(oneLayer));
         return stack(bands);
     }
 
@@ -207,6 +217,43 @@ private:
         return {best, bestShape};
     }
 
+    // The next band: opened as the strategy says, or, for the densest-band strategy, with whichever window
+    // and side among the longest windows left fills its band best.
+    Band nextBand(bool oneLayer)
+    {
+        const auto [first, firstShape] = opener();
+        if (!m_strategy.densestBand)
+            return fillBand(*first, firstShape, oneLayer);
+        std::vector<size_t> cursors;
+        for (const SizeClass& c : m_classes)
+            cursors.push_back(c.next);
+        const int left = m_left;
+        const auto rewind = [&] {
+            for (size_t i = 0; i < m_classes.size(); ++i)
+                m_classes[i].next = cursors[i];
+            m_left = left;
+        };
+        SizeClass* best = nullptr;
+        Shape bestShape;
+        double bestDensity = -1;
+        for (SizeClass& c : m_classes) {
+            if (c.empty())
+                continue;
+            for (const Shape& shape : c.shapes) {
+                if (shape.b < firstShape.b * m_strategy.openerRatio - kEps)
+                    continue;
+                const double density = fillBand(c, shape, oneLayer).area / (m_width * shape.b);
+                rewind();
+                if (density > bestDensity + kEps) {
+                    best = &c;
+                    bestShape = shape;
+                    bestDensity = density;
+                }
+            }
+        }
+        return fillBand(*best, bestShape, oneLayer);
+    }
+
     int take(SizeClass& c)
     {
         --m_left;
@@ -238,13 +285,12 @@ private:
     // Two dimensions: a skyline across the band, always filling its lowest segment (leftmost first) with
     // the best fitting window; a segment nothing fits is raised to its lower neighbour. One layer: windows
     // side by side along the band's top edge only.
-    Band fillBand(bool oneLayer)
+    Band fillBand(SizeClass& first, const Shape& firstShape, bool oneLayer)
     {
         Band band;
-        const auto [first, firstShape] = opener();
         const double length = firstShape.b;
         std::vector<Segment> line{{0, m_width, 0}};
-        band.add(take(*first), 0, 0, firstShape, m_s.vertGap);
+        band.add(take(first), 0, 0, firstShape, m_s.vertGap);
         occupy(line, 0, firstShape);
         while (m_left > 0) {
             size_t at = line.size();
@@ -293,8 +339,7 @@ std::vector<PackPlace> PackStrip(const std::vector<PackItem>& items, int mode, c
         return Packer(items, settings).inOrder();
     std::vector<PackPlace> best;
     double bestLength = 0;
-    for (const Strategy strategy : {Strategy{false, false}, Strategy{true, false}, Strategy{false, true},
-                                    Strategy{true, true}}) {
+    for (const Strategy& strategy : kStrategies) {
         std::vector<PackPlace> places = Packer(items, settings, strategy).inBands(mode == kPackEasyCutting);
         const double length = stripLength(items, places);
         if (best.empty() || length < bestLength - kEps) {

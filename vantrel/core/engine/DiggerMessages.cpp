@@ -2,6 +2,9 @@
 
 #include "vantrel/core/engine/DiggerTask.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 CDiggerMessage::CDiggerMessage(DiggerMessageId id, std::unique_ptr<CDiggerTask> task, CDiggerTaskDocument* client,
                                UndeliveredCount count)
     : m_id(id), m_task(std::move(task)), m_client(client), m_count(std::move(count))
@@ -85,4 +88,11 @@ int CDiggerMessageQueue::PendingCount() const
 {
     std::lock_guard lock(m_lock);
     return int(m_messages.size());
+}
+
+void DeliverOnEventLoop(CDiggerMessageQueue& mailbox, QObject* receiver)
+{
+    mailbox.SetWakeUp([&mailbox, receiver] {
+        QMetaObject::invokeMethod(receiver, [&mailbox] { mailbox.DeliverPending(); }, Qt::QueuedConnection);
+    });
 }

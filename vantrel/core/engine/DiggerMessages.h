@@ -90,3 +90,10 @@ private:
     std::condition_variable m_posted;
     std::deque<CDiggerMessage> m_messages;
 };
+
+class QObject;
+
+// The application's wake-up: each post schedules DeliverPending as a queued invocation on the receiver's
+// thread (the user-interface thread). The receiver must outlive the mailbox's deliveries: make the mailbox
+// a member of the receiver.
+void DeliverOnEventLoop(CDiggerMessageQueue& mailbox, QObject* receiver);

@@ -63,14 +63,17 @@ CDiggerThread::CDiggerThread(CParallelDiggerManager& engine) : m_engine(engine) 
 
 CDiggerThread::~CDiggerThread() { Stop(); }
 
+// Idle from the start: a task handed before the thread first waits stays in its work event.
 bool CDiggerThread::Start()
 {
+    SetState(kIdle);
+    m_idle.set();
     try {
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
+        SetState(kStopped);
         return false;
     }
-    SetState(kIdle);
     return true;
 }
 
@@ -114,7 +117,6 @@ void CDiggerThread::MarkCancelIfBusy()
 
 void CDiggerThread::Run()
 {
-    m_idle.set();
     sys::Event* events[] = {&m_work, &m_quit};
     while (sys::Event::waitAny(events) == 0) {
         m_idle.reset();

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+#include <thread>
+
 using namespace enginetest;
 
 namespace {
@@ -36,7 +40,7 @@ TEST(Batch, AnEmptyBatchShowsNothingAndSendsNothing)
     EXPECT_EQ(rig.view.shown, 0);
     EXPECT_EQ(rig.view.begun, 0);
     EXPECT_EQ(rig.mailbox.PendingCount(), 0);
-    EXPECT_TRUE(rig.engine.IsIdle());
+    EXPECT_TRUE(rig.engine.IsIdle());  // at once: nothing was posted
 }
 
 // A batch opened while the engine still loads is refused but still counts as open; the drawing of a task
@@ -65,6 +69,40 @@ TEST(Batch, BusyEngineAndClosedTask)
     EXPECT_TRUE(rig.document.docs.empty());
     EXPECT_EQ(rig.document.rearranged, 0);
     EXPECT_TRUE(rig.window.TextsWithCode(-1).filter(QStringLiteral("本次")).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// In the application the results arrive as queued invocations on the user-interface thread's event loop.
+TEST(Batch, ResultsArriveOnTheEventLoop)
+{
+    QObject frame;
+    QEventLoop loop;
+    EngineRig rig;
+    DeliverOnEventLoop(rig.mailbox, &frame);
+    const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
+    WriteDxf(path);
+    struct QuitOnBatchDone : RecordingHandler {
+        using RecordingHandler::RecordingHandler;
+        void OnTasksDone(CDiggerTaskDocument* client) override
+        {
+            RecordingHandler::OnTasksDone(client);
+            deliveredOn = std::this_thread::get_id();
+            loop->quit();
+        }
+        QEventLoop* loop = nullptr;
+        std::thread::id deliveredOn;
+    } handler(rig.batch);
+    handler.loop = &loop;
+    rig.mailbox.SetHandler(&handler);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);  // a failing run ends instead of hanging
+    rig.PostBatch({path});
+    loop.exec();
+    EXPECT_EQ(handler.ids, (std::vector<int>{WM_DIGGER_TASK_DONE, WM_DIGGER_TASKS_DONE}));
+    EXPECT_EQ(handler.deliveredOn, std::this_thread::get_id());
+    EXPECT_EQ(rig.document.docs.size(), 1u);
 }
 
 }  // namespace

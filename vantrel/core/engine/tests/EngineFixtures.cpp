@@ -6,6 +6,8 @@
 #include "platform/framework/OutputLine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace enginetest {
 
@@ -128,6 +130,17 @@ bool EngineRig::PumpUntil(const std::function<bool()>& done)
 bool EngineRig::PumpUntilMessage(int id)
 {
     return PumpUntil([&] { return Count(id) > 0; });
+}
+
+bool EngineRig::WaitUntilIdle()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!engine.IsIdle())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::yield();
+    return true;
 }
 
 int EngineRig::Count(int id) const { return int(std::count(handler.ids.begin(), handler.ids.end(), id)); }

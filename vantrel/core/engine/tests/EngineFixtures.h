@@ -110,6 +110,9 @@ struct EngineRig {
     // Delivers messages until the predicate holds; false when nothing came for 20 s.
     bool PumpUntil(const std::function<bool()>& done);
     bool PumpUntilMessage(int id);
+    // The workers mark themselves idle right after posting their last result: waits (20 s at most) until
+    // the engine is idle, delivering nothing.
+    bool WaitUntilIdle();
     int Count(int id) const;
 
     RecordingWindow window;

@@ -101,7 +101,7 @@ TEST(Engine, FiveFilesWithTwoFailing)
     EXPECT_TRUE(info.contains(QStringLiteral("==========本次： 加载成功 文件 3\n 个，图纸 3\n 个，失败文件 2\n 个==========")))
         << info.join('|').toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("==========累计： 文件 3\n 个，图纸 3\n 个==========")));
-    EXPECT_TRUE(rig.engine.IsIdle());
+    EXPECT_TRUE(rig.WaitUntilIdle());
 }
 
 // What each kind of file leaves in the output pane and in the task.
@@ -156,7 +156,7 @@ TEST(Engine, CancelWhileLoading)
     EXPECT_TRUE(rig.window.TextsWithCode(-1).contains(QStringLiteral("任务被取消")));
     EXPECT_EQ(rig.engine.GetState(), CParallelDiggerManager::kStopped);
     EXPECT_EQ(rig.engine.GetPendingCount(), 0);
-    EXPECT_TRUE(rig.engine.IsIdle());
+    EXPECT_TRUE(rig.WaitUntilIdle());
 
     rig.handler.ids.clear();
     rig.PostBatch({b});

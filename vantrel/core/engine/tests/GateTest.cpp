@@ -61,8 +61,7 @@ TEST_F(GateTest, BusyExtractionWaits500MsThenReportsCode39)
 
     release.set();
     ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
-    while (!rig.engine.IsIdle())  // the worker marks itself idle right after its last message
-        std::this_thread::yield();
+    ASSERT_TRUE(rig.WaitUntilIdle());
     clock.sleeps.clear();
     EXPECT_TRUE(gate.TryToDoCommandExclusively(CExclusiveCommandGate::kCommandWaitMs, true));
     EXPECT_TRUE(clock.sleeps.empty());

@@ -108,7 +108,8 @@ void CVectorization::render(const DWGOperate& handle, Pipeline& p, const Tessmor
                             bool clear)
 {
     const QRectF area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    DrawingRenderer(*handle.database, *p.dc, s, p.view.toDevice(rect)).drawModelSpace(clear ? std::optional(area) : std::nullopt);
+    DrawingRenderer renderer(*handle.database, *p.dc, s, p.view.toDevice(rect));
+    renderer.drawModelSpace(clear ? std::optional(area) : std::nullopt);
 }
 
 void CVectorization::DrawScreen(DWGOperate& handle, TessmorDC dc, const TessmorRect& rect, bool rotate90,

@@ -3,11 +3,18 @@
 #include "basnell/ErrorInfo.h"
 #include "ordrane/ModuleState.h"
 #include "ordrane/XmlValidation.h"
+#include "ordrane/ado/ADOConnection.h"
+#include "ordrane/ado/StoredDefinitions.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
 
 namespace {
 
 constexpr int kGeneralError = -10;
 constexpr int kInvalidArgument = -4;
+constexpr int kOutOfMemory = -104;
 constexpr int kNoConnection = -505;
 constexpr int kConnectionFailed = -508;
 
@@ -40,31 +47,76 @@ int Ordrane_isDBLinkSuccess()
     return kGeneralError;
 }
 
-// The database layer is not part of this build yet: no connection can be opened, so every non-null
-// pointer a host passes is not one of ours and is never touched.
-CADOConnection* Ordrane_ConnectDB(const char*)
+// The connections handed out and not yet given back: any other pointer a host passes is never touched.
+static std::set<CADOConnection*>& handedOut()
 {
-    return nullptr;
+    static std::set<CADOConnection*> connections;
+    return connections;
 }
 
-int Ordrane_DisConnectDB(CADOConnection*)
+static bool isOurs(CADOConnection* connection)
 {
-    return kGeneralError;
+    return handedOut().count(connection) != 0;
 }
 
-int Ordrane_DownLoadFile(CADOConnection* connection, const char*, const char*, int)
+CADOConnection* Ordrane_ConnectDB(const char* connectionString)
 {
-    return connection ? kConnectionFailed : kNoConnection;
+    auto connection = std::make_unique<CADOConnection>();
+    if (connection->OpenDataBase(QString::fromUtf8(connectionString), 0) < 0)
+        return nullptr;
+    handedOut().insert(connection.get());
+    return connection.release();
 }
 
-int Ordrane_GetChaListFromDB(CADOConnection* connection, const char*, char* buffer, int* length, int)
+int Ordrane_DisConnectDB(CADOConnection* connection)
+{
+    if (!isOurs(connection))
+        return kGeneralError;
+    handedOut().erase(connection);
+    connection->CloseDataBase();
+    delete connection;
+    return 0;
+}
+
+int Ordrane_DownLoadFile(CADOConnection* connection, const char* tableFileName, const char* targetPath, int)
+{
+    if (!connection)
+        return kNoConnection;
+    if (!isOurs(connection) || !connection->IsOpen())
+        return kConnectionFailed;
+    return ordrane::DownLoadTable(*connection, QString::fromUtf8(tableFileName), QString::fromUtf8(targetPath));
+}
+
+int Ordrane_GetChaListFromDB(CADOConnection* connection, const char* separator, char* buffer, int* length,
+                             int validOnly)
 {
     const int capacity = length ? *length : 0;
     if (length)
         *length = 0;
     if (buffer && capacity > 0)
         buffer[0] = '\0';
-    return connection ? kConnectionFailed : kNoConnection;
+    if (!connection)
+        return kNoConnection;
+    if (!isOurs(connection) || !connection->IsOpen())
+        return kConnectionFailed;
+    QStringList names;
+    const int r = ordrane::ReadTableNames(*connection, validOnly != 0, names);
+    if (r < 0)
+        return r;
+    QByteArray text;
+    const QByteArray sep = separator ? QByteArray(separator) : QByteArray();
+    for (const QString& name : names)
+        text += name.toUtf8() + sep;
+    // The text and its terminating zero must fit the caller's buffer: otherwise nothing is written and the
+    // length tells the caller what it needs.
+    if (!buffer || !length || text.size() + 1 > capacity) {
+        if (length)
+            *length = int(text.size());
+        return kOutOfMemory;
+    }
+    std::memcpy(buffer, text.constData(), size_t(text.size()) + 1);
+    *length = int(text.size());
+    return 0;
 }
 
 int Ordrane_SetTableDefVersion(const char* versionText)

@@ -24,11 +24,14 @@ ORDRANE_EXPORT int Ordrane_isDBLinkSuccess();                             // alw
 ORDRANE_EXPORT CADOConnection* Ordrane_ConnectDB(const char* connectionString);
 // 0, or -10 for a connection this library did not hand out.
 ORDRANE_EXPORT int Ordrane_DisConnectDB(CADOConnection* connection);
-// Writes the stored definition tableFileName (".CHA" or ".DEF") to targetPath; -505 without a connection.
+// Writes the stored definition tableFileName (".CHA" or ".DEF") to targetPath; -505 without a connection,
+// -508 for one that is not open, -4 a bad name, -512 nothing stored.
 ORDRANE_EXPORT int Ordrane_DownLoadFile(CADOConnection* connection, const char* tableFileName,
                                         const char* targetPath, int unused);
 // The names of the stored table definitions, each followed by separator, into buffer; *length is the
-// buffer's capacity in bytes on entry and the text's length on return. -505 without a connection.
+// buffer's capacity in bytes on entry and the text's length on return. -505 without a connection, -508
+// for a connection that is not open or not ours, -104 (buffer left empty, *length the text's length) when
+// the text and its terminating zero do not fit.
 ORDRANE_EXPORT int Ordrane_GetChaListFromDB(CADOConnection* connection, const char* separator, char* buffer,
                                             int* length, int validOnly);
 // "<source>||||<database>": source "gxk" or "数据库", database "sqlserver", "oracle" or "access", letter case

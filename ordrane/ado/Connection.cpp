@@ -1,0 +1,213 @@
+#include "ordrane/ado/Connection.h"
+
+#include "ordrane/ado/AdoTypes.h"
+
+#include <QAtomicInteger>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace ado {
+
+namespace {
+
+StatementLog* g_statementLog = nullptr;
+
+// "Key=Value;" pairs, keys without regard to case; the last of a repeated key wins.
+QMap<QString, QString> parsePairs(const QString& text)
+{
+    QMap<QString, QString> pairs;
+    for (const QString& piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            pairs.insert(piece.left(eq).trimmed().toLower(), piece.mid(eq + 1).trimmed());
+    }
+    return pairs;
+}
+
+QString firstOf(const QMap<QString, QString>& pairs, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const auto it = pairs.find(QString::fromLatin1(key));
+        if (it != pairs.end())
+            return it.value();
+    }
+    return {};
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("ordrane-%1").arg(++counter);
+}
+
+}  // namespace
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+void setStatementLog(StatementLog* log)
+{
+    g_statementLog = log;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString& connectionString)
+{
+    close();
+    const QMap<QString, QString> pairs = parsePairs(connectionString);
+    m_secrets = {connectionString};
+    const QString password = firstOf(pairs, {"password", "pwd"});
+    if (!password.isEmpty())
+        m_secrets.prepend(password);
+
+    const QString engine = firstOf(pairs, {"engine"}).toLower();
+    QString driver = QStringLiteral("QSQLITE");
+    m_dialect = Dialect::Sqlite;
+    if (engine == QLatin1String("postgresql") || engine == QLatin1String("postgres")) {
+        driver = QStringLiteral("QPSQL");
+        m_dialect = Dialect::Postgres;
+    } else if (engine == QLatin1String("odbc")) {
+        driver = QStringLiteral("QODBC");
+        m_dialect = Dialect::Odbc;
+    } else if (!engine.isEmpty() && engine != QLatin1String("sqlite")) {
+        throw DbError(QStringLiteral("不支持的数据库类型：%1").arg(engine));
+    }
+
+    m_name = nextConnectionName();
+    const QString failure = connect(driver, pairs, password);
+    if (!failure.isEmpty()) {
+        close();
+        throw DbError(failure);
+    }
+}
+
+// Sets the session up and opens it; answers the reason when it cannot be opened.
+QString Connection::connect(const QString& driver, const QMap<QString, QString>& pairs, const QString& password)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
+    if (m_dialect == Dialect::Odbc) {
+        // Everything but our own key is the ODBC driver's connection string.
+        QStringList odbc;
+        for (auto it = pairs.begin(); it != pairs.end(); ++it)
+            if (it.key() != QLatin1String("engine"))
+                odbc << it.key() + QLatin1Char('=') + it.value();
+        db.setDatabaseName(odbc.join(QLatin1Char(';')));
+    } else {
+        db.setDatabaseName(firstOf(pairs, {"database", "data source", "initial catalog"}));
+        db.setHostName(firstOf(pairs, {"host", "server"}));
+        const QString port = firstOf(pairs, {"port"});
+        if (!port.isEmpty())
+            db.setPort(port.toInt());
+        db.setUserName(firstOf(pairs, {"user", "user id", "uid"}));
+        db.setPassword(password);
+        if (m_dialect == Dialect::Postgres) {
+            // Server options (such as a search path) go to libpq quoted, as its connection strings want.
+            QString options = QStringLiteral("connect_timeout=60");
+            const QString serverOptions = firstOf(pairs, {"options"});
+            if (!serverOptions.isEmpty()) {
+                QString quoted = serverOptions;
+                quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+                options += QStringLiteral(";options='%1'").arg(quoted);
+            }
+            db.setConnectOptions(options);
+        }
+    }
+    if (!db.isValid())
+        return QStringLiteral("数据库驱动 %1 不可用").arg(driver);
+    return db.open() ? QString() : redact(db.lastError().text());
+}
+
+bool Connection::isOpen() const
+{
+    return !m_name.isEmpty() && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void Connection::close()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+    m_depth = 0;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Connection::run(const QString& sql, const QVariantList& values)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    if (g_statementLog)
+        g_statementLog->statement(sql, values);
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    // A statement without values runs as it stands (PostgreSQL prepares no DDL or transaction control).
+    bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
+    if (ok && !values.isEmpty()) {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (!ok)
+        throw DbError(redact(query.lastError().text()));
+    return query;
+}
+
+int Connection::begin()
+{
+    if (m_depth == 0)
+        run(QStringLiteral("BEGIN"));
+    else
+        run(QStringLiteral("SAVEPOINT ordrane_%1").arg(m_depth));
+    return ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        run(QStringLiteral("COMMIT"));
+    else
+        run(QStringLiteral("RELEASE SAVEPOINT ordrane_%1").arg(m_depth));
+}
+
+void Connection::rollback()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        run(QStringLiteral("ROLLBACK"));
+    else
+        run(QStringLiteral("ROLLBACK TO SAVEPOINT ordrane_%1").arg(m_depth));
+}
+
+QString Connection::redact(const QString& text) const
+{
+    QString clean = text;
+    for (const QString& secret : m_secrets)
+        if (!secret.isEmpty())
+            clean.replace(secret, QStringLiteral("***"));
+    return clean;
+}
+
+}  // namespace ado

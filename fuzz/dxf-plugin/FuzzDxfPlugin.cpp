@@ -1,10 +1,9 @@
-// Arbitrary bytes down the DXF reader's road: drawing database, scene, frames, view ports and information
-// extraction with a title block and a parts list.
+// Arbitrary bytes down the DXF reader's road: drawing database, scenes of model space and layout, frames,
+// view ports and information extraction with a title block and a parts list.
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/DrawingDoc.h"
-#include "platform/plugins/DxfScene.h"
-#include "platform/plugins/SceneDocument.h"
+#include "platform/plugins/DxfDocument.h"
 
 #include <cstdint>
 
@@ -38,13 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const drawkit::Error&) {
         return 0;
     }
-    auto scene = std::make_shared<const plugins::Scene>(plugins::sceneFromDatabase(*db));
-    const QList<plugins::FoundFrame> frames = plugins::frameFinderFor(nullptr).find(*scene);
-    HlSmartPtr<CDrawingDoc> doc(plugins::sceneDocument(QStringLiteral("fuzz.dxf"), scene, frames, [db] {
-        auto* viewPort = new CDWGViewPort;
-        viewPort->SetDatabase(db);
-        return viewPort;
-    }));
+    HlSmartPtr<CDrawingDoc> doc(plugins::dxfDocument(QStringLiteral("fuzz.dxf"), db, nullptr));
     (void)doc->DigInformation(1, &config, nullptr);
     return 0;
 }

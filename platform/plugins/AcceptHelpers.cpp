@@ -6,7 +6,7 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "platform/plugins/AcceptError.h"
-#include "platform/plugins/DxfScene.h"
+#include "platform/plugins/DxfDocument.h"
 #include "platform/plugins/EmfReader.h"
 #include "platform/plugins/HpglParser.h"
 #include "platform/plugins/OsdScene.h"
@@ -21,7 +21,6 @@ using plugins::AcceptError;
 namespace {
 
 constexpr int kCodeFileOpen = 2;
-constexpr double kInchMm = 25.4;
 
 QByteArray readWhole(const QString& path)
 {
@@ -66,19 +65,7 @@ CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString& exte
     } catch (const drawkit::Error& e) {
         throw AcceptError(e.description());
     }
-    plugins::Scene drawing = plugins::sceneFromDatabase(*db);
-    // Frames and scales are sought in millimetres: an inch drawing is looked at as its millimetre size.
-    auto scene = std::make_shared<const plugins::Scene>(
-        db->units == drawkit::Database::Units::English ? drawing.scaled(kInchMm) : std::move(drawing));
-    plugins::FrameFinder finder = plugins::frameFinderFor(context);
-    finder.SetFrameLayers(plugins::frameLayersFor(context));
-    const QList<plugins::FoundFrame> frames = finder.find(*scene);
-    std::shared_ptr<const drawkit::Database> shared = db;
-    return plugins::sceneDocument(path, scene, frames, [shared] {
-        auto* viewPort = new CDWGViewPort;
-        viewPort->SetDatabase(shared);
-        return viewPort;
-    });
+    return plugins::dxfDocument(path, std::move(db), context);
 }
 
 CDrawingDoc* CPLTFileAcceptHelper::read(const QString& path, const QString& extension, CDiggerContex* context)

@@ -338,6 +338,29 @@ Scene sceneFromDatabase(const drawkit::Database& db)
     return scene;
 }
 
+Scene paperSpaceScene(const drawkit::Database& db, const Scene& model)
+{
+    Scene scene;
+    const drawkit::Block* paper = const_cast<drawkit::Database&>(db).paperSpace();
+    if (!paper)
+        return scene;
+    Builder(db, scene).addBlock(*paper, drawkit::Placement{}, {}, 0);
+    db.forEachEntity(*paper, [&](const drawkit::Entity& e) {
+        const auto* u = drawkit::entity_cast<drawkit::UnknownEntity>(&e);
+        if (!u || u->name != QLatin1String("VIEWPORT") || u->records.empty())
+            return;
+        const PairReader v{u->records.front()};
+        const double viewHeight = v.real(45), height = v.real(41), width = v.real(40);
+        if (v.integer(69) == 1 || viewHeight <= 0 || height <= 0 || width <= 0)
+            return;  // the layout's own view port, or one that shows nothing
+        const double k = height / viewHeight;
+        const QPointF centre(v.real(10), v.real(20)), view(v.real(12) + v.real(17), v.real(22) + v.real(27));
+        const QTransform map(k, 0, 0, k, centre.x() - view.x() * k, centre.y() - view.y() * k);
+        addClipped(scene, model, map, QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height));
+    });
+    return scene;
+}
+
 QString textPlain(const QString& text)
 {
     if (!text.contains(QLatin1String("%%")))

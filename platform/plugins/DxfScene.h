@@ -10,6 +10,9 @@
 namespace plugins {
 
 Scene sceneFromDatabase(const drawkit::Database& db);
+// The active layout: its paper space, with `model` (the model-space scene) shown through each of its view
+// ports (placed by view centre, target and view height, cut to the view port). Empty without a layout.
+Scene paperSpaceScene(const drawkit::Database& db, const Scene& model);
 
 // A single-line text's characters with the drawing's control codes resolved (%%c, %%d, %%p, %%%).
 QString textPlain(const QString& text);

@@ -56,6 +56,78 @@ Scene Scene::scaled(double factor) const
     return out;
 }
 
+namespace {
+
+// Liang-Barsky: the part of segment a-b inside the rectangle; false when none is.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = start + QPointF(dx, dy) * t0;
+    b = start + QPointF(dx, dy) * t1;
+    return true;
+}
+
+}  // namespace
+
+void addClipped(Scene& target, const Scene& source, const QTransform& map, const QRectF& clip)
+{
+    const double scale = std::sqrt(std::abs(map.determinant()));
+    for (const ScenePath& path : source.paths()) {
+        const QPolygonF points = map.map(path.points);
+        ScenePath piece = path;
+        piece.width = path.width * scale;
+        piece.filled = false;
+        piece.closed = false;
+        piece.points.clear();
+        auto flush = [&] {
+            if (piece.points.size() >= 2)
+                target.add(piece);
+            piece.points.clear();
+        };
+        const qsizetype n = points.size();
+        const qsizetype segments = path.closed ? n : n - 1;
+        for (qsizetype i = 0; i < segments; ++i) {
+            QPointF a = points[i], b = points[(i + 1) % n];
+            if (!clipSegment(a, b, clip)) {
+                flush();
+                continue;
+            }
+            if (piece.points.isEmpty() || piece.points.last() != a) {
+                flush();
+                piece.points = {a};
+            }
+            piece.points.append(b);
+        }
+        flush();
+    }
+    for (SceneText text : source.texts()) {
+        text.position = map.map(text.position);
+        if (!clip.contains(text.position))
+            continue;
+        text.baseline = map.map(text.baseline);
+        text.height *= scale;
+        target.add(std::move(text));
+    }
+}
+
 QRgb indexedColour(int index)
 {
     static const std::array<QRgb, 10> basic{qRgb(0, 0, 0),     qRgb(255, 0, 0),     qRgb(255, 255, 0),

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <QtGui/qrgb.h>
 
 namespace plugins {
@@ -50,6 +51,10 @@ private:
     QRectF m_bounds;
     bool m_hasBounds = false;
 };
+
+// Adds `source` placed by `map` to `target`, cut to `clip` (target coordinates): lines are cut at its edges,
+// texts kept when their insertion point lies inside.
+void addClipped(Scene& target, const Scene& source, const QTransform& map, const QRectF& clip);
 
 // Colour of an indexed drawing colour (1 to 255); 7 is black, as it prints on white paper.
 QRgb indexedColour(int index);

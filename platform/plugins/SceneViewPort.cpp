@@ -83,7 +83,7 @@ int CDWGViewPort::OutputDwg(const QString& fullPath, CDiggerContex* context) con
         std::unique_ptr<drawkit::Database> copy = drawkit::dxf::read(drawkit::dxf::write(*m_database, version));
         const QRectF frame = FrameRect();
         drawkit::Block& model = copy->modelSpace();
-        for (drawkit::ObjectId id : model.entities) {
+        for (drawkit::ObjectId id : m_bInLayout ? std::vector<drawkit::ObjectId>() : model.entities) {
             drawkit::Entity* e = copy->entity(id);
             if (!e)
                 continue;

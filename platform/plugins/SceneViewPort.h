@@ -30,15 +30,21 @@ private:
 class CDWGViewPort : public CSceneViewPort {
     HL_DECLARE_DYNAMIC(CDWGViewPort)
 public:
-    void SetDatabase(std::shared_ptr<const drawkit::Database> db) { m_database = std::move(db); }
-    // Writes the view port's part of the drawing (the model-space entities that reach into its frame) as a
-    // DXF file; a name ending in ".dwg" is written with ".dxf" instead (see OutputFileName). Failures are
+    // inLayout: the frame is drawn in the layout (paper space) rather than in model space.
+    void SetDatabase(std::shared_ptr<const drawkit::Database> db, bool inLayout)
+    {
+        m_database = std::move(db);
+        m_bInLayout = inLayout;
+    }
+    // Writes the view port's part of the drawing (the model-space entities that reach into its frame; the
+    // whole drawing when the frame is drawn in the layout) as a DXF file; a name ending in ".dwg" is written with ".dxf" instead (see OutputFileName). Failures are
     // recorded in the context's report with code 17 and set its status to -5. 0 on success, -1 on failure.
     int OutputDwg(const QString& fullPath, CDiggerContex* context) const;
     static QString OutputFileName(const QString& fullPath);
 
 private:
     std::shared_ptr<const drawkit::Database> m_database;
+    bool m_bInLayout = false;
 };
 
 class CPLTViewPort : public CSceneViewPort {

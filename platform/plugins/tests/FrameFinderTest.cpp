@@ -101,6 +101,24 @@ TEST(FrameFinder, SeveralFramesInReadingOrderAndNothingElse)
     EXPECT_TRUE(finder().find(Scene()).isEmpty());
 }
 
+TEST(Scene, AddClippedCutsLinesAtTheViewPortAndKeepsTextsInside)
+{
+    Scene model;
+    ScenePath line;
+    line.points = QPolygonF{{-10, 5}, {30, 5}, {30, 50}};  // leaves the clip at x = 20, comes back never
+    line.width = 2;
+    model.add(line);
+    model.add(plugins::SceneText{QStringLiteral("in"), {5, 5}, {5, 5}});
+    model.add(plugins::SceneText{QStringLiteral("out"), {50, 50}, {50, 50}});
+    Scene paper;
+    plugins::addClipped(paper, model, QTransform(0.5, 0, 0, 0.5, 100, 100), QRectF(100, 100, 10, 10));
+    ASSERT_EQ(paper.paths().size(), 1);
+    EXPECT_EQ(paper.paths()[0].points, (QPolygonF{{100, 102.5}, {110, 102.5}}));
+    EXPECT_DOUBLE_EQ(paper.paths()[0].width, 1);
+    ASSERT_EQ(paper.texts().size(), 1);
+    EXPECT_EQ(paper.texts()[0].text, QStringLiteral("in"));
+}
+
 TEST(FrameFinder, FrameLayersLimitWhereFramesAreSought)
 {
     Scene s;

@@ -86,6 +86,19 @@ def title_cn():
     doc.saveas("title-cn.dxf")
 
 
+def layout_frame():
+    """The frame and title block in the layout; model space (a part twice paper size) shown at 1:2."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_circle((300, 200), 150)
+    msp.add_line((0, 200), (600, 200))
+    layout = doc.layout("Layout1")
+    rx, ry = frame(layout, 0, 0, A3)
+    text(layout, "LAYOUT", rx - 120, ry + 25)
+    layout.add_viewport(center=(220, 170), size=(360, 240), view_center_point=(300, 200), view_height=480)
+    doc.saveas("layout-frame.dxf")
+
+
 def plot_file():
     """An A4 landscape frame with its inner frame and two labels, at 40 plotter units per millimetre."""
     u = 40
@@ -104,4 +117,5 @@ if __name__ == "__main__":
     rotated_a4()
     no_frame()
     title_cn()
+    layout_frame()
     plot_file()

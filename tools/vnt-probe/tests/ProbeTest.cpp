@@ -60,6 +60,7 @@ TEST(Probe, FramesOfDrawingsAndPlotFiles)
         {"two-frames.dxf", {"  [1] A3 420x297 mm 1:1 \"two-frames-1\"", "  [2] A4 210x297 mm 1:1 \"two-frames-2\""}},
         {"block-frame.dxf", {"  [1] A2 594x420 mm 1:2 \"block-frame\""}},
         {"rotated-a4.dxf", {"  [1] A4 297x210 mm 1:1 \"rotated-a4\""}},
+        {"layout-frame.dxf", {"  [1] A3 420x297 mm 1:1 \"layout-frame\""}},  // drawn in the layout
         {"no-frame.dxf", {}},
         {"sample.plt", {"  [1] A4 297x210 mm 1:1 \"sample\""}},
     };

@@ -1,0 +1,17 @@
+#pragma once
+// A drawing database as a drawing document: frames are sought in model space, and when it has none in the
+// active layout, where model space shows through the layout's view ports. An inch drawing is looked at in
+// millimetres.
+#include "platform/drawkit/Database.h"
+#include "platform/framework/DrawingDoc.h"
+
+#include <memory>
+
+class CDiggerContex;
+
+namespace plugins {
+
+CDrawingDoc* dxfDocument(const QString& path, std::shared_ptr<const drawkit::Database> db,
+                         const CDiggerContex* context);
+
+}  // namespace plugins

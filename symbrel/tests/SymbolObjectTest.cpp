@@ -205,3 +205,22 @@ TEST(TemplateInfo, AssignmentKeepsSlotZero)
     EXPECT_TRUE(a.params[1].isEmpty());
     EXPECT_EQ(a.params[0], "mine");
 }
+
+TEST_F(SymbolObject, FractionsGrowByTheirHeightFactorAndStayCentred)
+{
+    COvSymbolObject o;
+    ASSERT_EQ(o.SetTemplateParam1(info(701, {"H7", "g6"})), 1);
+    const CSymbolTemplate& t = shared(701);
+    ASSERT_FLOAT_EQ(t.m_fHeightFactor, 2);
+    EXPECT_FLOAT_EQ(o.GetWidth(), 2 * t.m_fMaxX + 0.1f * t.m_fMaxY);
+    struct Case {
+        int angle;
+        float x, y;  // the reference point after the move: the height 50 becomes 100
+    };
+    for (const Case& c : {Case{0, 200, 75}, Case{90, 225, 100}, Case{180, 200, 125}, Case{270, 175, 100}}) {
+        ASSERT_EQ(o.MakeOutData(200, 100, 50, c.angle), 1);
+        EXPECT_FLOAT_EQ(o.GetScale(), 100 / t.m_fMaxY);
+        EXPECT_FLOAT_EQ(shared(701).m_fOffsetX, c.x) << c.angle;
+        EXPECT_FLOAT_EQ(shared(701).m_fOffsetY, c.y) << c.angle;
+    }
+}

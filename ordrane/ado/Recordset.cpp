@@ -357,6 +357,8 @@ void Recordset::updateBatch()
 
 void Recordset::updateCurrent()
 {
+    if (!m_connection)
+        return;  // detached: the edit stays in memory until the batch
     const int row = currentRow();
     if (row >= 0 && m_rows[size_t(row)].status != Row::Status::Unchanged)
         writeRows({size_t(row)});

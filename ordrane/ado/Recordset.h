@@ -54,7 +54,7 @@ public:
     // and forgets them; nothing is written when any row fails. Throws DbError.
     // Rows hidden by the filter keep their changes pending.
     void updateBatch();
-    // Writes the pending change of the current row only.
+    // Writes the pending change of the current row only; a detached set keeps it for the batch.
     void updateCurrent();
 
     // The value as the column's kind holds it (Qt hands SQLite integers as 64-bit, booleans as numbers).

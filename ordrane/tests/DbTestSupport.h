@@ -10,6 +10,14 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include <ostream>
+
+// Texts in test failures as UTF-8.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace ordrane_test {
 
 enum class Engine { Sqlite, Postgres };

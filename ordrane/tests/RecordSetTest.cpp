@@ -1,6 +1,7 @@
 // The record set wrapper against real databases: every test runs on SQLite and on PostgreSQL.
 #include "ordrane/ModuleState.h"
 #include "ordrane/ado/BlobFieldFile.h"
+#include "ordrane/ado/FieldValue.h"
 #include "ordrane/ado/OvCappRecordSet.h"
 #include "ordrane/tests/DbTestSupport.h"
 #include "ordrane/tests/OrdraneTestSupport.h"
@@ -8,11 +9,44 @@
 #include "platform/system/Prompt.h"
 #include "platform/testkit/TestEnv.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 using namespace ordrane_test;
 
 namespace {
+
+TEST(FieldValue, ConversionsOfStoredValues)
+{
+    using namespace ado;
+    struct Case { QVariant value; const char* text; int integer; double real; };
+    const Case cases[] = {
+        {QVariant(), "", 0, 0},
+        {QVariant(2.5f), "2.5", 2, 2.5},
+        {QVariant(-0.5), "-0.5", 0, -0.5},
+        {QVariant(3.0), "3", 3, 3},
+        {QVariant(0.0), "0", 0, 0},
+        {QVariant(-2.9), "-2.9", -2, -2.9},
+        {QVariant(qlonglong(0x100000005)), "5", 0, 0},  // 64-bit values: the low 32 bits as text only
+        {QVariant(true), "TRUE", -1, -1},
+        {QVariant(false), "FALSE", 0, 0},
+        {QVariant(QStringLiteral(" 42abc")), " 42abc", 42, 42},
+        {QVariant(QStringLiteral("1.5e1x")), "1.5e1x", 1, 15},
+        {QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), "2024-01-02 03:04:05", 0, 0},
+        {QVariant(QByteArray("\x01\x02")), "[BLOB]", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueText(c.value), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(valueInt(c.value), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(valueReal(c.value), c.real) << c.text;
+    }
+    double d = 0;
+    EXPECT_TRUE(wholeReal(QStringLiteral(" 12.7"), d));
+    EXPECT_DOUBLE_EQ(d, 12.7);
+    EXPECT_TRUE(wholeReal(QStringLiteral("+3"), d));
+    for (const char* bad : {"12abc", "", " ", "12 ", "--1", "+-1"})
+        EXPECT_FALSE(wholeReal(QString::fromUtf8(bad), d)) << bad;
+}
 
 class RecordSetTest : public DbTest {
 protected:
@@ -122,6 +156,22 @@ TEST_P(RecordSetTest, WritesValuesWithTheFamilyChecksThenSavesThemInOneBatch)
     EXPECT_EQ(tool("SELECT FPRICE IS NULL, FWEIGHT FROM CARD_PROCESS WHERE F_RECORDID = 'R2'").value(0).section('|', 1),
               "0.25");
     EXPECT_EQ(tool("SELECT COUNT(*) FROM CARD_PROCESS WHERE F_DOCID = '8'"), QStringList({"1"}));
+}
+
+TEST_P(RecordSetTest, OnAccessUpdateWritesTheCurrentRowAtOnce)
+{
+    struct Restore {
+        ~Restore() { ordrane::g_iDataBaseType = ordrane::kDataBaseSqlServer; }
+    } restore;
+    ordrane::g_iDataBaseType = ordrane::kDataBaseAccess;
+    COvCappRecordSet rs(db);
+    ASSERT_EQ(rs.Open("SELECT * FROM CARD_PROCESS WHERE F_DOCID = '7'", 0), 0);  // connected
+    ASSERT_EQ(rs.MoveRow("R1"), 0);
+    EXPECT_EQ(rs.SetFeild("FCOUNT", 8), 0);
+    ASSERT_EQ(rs.MoveRow("R2"), 0);
+    EXPECT_EQ(rs.SetFeild("FCOUNT", 9), 0);
+    EXPECT_EQ(rs.Update(), 0);  // the current row only
+    EXPECT_EQ(processRows(), QStringList({"R1|车|3", "R2|铣|9", "R3||"}));
 }
 
 TEST_P(RecordSetTest, AFailedBatchWritesNothingAndKeepsItsChanges)

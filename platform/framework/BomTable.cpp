@@ -91,7 +91,7 @@ void CBOMTable::addNodeDetails(const CProductStructureNode& node)
         detail.m_idSource = node.ObjectId();
         for (const CInforField& field : std::as_const(m_detailFields)) {
             QString value;
-            if (!(field.m_nOptions & CInforField::kSystem) || !window->GetSysProperty(field.m_strName, value))
+            if (!(field.m_nOptions & CInforField::kSystem) || window->GetSysProperty(field.m_strName, value) != 0)
                 value = record.m_values.value(table->FieldIndex(field.m_strName));
             detail.m_values.append(value);
         }

@@ -7,6 +7,24 @@ HL_IMPLEMENT_DYNAMIC(CDrawingDoc, CInforObject)
 
 void CDrawingDoc::Fields(FieldVisitor& v) { v.Value("FileName", m_strFileName, 0); }
 
+namespace {
+
+// A field with the system option holds the window's system property, never text read from a rectangle.
+void fillSysFields(CInforTable& table, const CDrawingWindow& window)
+{
+    for (int i = 0; i < table.m_fields.size(); ++i) {
+        if (!(table.m_fields[i].m_nOptions & CInforField::kSystem))
+            continue;
+        QString value;
+        window.GetSysProperty(table.m_fields[i].m_strName, value);
+        for (CInforTableRecord& record : table.m_records)
+            if (i < record.m_values.size())
+                record.m_values[i] = value;
+    }
+}
+
+}  // namespace
+
 int CDrawingDoc::DigInformation(int /*flag*/, const CInforDiggerConfig* config, CDiggerContex* context)
 {
     if (!config)
@@ -18,6 +36,7 @@ int CDrawingDoc::DigInformation(int /*flag*/, const CInforDiggerConfig* config, 
             return -1;
         }
         const CInforExtractor extractor(*viewPort, viewPort->Texts());
+        const CDrawingWindow window(viewPort, m_strFileName, 1);
         QList<CInforTable> tables;
         for (const CInforTableConfig& tableConfig : config->m_tables) {
             if (tableConfig.m_nFlags & CInforTableConfig::kInactive)
@@ -25,6 +44,7 @@ int CDrawingDoc::DigInformation(int /*flag*/, const CInforDiggerConfig* config, 
             ++activeTables;
             tables.append(extractor.Extract(tableConfig));
             tablesFound += tables.last().IsEmpty() ? 0 : 1;
+            fillSysFields(tables.last(), window);
         }
         viewPort->SetInforTables(std::move(tables));
     }

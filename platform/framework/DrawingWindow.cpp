@@ -5,6 +5,7 @@
 #include "platform/framework/SharedGlobals.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QFont>
 #include <QPainter>
 #include <QTransform>
@@ -140,25 +141,32 @@ const CInforTable* CDrawingWindow::GetInforTableFromName(const QString& name) co
     return m_viewPort ? m_viewPort->GetInforTableFromName(name) : nullptr;
 }
 
-bool CDrawingWindow::GetSysProperty(const QString& name, QString& value) const
+int CDrawingWindow::GetSysProperty(const QString& name, QString& value, CDiggerContex* /*context*/) const
 {
-    if (name == QLatin1String("-FileName-"))
-        value = QFileInfo(m_strFileName).fileName();
-    else if (name == QLatin1String("-FormSize-"))
-        value = GetOutputFormName();
-    else if (name == QLatin1String("-NormalFormSize-"))
-        value = GetOriginalFormName();
-    else if (name == QLatin1String("-Scale-"))
-        value = m_viewPort ? m_viewPort->GetScaleText() : QString();
-    else
-        return false;
-    return true;
+    using Reader = QString (*)(const CDrawingWindow&);
+    static const QHash<QString, Reader> readers{
+        {QStringLiteral("-FileName-"), [](const CDrawingWindow& w) { return QFileInfo(w.m_strFileName).fileName(); }},
+        {QStringLiteral("-FilePath-"), [](const CDrawingWindow& w) { return w.m_strFileName; }},
+        {QStringLiteral("-FormSize-"), [](const CDrawingWindow& w) { return w.GetOutputFormName(); }},
+        {QStringLiteral("-NormalFormSize-"), [](const CDrawingWindow& w) { return w.GetOriginalFormName(); }},
+        {QStringLiteral("-Scale-"),
+         [](const CDrawingWindow& w) { return w.m_viewPort ? w.m_viewPort->GetScaleText() : QString(); }},
+        {QStringLiteral("-Label-"), [](const CDrawingWindow& w) { return w.GetLabel(); }},
+        {QStringLiteral("-OutputScale-"), [](const CDrawingWindow& w) { return SysValueText(w.GetOutputScale()); }},
+        {QStringLiteral("-Width-"), [](const CDrawingWindow& w) { return SysValueText(w.GetSize(1).cx); }},
+        {QStringLiteral("-Height-"), [](const CDrawingWindow& w) { return SysValueText(w.GetSize(1).cy); }},
+    };
+    const auto reader = readers.constFind(name);
+    if (reader == readers.constEnd())
+        return 1;
+    value = (*reader)(*this);
+    return 0;
 }
 
 bool CDrawingWindow::GetDrawingProperties(const QString& name, QString& value,
                                           const CInforDiggerConfig* config) const
 {
-    if (GetSysProperty(name, value))
+    if (GetSysProperty(name, value) == 0)
         return true;
     if (!config || !m_viewPort)
         return false;

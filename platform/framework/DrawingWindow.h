@@ -52,9 +52,9 @@ public:
     QString GetOutputFormName() const;
 
     const CInforTable* GetInforTableFromName(const QString& name) const;
-    // The value of a system field ("-FileName-", "-FormSize-", "-NormalFormSize-", "-Scale-"); false for
-    // any other name.
-    bool GetSysProperty(const QString& name, QString& value) const;
+    // 0 with the value of a system field (CSharedGlobals' table), nonzero for any other name. Only reads,
+    // so extraction workers may call it; the context is not used yet.
+    int GetSysProperty(const QString& name, QString& value, CDiggerContex* context = nullptr) const;
     // The value of a field of the configuration's title-block tables (system fields included).
     bool GetDrawingProperties(const QString& name, QString& value, const CInforDiggerConfig* config) const;
 

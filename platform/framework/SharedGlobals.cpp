@@ -43,13 +43,20 @@ WaterMarks& waterMarks()
     return marks;
 }
 
-const std::array<tagSysField, 4>& sysFields()
+// The one table of system fields. Names hold no "/", ",", "[" or "]" and never begin with "-Sum" or "-Type"
+// (summary references); label ids lie in a range of their own.
+const std::array<tagSysField, 9>& sysFields()
 {
-    static const std::array<tagSysField, 4> fields{{
+    static const std::array<tagSysField, 9> fields{{
         {QStringLiteral("-FileName-"), 45001, QStringLiteral("文件名")},
         {QStringLiteral("-FormSize-"), 45002, QStringLiteral("图纸幅面")},
         {QStringLiteral("-NormalFormSize-"), 45003, QStringLiteral("标准幅面")},
         {QStringLiteral("-Scale-"), 45004, QStringLiteral("绘图比例")},
+        {QStringLiteral("-FilePath-"), 45005, QStringLiteral("文件路径")},
+        {QStringLiteral("-Label-"), 45006, QStringLiteral("图纸标签")},
+        {QStringLiteral("-OutputScale-"), 45007, QStringLiteral("输出比例")},
+        {QStringLiteral("-Width-"), 45008, QStringLiteral("图纸宽度")},
+        {QStringLiteral("-Height-"), 45009, QStringLiteral("图纸高度")},
     }};
     return fields;
 }
@@ -174,7 +181,13 @@ bool IsSysField(const QString& name)
 
 void ExtractFields(const QString& text, QStringList& names)
 {
-    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\[\\]]*)\\]"));
-    for (const QRegularExpressionMatch& m : bracketed.globalMatch(text))
-        names.append(m.captured(1));
+    for (qsizetype open = text.indexOf(u'['); open >= 0;) {
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0)
+            return;
+        names.append(text.mid(open + 1, close - open - 1));
+        open = text.indexOf(u'[', close + 1);
+    }
 }
+
+QString SysValueText(double value) { return QString::number(value, 'g', 15); }

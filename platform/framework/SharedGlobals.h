@@ -53,7 +53,10 @@ public:
     static bool QueryFormSize(const QString& formName, double* width, double* height);
 };
 
-// True for the name of a system field.
+// True for the name of a system field (compared exactly).
 bool IsSysField(const QString& name);
-// The names written in square brackets in the text, in order ("[材料]*[数量]" -> 材料, 数量).
+// Appends the text between each "[" and the next "]", in order; scanning goes on after that "]" and an
+// unclosed "[" gives nothing ("[材料]*[数量]" -> 材料, 数量; "[]" -> an empty name).
 void ExtractFields(const QString& text, QStringList& names);
+// A number as system fields and output names show it: locale-free, 15 significant digits.
+QString SysValueText(double value);

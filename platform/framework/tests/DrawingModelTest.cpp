@@ -138,7 +138,7 @@ TEST(DrawingDoc, DigInformationFailsWhenNoActiveTableFindsAValue)
     QString value;
     EXPECT_TRUE(windows[0]->GetDrawingProperties(QStringLiteral("图号"), value, &config));
     EXPECT_EQ(value, QStringLiteral("GB-01"));
-    EXPECT_TRUE(windows[0]->GetSysProperty(QStringLiteral("-Scale-"), value));
+    EXPECT_EQ(windows[0]->GetSysProperty(QStringLiteral("-Scale-"), value), 0);
     EXPECT_EQ(value, QStringLiteral("1:2"));
     EXPECT_TRUE(windows[0]->IsReferenced(&doc));
 

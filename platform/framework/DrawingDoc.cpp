@@ -1,7 +1,10 @@
 #include "platform/framework/DrawingDoc.h"
 
 #include "platform/framework/InforExtractor.h"
+#include "platform/framework/MeterScope.h"
 #include "platform/framework/Progress.h"
+
+#include <QFileInfo>
 
 HL_IMPLEMENT_DYNAMIC(CDrawingDoc, CInforObject)
 
@@ -29,6 +32,7 @@ int CDrawingDoc::DigInformation(int /*flag*/, const CInforDiggerConfig* config, 
 {
     if (!config)
         return -1;
+    CMeterScope meter(context, QFileInfo(m_strFileName).fileName(), int(m_viewPorts.size()));
     int activeTables = 0, tablesFound = 0;
     for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts) {
         if (context && context->IsCanceled()) {
@@ -47,6 +51,7 @@ int CDrawingDoc::DigInformation(int /*flag*/, const CInforDiggerConfig* config, 
             fillSysFields(tables.last(), window);
         }
         viewPort->SetInforTables(std::move(tables));
+        meter.Step();
     }
     return activeTables > 0 && tablesFound == 0 ? -2 : tablesFound;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/Errors.h"
+#include "platform/framework/MeterScope.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
@@ -39,7 +40,10 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
         return nullptr;
     }
     try {
-        return read(path, QFileInfo(path).suffix().toLower(), context);
+        CMeterScope meter(context, QFileInfo(path).fileName(), 1);
+        CDrawingDoc* doc = read(path, QFileInfo(path).suffix().toLower(), context);
+        meter.Step();
+        return doc;
     } catch (const AcceptError& e) {
         if (context) {
             if (context->m_pReport)

@@ -1,6 +1,7 @@
 // The drawing model: windows over view ports and information extraction from a frame's texts.
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/InforExtractor.h"
+#include "platform/framework/Progress.h"
 
 #include <gmock/gmock.h>
 
@@ -144,6 +145,29 @@ TEST(DrawingDoc, DigInformationFailsWhenNoActiveTableFindsAValue)
 
     config.m_tables[0].m_nFlags |= CInforTableConfig::kInactive;  // nothing to read is no failure
     EXPECT_EQ(doc.DigInformation(1, &config, nullptr), 0);
+}
+
+struct RecordingMeter : CHostAppProgressMeter {
+    void Start(const QString& text) override { calls.append("start " + text); }
+    void Stop() override { calls.append("stop"); }
+    void MeterProgress() override { calls.append("step"); }
+    void SetLimit(int count) override { calls.append(QStringLiteral("limit %1").arg(count)); }
+    void SetLabel(const QString&) override {}
+    QStringList calls;
+};
+
+TEST(DrawingDoc, DigInformationMetersOneStepPerViewPort)
+{
+    CDrawingDoc doc;
+    doc.SetFileName(QStringLiteral("/d/pump.dxf"));
+    doc.AddViewPort(HlSmartPtr<CViewPort>(new FakeViewPort));
+    doc.AddViewPort(HlSmartPtr<CViewPort>(new FakeViewPort));
+    CInforDiggerConfig config;
+    config.m_tables = {titleBlock()};
+    RecordingMeter meter;
+    CDiggerContex context(nullptr, nullptr, &meter);
+    doc.DigInformation(1, &config, &context);
+    EXPECT_EQ(meter.calls, (QStringList{"start pump.dxf", "limit 2", "step", "step", "stop"}));
 }
 
 TEST(DrawingWindow, MapsTheFrameOntoItsSizeUprightAndRotated)

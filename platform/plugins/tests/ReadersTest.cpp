@@ -171,6 +171,25 @@ TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
     }
 }
 
+TEST(AcceptHelpers, TheMeterIsStartedAndStoppedWhetherTheFileReadsOrNot)
+{
+    struct Meter : CHostAppProgressMeter {
+        void Start(const QString&) override { ++depth; }
+        void Stop() override { --depth; }
+        void MeterProgress() override { ++steps; }
+        void SetLimit(int) override {}
+        void SetLabel(const QString&) override {}
+        int depth = 0, steps = 0;
+    } meter;
+    CReport report;
+    CDiggerContex context(nullptr, &report, &meter);
+    EXPECT_TRUE(accept(CPLTFileAcceptHelper(), sample("sample.plt"), &context));
+    EXPECT_EQ(meter.steps, 1);
+    EXPECT_FALSE(accept(CPLTFileAcceptHelper(), sandbox("missing.plt"), &context));
+    EXPECT_EQ(meter.depth, 0);
+    EXPECT_EQ(meter.steps, 1);
+}
+
 TEST(AcceptHelpers, SeveralWorkersReadAtOnceWithTheirOwnHelpers)
 {
     const QStringList files{sample("two-frames.dxf"), sample("title-cn.dxf"), sample("sample.plt"),

@@ -3,7 +3,6 @@
 #include "platform/system/Registry.h"
 #include "platform/testkit/TestEnv.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -34,34 +33,6 @@ void catchPrompt(QtMsgType type, const QMessageLogContext& context, const QStrin
 QString libraryFolder()
 {
     return QFileInfo(QStringLiteral(BASNELL_LIBRARY)).absolutePath();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray gbkByIconv(const QString& text)
-{
-    QByteArray out;
-    EXPECT_EQ(testkit::runTool(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "GBK"}, &out, text.toUtf8()), 0);
-    return out;
-}
-
-QString textByIconv(const QByteArray& gbk)
-{
-    QByteArray out;
-    if (testkit::runTool(QStringLiteral("iconv"), {"-f", "GBK", "-t", "UTF-8"}, &out, gbk) != 0)
-        return {};
-    return QString::fromUtf8(out);
 }
 
 void setInstallFolder(const QString& folder)

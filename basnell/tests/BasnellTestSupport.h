@@ -4,18 +4,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/testkit/TestEnv.h"
+
 namespace basnell_test {
 
 // The folder of the libbasnell.so these tests run against.
 QString libraryFolder();
 
-QByteArray readFile(const QString& path);
-void writeFile(const QString& path, const QByteArray& bytes);
-
-// GBK bytes of UTF-8 text, converted by iconv (callers check REQUIRE_TOOL("iconv")).
-QByteArray gbkByIconv(const QString& text);
-// UTF-8 text of GBK bytes, converted by iconv; empty when iconv refuses them.
-QString textByIconv(const QByteArray& gbk);
+// File and iconv helpers shared by every module's tests (callers check REQUIRE_TOOL("iconv")).
+using testkit::gbkByIconv;
+using testkit::readFile;
+using testkit::textByIconv;
+using testkit::writeFile;
 
 // Points the installation-folder registry value of the shared profile at folder; clearInstallKey removes it.
 void setInstallFolder(const QString& folder);

@@ -16,6 +16,15 @@ bool haveTool(const QString& program);
 int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
             const QByteArray& input = {});
 
+// Whole-file helpers for fixtures. readFile gives an empty array for a missing file; writeFile creates the
+// folders above the file and fails the calling test when the file cannot be written in full.
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
+// GBK bytes and their text through iconv, a converter we did not write.
+QByteArray gbkByIconv(const QString& text);
+QString textByIconv(const QByteArray& gbk);
+
 }  // namespace testkit
 
 #define REQUIRE_TOOL(name) \

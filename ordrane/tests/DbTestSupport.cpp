@@ -24,19 +24,25 @@ QString uniqueSuffix()
 
 std::string engineName(const testing::TestParamInfo<Engine>& info)
 {
-    return info.param == Engine::Sqlite ? "SQLite" : "PostgreSQL";
+    switch (info.param) {
+    case Engine::Sqlite: return "SQLite";
+    case Engine::Postgres: return "PostgreSQL";
+    default: return "ODBC";
+    }
 }
 
 QString DbTest::connectionString() const
 {
     if (GetParam() == Engine::Sqlite)
         return QStringLiteral("Engine=sqlite;Database=") + sqliteFile;
+    if (GetParam() == Engine::Odbc)
+        return QStringLiteral("Engine=odbc;Driver=SQLite3;Database=") + sqliteFile;
     return schema.isEmpty() ? kPgServer : kPgServer + QStringLiteral(";Options=-csearch_path=") + schema;
 }
 
 void DbTest::SetUp()
 {
-    if (GetParam() == Engine::Sqlite) {
+    if (GetParam() != Engine::Postgres) {
         REQUIRE_TOOL("sqlite3");
         sqliteFile = testkit::sandboxDir() + QStringLiteral("/capp_%1.db").arg(uniqueSuffix());
     } else {
@@ -84,7 +90,7 @@ QStringList DbTest::tool(const QString& query) const
 {
     QByteArray out;
     int rc = 0;
-    if (GetParam() == Engine::Sqlite) {
+    if (GetParam() != Engine::Postgres) {
         rc = testkit::runTool(QStringLiteral("sqlite3"), {sqliteFile, query}, &out);
     } else {
         const QString uri = QStringLiteral("postgresql://vantrel_test:vantrel_test@127.0.0.1:55432/vantrel_test"

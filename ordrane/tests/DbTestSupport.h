@@ -20,7 +20,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace ordrane_test {
 
-enum class Engine { Sqlite, Postgres };
+// ODBC: the SQLite ODBC driver on a file. It describes BYTEA columns as text and NUMERIC ones as reals, so
+// tests of long binary fields and exact numbers run on the other two.
+enum class Engine { Sqlite, Postgres, Odbc };
 std::string engineName(const testing::TestParamInfo<Engine>& info);
 
 // Remembers every statement the layer sends.

@@ -98,7 +98,9 @@ TEST_P(DocumentRecordSetsTest, BufferTablesThatAreNoPlainNamesAreSkipped)
     EXPECT_EQ(tool("SELECT F_DOCID FROM CAPP_DOCLIST"), QStringList({"8"}));
 }
 
-TEST_P(DocumentRecordSetsTest, CInterfaceListsAndDownloadsStoredDefinitions)
+using StoredDefinitionTest = DbTest;  // long binary fields: not on ODBC
+
+TEST_P(StoredDefinitionTest, CInterfaceListsAndDownloads)
 {
     const QByteArray cha("CHA\0file\xff bytes", 15);
     const QString chaFile = testkit::sandboxDir() + "/stored.cha";
@@ -145,7 +147,8 @@ TEST_P(DocumentRecordSetsTest, CInterfaceListsAndDownloadsStoredDefinitions)
     EXPECT_EQ(Ordrane_ConnectDB("Engine=postgresql;Host=127.0.0.1;Port=1;Database=x"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, DocumentRecordSetsTest, testing::Values(Engine::Sqlite, Engine::Postgres),
+INSTANTIATE_TEST_SUITE_P(Databases, DocumentRecordSetsTest, testing::Values(Engine::Sqlite, Engine::Postgres, Engine::Odbc),
                          engineName);
+INSTANTIATE_TEST_SUITE_P(Databases, StoredDefinitionTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

@@ -125,9 +125,11 @@ TEST_P(RecordSetTest, WritesValuesWithTheFamilyChecksThenSavesThemInOneBatch)
     EXPECT_EQ(rs.GetLastError(), "COvCappRecordSet::SetFeild 出错。“12abc”不是整数型。");
     text = "12.7";
     EXPECT_EQ(rs.SetFeild("FCOUNT", text, 0), 0);
-    text = "x1";
-    EXPECT_EQ(rs.SetFeild("FPRICE", text, 0), -10);
-    EXPECT_EQ(rs.GetLastError(), "COvCappRecordSet::SetFeild 出错。“x1”不是浮点型。");
+    if (GetParam() != Engine::Odbc) {  // an exact numeric column (ODBC: a real one)
+        text = "x1";
+        EXPECT_EQ(rs.SetFeild("FPRICE", text, 0), -10);
+        EXPECT_EQ(rs.GetLastError(), "COvCappRecordSet::SetFeild 出错。“x1”不是浮点型。");
+    }
     text = "";
     EXPECT_EQ(rs.SetFeild("FPRICE", text, 0), 0);  // empty text: NULL
 
@@ -261,7 +263,9 @@ TEST_P(RecordSetTest, HostileValuesChangeOnlyTheIntendedRow)
     EXPECT_TRUE(bound);
 }
 
-TEST_P(RecordSetTest, LongFieldsRoundTripInChunksAndThroughFiles)
+using LongFieldTest = RecordSetTest;
+
+TEST_P(LongFieldTest, RoundTripsInChunksAndThroughFiles)
 {
     QByteArray drawing(300 * 1024 + 17, '\0');
     QRandomGenerator gen(18);
@@ -383,6 +387,7 @@ TEST_P(RecordSetTest, ErrorTextsNeverCarryTheConnectionSecrets)
     EXPECT_EQ(other.IsOpen(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, RecordSetTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Databases, RecordSetTest, testing::Values(Engine::Sqlite, Engine::Postgres, Engine::Odbc), engineName);
+INSTANTIATE_TEST_SUITE_P(Databases, LongFieldTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

@@ -103,7 +103,10 @@ QString Connection::connect(const QString& driver, const QMap<QString, QString>&
                 odbc << it.key() + QLatin1Char('=') + it.value();
         db.setDatabaseName(odbc.join(QLatin1Char(';')));
     } else {
-        db.setDatabaseName(firstOf(pairs, {"database", "data source", "initial catalog"}));
+        const QString database = firstOf(pairs, {"database", "data source", "initial catalog"});
+        if (database.isEmpty())
+            return QStringLiteral("连接字符串没有指定数据库");  // SQLite would open a throw-away one
+        db.setDatabaseName(database);
         db.setHostName(firstOf(pairs, {"host", "server"}));
         const QString port = firstOf(pairs, {"port"});
         if (!port.isEmpty())

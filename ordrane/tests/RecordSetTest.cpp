@@ -308,6 +308,9 @@ TEST_P(LongFieldTest, RoundTripsInChunksAndThroughFiles)
         EXPECT_EQ(testkit::runTool("cmp", {source + ".bin", out + ".chunks"}), 0) << id;
     }
     COvCappRecordSet back = documentRows();
+    ASSERT_EQ(back.MoveRow("R3"), 0);
+    char byte;
+    EXPECT_EQ(CBlobFieldFile(back.FieldOf(QStringLiteral("FDRAWING"))).Read(&byte, 1), 0u);  // NULL: nothing
     ASSERT_EQ(back.MoveRow("R1"), 0);
     QString text;
     EXPECT_EQ(back.GetFeild("FNOTE", text, 0), 0);
@@ -353,6 +356,15 @@ TEST_P(RecordSetTest, OpenFailuresAndClosedConnections)
     EXPECT_EQ(closed.CommitTrans(), 0);
     EXPECT_EQ(closed.RollbackTrans(), 0);
     EXPECT_EQ(closed.CloseDataBase(), 0);
+
+    CADOConnection first, second;
+    ASSERT_EQ(first.OpenDataBase(connectionString(), 0), 0);
+    second = first;
+    EXPECT_EQ(second.IsOpen(), 1);
+    EXPECT_EQ(second.CloseDataBase(), 0);  // closes the session both hold
+    EXPECT_EQ(first.IsOpen(), 0);
+    CADOConnection nothing;
+    EXPECT_EQ(nothing.OpenDataBase("Engine=sqlite", 0), -801);  // no database named
 
     CADOConnection shared;
     shared = db;

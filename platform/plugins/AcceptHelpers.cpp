@@ -39,23 +39,28 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
         context->m_nStatus = kContextFailed;
         return nullptr;
     }
-    try {
-        CMeterScope meter(context, QFileInfo(path).fileName(), 1);
-        CDrawingDoc* doc = read(path, QFileInfo(path).suffix().toLower(), context);
-        meter.Step();
-        return doc;
-    } catch (const AcceptError& e) {
+    auto refuse = [&](const QString& reason) -> CDrawingDoc* {
         if (context) {
             if (context->m_pReport)
                 context->m_pReport->addRecord(
                     kCodeFileOpen,
                     path + QStringLiteral(":   ")
                         + CSharedGlobals::ErrorWarningText(kCodeFileOpen, QStringLiteral("文件打开错误"))
-                        + QStringLiteral(" (") + e.reason() + QLatin1Char(')'),
+                        + QStringLiteral(" (") + reason + QLatin1Char(')'),
                     QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"), path);
             context->m_nStatus = kContextFailed;
         }
         return nullptr;
+    };
+    try {
+        CMeterScope meter(context, QFileInfo(path).fileName(), 1);
+        CDrawingDoc* doc = read(path, QFileInfo(path).suffix().toLower(), context);
+        meter.Step();
+        return doc;
+    } catch (const AcceptError& e) {
+        return refuse(e.reason());
+    } catch (const std::bad_alloc&) {
+        return refuse(QStringLiteral("内存不足"));  // a file too large to hold loses nothing but itself
     }
 }
 

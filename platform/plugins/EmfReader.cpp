@@ -42,6 +42,7 @@ struct Mapping {
     int mapMode = U_MM_TEXT;
     QPointF windowOrg, viewportOrg;
     QSizeF windowExt{1, 1}, viewportExt{1, 1};
+    QTransform world;  // world to page space
 };
 
 struct Pen {
@@ -101,9 +102,11 @@ private:
     }
 
     // Logical units to millimetres, y upwards.
-    QPointF toMm(double x, double y) const
+    QPointF toMm(double worldX, double worldY) const
     {
         const Mapping& m = m_mapping;
+        const QPointF page = m.world.map(QPointF(worldX, worldY));
+        const double x = page.x(), y = page.y();
         QPointF device;
         if (const double u = unitMm(m.mapMode); u > 0) {
             device = QPointF((x - m.windowOrg.x()) * u / m_pixelMm.width() + m.viewportOrg.x(),
@@ -125,24 +128,52 @@ private:
         return std::abs(b.y() - a.y());
     }
 
+    static QTransform transformOf(const U_XFORM& x)
+    {
+        const QTransform t(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+        return std::isfinite(t.m11() + t.m12() + t.m21() + t.m22() + t.dx() + t.dy()) ? t : QTransform();
+    }
+
+    void modifyWorld(const Record& r)
+    {
+        U_XFORM x;
+        uint32_t mode = 0;
+        if (!r.read(sizeof(U_EMR), x) || !r.read(sizeof(U_EMR) + sizeof(U_XFORM), mode))
+            return;
+        if (mode == U_MWT_IDENTITY)
+            m_mapping.world = QTransform();
+        else if (mode == U_MWT_LEFTMULTIPLY)  // the new transform acts first
+            m_mapping.world = transformOf(x) * m_mapping.world;
+        else if (mode == U_MWT_RIGHTMULTIPLY)
+            m_mapping.world = m_mapping.world * transformOf(x);
+        else if (mode == 4)  // set
+            m_mapping.world = transformOf(x);
+    }
+
     // ---- output ----
     void flush()
     {
         if (m_path.size() >= 2)
-            addPath(m_path, false, false);
+            addPath(m_path, false, false, m_pathPen, m_pathWidthMm);
         m_path.clear();
     }
 
     void addPath(const QPolygonF& points, bool closed, bool filled)
     {
-        if (m_pen.none && !filled)
+        addPath(points, closed, filled, m_pen, lengthMm(m_pen.width));
+    }
+
+    // The pen and its width as they were when the figure was drawn.
+    void addPath(const QPolygonF& points, bool closed, bool filled, const Pen& pen, double widthMm)
+    {
+        if (pen.none && !filled)
             return;
         ScenePath path;
         path.points = points;
         path.closed = closed;
         path.filled = filled;
-        path.colour = m_pen.colour;
-        path.width = lengthMm(m_pen.width);
+        path.colour = pen.colour;
+        path.width = widthMm;
         m_result.scene.add(std::move(path));
     }
 
@@ -154,8 +185,11 @@ private:
 
     void lineTo(const QPointF& p)
     {
-        if (m_path.isEmpty())
+        if (m_path.isEmpty()) {
             m_path.append(m_position);
+            m_pathPen = m_pen;
+            m_pathWidthMm = lengthMm(m_pen.width);
+        }
         m_path.append(p);
         m_position = p;
     }
@@ -347,6 +381,12 @@ private:
         case U_EMR_SETMAPMODE:
             if (r.read(sizeof(U_EMR), value)) m_mapping.mapMode = int(value);
             break;
+        case U_EMR_SETWORLDTRANSFORM:
+            if (U_XFORM x; r.read(sizeof(U_EMR), x)) m_mapping.world = transformOf(x);
+            break;
+        case U_EMR_MODIFYWORLDTRANSFORM:
+            modifyWorld(r);
+            break;
         case U_EMR_SAVEDC:
             m_saved.push(m_mapping);
             break;
@@ -405,7 +445,9 @@ private:
     QHash<uint32_t, std::pair<double, double>> m_fonts;  // height (logical), angle (radians)
     double m_fontHeight = 0, m_fontAngle = 0;
     QRgb m_textColour = qRgb(0, 0, 0);
-    QPolygonF m_path;
+    QPolygonF m_path;  // the figure being drawn with MoveTo/LineTo
+    Pen m_pathPen;
+    double m_pathWidthMm = 0;
     QPointF m_position;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reads an enhanced metafile into a scene through libuemf's record layouts and checks: lines, polylines,
-// polygons, Bézier curves, rectangles, ellipses, pens and wide-character texts, with the window, view
-// port and map-mode transforms, in millimetres of the reference device. Records are bounds-checked
-// against the file before use; world transforms, regions, clipping and bitmaps are not drawn.
+// polygons, Bézier curves, rectangles, ellipses, pens and wide-character texts, with the world, window,
+// view port and map-mode transforms, in millimetres of the reference device. Records are bounds-checked
+// against the file before use; regions, clipping and bitmaps are not drawn.
 #include "platform/plugins/Scene.h"
 
 #include <QByteArray>

@@ -107,6 +107,10 @@ QByteArray writeEmf(const QString& path)
     emf_append((PU_ENHMETARECORD)U_EMREXTTEXTOUTW_set(U_RCL_DEF, U_GM_COMPATIBLE, 1, 1, (PU_EMRTEXT)emrtext), et, 1);
     free(emrtext);
     free(text);
+    // Doubled and moved by the world transform.
+    emf_append((PU_ENHMETARECORD)U_EMRSETWORLDTRANSFORM_set(U_XFORM{2, 0, 0, 2, 100, 0}), et, 1);
+    emf_append((PU_ENHMETARECORD)U_EMRMOVETOEX_set(U_POINTL{100, 100}), et, 1);
+    emf_append((PU_ENHMETARECORD)U_EMRLINETO_set(U_POINTL{200, 100}), et, 1);
     emf_append((PU_ENHMETARECORD)U_EMREOF_set(0, nullptr, et), et, 1);
     emf_finish(et, eht);
     emf_free(&et);
@@ -120,10 +124,11 @@ TEST(EmfReader, PolygonsPensAndTextsInMillimetres)
 {
     const QString path = sandbox("frame.emf");
     const plugins::EmfResult r = plugins::readEmf(writeEmf(path));
-    ASSERT_EQ(r.scene.paths().size(), 2);
+    ASSERT_EQ(r.scene.paths().size(), 3);
     EXPECT_EQ(r.scene.paths()[0].points.boundingRect(), QRectF(0, -210, 297, 210));
     EXPECT_EQ(r.scene.paths()[1].colour, qRgb(255, 0, 0));
     EXPECT_DOUBLE_EQ(r.scene.paths()[1].width, 0.5);
+    EXPECT_EQ(r.scene.paths()[2].points, (QPolygonF{{30, -20}, {50, -20}}));
     ASSERT_EQ(r.scene.texts().size(), 1);
     EXPECT_EQ(r.scene.texts()[0].text, QStringLiteral("泵盖"));
     EXPECT_EQ(r.scene.texts()[0].position, QPointF(172, -180));

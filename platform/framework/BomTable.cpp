@@ -1,15 +1,17 @@
 #include "platform/framework/BomTable.h"
 
+#include "platform/framework/Progress.h"
+#include "platform/framework/Report.h"
 #include "platform/framework/SharedGlobals.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include <QHash>
 
 HL_IMPLEMENT_DYNCREATE(CBOMTable, CInforObject)
 
 namespace {
 
 constexpr int kMaxNodes = 1000000;  // guards the walk over a damaged structure
+enum WarningCode { kOpenObject = 7, kConditionFault = 32, kFilterFault = 33, kClassFault = 34, kSumFault = 35 };
 
 HlSmartPtr<CProductStructureNode> nodeAt(const CInforDbObjectID& id)
 {
@@ -20,149 +22,372 @@ HlSmartPtr<CProductStructureNode> nodeAt(const CInforDbObjectID& id)
     }
 }
 
+struct Column {
+    QString title, source;
+};
+
+// The display entries, each split at its first "/" into title and source.
+QList<Column> columnsOf(const QString& displayFields)
+{
+    QStringList entries;
+    ExtractFields(displayFields, entries);
+    QList<Column> columns;
+    for (const QString& entry : std::as_const(entries)) {
+        const qsizetype slash = entry.indexOf(u'/');
+        columns.append(slash < 0 ? Column{entry, entry} : Column{entry.left(slash), entry.mid(slash + 1)});
+    }
+    return columns;
+}
+
+// A -SumN- source: N from 1; 0 for any other source.
+int sumNumber(const QString& source)
+{
+    if (source.size() != 6 || !source.startsWith(QLatin1String("-Sum")) || !source.endsWith(u'-'))
+        return 0;
+    const int n = source[4].digitValue();
+    return n >= 1 ? n : 0;
+}
+
+// An expression's fields read from a detail through a name map made once per summation.
+class DetailValues : public CBomFieldValues {
+public:
+    DetailValues(const CBomDetail& detail, const QList<int>& map) : m_detail(detail), m_map(map) {}
+    const QString* Value(int fieldIndex) const override
+    {
+        const int i = m_map[fieldIndex];
+        return i >= 0 && i < m_detail.m_values.size() ? &m_detail.m_values[i] : nullptr;
+    }
+
+private:
+    const CBomDetail& m_detail;
+    const QList<int>& m_map;
+};
+
 }  // namespace
 
-void CBOMTable::Fields(FieldVisitor& v) { v.Value("Name", m_strName, 0); }
+void CBomDetail::Fields(FieldVisitor& v)
+{
+    v.Value("Values", m_values, 0);
+    v.Value("Source", m_idSource, 0);
+}
+
+void CSubtotal::Fields(FieldVisitor& v)
+{
+    v.Value("Type", m_strType, 0);
+    v.Value("Values", m_values, 0);
+    v.Records("Details", m_details, 0);
+}
+
+// What one summation compiles once and the faulty texts it has reported.
+class CBOMTable::Summation {
+public:
+    Summation(const CBomDefine& define) : m_define(define), m_filter(define.m_cFilter), m_columns(columnsOf(define.m_strDisplayFields))
+    {
+        for (const CUserClassifyDefine& userClass : define.m_userClasses)
+            m_classes.append(CBomConditionSet(userClass));
+        for (const CSumExpressionDefine& sum : define.m_sumExpressions)
+            m_sums.append(CBomExpression(sum.m_strExpression, 0));
+        ExtractFields(define.m_strClassifyField, m_classifyFields);
+    }
+
+    void Warn(int code, const QString& text, CDiggerContex* context)
+    {
+        if (!context || !context->m_pReport || m_warned.contains({code, text}))
+            return;
+        m_warned.insert({code, text});
+        context->m_pReport->addRecord(
+            code, CSharedGlobals::ErrorWarningText(code, CSharedGlobals::EnglishTextFromErrorWarningCode(code)),
+            m_define.m_strName, text);
+    }
+
+    // Texts that fail for every record, reported before the first record.
+    void WarnFaultyTexts(CDiggerContex* context)
+    {
+        warnSet(m_filter, m_define.m_cFilter.m_strExpression, kFilterFault, context);
+        if (m_define.m_nClassifyMode == 1)
+            for (int i = 0; i < m_classes.size(); ++i)
+                warnSet(m_classes[i], m_define.m_userClasses[i].m_strExpression, kClassFault, context);
+        for (int i = 0; i < m_sums.size(); ++i)
+            if (m_sums[i].GetError() != CBomExpression::kNoError)
+                Warn(kSumFault, m_define.m_sumExpressions[i].m_strExpression, context);
+    }
+
+    // Binds every expression's fields to the detail fields once they are known.
+    void Bind(const QList<CInforField>& detailFields, const QList<CInforField>& prototype, CDiggerContex* context)
+    {
+        for (int i = 0; i < detailFields.size(); ++i)
+            m_fieldIndex.insert(detailFields[i].m_strName, i);
+        m_filterMap = mapOf(m_filter.Fields());
+        for (const CBomConditionSet& set : std::as_const(m_classes))
+            m_classMaps.append(mapOf(set.Fields()));
+        for (const CBomExpression& sum : std::as_const(m_sums))
+            m_sumMaps.append(mapOf(sum.Fields()));
+        m_classifyMap = mapOf(m_classifyFields);
+        if (m_define.m_nClassifyMode == 0)
+            for (const QString& name : std::as_const(m_classifyFields))
+                if (!IsSysField(name) && std::none_of(prototype.cbegin(), prototype.cend(),
+                                                      [&](const CInforField& f) { return f.m_strName == name; }))
+                    Warn(kConditionFault, m_define.m_strClassifyField, context);
+    }
+
+    bool Passes(const CBomDetail& detail, CDiggerContex* context)
+    {
+        const std::optional<bool> pass = m_filter.Test(DetailValues(detail, m_filterMap));
+        if (!pass && m_filter.Expression().GetError() == CBomExpression::kNoError)
+            Warn(kFilterFault, m_define.m_cFilter.m_strExpression, context);
+        return pass.value_or(false);
+    }
+
+    // The subtotal's type, and for mode 1 the class's index as its place; empty when no class takes it.
+    std::optional<std::pair<QString, int>> ClassOf(const CBomDetail& detail, CDiggerContex* context)
+    {
+        if (m_define.m_nClassifyMode == 0) {
+            QStringList texts;
+            const DetailValues values(detail, m_classifyMap);
+            for (int i = 0; i < m_classifyFields.size(); ++i)
+                texts.append(values.Value(i) ? *values.Value(i) : QString());
+            return std::pair{texts.join(u','), -1};
+        }
+        for (int i = 0; i < m_classes.size(); ++i) {
+            const std::optional<bool> takes = m_classes[i].Test(DetailValues(detail, m_classMaps[i]));
+            if (!takes && m_classes[i].Expression().GetError() == CBomExpression::kNoError)
+                Warn(kClassFault, m_define.m_userClasses[i].m_strExpression, context);
+            if (takes.value_or(false))
+                return std::pair{m_define.m_userClasses[i].m_strName, i};
+        }
+        return std::nullopt;
+    }
+
+    QString ColumnValue(const Column& column, const CSubtotal& subtotal, CDiggerContex* context)
+    {
+        if (column.source == QLatin1String("-Type-"))
+            return subtotal.m_strType;
+        if (const int n = sumNumber(column.source))
+            return n <= m_sums.size() ? sumOf(n - 1, subtotal, context) : QString();
+        if (subtotal.m_details.isEmpty())
+            return {};
+        QStringList parts;
+        for (const QString& name : column.source.split(u','))
+            parts.append(subtotal.m_details.first().m_values.value(m_fieldIndex.value(name.trimmed(), -1)));
+        return parts.join(u',');
+    }
+
+    const CBomDefine m_define;
+    const QList<Column> m_columns;
+    bool m_bound = false;
+
+private:
+    void warnSet(const CBomConditionSet& set, const QString& expression, int code, CDiggerContex* context)
+    {
+        for (int i = 0; i < set.Conditions().size(); ++i)
+            if (!set.Conditions()[i].IsValid())
+                Warn(kConditionFault, conditionText(i, set), context);
+        if (set.Expression().GetError() == CBomExpression::kUnknownCondition)
+            Warn(kConditionFault, expression, context);
+        else if (set.Expression().GetError() != CBomExpression::kNoError)
+            Warn(code, expression, context);
+    }
+    static QString conditionText(int index, const CBomConditionSet& set)
+    {
+        return set.Conditions()[index].Field() + u' ' + set.Conditions()[index].Value();
+    }
+
+    QList<int> mapOf(const QStringList& names) const
+    {
+        QList<int> map;
+        for (const QString& name : names)
+            map.append(m_fieldIndex.value(name, -1));
+        return map;
+    }
+
+    QString sumOf(int index, const CSubtotal& subtotal, CDiggerContex* context)
+    {
+        double total = 0;
+        for (const CBomDetail& detail : subtotal.m_details) {
+            const std::optional<double> value = m_sums[index].EvaluateNumber(DetailValues(detail, m_sumMaps[index]));
+            if (!value || !std::isfinite(total + *value)) {
+                if (m_sums[index].GetError() == CBomExpression::kNoError)
+                    Warn(kSumFault, m_define.m_sumExpressions[index].m_strExpression, context);
+                return {};  // never a partial total
+            }
+            total += *value;
+        }
+        return SysValueText(total);
+    }
+
+    CBomConditionSet m_filter;
+    QList<CBomConditionSet> m_classes;
+    QList<CBomExpression> m_sums;
+    QStringList m_classifyFields;
+    QHash<QString, int> m_fieldIndex;
+    QList<int> m_filterMap, m_classifyMap;
+    QList<QList<int>> m_classMaps, m_sumMaps;
+    QSet<std::pair<int, QString>> m_warned;
+};
+
+CBOMTable::CBOMTable() = default;
+CBOMTable::~CBOMTable() = default;
+
+// A copy takes the table's content, never a running summation.
+CBOMTable::CBOMTable(const CBOMTable& other)
+    : CInforObject(other), m_strName(other.m_strName), m_strDefineName(other.m_strDefineName),
+      m_columns(other.m_columns), m_prototype(other.m_prototype), m_detailFields(other.m_detailFields),
+      m_subtotals(other.m_subtotals)
+{
+}
+
+CBOMTable& CBOMTable::operator=(const CBOMTable& other)
+{
+    if (this != &other) {
+        CInforObject::operator=(other);
+        m_strName = other.m_strName;
+        m_strDefineName = other.m_strDefineName;
+        m_columns = other.m_columns;
+        m_prototype = other.m_prototype;
+        m_detailFields = other.m_detailFields;
+        m_subtotals = other.m_subtotals;
+        m_sum.reset();
+    }
+    return *this;
+}
+
+void CBOMTable::Fields(FieldVisitor& v)
+{
+    v.Value("Name", m_strName, 0);
+    v.Value("DefineName", m_strDefineName, 0);
+    v.Records("Fields", m_columns, 0);
+    v.Records("Prototype", m_prototype, 0);
+    v.Records("DetailFields", m_detailFields, 0);
+    v.Records("Subtotals", m_subtotals, 0);
+}
 
 const CSubtotal* CBOMTable::GetSubtotalAt(int index) const
 {
     return index >= 0 && index < m_subtotals.size() ? &m_subtotals[index] : nullptr;
 }
 
-int CBOMTable::BeginSum(const CBomDefine* define, CDiggerContex* /*context*/)
+int CBOMTable::BeginSum(const CBomDefine* define, CDiggerContex* context)
 {
     m_subtotals.clear();
-    m_sources.clear();
     m_columns.clear();
+    m_prototype.clear();
     m_detailFields.clear();
-    m_define.reset();
+    m_sum.reset();
     if (!define)
         return 0;
-    m_define = *define;
-    static const QRegularExpression entry(QStringLiteral("\\[([^\\[\\]/]*)/([^\\[\\]]*)\\]"));
-    for (const QRegularExpressionMatch& m : entry.globalMatch(define->m_strDisplayFields)) {
-        const Column column{m.captured(1).trimmed(), m.captured(2).trimmed()};
-        m_sources.append(column);
+    m_sum = std::make_unique<Summation>(*define);
+    m_strDefineName = define->m_strName;
+    for (const Column& column : m_sum->m_columns) {
         CInforField field;
-        field.m_strName = column.title.isEmpty() ? column.source : column.title;
-        field.m_strDisplayName = field.m_strName;
+        field.m_strName = field.m_strDisplayName = column.title;
         m_columns.append(field);
     }
+    m_sum->WarnFaultyTexts(context);
     return 1;
 }
 
-FieldLookup CBOMTable::lookupOf(const CBomDetail& detail) const
+void CBOMTable::addNodeDetails(const CProductStructureNode& node, CDiggerContex* context, bool* ok)
 {
-    return [this, &detail](const QString& name) {
-        for (int i = 0; i < m_detailFields.size(); ++i)
-            if (m_detailFields[i].m_strName == name)
-                return detail.m_values.value(i);
-        return QString();
-    };
-}
-
-QString CBOMTable::classOf(const FieldLookup& lookup) const
-{
-    if (m_define->m_nClassifyMode == 0)
-        return SubstituteFields(m_define->m_strClassifyField, lookup);
-    for (const CUserClassifyDefine& userClass : m_define->m_userClasses)
-        if (TestConditions(userClass.m_conditions, userClass.m_strExpression, lookup))
-            return userClass.m_strName;
-    return {};
-}
-
-void CBOMTable::addNodeDetails(const CProductStructureNode& node)
-{
+    if (node.m_idDesignArchive.IsNull())
+        return;
     const HlSmartPtr<CDrawingWindow> window = node.GetDesignArchive();
-    const CInforTable* table = window ? window->GetInforTableFromName(m_define->m_strSource) : nullptr;
+    if (!window) {
+        if (context && context->m_pReport)
+            context->m_pReport->addRecord(kOpenObject,
+                                          CSharedGlobals::ErrorWarningText(kOpenObject, QStringLiteral("Error open object")),
+                                          m_strDefineName, node.GetFullPath());
+        *ok = false;
+        return;
+    }
+    const CInforTable* table = window->GetInforTableFromName(m_sum->m_define.m_strSource);
     if (!table)
         return;
-    if (m_detailFields.isEmpty()) {
+    if (!m_sum->m_bound) {
+        m_prototype = table->m_fields;
         m_detailFields = table->m_fields;
         for (int i = 0; i < CSharedGlobals::GetSysFieldsCount(); ++i) {
             CInforField field;
             field.m_strName = CSharedGlobals::GetSysFieldAt(i)->name;
             field.m_nOptions = CInforField::kSystem;
-            m_detailFields.append(field);
+            if (table->FieldIndex(field.m_strName) < 0)
+                m_detailFields.append(field);
         }
+        m_sum->Bind(m_detailFields, m_prototype, context);
+        m_sum->m_bound = true;
     }
     for (const CInforTableRecord& record : table->m_records) {
         CBomDetail detail;
         detail.m_idSource = node.ObjectId();
         for (const CInforField& field : std::as_const(m_detailFields)) {
             QString value;
-            if (!(field.m_nOptions & CInforField::kSystem) || window->GetSysProperty(field.m_strName, value) != 0)
-                value = record.m_values.value(table->FieldIndex(field.m_strName));
+            const int column = table->FieldIndex(field.m_strName);
+            if (column >= 0)
+                value = record.m_values.value(column);
+            else if (IsSysField(field.m_strName))
+                window->GetSysProperty(field.m_strName, value, context);
             detail.m_values.append(value);
         }
-        const FieldLookup lookup = lookupOf(detail);
-        if (!TestConditions(m_define->m_cFilter.m_conditions, m_define->m_cFilter.m_strExpression, lookup))
+        if (!m_sum->Passes(detail, context))
             continue;
-        const QString type = classOf(lookup);
-        if (m_define->m_nClassifyMode != 0 && type.isEmpty())
-            continue;
+        const auto type = m_sum->ClassOf(detail, context);
+        if (!type)
+            continue;  // no class takes it
         auto it = std::find_if(m_subtotals.begin(), m_subtotals.end(),
-                               [&](const CSubtotal& s) { return s.m_strType == type; });
-        if (it == m_subtotals.end())
-            it = m_subtotals.insert(m_subtotals.end(), CSubtotal{type, {}, {}});
-        it->m_details.append(detail);
+                               [&](const CSubtotal& s) { return s.m_strType == type->first; });
+        if (it == m_subtotals.end()) {
+            // Mode 1 keeps the classes' order; mode 0 the order of the first records.
+            auto place = m_subtotals.end();
+            if (type->second >= 0) {
+                const QList<CUserClassifyDefine>& classes = m_sum->m_define.m_userClasses;
+                place = std::find_if(m_subtotals.begin(), m_subtotals.end(), [&](const CSubtotal& s) {
+                    const auto c = std::find_if(classes.cbegin(), classes.cend(),
+                                                [&](const CUserClassifyDefine& d) { return d.m_strName == s.m_strType; });
+                    return c - classes.cbegin() > type->second;
+                });
+            }
+            it = m_subtotals.insert(place, CSubtotal{type->first, {}, {}});
+        }
+        it->m_details.append(std::move(detail));
     }
 }
 
-int CBOMTable::AddDetail(const CProductStructureNode* node, int withDescendants, CDiggerContex* /*context*/)
+int CBOMTable::AddDetail(const CProductStructureNode* node, int flag, CDiggerContex* context)
 {
-    if (!m_define || !node)
+    if (!m_sum || !node)
         return 0;
-    addNodeDetails(*node);
-    if (!withDescendants)
-        return 1;
-    // Depth first, children in sibling order.
+    bool ok = true;
+    addNodeDetails(*node, context, &ok);
+    if (flag != 1)
+        return ok ? 1 : 0;
+    // Depth first, first child before next sibling.
     QList<CInforDbObjectID> pending;
-    for (auto child = nodeAt(node->m_idFirstChild); child && pending.size() < kMaxNodes; child = nodeAt(child->m_idNext))
-        pending.append(child->ObjectId());
+    auto pushChildren = [&pending](const CProductStructureNode& parent) {
+        QList<CInforDbObjectID> children;
+        for (auto child = nodeAt(parent.m_idFirstChild); child && children.size() < kMaxNodes;
+             child = nodeAt(child->m_idNext))
+            children.append(child->ObjectId());
+        pending = children + pending;
+    };
+    pushChildren(*node);
     for (int visited = 0; !pending.isEmpty() && visited < kMaxNodes; ++visited) {
         const HlSmartPtr<CProductStructureNode> current = nodeAt(pending.takeFirst());
         if (!current)
             continue;
-        addNodeDetails(*current);
-        QList<CInforDbObjectID> children;
-        for (auto child = nodeAt(current->m_idFirstChild); child && children.size() < kMaxNodes;
-             child = nodeAt(child->m_idNext))
-            children.append(child->ObjectId());
-        pending = children + pending;
+        addNodeDetails(*current, context, &ok);
+        pushChildren(*current);
     }
-    return 1;
+    return ok ? 1 : 0;
 }
 
-QString CBOMTable::columnValue(const Column& column, const CSubtotal& subtotal) const
+int CBOMTable::EndSum(CDiggerContex* context)
 {
-    if (column.source == QLatin1String("-Type-"))
-        return subtotal.m_strType;
-    static const QRegularExpression sum(QStringLiteral("^-Sum([1-5])-$"));
-    if (const QRegularExpressionMatch m = sum.match(column.source); m.hasMatch()) {
-        const int n = m.captured(1).toInt() - 1;
-        if (n >= m_define->m_sumExpressions.size())
-            return {};
-        double total = 0;
-        for (const CBomDetail& detail : subtotal.m_details) {
-            bool ok = false;
-            total += EvaluateSumExpression(m_define->m_sumExpressions[n].m_strExpression, lookupOf(detail), &ok);
-            if (!ok)
-                return {};  // an expression that cannot be read sums to nothing
-        }
-        return QLocale::c().toString(total, 'g', 12);
-    }
-    return subtotal.m_details.isEmpty() ? QString() : lookupOf(subtotal.m_details.first())(column.source);
-}
-
-int CBOMTable::EndSum(CDiggerContex* /*context*/)
-{
-    if (!m_define)
+    if (!m_sum)
         return 0;
     for (CSubtotal& subtotal : m_subtotals) {
         subtotal.m_values.clear();
-        for (const Column& column : std::as_const(m_sources))
-            subtotal.m_values.append(columnValue(column, subtotal));
+        for (const Column& column : m_sum->m_columns)
+            subtotal.m_values.append(m_sum->ColumnValue(column, subtotal, context));
     }
+    m_sum.reset();
     return 1;
 }

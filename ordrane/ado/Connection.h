@@ -44,7 +44,6 @@ public:
     int begin();
     void commit();
     void rollback();
-    int depth() const { return m_depth; }
 
     // The text with every secret of the connection string replaced by "***".
     QString redact(const QString& text) const;

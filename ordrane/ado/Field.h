@@ -14,9 +14,7 @@ public:
     Field(RecordsetPtr recordset, int column) : m_recordset(std::move(recordset)), m_column(column) {}
 
     const Column& column() const { return m_recordset->column(m_column); }
-    QString name() const { return column().name; }
     int type() const { return column().type; }
-    int definedSize() const { return column().definedSize; }
     int attributes() const { return column().attributes(); }
     QVariant value() const { return m_recordset->value(m_column); }
     void setValue(const QVariant& value) { m_recordset->setValue(m_column, value); }

@@ -73,8 +73,6 @@ public:
     void SetTableName(const QString& table) { m_tableName = table; }
     void SetDocId(const QString& docId) { m_docId = docId; }
     const QString& TableName() const { return m_tableName; }
-    const QString& DocId() const { return m_docId; }
-    void SetConnection(const CADOConnection& connection) { m_connection = connection; }
     // Shows only the rows of this record set's document (F_DOCID equal to its document id).
     int FilterToDocument();
     // The record set object, created on first use (the viewer shows it).

@@ -3,6 +3,7 @@
 #include "ordrane/ado/AdoTypes.h"
 
 #include <QAtomicInteger>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -81,6 +82,9 @@ void Connection::open(const QString& connectionString)
         m_dialect = Dialect::Odbc;
     } else if (!engine.isEmpty() && engine != QLatin1String("sqlite")) {
         throw DbError(QStringLiteral("不支持的数据库类型：%1").arg(engine));
+    } else if (engine.isEmpty() && pairs.contains(QStringLiteral("provider"))) {
+        // An OLE DB string names a server, not a file: never open (and create) a file of that name.
+        throw DbError(QStringLiteral("不支持 OLE DB 提供程序的连接字符串，请用 Engine=sqlite|postgresql|odbc 指定数据库"));
     }
 
     m_name = nextConnectionName();
@@ -106,6 +110,9 @@ QString Connection::connect(const QString& driver, const QMap<QString, QString>&
         const QString database = firstOf(pairs, {"database", "data source", "initial catalog"});
         if (database.isEmpty())
             return QStringLiteral("连接字符串没有指定数据库");  // SQLite would open a throw-away one
+        // SQLite creates a missing file: a mistyped path would quietly give an empty database.
+        if (m_dialect == Dialect::Sqlite && !QFileInfo::exists(database))
+            return QStringLiteral("数据库文件 %1 不存在").arg(database);
         db.setDatabaseName(database);
         db.setHostName(firstOf(pairs, {"host", "server"}));
         const QString port = firstOf(pairs, {"port"});

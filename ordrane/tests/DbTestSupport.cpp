@@ -45,6 +45,7 @@ void DbTest::SetUp()
     if (GetParam() != Engine::Postgres) {
         REQUIRE_TOOL("sqlite3");
         sqliteFile = testkit::sandboxDir() + QStringLiteral("/capp_%1.db").arg(uniqueSuffix());
+        writeFile(sqliteFile, {});  // an empty file is an empty database
     } else {
         REQUIRE_TOOL("psql");
     }

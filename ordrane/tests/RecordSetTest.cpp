@@ -10,6 +10,7 @@
 #include "platform/testkit/TestEnv.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 using namespace ordrane_test;
@@ -365,6 +366,9 @@ TEST_P(RecordSetTest, OpenFailuresAndClosedConnections)
     EXPECT_EQ(first.IsOpen(), 0);
     CADOConnection nothing;
     EXPECT_EQ(nothing.OpenDataBase("Engine=sqlite", 0), -801);  // no database named
+    EXPECT_EQ(nothing.OpenDataBase("Engine=sqlite;Database=" + sqliteFile + ".missing", 0), -801);
+    EXPECT_FALSE(QFileInfo::exists(sqliteFile + ".missing"));  // never created
+    EXPECT_EQ(nothing.OpenDataBase("Provider=SQLOLEDB;Data Source=capp", 0), -801);
 
     CADOConnection shared;
     shared = db;

@@ -22,6 +22,13 @@ TEST_P(DocumentRecordSetsTest, MapsOpensAndSavesTheRecordSetsOfADocument)
     EXPECT_EQ(sets.SetTableMapping("7", again), 0);  // already mapped: the first table stays
     EXPECT_EQ(sets.IsSetTableMapping("工序"), 1);
     EXPECT_EQ(sets.IsSetTableMapping("空"), 0);
+    QMap<QString, QString> cased{{"Role", "CAPP_ROLE"}};
+    QMap<QString, QString> recased{{"ROLE", "CARD_HEADER"}};
+    sets.SetTableMapping("7", cased);
+    sets.SetTableMapping("7", recased);  // a second entry in other letters, which lookups never reach
+    EXPECT_EQ(sets.IsSetTableMapping("ROLE"), 1);
+    ASSERT_NE(sets.GetRecordSet("ROLE"), nullptr);
+    EXPECT_EQ(sets.GetRecordSet("ROLE")->TableName(), "CAPP_ROLE");
 
     EXPECT_EQ(sets.GetRecordSet("网格"), nullptr);
     EXPECT_EQ(sets.GetLastError(), "网格: 网格名或对应的物理表名不存在");

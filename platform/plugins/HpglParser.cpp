@@ -3,6 +3,7 @@
 #include "platform/system/Gbk.h"
 
 #include <QHash>
+#include <QTransform>
 #include <array>
 #include <cmath>
 
@@ -173,12 +174,45 @@ private:
             moveTo(p);
     }
 
+    // A point given in user units (plotter units unless SC scales), absolute or relative to the pen.
+    QPointF plotterPoint(double x, double y, bool relative) const
+    {
+        const QPointF mapped = m_userToPlotter.map(QPointF(x, y));
+        return relative ? m_position + mapped - m_userToPlotter.map(QPointF(0, 0)) : mapped;
+    }
+
     void points(const QList<double>& values, bool relative)
     {
-        for (qsizetype i = 0; i + 1 < values.size(); i += 2) {
-            const QPointF p(values[i], values[i + 1]);
-            go(relative ? m_position + p : p);
+        for (qsizetype i = 0; i + 1 < values.size(); i += 2)
+            go(plotterPoint(values[i], values[i + 1], relative));
+    }
+
+    // SC: user units onto the P1-P2 rectangle (IP). Types 0 anisotropic, 1 isotropic (centred),
+    // 2 point factor; no parameters, or a scaling that cannot be formed, turns scaling off.
+    void updateScaling()
+    {
+        m_userToPlotter = QTransform();
+        const QList<double>& v = m_scaling;
+        if (v.size() < 4)
+            return;
+        const int type = int(v.value(4));
+        if (type == 2) {
+            if (v[1] != 0 && v[3] != 0)
+                m_userToPlotter = QTransform(v[1], 0, 0, v[3], m_p1.x() - v[0] * v[1], m_p1.y() - v[2] * v[3]);
+            return;
         }
+        const QPointF span = m_p2 - m_p1;
+        if (v[1] == v[0] || v[3] == v[2] || span.x() == 0 || span.y() == 0)
+            return;
+        double ax = span.x() / (v[1] - v[0]), ay = span.y() / (v[3] - v[2]);
+        double ox = 0, oy = 0;
+        if (type == 1) {
+            const double a = std::min(std::abs(ax), std::abs(ay));
+            ox = (span.x() - std::copysign(a, ax) * (v[1] - v[0])) / 2;
+            oy = (span.y() - std::copysign(a, ay) * (v[3] - v[2])) / 2;
+            ax = std::copysign(a, ax), ay = std::copysign(a, ay);
+        }
+        m_userToPlotter = QTransform(ax, 0, 0, ay, m_p1.x() + ox - v[0] * ax, m_p1.y() + oy - v[2] * ay);
     }
 
     void addShape(const QPolygonF& plotterPoints, bool filled)
@@ -214,7 +248,7 @@ private:
     {
         if (v.size() < 3)
             return void(++m_result.skippedCommands);
-        const QPointF centre = relative ? m_position + QPointF(v[0], v[1]) : QPointF(v[0], v[1]);
+        const QPointF centre = plotterPoint(v[0], v[1], relative);
         const QPolygonF points = arcPoints(centre, m_position, v[2], v.value(3));
         for (qsizetype i = 1; i < points.size(); ++i)
             go(points[i]);
@@ -225,7 +259,8 @@ private:
         if (v.isEmpty())
             return void(++m_result.skippedCommands);
         flush();
-        addShape(arcPoints(m_position, m_position + QPointF(v[0], 0), 360, v.value(1)), false);
+        addShape(arcPoints(m_position, m_position + QPointF(v[0] * std::abs(m_userToPlotter.m11()), 0), 360, v.value(1)),
+                 false);
     }
 
     void rectangle(const QList<double>& v, bool relative, bool filled)
@@ -233,7 +268,7 @@ private:
         if (v.size() < 2)
             return void(++m_result.skippedCommands);
         flush();
-        const QPointF a = m_position, b = relative ? a + QPointF(v[0], v[1]) : QPointF(v[0], v[1]);
+        const QPointF a = m_position, b = plotterPoint(v[0], v[1], relative);
         addShape(QPolygonF{a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}, filled);
     }
 
@@ -292,9 +327,8 @@ private:
             } else {
                 pair.append(value / double(1 << fractionBits));
                 if (pair.size() == 2) {
-                    const QPointF p(pair[0], pair[1]);
                     m_penDown = !penUpNext;
-                    go(absoluteNext ? p : m_position + p);
+                    go(plotterPoint(pair[0], pair[1], !absoluteNext));
                     penUpNext = absoluteNext = false;
                     pair.clear();
                 }
@@ -346,8 +380,10 @@ private:
             m_terminator = kEtx;
             m_charHeightMm = 3.75;
             m_direction = 0;
+            m_scaling.clear();
+            updateScaling();
             if (command == "IN")
-                m_position = {};
+                m_position = {}, m_p1 = m_p2 = QPointF();
         } else if (command == "SP") {
             const QList<double> v = numbers();
             flush();
@@ -360,6 +396,15 @@ private:
         } else if (command == "PA" || command == "PR") {
             m_relative = command == "PR";
             points(numbers(), m_relative);
+        } else if (command == "IP") {
+            const QList<double> v = numbers();
+            const QPointF size = m_p2 - m_p1;
+            m_p1 = v.size() >= 2 ? QPointF(v[0], v[1]) : QPointF();
+            m_p2 = v.size() >= 4 ? QPointF(v[2], v[3]) : m_p1 + size;
+            updateScaling();
+        } else if (command == "SC") {
+            m_scaling = numbers();
+            updateScaling();
         } else if (command == "PE") {
             encodedPolyline();
         } else if (command == "CI") {
@@ -400,6 +445,9 @@ private:
     HpglResult m_result;
     QPolygonF m_path;  // plotter units
     QPointF m_position;
+    QPointF m_p1, m_p2;          // IP; the same point until set
+    QList<double> m_scaling;     // SC's parameters
+    QTransform m_userToPlotter;
     bool m_penDown = false, m_relative = false;
     int m_pen = 1;
     QHash<int, double> m_widths;

@@ -43,6 +43,11 @@ TEST(HpglParser, PenMovesBecomeMillimetrePolylines)
         {"PCL and PJL wrapper", "\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\n\x1b" "E\x1b%0BIN;PD40,0;\x1b%0A\x1b%-12345X",
          {QPolygonF{{0, 0}, {1, 0}}}},
         {"rectangle", "IN;PA40,40;EA80,120;", {QPolygonF{{1, 1}, {2, 1}, {2, 3}, {1, 3}}}},
+        {"user units onto P1-P2", "IN;IP400,400,800,800;SC0,10,0,10;PA0,0;PD10,0;PR0,5;",
+         {QPolygonF{{10, 10}, {20, 10}, {20, 15}}}},
+        {"isotropic, centred", "IN;IP0,0,800,400;SC0,10,0,10,1;PA0,0;PD10,10;", {QPolygonF{{5, 0}, {15, 10}}}},
+        {"point factor", "IN;IP40,0;SC0,4,0,4,2;PA10,10;PD20,10;", {QPolygonF{{2, 1}, {3, 1}}}},
+        {"scaling off again", "IN;IP0,0,400,400;SC0,1,0,1;SC;PA0,0;PD40,0;", {QPolygonF{{0, 0}, {1, 0}}}},
         {"encoded 7-bit polyline", "IN;SP1;PE" + encoded7({}) + "=" + encoded(40) + encoded(0) + encoded(40)
                                        + encoded(0) + encoded(0) + encoded(-40) + ";",
          {QPolygonF{{0, 0}, {1, 0}, {2, 0}, {2, -1}}}},  // pen down from the start: no '<'

@@ -245,11 +245,19 @@ void CBomDefine::Fields(FieldVisitor& v)
     v.Records("UserClasses", m_userClasses, 0);
     v.Records("SumExpressions", m_sumExpressions, 0);
     v.Value("DisplayFields", m_strDisplayFields, 0);
-    v.Value("Keywords", m_strKeywords, 0);
-    v.Value("DefaultSort", m_strDefaultSort, 0);
+    v.Value("Keywords", m_keywords, 0);
+    v.Value("DefaultSortField", m_nDefaultSortField, 0);
+    v.Value("DefaultSortDirection", m_nDefaultSortDirection, 0);
 }
 
 void CBOMConfig::Fields(FieldVisitor& v) { v.Records("BomDefines", m_bomDefines, 0); }
+
+const CBomDefine* CBOMConfig::GetBomDefineFromName(const QString& name) const
+{
+    const auto it = std::find_if(m_bomDefines.cbegin(), m_bomDefines.cend(),
+                                 [&](const CBomDefine& d) { return d.m_strName == name; });
+    return it == m_bomDefines.cend() ? nullptr : &*it;
+}
 
 namespace {
 

@@ -251,8 +251,9 @@ struct CBomDefine {
     QList<CUserClassifyDefine> m_userClasses;
     QList<CSumExpressionDefine> m_sumExpressions;
     QString m_strDisplayFields;
-    QString m_strKeywords;
-    QString m_strDefaultSort;
+    QStringList m_keywords;
+    int m_nDefaultSortField = -1;     // index among the summed table's visible fields; -1 no default sort
+    int m_nDefaultSortDirection = 0;  // 0 ascending, 1 descending
 };
 
 // Saved into a named configuration as one file per definition in its sub-folder "BOMs" ("<name>.xml"),
@@ -263,6 +264,8 @@ public:
     void Fields(FieldVisitor& v) override;
     bool Load(const QString& configName) override;
     bool Save(const QString& configName) const override;
+    // The definition of that exact name; null when there is none.
+    const CBomDefine* GetBomDefineFromName(const QString& name) const;
     QList<CBomDefine> m_bomDefines;
 };
 

@@ -216,6 +216,10 @@ TEST(NamedConfiguration, SummaryTablesAreOneFileEachAndKeepTheirOrder)
     CBOMConfig saved;
     for (const char* name : {"装配明细", "标准件", "外购件"})
         saved.m_bomDefines.append(namedDefine(QString::fromUtf8(name)));
+    EXPECT_EQ(saved.m_bomDefines[0].m_nDefaultSortField, -1);  // a new definition: no default sort
+    saved.m_bomDefines[0].m_keywords = QStringList{QStringLiteral("材料"), QStringLiteral("名称")};
+    saved.m_bomDefines[0].m_nDefaultSortField = 2;
+    saved.m_bomDefines[0].m_nDefaultSortDirection = 1;
     ASSERT_TRUE(saved.Save(QStringLiteral("汇总")));
     QDir boms(NamedConfigFolder(QStringLiteral("汇总")) + QStringLiteral("/BOMs"));
     EXPECT_EQ(boms.entryList(QDir::Files).size(), 3);
@@ -223,6 +227,11 @@ TEST(NamedConfiguration, SummaryTablesAreOneFileEachAndKeepTheirOrder)
     CBOMConfig loaded;
     ASSERT_TRUE(loaded.Load(QStringLiteral("汇总")));
     EXPECT_EQ(loaded.Compare(saved), 0u);
+    ASSERT_NE(loaded.GetBomDefineFromName(QStringLiteral("装配明细")), nullptr);
+    EXPECT_EQ(loaded.GetBomDefineFromName(QStringLiteral("装配明细"))->m_nDefaultSortDirection, 1);
+    EXPECT_EQ(loaded.GetBomDefineFromName(QStringLiteral("装配")), nullptr);
+    loaded.m_bomDefines[0].m_nDefaultSortField = 1;
+    EXPECT_NE(loaded.Compare(saved), 0u);
 
     // Deleting a definition's file removes the definition.
     ASSERT_TRUE(boms.remove(QStringLiteral("标准件.xml")));

@@ -3,28 +3,51 @@
 
 #include <gmock/gmock.h>
 
+#include <QRegularExpression>
 #include <thread>
 
 namespace {
 
 TEST(SharedGlobals, ExtractFieldsGivesBracketedNamesInOrder)
 {
-    QStringList names;
-    ExtractFields(QStringLiteral("[数量]*[单重]+[-Sum1-]"), names);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("数量"), QStringLiteral("单重"), QStringLiteral("-Sum1-")}));
-    names.clear();
-    ExtractFields(QStringLiteral("[未闭合"), names);
-    EXPECT_TRUE(names.isEmpty());
+    const struct {
+        const char* text;
+        QStringList names;
+    } cases[] = {{"[数量]*[单重]+[-Sum1-]", {"数量", "单重", "-Sum1-"}},
+                 {"[A],[B/-Sum1-]", {"A", "B/-Sum1-"}},
+                 {"[]", {""}},
+                 {"a[b", {}},
+                 {"[x]]", {"x"}},
+                 {"[[a]b[c", {"[a"}}};
+    for (const auto& c : cases) {
+        QStringList names;
+        ExtractFields(QString::fromUtf8(c.text), names);
+        EXPECT_EQ(names, c.names) << c.text;
+    }
 }
 
-TEST(SharedGlobals, SystemFieldsAreKnownByName)
+// Names must survive the summary-table texts: split at "/" and ",", bracketed, and never taken for a
+// -Sum or -Type reference.
+TEST(SharedGlobals, SystemFieldsAreOneTableKnownByExactName)
 {
     ASSERT_GT(CSharedGlobals::GetSysFieldsCount(), 0);
-    for (int i = 0; i < CSharedGlobals::GetSysFieldsCount(); ++i)
-        EXPECT_TRUE(IsSysField(CSharedGlobals::GetSysFieldAt(i)->name));
+    for (int i = 0; i < CSharedGlobals::GetSysFieldsCount(); ++i) {
+        const tagSysField* field = CSharedGlobals::GetSysFieldAt(i);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(IsSysField(field->name));
+        EXPECT_FALSE(IsSysField(field->name.toLower()));
+        EXPECT_FALSE(IsSysField(field->name.toUpper()));
+        EXPECT_FALSE(field->name.contains(QRegularExpression(QStringLiteral("[/,\\[\\]]")))) << field->name.toStdString();
+        EXPECT_FALSE(field->name.startsWith(QLatin1String("-Sum")) || field->name.startsWith(QLatin1String("-Type")));
+        EXPECT_FALSE(field->label.contains(u'/'));
+        EXPECT_EQ(CResourceString(field->labelId, field->label).Text(), field->label);  // no resource library here
+    }
     EXPECT_TRUE(IsSysField(QStringLiteral("-NormalFormSize-")));
     EXPECT_FALSE(IsSysField(QStringLiteral("图号")));
+    EXPECT_EQ(CSharedGlobals::GetSysFieldAt(-1), nullptr);
     EXPECT_EQ(CSharedGlobals::GetSysFieldAt(CSharedGlobals::GetSysFieldsCount()), nullptr);
+    EXPECT_EQ(SysValueText(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(SysValueText(1234567.5), QStringLiteral("1234567.5"));
 }
 
 TEST(SharedGlobals, ScalesParseAndPrint)

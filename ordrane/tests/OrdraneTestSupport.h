@@ -3,13 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/testkit/TestEnv.h"
+
 namespace ordrane_test {
 
-QByteArray readFile(const QString& path);
-void writeFile(const QString& path, const QByteArray& bytes);
-
-// UTF-8 text of GBK bytes as iconv reads them (callers check REQUIRE_TOOL("iconv")); empty when refused.
-QString textByIconv(const QByteArray& gbk);
+// File and iconv helpers shared by every module's tests (callers check REQUIRE_TOOL("iconv")).
+using testkit::readFile;
+using testkit::textByIconv;
+using testkit::writeFile;
 
 // True when xmllint accepts the file against the schema.
 bool validByXmllint(const QString& xmlFile, const QString& schemaFile);

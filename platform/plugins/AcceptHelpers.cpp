@@ -84,8 +84,9 @@ CDrawingDoc* CPLTFileAcceptHelper::read(const QString& path, const QString& exte
     if (extension == QLatin1String("emf")) {
         scene = plugins::readEmf(bytes).scene;
     } else {
-        const CPltSettingConfig& settings = PLTUserPreference::m_cPltSettingConfig;
-        plugins::HpglResult plot = plugins::parseHpgl(bytes, {settings.m_dUnitsPerMm, settings.m_bRotate != 0});
+        const HlSmartPtr<CPltSettingConfig> settings =
+            plugins::readerSettings<CPltSettingConfig>(context, PLTUserPreference::m_cPltSettingConfig);
+        plugins::HpglResult plot = plugins::parseHpgl(bytes, {settings->m_dUnitsPerMm, settings->m_bRotate != 0});
         if (plot.commands == 0)
             throw AcceptError(QStringLiteral("文件中没有绘图仪命令"));
         scene = std::move(plot.scene);

@@ -22,17 +22,9 @@ HlSmartPtr<Config> taskConfig(const CDiggerContex* context, CInforDbObjectID (CI
     }
 }
 
-// The DXF reader's settings of the context's task, or the user's.
 HlSmartPtr<CDwgSettingConfig> dwgSettings(const CDiggerContex* context)
 {
-    HlSmartPtr<CDwgSettingConfig> settings;
-    if (context && context->m_pProject) {
-        try {
-            settings = context->m_pProject->FindCustomConfig(CDwgSettingConfig::GetThisClass()->ClassName());
-        } catch (const HlError&) {
-        }
-    }
-    return settings ? settings : HlSmartPtr<CDwgSettingConfig>(&DWGUserPreference::m_cDwgSettingConfig);
+    return readerSettings<CDwgSettingConfig>(context, DWGUserPreference::m_cDwgSettingConfig);
 }
 
 }  // namespace

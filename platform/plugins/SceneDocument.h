@@ -2,6 +2,8 @@
 // Builds a drawing document from a scene: frames are looked for with the task's form and scale lists
 // (the user's defaults when the context has no task), one view port per frame.
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/InforProject.h"
+#include "platform/framework/Progress.h"
 #include "platform/plugins/FrameFinder.h"
 #include "platform/plugins/SceneViewPort.h"
 
@@ -11,6 +13,20 @@
 class CDiggerContex;
 
 namespace plugins {
+
+// A reader's settings: the context's task's own (among its custom configurations), else the user's.
+template <class Config>
+HlSmartPtr<Config> readerSettings(const CDiggerContex* context, Config& userDefault)
+{
+    HlSmartPtr<Config> settings;
+    if (context && context->m_pProject) {
+        try {
+            settings = context->m_pProject->FindCustomConfig(Config::GetThisClass()->ClassName());
+        } catch (const HlError&) {  // a configuration of another class under that name
+        }
+    }
+    return settings ? settings : HlSmartPtr<Config>(&userDefault);
+}
 
 // The frame finder of the context's task, or of the user's defaults.
 FrameFinder frameFinderFor(const CDiggerContex* context);

@@ -1,5 +1,6 @@
 // The accept helpers and what their documents do: texts, painting, DWG output, refusals and threads.
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
 #include "platform/plugins/AcceptHelpers.h"
 #include "platform/plugins/DxfScene.h"
@@ -193,6 +194,22 @@ TEST(AcceptHelpers, TheMeterIsStartedAndStoppedWhetherTheFileReadsOrNot)
     EXPECT_FALSE(accept(CPLTFileAcceptHelper(), sandbox("missing.plt"), &context));
     EXPECT_EQ(meter.depth, 0);
     EXPECT_EQ(meter.steps, 1);
+}
+
+TEST(AcceptHelpers, TheTasksOwnReaderSettingsWin)
+{
+    CInforProject store;
+    ASSERT_EQ(store.Initial(CInforProject::kLastSettings), 0);
+    auto* plot = new CPltSettingConfig;
+    plot->m_dUnitsPerMm = 20;  // the A4 plot is read twice as large
+    store.AddCustomConfigId(CInforDbObjectID(store.AppendInforObject(plot)));
+    CDiggerContex context(&store);
+    HlSmartPtr<CDrawingDoc> doc = accept(CPLTFileAcceptHelper(), sample("sample.plt"), &context);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->GetViewPorts().size(), 1);
+    EXPECT_EQ(doc->GetViewPorts()[0]->m_strFormName, QStringLiteral("A2"));
+    EXPECT_EQ(accept(CPLTFileAcceptHelper(), sample("sample.plt"))->GetViewPorts()[0]->m_strFormName,
+              QStringLiteral("A4"));
 }
 
 TEST(AcceptHelpers, SeveralWorkersReadAtOnceWithTheirOwnHelpers)

@@ -2,8 +2,8 @@
 
 #include "vantrel/core/engine/DiggerTask.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 CDiggerMessage::CDiggerMessage(DiggerMessageId id, std::unique_ptr<CDiggerTask> task, CDiggerTaskDocument* client,
                                UndeliveredCount count)
@@ -56,10 +56,16 @@ void CDiggerMessageQueue::PostDiggerMessage(CDiggerMessage message)
     {
         std::lock_guard lock(m_lock);
         m_messages.push_back(std::move(message));
+        if (m_wakeUp)
+            m_wakeUp();
     }
     m_posted.notify_all();
-    if (m_wakeUp)
-        m_wakeUp();
+}
+
+void CDiggerMessageQueue::SetWakeUp(std::function<void()> wakeUp)
+{
+    std::lock_guard lock(m_lock);
+    m_wakeUp = std::move(wakeUp);
 }
 
 int CDiggerMessageQueue::DeliverPending()
@@ -90,9 +96,22 @@ int CDiggerMessageQueue::PendingCount() const
     return int(m_messages.size());
 }
 
-void DeliverOnEventLoop(CDiggerMessageQueue& mailbox, QObject* receiver)
+namespace {
+const QEvent::Type kMailboxEvent = QEvent::Type(QEvent::registerEventType());
+}  // namespace
+
+CDiggerMailboxNotifier::CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox) : m_mailbox(mailbox)
 {
-    mailbox.SetWakeUp([&mailbox, receiver] {
-        QMetaObject::invokeMethod(receiver, [&mailbox] { mailbox.DeliverPending(); }, Qt::QueuedConnection);
-    });
+    // The event is owned by Qt's queue and deleted after delivery: nothing is shared with the poster.
+    m_mailbox.SetWakeUp([this] { QCoreApplication::postEvent(this, new QEvent(kMailboxEvent)); });
+}
+
+CDiggerMailboxNotifier::~CDiggerMailboxNotifier() { m_mailbox.SetWakeUp({}); }
+
+bool CDiggerMailboxNotifier::event(QEvent* event)
+{
+    if (event->type() != kMailboxEvent)
+        return QObject::event(event);
+    m_mailbox.DeliverPending();
+    return true;
 }

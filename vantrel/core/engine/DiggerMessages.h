@@ -3,7 +3,7 @@
 // wait for the user interface); the user-interface thread delivers them in posting order to its handler.
 // A task-done message owns its task and the task's context: when it is dropped undelivered, the context is
 // released. While any message is undelivered the engine does not count as idle.
-#include <QString>
+#include <QObject>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -44,9 +44,6 @@ public:
     CDiggerMessage& operator=(CDiggerMessage&&) = delete;
     ~CDiggerMessage();
 
-    DiggerMessageId Id() const { return m_id; }
-    CDiggerTaskDocument* Client() const { return m_client; }
-    const CDiggerTask* Task() const { return m_task.get(); }
     void Deliver(CDiggerMessageHandler& handler);
 
 private:
@@ -67,14 +64,14 @@ public:
     virtual void PostDiggerMessage(CDiggerMessage message) = 0;
 };
 
-// A first-in-first-out mailbox the user-interface thread drains. The application installs a wake-up that
-// schedules DeliverPending on its event loop (a queued invocation); tests drain it themselves.
+// A first-in-first-out mailbox the user-interface thread drains: in the application through a
+// CDiggerMailboxNotifier on its event loop; tests drain it themselves.
 class CDiggerMessageQueue : public CDiggerMessageTarget {
 public:
     explicit CDiggerMessageQueue(CDiggerMessageHandler* handler = nullptr) : m_handler(handler) {}
     void SetHandler(CDiggerMessageHandler* handler) { m_handler = handler; }
-    // Called after each post, outside the mailbox lock, on the posting thread.
-    void SetWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
+    // Called after each post on the posting thread, under the mailbox lock: it must return at once.
+    void SetWakeUp(std::function<void()> wakeUp);
 
     void PostDiggerMessage(CDiggerMessage message) override;
     // Delivers, one at a time and without the lock, every message queued; the number delivered.
@@ -91,9 +88,15 @@ private:
     std::deque<CDiggerMessage> m_messages;
 };
 
-class QObject;
+// Delivers a mailbox's messages on the thread it lives on (the user-interface thread): each post sends it an
+// event through the Qt event loop. Make it a member of the main frame, declared after the mailbox and before
+// the engine.
+class CDiggerMailboxNotifier : public QObject {
+public:
+    explicit CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox);
+    ~CDiggerMailboxNotifier() override;
+    bool event(QEvent* event) override;
 
-// The application's wake-up: each post schedules DeliverPending as a queued invocation on the receiver's
-// thread (the user-interface thread). The receiver must outlive the mailbox's deliveries: make the mailbox
-// a member of the receiver.
-void DeliverOnEventLoop(CDiggerMessageQueue& mailbox, QObject* receiver);
+private:
+    CDiggerMessageQueue& m_mailbox;
+};

@@ -59,6 +59,8 @@ public:
     virtual ~CDiggerTask() = default;
     CDiggerTask(const CDiggerTask&) = default;
     CDiggerTask& operator=(const CDiggerTask&) = default;
+    CDiggerTask(CDiggerTask&&) = default;
+    CDiggerTask& operator=(CDiggerTask&&) = default;
 
     // Clears and deletes the context; the task then has none.
     virtual void ReleaseContex();

@@ -102,7 +102,9 @@ void CDiggerThread::SetState(State state)
 
 void CDiggerThread::Hand(const CDiggerTask& task)
 {
-    m_task = task;
+    // Copy, then move: the path's shared-data counting stays in Qt's inline code, which ThreadSanitizer
+    // sees (the out-of-line copy assignment it does not).
+    m_task = CDiggerTask(task);
     SetState(kIdle);
     m_idle.reset();
     m_work.set();

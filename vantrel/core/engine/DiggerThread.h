@@ -10,7 +10,6 @@
 #include <thread>
 
 class CFileAcceptHelper;
-class CInforDiggerConfig;
 class CParallelDiggerManager;
 
 class CDiggerThread {

@@ -75,13 +75,12 @@ TEST(Batch, BusyEngineAndClosedTask)
 
 namespace {
 
-// In the application the results arrive as queued invocations on the user-interface thread's event loop.
+// In the application the results arrive through the user-interface thread's event loop.
 TEST(Batch, ResultsArriveOnTheEventLoop)
 {
-    QObject frame;
     QEventLoop loop;
     EngineRig rig;
-    DeliverOnEventLoop(rig.mailbox, &frame);
+    CDiggerMailboxNotifier notifier(rig.mailbox);
     const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
     WriteDxf(path);
     struct QuitOnBatchDone : RecordingHandler {

@@ -19,7 +19,7 @@ void turn(CDrawingWindow& window)
 
 void CArrangeHelper::InitSetting(const QMSize& strip, double horzGap, double vertGap, double lengthLimit)
 {
-    m_strip = strip;
+    m_stripWidth = strip.cx;
     m_horzGap = horzGap;
     m_vertGap = vertGap;
     m_lengthLimit = lengthLimit;
@@ -38,7 +38,7 @@ void CArrangeHelper::Arrange(const QList<CInforDbObjectID>& windows, int mode, i
         items.push_back({size.cx, size.cy, window->CanRotate()});
         placed.push_back(std::move(window));
     }
-    const PackSettings settings{m_strip.cx, m_horzGap, m_vertGap, m_lengthLimit, autoShrink != 0};
+    const PackSettings settings{m_stripWidth, m_horzGap, m_vertGap, m_lengthLimit, autoShrink != 0};
     const std::vector<PackPlace> places = PackStrip(items, mode, settings);
     for (size_t i = 0; i < placed.size(); ++i) {
         if (places[i].turned)

@@ -9,9 +9,9 @@
 
 class CArrangeHelper {
 public:
-    // strip: width across the paper and its length (mm); gaps between windows (mm); lengthLimit: in order
-    // mode a window longer than this stands in a row of its own (the layout cuts sheets of at most that
-    // length from roll paper).
+    // strip: width across the paper and its length (mm; the length does not limit the packing, the layout
+    // cuts the strip into sheets); gaps between windows (mm); lengthLimit: in order mode a window longer
+    // than this stands in a row of its own (the layout cuts sheets of at most that length from roll paper).
     void InitSetting(const QMSize& strip, double horzGap, double vertGap, double lengthLimit);
     // Sets the position of every printable window of the list on the strip (origin at its top-left corner,
     // y along the strip) in arrange mode 0 saving paper, 1 easy cutting or 2 list order. Every printable
@@ -21,7 +21,7 @@ public:
     void Arrange(const QList<CInforDbObjectID>& windows, int mode, int autoShrink);
 
 private:
-    QMSize m_strip;
+    double m_stripWidth = 0;
     double m_horzGap = 0;
     double m_vertGap = 0;
     double m_lengthLimit = 0;

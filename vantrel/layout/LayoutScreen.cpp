@@ -54,6 +54,13 @@ QSizeF ScrollExtent(const PrintSheetList& sheets, const CPrintSettingConfig& pri
     return {width, above + below};
 }
 
+QSizeF EmptyPaper(const CPrintSettingConfig& print, const CCandidatePaperList& papers)
+{
+    if (const CCandidatePaper* widest = widestCandidate(print, papers))
+        return {double(widest->m_nWidth / 10), double(widest->m_nLength / 10)};
+    return {double(print.m_nPaperWidth / 10), double(print.m_nPaperLength / 10)};
+}
+
 QSize ScrollSize(const QSizeF& extent, double pixelsPerMm, double zoom)
 {
     return {trunc(extent.width() * pixelsPerMm * zoom), trunc(extent.height() * pixelsPerMm * zoom)};

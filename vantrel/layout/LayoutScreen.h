@@ -23,7 +23,10 @@ double InitialZoom(const CPrintSettingConfig& print, const CCandidatePaperList& 
 // Scroll extent in millimetres: the widest sheet and the stacked sheets, or without sheets room for one
 // paper of the print settings (or of the widest candidate paper).
 QSizeF ScrollExtent(const PrintSheetList& sheets, const CPrintSettingConfig& print, const CCandidatePaperList& papers);
-// The same in device units; pixelsPerMm is the device's LOGPIXELSX / 25.4 (zoom not applied).
+// The blank paper a view without sheets shows (portrait, no margins): the print settings' paper, or with
+// candidate papers the widest enabled one; whole millimetres as the configuration's tenths divide.
+QSizeF EmptyPaper(const CPrintSettingConfig& print, const CCandidatePaperList& papers);
+// The scroll extent in device units; pixelsPerMm is the device's LOGPIXELSX / 25.4 (zoom not applied).
 QSize ScrollSize(const QSizeF& extent, double pixelsPerMm, double zoom);
 
 // Top-left corner of every sheet's paper, in device units of the whole scroll extent; s = device pixels

@@ -28,15 +28,19 @@ TEST_F(LayoutScreenTest, InitialZoomFollowsTheWidestPaper)
     EXPECT_EQ(layout::InitialZoom(print, papers), 1.0);
 }
 
-TEST_F(LayoutScreenTest, ScrollExtentWithAndWithoutSheets)
+TEST_F(LayoutScreenTest, ScrollExtentAndBlankPaperWithAndWithoutSheets)
 {
     CPrintSettingConfig print;
     CCandidatePaperList papers;
-    EXPECT_EQ(layout::ScrollExtent(layout.m_sheets, print, papers), QSizeF(297 + 150, 420 + 40));
+    print.m_nPaperWidth = 2979;  // the blank paper takes whole millimetres
+    EXPECT_EQ(layout::ScrollExtent(layout.m_sheets, print, papers), QSizeF(297.9 + 150, 420 + 40));
+    EXPECT_EQ(layout::EmptyPaper(print, papers), QSizeF(297, 420));
+    print.m_nPaperWidth = 2970;
     print.m_nPaperMode = 1;
     EXPECT_EQ(layout::ScrollExtent(layout.m_sheets, print, papers), QSizeF(447, 440 + 460));
     papers.m_papers = {Paper(8410, 11890, 1)};
     EXPECT_EQ(layout::ScrollExtent(layout.m_sheets, print, papers), QSizeF(841, 1189 + 440 + 460));
+    EXPECT_EQ(layout::EmptyPaper(print, papers), QSizeF(841, 1189));
 
     layout.m_sheets.push_back(std::make_unique<PrintSheet>(300, 400, SheetMargins{}, SheetMargins{}));
     layout.m_sheets.push_back(std::make_unique<PrintSheet>(300, 400, SheetMargins{}, SheetMargins{}));

@@ -377,14 +377,19 @@ std::vector<PackPlace> PackStrip(const std::vector<PackItem>& items, int mode, c
 {
     if (mode == kPackInOrder)
         return Packer(items, settings).inOrder();
+    // Saving paper keeps the shortest strip of all band layouts: one layer sometimes wins on few windows.
     std::vector<PackPlace> best;
     double bestLength = 0;
-    for (const Strategy& strategy : kStrategies) {
-        std::vector<PackPlace> places = Packer(items, settings, strategy).inBands(mode == kPackEasyCutting);
-        const double length = stripLength(items, places);
-        if (best.empty() || length < bestLength - kEps) {
-            best = std::move(places);
-            bestLength = length;
+    for (const bool oneLayer : {true, false}) {
+        if (!oneLayer && mode == kPackEasyCutting)
+            break;
+        for (const Strategy& strategy : kStrategies) {
+            std::vector<PackPlace> places = Packer(items, settings, strategy).inBands(oneLayer);
+            const double length = stripLength(items, places);
+            if (best.empty() || length < bestLength - kEps) {
+                best = std::move(places);
+                bestLength = length;
+            }
         }
     }
     return best;

@@ -29,7 +29,7 @@ struct PackSettings {
 
 enum PackMode : int {
     kPackSavingPaper = 0,  // dense: each band is filled in two dimensions, best fit first; several ways of
-                           // opening bands are tried and the shortest strip is kept
+                           // opening and filling bands (one layer among them) are tried, the shortest kept
     kPackEasyCutting = 1,  // one layer per band: every window can be cut free with straight cuts
     kPackInOrder = 2       // list order, left to right, a new band when the width is used up
 };

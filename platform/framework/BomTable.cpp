@@ -5,6 +5,7 @@
 #include "platform/framework/SharedGlobals.h"
 
 #include <QHash>
+#include <unordered_map>
 
 HL_IMPLEMENT_DYNCREATE(CBOMTable, CInforObject)
 
@@ -81,13 +82,30 @@ void CSubtotal::Fields(FieldVisitor& v)
 // What one summation compiles once and the faulty texts it has reported.
 class CBOMTable::Summation {
 public:
-    Summation(const CBomDefine& define) : m_define(define), m_filter(define.m_cFilter), m_columns(columnsOf(define.m_strDisplayFields))
+    explicit Summation(const CBomDefine& define)
+        : m_define(define), m_columns(columnsOf(define.m_strDisplayFields)), m_filter(define.m_cFilter)
     {
         for (const CUserClassifyDefine& userClass : define.m_userClasses)
             m_classes.append(CBomConditionSet(userClass));
         for (const CSumExpressionDefine& sum : define.m_sumExpressions)
             m_sums.append(CBomExpression(sum.m_strExpression, 0));
         ExtractFields(define.m_strClassifyField, m_classifyFields);
+    }
+
+    // Whether the definition names the field anywhere (display sources, classification, expressions,
+    // conditions).
+    bool Names(const QString& field) const
+    {
+        auto in = [&](const QStringList& names) { return names.contains(field); };
+        if (in(m_classifyFields) || in(m_filter.Fields()))
+            return true;
+        if (std::any_of(m_classes.cbegin(), m_classes.cend(), [&](const CBomConditionSet& c) { return in(c.Fields()); }) ||
+            std::any_of(m_sums.cbegin(), m_sums.cend(), [&](const CBomExpression& e) { return in(e.Fields()); }))
+            return true;
+        return std::any_of(m_columns.cbegin(), m_columns.cend(), [&](const Column& c) {
+            const QStringList parts = c.source.split(u',');
+            return std::any_of(parts.cbegin(), parts.cend(), [&](const QString& p) { return p.trimmed() == field; });
+        });
     }
 
     void Warn(int code, const QString& text, CDiggerContex* context)
@@ -142,8 +160,10 @@ public:
     std::optional<std::pair<QString, int>> ClassOf(const CBomDetail& detail, CDiggerContex* context)
     {
         if (m_define.m_nClassifyMode == 0) {
-            QStringList texts;
             const DetailValues values(detail, m_classifyMap);
+            if (m_classifyFields.size() == 1)
+                return std::pair{values.Value(0) ? *values.Value(0) : QString(), -1};
+            QStringList texts;
             for (int i = 0; i < m_classifyFields.size(); ++i)
                 texts.append(values.Value(i) ? *values.Value(i) : QString());
             return std::pair{texts.join(u','), -1};
@@ -156,6 +176,29 @@ public:
                 return std::pair{m_define.m_userClasses[i].m_strName, i};
         }
         return std::nullopt;
+    }
+
+    // The subtotal of the type, made when missing: mode 0 appends (order of first records), mode 1 keeps the
+    // classes' order.
+    qsizetype SubtotalIndex(const std::pair<QString, int>& type, QList<CSubtotal>& subtotals)
+    {
+        if (type.second < 0) {
+            const auto [it, added] = m_subtotalOf.try_emplace(type.first, subtotals.size());
+            if (added)
+                subtotals.append(CSubtotal{type.first, {}, {}});
+            return it->second;
+        }
+        qsizetype place = 0;
+        for (; place < subtotals.size(); ++place) {
+            const int classIndex = m_subtotalClass[place];
+            if (classIndex == type.second)
+                return place;
+            if (classIndex > type.second)
+                break;
+        }
+        subtotals.insert(place, CSubtotal{type.first, {}, {}});
+        m_subtotalClass.insert(place, type.second);
+        return place;
     }
 
     QString ColumnValue(const Column& column, const CSubtotal& subtotal, CDiggerContex* context)
@@ -223,6 +266,8 @@ private:
     QList<int> m_filterMap, m_classifyMap;
     QList<QList<int>> m_classMaps, m_sumMaps;
     QSet<std::pair<int, QString>> m_warned;
+    std::unordered_map<QString, qsizetype> m_subtotalOf;  // mode 0
+    QList<int> m_subtotalClass;                            // mode 1: class index per subtotal
 };
 
 CBOMTable::CBOMTable() = default;
@@ -309,45 +354,35 @@ void CBOMTable::addNodeDetails(const CProductStructureNode& node, CDiggerContex*
             CInforField field;
             field.m_strName = CSharedGlobals::GetSysFieldAt(i)->name;
             field.m_nOptions = CInforField::kSystem;
-            if (table->FieldIndex(field.m_strName) < 0)
+            if (table->FieldIndex(field.m_strName) < 0 && m_sum->Names(field.m_strName))
                 m_detailFields.append(field);
         }
         m_sum->Bind(m_detailFields, m_prototype, context);
         m_sum->m_bound = true;
     }
+    // Per drawing: where each detail field comes from (a column, else the window's system property).
+    QList<int> columns;
+    QStringList constants;
+    for (const CInforField& field : std::as_const(m_detailFields)) {
+        columns.append(table->FieldIndex(field.m_strName));
+        QString value;
+        if (columns.last() < 0 && IsSysField(field.m_strName))
+            window->GetSysProperty(field.m_strName, value, context);
+        constants.append(value);
+    }
     for (const CInforTableRecord& record : table->m_records) {
         CBomDetail detail;
         detail.m_idSource = node.ObjectId();
-        for (const CInforField& field : std::as_const(m_detailFields)) {
-            QString value;
-            const int column = table->FieldIndex(field.m_strName);
-            if (column >= 0)
-                value = record.m_values.value(column);
-            else if (IsSysField(field.m_strName))
-                window->GetSysProperty(field.m_strName, value, context);
-            detail.m_values.append(value);
-        }
+        detail.m_values = constants;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i] >= 0)
+                detail.m_values[i] = record.m_values.value(columns[i]);
         if (!m_sum->Passes(detail, context))
             continue;
         const auto type = m_sum->ClassOf(detail, context);
         if (!type)
             continue;  // no class takes it
-        auto it = std::find_if(m_subtotals.begin(), m_subtotals.end(),
-                               [&](const CSubtotal& s) { return s.m_strType == type->first; });
-        if (it == m_subtotals.end()) {
-            // Mode 1 keeps the classes' order; mode 0 the order of the first records.
-            auto place = m_subtotals.end();
-            if (type->second >= 0) {
-                const QList<CUserClassifyDefine>& classes = m_sum->m_define.m_userClasses;
-                place = std::find_if(m_subtotals.begin(), m_subtotals.end(), [&](const CSubtotal& s) {
-                    const auto c = std::find_if(classes.cbegin(), classes.cend(),
-                                                [&](const CUserClassifyDefine& d) { return d.m_strName == s.m_strType; });
-                    return c - classes.cbegin() > type->second;
-                });
-            }
-            it = m_subtotals.insert(place, CSubtotal{type->first, {}, {}});
-        }
-        it->m_details.append(std::move(detail));
+        m_subtotals[m_sum->SubtotalIndex(*type, m_subtotals)].m_details.append(std::move(detail));
     }
 }
 

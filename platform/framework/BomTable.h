@@ -3,7 +3,8 @@
 // drawings, filtered, classified into subtotals and summed as a summary-table definition says.
 // - Details: per node summed (depth first, first child before next sibling), every record of the
 //   definition's source table in the node's design drawing; each keeps the node's id. Detail fields are the
-//   source table's fields followed by the system fields it lacks (read from the node's drawing).
+//   source table's fields followed by the system fields the definition names and the table lacks (read
+//   from the node's drawing).
 // - Filter and custom classes: condition sets (FieldExpression.h). Mode 0 groups by the exact texts of the
 //   classification field's references (-Type- is them joined by ","); mode 1 takes the first class whose
 //   expression holds (-Type- is its name); a record no class takes is left out. Subtotals stand in the order

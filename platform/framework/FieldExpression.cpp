@@ -1,17 +1,13 @@
 #include "platform/framework/FieldExpression.h"
 
-#include <QLocale>
+#include <QVarLengthArray>
 #include <cmath>
 
+// QString::toDouble is locale-free, ignores surrounding blanks and takes no group separators.
 std::optional<double> BomNumber(const QString& text)
 {
-    static const QLocale locale = [] {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        return c;
-    }();
     bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
+    const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -29,7 +25,8 @@ std::optional<double> numberOf(const CBomValue& value)
     if (const bool* b = std::get_if<bool>(&value))
         return *b ? -1.0 : 0.0;
     const QString& text = std::get<QString>(value);
-    return text.trimmed().isEmpty() ? std::optional<double>(0.0) : BomNumber(text);
+    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    return blank ? std::optional<double>(0.0) : BomNumber(text);
 }
 
 // Operands of comparisons: numbers only when the value reads as one (an empty text does not).
@@ -384,7 +381,7 @@ std::optional<CBomValue> CBomExpression::Evaluate(const CBomFieldValues& fields,
 {
     if (m_error != kNoError || m_code.isEmpty())
         return std::nullopt;
-    QList<CBomValue> stack;
+    QVarLengthArray<CBomValue, 16> stack;
     for (const Instruction& step : m_code) {
         switch (step.op) {
         case Op::kPush: stack.append(step.value); break;
@@ -415,8 +412,9 @@ std::optional<CBomValue> CBomExpression::Evaluate(const CBomFieldValues& fields,
             break;
         }
         default: {
-            const CBomValue right = stack.takeLast();
-            std::optional<CBomValue> result = binary(step.op, stack.last(), right);
+            const CBomValue right = std::move(stack.back());
+            stack.pop_back();
+            std::optional<CBomValue> result = binary(step.op, stack.back(), right);
             if (!result)
                 return std::nullopt;
             stack.last() = std::move(*result);

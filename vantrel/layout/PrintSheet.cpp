@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Margins or gaps that leave no room on the paper would give a row a scale of zero or below (the windows
+// folded onto or mirrored over the row's corner): such a row is left at its size instead.
+double usableScale(double scale) { return std::isfinite(scale) && scale > 0 ? scale : 1; }
+
+}  // namespace
+
 PrintSheet::PrintSheet(double width, double length, const SheetMargins& printer, const SheetMargins& additional)
     : m_dPaperWidth(width), m_dPaperLength(length), m_printer(printer), m_additional(additional)
 {
@@ -52,7 +60,7 @@ void PrintSheet::scaleRows(bool roll, bool shrink)
     double stack = 0, gaps = 0;
     for (const auto& row : m_rows) {
         const double extent = IsPortrait() ? row->Width() : row->ContentHeight();
-        row->m_dScale = shrink && widthSpace < extent ? widthSpace / extent : 1;
+        row->m_dScale = shrink && widthSpace < extent ? usableScale(widthSpace / extent) : 1;
         const double measure = IsPortrait() ? row->ContentHeight() : row->Width();
         stack += measure * row->m_dScale + row->m_dGapBelow;
         gaps += row->m_dGapBelow;
@@ -62,7 +70,7 @@ void PrintSheet::scaleRows(bool roll, bool shrink)
     if (roll) {
         m_dPaperLength = stack + a.top + p.top + p.bottom + a.bottom;
     } else if (shrink && stack > lengthSpace) {
-        const double factor = (lengthSpace - gaps) / (stack - gaps);
+        const double factor = usableScale((lengthSpace - gaps) / (stack - gaps));
         for (const auto& row : m_rows)
             row->m_dScale *= factor;
     }

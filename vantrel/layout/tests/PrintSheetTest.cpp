@@ -106,3 +106,20 @@ TEST_F(PrintSheetTest, NeededPaperSizeAddsMarginsAndNeverExceedsThePaperWidth)
     narrow.Finish(false, false, 0);
     EXPECT_EQ(narrow.NeededPaperSize(), (QMSize{60, 50}));
 }
+
+TEST_F(PrintSheetTest, MarginsThatLeaveNoRoomShrinkNothing)
+{
+    const CInforDbObjectID id = AddWindow(100, 100);
+    Window(id)->SetPosition({50, 0});
+    PrintSheet sheet(100, 100, {60, 0, 60, 0}, {});  // no width left
+    sheet.AddRow(row(0, 100, 0, 0, 150, {id}));
+    sheet.Finish(false, true, 0);
+    EXPECT_EQ(Window(id)->GetPosition(), (QMPoint{50, 0}));
+    EXPECT_EQ(Window(id)->GetAutoFitScale(), 1);
+
+    PrintSheet gaps(300, 20, {}, {});  // the gaps alone are longer than the paper
+    gaps.AddRow(row(0, 40, 30, 0, 100));
+    gaps.AddRow(row(40, 50, 0, 0, 100));
+    gaps.Finish(false, true, 0);
+    EXPECT_EQ(gaps.Rows()[0]->m_dBottom, 40);
+}

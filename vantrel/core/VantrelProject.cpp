@@ -6,6 +6,8 @@
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
+#include "vantrel/core/DrawingPath.h"
+#include "vantrel/core/PrinterServices.h"
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/VantrelProjectCatalog.h"
 
@@ -260,7 +262,7 @@ CDrawingDoc* CVantrelProject::FindDrawingDoc(const QString& path) const
 {
     for (const CInforDbObjectID& id : m_drawingDocs) {
         const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0));
-        if (document && document->GetFileName().compare(path, Qt::CaseInsensitive) == 0)
+        if (document && SameDrawingPath(document->GetFileName(), path))
             return document.get();
     }
     return nullptr;
@@ -284,4 +286,26 @@ int CVantrelProject::ContainsSelectedProductNode(const CInforObject* node) const
 int CVantrelProject::ContainsSelectedDrawingDoc(const CInforObject* document) const
 {
     return containsObject(m_selectedDrawingDocs, document);
+}
+
+int CVantrelProject::RefreshPaperInfo()
+{
+    const HlSmartPtr<CPrintSettingConfig> print(PrintSettingConfig().SafeOpenObject(0));
+    if (!print)
+        return -1;
+    CPrinterPaperServices* services = PrinterPaperServices();
+    if (print->m_nPaperMode != 1)
+        return services && services->GetPrinterPaperInfo(*this) ? 0 : 1;
+    const HlSmartPtr<CCandidatePaperList> papers(CandidatePaperList().SafeOpenObject(1));
+    if (!papers)
+        return -1;
+    int failed = 0;
+    for (CCandidatePaper& paper : papers->m_papers) {
+        if (!paper.m_bEnabled || (services && services->GetPrinterPaperInfo(paper)))
+            continue;
+        if (services)  // without a printing system nothing was asked, so nothing is taken out of use
+            paper.m_bEnabled = 0;
+        ++failed;
+    }
+    return failed;
 }

@@ -50,7 +50,12 @@ public:
     // Builds the product structure again from every drawing window, reporting into the context (may be
     // null). 0, or -1 when the task has no product structure or a window could not be added.
     int RebuildProductStructure(CDiggerContex* context);
-    // The drawing file of that path (case ignored); not held: valid while the store holds it.
+    // Reads the printers' paper data through the installed printer services: the print settings' printer
+    // (0, or 1 when it failed) or, in candidate-paper mode, every paper in use (the number that failed,
+    // which are taken out of use). -1 without print settings or candidate paper list. Without installed
+    // services nothing is read and nothing changes.
+    int RefreshPaperInfo();
+    // The drawing file of that path (SameDrawingPath); not held: valid while the store holds it.
     CDrawingDoc* FindDrawingDoc(const QString& path) const;
 
     int ContainsSelectedDrawingWindow(const CInforObject* window) const;

@@ -145,7 +145,8 @@ TEST(TaskStore, RemovingADrawingFileCountsEachOfItsWindowsOnce)
     const CInforDbObjectID w3 = task.add(foreign);
     task.project.m_drawingWindows.append(w1);
 
-    EXPECT_EQ(task.project.FindDrawingDoc(QStringLiteral("d:\\job\\a.dwg")), document);
+    EXPECT_EQ(task.project.FindDrawingDoc(QStringLiteral("D:/Job/./A.DWG")), document);
+    EXPECT_EQ(task.project.FindDrawingDoc(QStringLiteral("d:\\job\\a.dwg")), nullptr) << "letter case counts";
     EXPECT_EQ(task.project.FindDrawingDoc(QStringLiteral("d:\\job\\b.dwg")), nullptr);
     EXPECT_EQ(task.project.ContainsSelectedDrawingDoc(document), 1);
 

@@ -1,0 +1,57 @@
+#include "vantrel/core/EngineTaskFrame.h"
+
+#include "vantrel/core/engine/DiggerTask.h"
+
+CEngineTaskFrame::CEngineTaskFrame(CDiggerEngineOptions options)
+    : m_mailbox(this), m_engine(&m_mailbox, std::move(options)), m_batch(m_engine, *this)
+{
+    m_bRunning = m_engine.Initial() == 0;
+    if (m_bRunning)
+        m_engine.StartDispatching();
+}
+
+CEngineTaskFrame::~CEngineTaskFrame() { m_engine.Cancel(true); }
+
+void CEngineTaskFrame::PostDiggerTask(const CDiggerTask& task)
+{
+    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
+        ++m_outstanding[task.m_pContex->m_pTaskDocument];
+    m_batch.PostDiggerTask(task);
+}
+
+void CEngineTaskFrame::OnTaskDone(CDiggerTask& task)
+{
+    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
+        --m_outstanding[task.m_pContex->m_pTaskDocument];
+    m_batch.OnTaskDone(task);
+}
+
+bool CEngineTaskFrame::IsOpenTaskDocument(const CDiggerTaskDocument* document) const
+{
+    return m_open.contains(document);
+}
+
+void CEngineTaskFrame::RunUntilIdle()
+{
+    while (!m_engine.IsIdle()) {
+        m_mailbox.WaitForMessage(50);
+        m_mailbox.DeliverPending();
+    }
+    m_mailbox.DeliverPending();
+}
+
+bool CEngineTaskFrame::TryToDoCommandExclusively()
+{
+    m_mailbox.DeliverPending();
+    return m_engine.IsIdle();
+}
+
+// The engine cancels whole batches, and a batch belongs to one task: it is cancelled only when it holds
+// files of the closing task, so closing one task never stops another's extraction.
+void CEngineTaskFrame::StopExtraction(const CDiggerTaskDocument* document)
+{
+    if (document && m_outstanding.value(document) <= 0)
+        return;
+    m_engine.Cancel(true);
+    m_mailbox.DeliverPending();
+}

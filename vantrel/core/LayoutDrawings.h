@@ -1,0 +1,73 @@
+#pragma once
+// The layout view's handling of its drawings, kept apart from the widget: windows entering the layout
+// (the layout's own copies in the task store), leaving it alone or with the task's windows of the same
+// drawings, copy numbers, the sweep of drawing files nothing shows any more, and the selection queries
+// the task document asks. Works on the layout model the view holds.
+#include "vantrel/core/ExportRequests.h"
+#include "vantrel/layout/LayoutModel.h"
+
+#include <functional>
+
+class CDiggerContex;
+class CDrawingDoc;
+class CDrawingWindow;
+class CReport;
+class CViewPort;
+
+class CLayoutDrawings {
+public:
+    // Removes the task's own windows (the task document's RemoveDrawing over a list of ids).
+    using TaskRemoval = std::function<int(const QList<CInforDbObjectID>&, CDiggerContex*)>;
+
+    explicit CLayoutDrawings(CLayoutModel& layout) : m_layout(layout) {}
+    void SetTaskRemoval(TaskRemoval removal) { m_taskRemoval = std::move(removal); }
+
+    CLayoutModel& Model() { return m_layout; }
+    const QList<CInforDbObjectID>& LayoutList() const { return m_layout.m_layoutList; }
+    const QList<CInforDbObjectID>& SelectionList() const { return m_layout.m_selectionList; }
+    CExportRequests& ExportQueue() { return m_export; }
+
+    // Arranges the sheets again; 1 when every window found a paper.
+    int ReArrange(CReport* report);
+
+    // Some laid-out window shows the view port.
+    bool IsReferenced(const CViewPort* viewPort) const;
+    // The window object itself is laid out.
+    bool IsLaidOut(const CInforDbObjectID& window) const { return m_layout.m_layoutList.contains(window); }
+    // The copy number: laid-out windows that show the window's view port.
+    int GetSameDrawingNum(const CDrawingWindow& window) const;
+    bool IsSelected(const CDrawingWindow& window) const;
+    void SelectDrawing(const CInforDbObjectID& window);
+    void RemoveFromSelection(const CInforDbObjectID& window);
+    void UnselectAll() { m_layout.m_selectionList.clear(); }
+
+    // A copy of the window enters the layout; 1, or 0 (code 4 reported into the context) when it cannot.
+    int AddDrawingWindow(const CDrawingWindow& window, int reArrange, CDiggerContex* context);
+    // Takes the given laid-out windows out of the layout and the store; with remove-from-task also the
+    // task's own windows of the same drawings. 0 while a removal of the layout runs.
+    int RemoveDrawing(const QList<CInforDbObjectID>& ids, int removeFromTask, int reArrange, CDiggerContex* context);
+    // The task document removes a drawing file or a window: the laid-out windows of it leave the layout.
+    int OnRemoveDrawingDoc(const CDrawingDoc* document, int reArrange);
+    int OnRemoveDrawing(const CDrawingWindow* window, int reArrange);
+
+    // The copy-number dialog's start values: the selected window's copy number, or mixed ("*") for several.
+    void PrepareCopyNum(long& number, int& mixed) const;
+    // Brings every selected drawing to the copy number; -1 for a number below 1 (refused, nothing
+    // changes), else 1 when the layout changed (swept, arranged, selection cleared) and 0 when not.
+    int SetCopyNum(long number);
+
+    // Removes the task's drawing files none of whose view ports is shown by the layout or the product
+    // structure; true when some view port was shown by neither.
+    static bool SweepUnreferencedViewPorts(CVantrelProject& project, const CLayoutDrawings* layout);
+
+private:
+    int MoveAwayDrawing(QList<CInforDbObjectID> ids, int reArrange);
+    void RemoveLaidOut(const CInforDbObjectID& id);
+    bool AddCopy(const CDrawingWindow& window);
+    CVantrelProject& Project() const { return m_layout.Project(); }
+
+    CLayoutModel& m_layout;
+    CExportRequests m_export;
+    TaskRemoval m_taskRemoval;
+    bool m_bUserAction = false;
+};

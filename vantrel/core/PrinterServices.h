@@ -1,0 +1,80 @@
+#pragma once
+// The application's printer and paper services: switching the application's printer, setting its paper,
+// and measuring a printer's non-printable margins and paper limits for both orientations. The printing
+// system is reached through CPrinterDriver (the CUPS side comes with printing); without installed
+// services every query fails as it does for a printer that cannot be opened.
+#include <QSize>
+#include <QString>
+#include <array>
+#include <optional>
+
+class CVantrelProject;
+struct CCandidatePaper;
+
+// What a device context tells of its page, in device pixels and pixels per inch.
+struct PrinterDeviceCaps {
+    double physicalWidth = 0, printableWidth = 0, physicalHeight = 0, printableHeight = 0;
+    double offsetX = 0, offsetY = 0, dpiX = 0, dpiY = 0;
+};
+
+// Millimetres of the portrait-held sheet.
+struct PrinterMargins {
+    double left = 0, right = 0, bottom = 0, top = 0;
+};
+
+// Paper in tenths of a millimetre; orientation 1 portrait, 2 landscape; quality 0 high, 1 medium, 2 low.
+struct PrinterPaper {
+    int length = 0, width = 0, sizeCode = 0;
+    short orientation = 1;
+    int quality = 1;
+};
+
+constexpr int kUserDefinedPaper = 256;
+constexpr double kMaxPrinterMargin = 23.0;
+
+// One eighth of the whole non-printable band is added to every side; a printer that reports no right or
+// bottom band gets the left or 1.5 times the top offset instead. Each side at most 23 mm.
+PrinterMargins ComputePrinterMargins(const PrinterDeviceCaps& caps);
+// Stores the margins of one orientation (0 portrait, 1 landscape) into a record of left, right, bottom
+// and top pairs; landscape sides are mapped back by the printer's turn (90 or another angle).
+void StoreMargins(std::array<double, 8>& record, int orientation, int turnDegrees, const PrinterMargins& margins);
+
+class CPrinterDriver {
+public:
+    virtual ~CPrinterDriver() = default;
+    virtual bool HasDefaultPrinter() const = 0;
+    // The printer can be opened.
+    virtual bool OpenPrinter(const QString& name) = 0;
+    // Makes the printer the application's printer with its current driver settings.
+    virtual void SelectPrinter(const QString& name) = 0;
+    // 0 no landscape, else the angle the printer turns the page by (90 or 270).
+    virtual int OrientationCapability(const QString& name) = 0;
+    // The device context for that paper; none when it cannot be made.
+    virtual std::optional<PrinterDeviceCaps> DeviceCaps(const QString& name, const PrinterPaper& paper) = 0;
+    // Largest and smallest paper (width, length) in tenths of a millimetre.
+    virtual QSize LargestPaper(const QString& name) = 0;
+    virtual QSize SmallestPaper(const QString& name) = 0;
+    // Sets the application's printer's paper; the paper the driver made of it.
+    virtual PrinterPaper MergePaper(const PrinterPaper& paper) = 0;
+};
+
+class CPrinterPaperServices {
+public:
+    explicit CPrinterPaperServices(CPrinterDriver& driver) : m_driver(driver) {}
+
+    bool ChangePrinter(const QString& name);
+    bool SetPrinterPaperInfo(int length, int width, int sizeCode, short orientation, int quality);
+    // Margins into the project's sheet record, paper limits into its two sizes.
+    bool GetPrinterPaperInfo(CVantrelProject& project);
+    // Margins into the candidate paper.
+    bool GetPrinterPaperInfo(CCandidatePaper& paper);
+
+private:
+    bool measure(const QString& printer, PrinterPaper paper, std::array<double, 8>& record, int& turn);
+
+    CPrinterDriver& m_driver;
+};
+
+// The installed services (not owned); null until the application installs them.
+CPrinterPaperServices* PrinterPaperServices();
+void SetPrinterPaperServices(CPrinterPaperServices* services);

@@ -1,0 +1,41 @@
+#pragma once
+// What a task document needs of the application's main frame: the extraction batch, the engines' stop
+// calls, the save dialog and the automation events. The main frame implements it; CEngineTaskFrame is the
+// implementation without windows (the command-line road and the tests).
+#include <QString>
+
+class CDiggerTask;
+class CDiggerTaskDocument;
+class CMultiProgressRows;
+
+class CTaskFrame {
+public:
+    virtual ~CTaskFrame() = default;
+
+    // The batch level: above 0 while a batch is being posted.
+    virtual int BatchLevel() const = 0;
+    virtual void BegPostTasks(CDiggerTaskDocument* document) = 0;
+    virtual void EndPostTasks(CDiggerTaskDocument* document) = 0;
+    // Hands a copy to the engine, which owns the task's context from here on.
+    virtual void PostDiggerTask(const CDiggerTask& task) = 0;
+    // The rows of the batch progress dialog; null without one.
+    virtual CMultiProgressRows* BatchProgressRows() = 0;
+    // The exclusive-command gate (500 ms); false: the command is dropped (the gate wrote its line).
+    virtual bool TryToDoCommandExclusively() = 0;
+    // Cancels the extraction of this document's files and returns once no worker runs one of them; the
+    // extraction of other tasks goes on. Null: every task's.
+    virtual void StopExtraction(const CDiggerTaskDocument* document) = 0;
+    // Stops the browser engine's rendering and waits for it.
+    virtual void StopBrowserRendering() = 0;
+
+    // The save dialog: the chosen path, or empty when cancelled.
+    virtual QString AskSavePath(const QString& initialName, unsigned flags) = 0;
+    // The page settings dialog shown for a new task when the user asked for it; false when cancelled.
+    virtual bool RunPageSettingsDialog() = 0;
+
+    // Automation events: the application's (every live application object) and the task's own.
+    virtual void FireBeginNewTask(const QString& title) = 0;
+    virtual void FireEndNewTask(const QString& title) = 0;
+    virtual void FireBeginClose(const QString& title) = 0;
+    virtual void FireBeginExport(const QString& title) = 0;
+};

@@ -1,0 +1,511 @@
+#include "vantrel/core/VantrelDoc.h"
+
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/HostWindow.h"
+#include "platform/framework/ProductStructure.h"
+#include "platform/framework/ResourceString.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
+#include "vantrel/core/DrawingPath.h"
+#include "vantrel/core/DocTexts.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/TaskFrame.h"
+#include "vantrel/core/engine/AcceptHelpers.h"
+#include "vantrel/core/engine/DiggerTask.h"
+#include "vantrel/core/engine/EngineTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id, int mode = 0)
+{
+    return HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(mode));
+}
+
+
+// A line straight to the output pane, in the pane's format for the code; no report keeps it.
+void WriteOutputLine(int code, const QString& text)
+{
+    if (CHostMainWindow* window = HostMainWindow()) {
+        CReport line;
+        line.addRecord(code, text);
+        window->OutPutMsg(&line);
+    }
+}
+
+
+// The file's extension as the extension table sees it: its last four characters, lower-cased.
+std::optional<AcceptHelperKind> DrawingFileKind(const QString& path)
+{
+    const QString last4 = path.right(4).toLower();
+    if (last4.size() != 4 || last4[0] != QLatin1Char('.'))
+        return std::nullopt;
+    return AcceptHelperKindFor(last4.mid(1));
+}
+
+const CInforDiggerConfig* ExtractionConfig(const CVantrelProject& project, HlSmartPtr<CInforDiggerConfig>& holder)
+{
+    holder = HlSmartPtr<CInforDiggerConfig>(project.InforDiggerConfig().SafeOpenObject(0));
+    return holder ? holder.get() : &MainUserPreference::m_cInforDiggerConfig;
+}
+
+}  // namespace
+
+CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame) { m_project.SetOwner(this); }
+
+// The layout goes first: it gives its windows back to the store, which must not tell a half-destroyed
+// document about it.
+CVantrelDoc::~CVantrelDoc()
+{
+    m_project.SetOwner(nullptr);
+    m_pLayout.reset();
+    m_pLayoutModel.reset();
+}
+
+void CVantrelDoc::CreateLayoutView()
+{
+    if (m_pLayout)
+        return;
+    m_pLayoutModel = std::make_unique<CLayoutModel>(m_project);
+    m_pLayout = std::make_unique<CLayoutDrawings>(*m_pLayoutModel);
+    m_pLayout->SetTaskRemoval([this](const QList<CInforDbObjectID>& ids, CDiggerContex* context) {
+        return RemoveDrawing(ids, 1, context);
+    });
+}
+
+QList<CInforDbObjectID>* CVantrelDoc::GetLayoutList()
+{
+    return m_pLayoutModel ? &m_pLayoutModel->m_layoutList : nullptr;
+}
+
+void CVantrelDoc::ReArrange(CReport* report)
+{
+    if (m_pLayout)
+        m_pLayout->ReArrange(report);
+}
+
+// ---- lists and states ------------------------------------------------------------------------------------
+
+QList<CInforDbObjectID>* CVantrelDoc::GetDrawingList(int kind)
+{
+    switch (kind) {
+    case kDrawingWindowList:
+        return &m_project.m_drawingWindows;
+    case kLayoutList:
+        return GetLayoutList();
+    case kPrintedList:
+        return &m_project.m_printedWindows;
+    default:
+        return nullptr;
+    }
+}
+
+void CVantrelDoc::GetDrawingList(const CDrawingDoc* document, QList<CInforDbObjectID>& out) const
+{
+    if (!document)
+        return;
+    for (const CInforDbObjectID& id : m_project.m_drawingWindows)
+        if (const HlSmartPtr<CDrawingWindow> window = OpenWindow(id); window && window->IsReferenced(document))
+            out.append(id);
+}
+
+int CVantrelDoc::IsDrawingPrinting(const CDrawingWindow* window) const
+{
+    return window && m_pLayout && m_pLayout->IsReferenced(window->GetViewPort().get()) ? 1 : 0;
+}
+
+int CVantrelDoc::IsDrawingPrinted(const CDrawingWindow* window) const
+{
+    if (!window)
+        return 0;
+    for (const CInforDbObjectID& printed : m_project.m_printedWindows) {
+        if (printed == window->ObjectId())
+            return 1;
+        const HlSmartPtr<CDrawingWindow> other = OpenWindow(printed);
+        if (other && window->IsReferenced(other->GetViewPort().get()))
+            return 1;
+    }
+    return 0;
+}
+
+int CVantrelDoc::IsDrawingDisablePrinted(const CDrawingWindow* window) const
+{
+    if (!window || !m_pLayout)
+        return 0;
+    bool anyShown = false;
+    for (const CInforDbObjectID& id : m_pLayout->LayoutList()) {
+        const HlSmartPtr<CDrawingWindow> laidOut = OpenWindow(id);
+        if (!laidOut || laidOut->GetViewPort().get() != window->GetViewPort().get())
+            continue;
+        if (laidOut->EnablePrint())
+            return 0;
+        anyShown = true;
+    }
+    return anyShown ? 1 : 0;
+}
+
+bool CVantrelDoc::isWaiting(const CInforDbObjectID& id) const
+{
+    const HlSmartPtr<CDrawingWindow> window = OpenWindow(id);
+    return window && !IsDrawingPrinted(window.get()) && !IsDrawingPrinting(window.get());
+}
+
+void CVantrelDoc::GetAllWaitingForPrintDrawings(QList<CInforDbObjectID>& out) const
+{
+    out.clear();
+    for (const CInforDbObjectID& id : m_project.m_drawingWindows)
+        if (isWaiting(id))
+            out.append(id);
+}
+
+int CVantrelDoc::IsAllDrawingsAddedToQuenmar() const
+{
+    if (!m_pLayout)
+        return 0;
+    for (const CInforDbObjectID& id : m_project.m_drawingWindows) {
+        if (id.IsNull())
+            continue;
+        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id);
+        if (!window || !m_pLayout->IsReferenced(window->GetViewPort().get()))
+            return 0;
+    }
+    return 1;
+}
+
+int CVantrelDoc::IsSelected(const CDrawingWindow* window) const
+{
+    if (!window)
+        return 0;
+    if (m_pLayout && m_pLayout->IsSelected(*window))
+        return 1;
+    return m_project.m_selectedDrawingWindows.contains(window->ObjectId()) ? 2 : 0;
+}
+
+// ---- selection -------------------------------------------------------------------------------------------
+
+void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context)
+{
+    if (ids.isEmpty() || !m_pLayout)
+        return;
+    QList<CInforDbObjectID> laidOut, others;
+    for (const CInforDbObjectID& id : ids)
+        (m_pLayout->IsLaidOut(id) ? laidOut : others).append(id);
+    if (replace)
+        m_pLayout->UnselectAll();
+    for (const CInforDbObjectID& id : laidOut)
+        m_pLayout->SelectDrawing(id);
+    QList<CInforDbObjectID>& selected = m_project.m_selectedDrawingWindows;
+    if (replace) {
+        selected = others;
+    } else {
+        selected.append(others);
+        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());  // neighbours only
+    }
+    const qsizetype inLayout = m_pLayout->SelectionList().size();
+    doc::Inform(context, engine::FormatText(CResourceString(223, "共选择 %d 张图纸，其中正被打印的图纸 %d"),
+                                       {QString::number(inLayout + selected.size()), QString::number(inLayout)}));
+}
+
+void CVantrelDoc::UnselectDrawing(const QList<CInforDbObjectID>& ids, int, CDiggerContex*)
+{
+    if (ids.isEmpty() || !m_pLayout)
+        return;
+    for (const CInforDbObjectID& id : ids) {
+        if (m_pLayout->IsLaidOut(id))
+            m_pLayout->RemoveFromSelection(id);
+        else
+            m_project.m_selectedDrawingWindows.removeAll(id);
+    }
+}
+
+namespace {
+
+template <class T>
+void SelectInto(QList<CInforDbObjectID>& selection, const QList<CInforDbObjectID>& ids, int replace)
+{
+    if (replace) {
+        selection = ids;
+        return;
+    }
+    for (const CInforDbObjectID& id : ids) {
+        HlSmartPtr<T>(id.SafeOpenObject(0));  // another class throws
+        if (!selection.contains(id))
+            selection.append(id);
+    }
+}
+
+void RemoveEvery(QList<CInforDbObjectID>& selection, const QList<CInforDbObjectID>& ids)
+{
+    for (const CInforDbObjectID& id : ids)
+        selection.removeAll(id);
+}
+
+}  // namespace
+
+void CVantrelDoc::SelectDrawingDoc(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context)
+{
+    SelectInto<CDrawingDoc>(m_project.m_selectedDrawingDocs, ids, replace);
+    doc::Inform(context, engine::FormatText(CResourceString(224, "共选择 %d 个文件"),
+                                       {QString::number(m_project.m_selectedDrawingDocs.size())}));
+}
+
+void CVantrelDoc::UnselectDrawingDoc(const QList<CInforDbObjectID>& ids, int, CDiggerContex*)
+{
+    RemoveEvery(m_project.m_selectedDrawingDocs, ids);
+}
+
+void CVantrelDoc::SelectProductStructureNode(const QList<CInforDbObjectID>& ids, int replace, int,
+                                             CDiggerContex* context)
+{
+    SelectInto<CProductStructureNode>(m_project.m_selectedProductNodes, ids, replace);
+    doc::Inform(context, engine::FormatText(CResourceString(225, "共选择 %d 个零部件"),
+                                       {QString::number(m_project.m_selectedProductNodes.size())}));
+}
+
+void CVantrelDoc::UnselectProductStructureNode(const QList<CInforDbObjectID>& ids, int, CDiggerContex*)
+{
+    RemoveEvery(m_project.m_selectedProductNodes, ids);
+}
+
+// ---- adding ----------------------------------------------------------------------------------------------
+
+int CVantrelDoc::FindDrawingDoc(const QString& path) const
+{
+    for (int i = 0; i < m_project.m_drawingDocs.size(); ++i) {
+        const HlSmartPtr<CDrawingDoc> document(m_project.m_drawingDocs[i].SafeOpenObject(0));
+        if (document && SameDrawingPath(document->GetFileName(), path))
+            return i;
+    }
+    return -1;
+}
+
+int CVantrelDoc::AddDrawing(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    if (FindDrawingDoc(path) >= 0) {
+        WriteOutputLine(23, engine::FormatText(CSharedGlobals::ErrorWarningText(23, QStringLiteral("文件%s已经存在,忽略")),
+                                               {path}));
+        return 0;
+    }
+    const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
+    if (!kind)
+        return 0;
+    const unsigned flags = kDiggerLoad | kDiggerAdd | (m_project.m_bDigInformation ? kDiggerExtract : 0u);
+    if (m_pFrame && m_pFrame->BatchLevel() > 0) {
+        auto* context = new CMyDiggerContex(&m_project, this, m_pFrame->BatchProgressRows());
+        m_pFrame->PostDiggerTask(CDiggerTask(path, flags, context));
+        return 1;
+    }
+
+    CDiggerReport report;
+    CDiggerProgressMeter meter;
+    CDiggerContex context(&m_project, &report, &meter);
+    const QString fileName = doc::FileNameOf(path);
+    meter.SetLabel(fileName);
+    context.m_nStatus = kDiggerLoading;
+    const std::unique_ptr<CFileAcceptHelper> helper = MakeAcceptHelper(*kind);
+    HlSmartPtr<CDrawingDoc> document(helper ? helper->AcceptFile(path, &context) : nullptr);
+    if (document && !document->GetViewPorts().isEmpty()) {
+        report.addRecord(-1, engine::FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {fileName}));
+        context.m_nStatus = kDiggerDone;
+    } else if (document) {
+        report.addRecord(18, engine::PathAndCodeText(fileName, 18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")));
+        context.m_nStatus = kDiggerNoFrames;
+    } else if (context.m_nStatus != kContextFailed) {  // the reader reported its own refusal
+        report.addRecord(2, engine::PathAndCodeText(fileName, 2, QStringLiteral("文件打开错误")));
+    }
+    report.Flush();
+    if (context.m_nStatus != kDiggerDone)
+        return 0;
+    if (flags & kDiggerExtract) {
+        context.m_nStatus = kDiggerExtracting;
+        HlSmartPtr<CInforDiggerConfig> holder;
+        if (document->DigInformation(1, ExtractionConfig(m_project, holder), &context) < 0) {
+            if (context.m_nStatus != kContextFailed)
+                report.addRecord(28, engine::PathAndCodeText(fileName, 28, QStringLiteral("信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确")));
+        } else {
+            context.m_nStatus = kDiggerDone;
+            report.addRecord(-1, fileName + QStringLiteral(":   ") + CResourceString(150, "图纸信息提取成功"));
+        }
+        report.Flush();
+        if (context.m_nStatus != kDiggerDone)
+            return 0;
+    }
+    AddDrawingDoc(document.get(), 1);
+    return 2;
+}
+
+bool CVantrelDoc::AddDrawings(const QStringList& paths)
+{
+    if (m_pFrame && !m_pFrame->TryToDoCommandExclusively())
+        return false;
+    if (m_pFrame)
+        m_pFrame->BegPostTasks(this);
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            AddDrawing(path);
+    if (m_pFrame)
+        m_pFrame->EndPostTasks(this);
+    return true;
+}
+
+void CVantrelDoc::AddDrawingDoc(CDrawingDoc* document, int createWindows)
+{
+    if (!document)
+        return;
+    const HlSmartPtr<CDrawingDoc> held(document);  // a document the store refuses is let go here
+    CInforDbStub* stub = m_project.AppendInforObject(document);
+    if (!stub)
+        return;
+    m_project.m_drawingDocs.append(CInforDbObjectID(stub));
+    if (createWindows)
+        AddDrawingWindowFromDrawingDoc(document, 1);
+    SetModifiedFlag(true);
+}
+
+void CVantrelDoc::AddDrawingWindowFromDrawingDoc(CDrawingDoc* document, int layOut)
+{
+    if (!document)
+        return;
+    CLayoutDrawings* layout = layOut ? m_pLayout.get() : nullptr;
+    int unit = 1;
+    if (const HlSmartPtr<CPrintSettingConfig> print(m_project.PrintSettingConfig().SafeOpenObject(0)); print)
+        unit = print->m_nUnit;
+    HlSmartPtr<CInforDiggerConfig> holder;
+    const CInforDiggerConfig* config = ExtractionConfig(m_project, holder);
+    QList<HlSmartPtr<CDrawingWindow>> windows;
+    document->CreateDefaultDrawingWindow(windows, unit);
+
+    CDiggerReport report;
+    CDiggerProgressMeter meter;
+    CDiggerContex context(&m_project, &report, &meter);
+    const HlSmartPtr<CProductStructure> structure(m_project.m_idProductStructure.SafeOpenObject(1));
+    const auto fail = [&] {
+        const int code = CSharedGlobals::GetLastErrorCode();
+        report.addRecord(code, CSharedGlobals::ErrorWarningText(code, QStringLiteral("??")),
+                         QStringLiteral("CVantrelDoc::AddDrawingWindowFromDrawingDoc"));
+        report.Flush();
+    };
+    for (const HlSmartPtr<CDrawingWindow>& window : windows) {
+        CInforDbStub* stub = m_project.AppendInforObject(window.get());
+        if (!stub) {
+            CSharedGlobals::SetLastErrorCode(4);
+            fail();
+            break;
+        }
+        window->UpdateDeclare(config);
+        window->UpdateKey(config);
+        const CInforDbObjectID id(stub);
+        m_project.m_drawingWindows.append(id);
+        if (structure && structure->AddArchive(CEngineerArchive(id, 1), nullptr, &context) == -1) {
+            fail();
+            break;
+        }
+        report.Flush();
+        if (layout && !layout->AddDrawingWindow(*window, 0, &context))
+            break;
+    }
+    SetModifiedFlag(true);
+}
+
+// ---- removing --------------------------------------------------------------------------------------------
+
+namespace {
+constexpr int kRemoveFailed = 0x8000;
+constexpr int kLayoutNotArranged = 0x1;
+constexpr int kStructureNotRebuilt = 0x2;
+}  // namespace
+
+int CVantrelDoc::RemoveDrawing(CDrawingWindow* window, int destroy, CDiggerContex* context, int finish)
+{
+    if (!window)
+        return 0;
+    const HlSmartPtr<CDrawingWindow> held(window);
+    int result = 0;
+    if (m_pLayout && m_pLayout->OnRemoveDrawing(window, finish) > 0 && !finish)
+        result |= kLayoutNotArranged;
+    if (m_pFrame)
+        m_pFrame->StopBrowserRendering();
+    if (m_project.RemoveDrawingWindow(window, destroy != 0, context, finish != 0) == 0)
+        result |= kRemoveFailed;
+    if (!finish)
+        result |= kStructureNotRebuilt;
+    else if (destroy)
+        Purge();
+    return result;
+}
+
+int CVantrelDoc::RemoveDrawing(const QList<CInforDbObjectID>& windows, int finish, CDiggerContex* context)
+{
+    int count = 0;
+    int bits = 0;
+    for (const CInforDbObjectID& id : windows) {
+        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 1);
+        const int result = RemoveDrawing(window.get(), 0, context, 0);
+        if (window && !(result & kRemoveFailed))
+            ++count;
+        bits |= result;
+    }
+    if (!finish)
+        return count;
+    if ((bits & kLayoutNotArranged) && m_pLayout)
+        m_pLayout->ReArrange(nullptr);
+    const HlSmartPtr<CProductStructure> structure(m_project.m_idProductStructure.SafeOpenObject(0));
+    if ((bits & kStructureNotRebuilt) && structure && !structure->IsEmpty()) {
+        CDiggerReport report;
+        CDiggerContex local(&m_project, &report);
+        m_project.RebuildProductStructure(context ? context : &local);
+    }
+    return count;
+}
+
+int CVantrelDoc::RemoveDrawingDoc(CDrawingDoc* document, int& removed, int destroy, CDiggerContex* context,
+                                  int finish)
+{
+    removed = 0;
+    if (!document)
+        return 0;
+    const HlSmartPtr<CDrawingDoc> held(document);
+    int result = 0;
+    if (m_pLayout && m_pLayout->OnRemoveDrawingDoc(document, finish) > 0 && !finish)
+        result |= kLayoutNotArranged;
+    if (m_pFrame)
+        m_pFrame->StopBrowserRendering();
+    removed = m_project.RemoveDrawingDocument(document, destroy != 0, context, finish != 0);
+    if (!finish && removed > 0)
+        result |= kStructureNotRebuilt;
+    return result;
+}
+
+int CVantrelDoc::RemoveDrawingDoc(const QList<CInforDbObjectID>& documents, int, CDiggerContex* context)
+{
+    int total = 0;
+    for (const CInforDbObjectID& id : documents) {
+        const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0));
+        int removed = 0;
+        RemoveDrawingDoc(document.get(), removed, 0, context, 1);
+        total += removed;
+    }
+    return total;
+}
+
+int CVantrelDoc::RemoveDrawingDoc(const QString& path)
+{
+    const int index = FindDrawingDoc(path);
+    if (index < 0)
+        return 0;
+    const HlSmartPtr<CDrawingDoc> document(m_project.m_drawingDocs[index].SafeOpenObject(0));
+    int removed = 0;
+    RemoveDrawingDoc(document.get(), removed, 1, nullptr, 1);
+    return 1;
+}
+
+int CVantrelDoc::Purge()
+{
+    const bool anyRemoved = CLayoutDrawings::SweepUnreferencedViewPorts(m_project, m_pLayout.get());
+    m_project.Purge();
+    return anyRemoved ? 1 : 0;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The document of one task: its object store, its drawing lists and selections, adding and removing
+// drawings, its configurations, saving and opening its task file and its export requests. The layout view
+// (CLayoutDrawings over the view's layout model) and the main frame (CTaskFrame) are optional: every query
+// that needs the layout answers as for a task without one.
+#include "vantrel/core/ProjectOwner.h"
+#include "vantrel/core/VantrelProject.h"
+#include "vantrel/core/engine/DiggerTaskDocument.h"
+
+#include <memory>
+
+class CDiggerContex;
+class CDrawingDoc;
+class CDrawingWindow;
+class CInforObject;
+class CLayoutDrawings;
+class CLayoutModel;
+class CTaskFrame;
+
+class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument {
+public:
+    enum DRAWINGLISTTYPE { kDrawingWindowList = 0, kLayoutList = 1, kPrintedList = 2 };
+    // Change bits of ApplyConfigs, one per configuration kind.
+    enum ConfigChange : unsigned {
+        kPrintSettingChanged = 0x1, kInforDiggerChanged = 0x2, kBomChanged = 0x4, kDrawingFormsChanged = 0x8,
+        kProportionsChanged = 0x10, kCandidatePapersChanged = 0x20, kPdfConvertChanged = 0x40,
+        kDwgSettingChanged = 0x80, kPdfSettingChanged = 0x100, kPltSettingChanged = 0x200,
+        kDwgOutputChanged = 0x800,
+    };
+
+    explicit CVantrelDoc(CTaskFrame* frame = nullptr);
+    ~CVantrelDoc() override;
+    CVantrelDoc(const CVantrelDoc&) = delete;
+    CVantrelDoc& operator=(const CVantrelDoc&) = delete;
+
+    CVantrelProject& Project() { return m_project; }
+    // The task's layout view: made with the document's windows (the stand-in for the view, which holds
+    // the layout model); null until then.
+    void CreateLayoutView();
+    CLayoutDrawings* GetQuenmarView() const { return m_pLayout.get(); }
+    CLayoutModel* GetLayoutModel() const { return m_pLayoutModel.get(); }
+
+    // CProjectOwner
+    void SetModifiedFlag(bool modified) override { m_bModified = modified; }
+    QList<CInforDbObjectID>* GetLayoutList() override;
+    bool IsModified() const { return m_bModified; }
+
+    // CDiggerTaskDocument
+    QString GetTitle() const override { return m_strTitle; }
+    int GetDrawingFileCount() const override { return int(m_project.m_drawingDocs.size()); }
+    int GetDrawingWindowCount() const override { return int(m_project.m_drawingWindows.size()); }
+    void AddDrawingDoc(CDrawingDoc* document, int createWindows) override;
+    void ReArrange(CReport* report) override;
+    void UpdateAllViews() override {}
+    void ActivateLayoutFrame() override {}
+    void FillDrawingTree() override {}
+
+    void SetTitle(const QString& title) { m_strTitle = title; }
+    QString GetPathName() const { return m_strPathName; }
+
+    // Lists and states.
+    QList<CInforDbObjectID>* GetDrawingList(int kind);
+    void GetDrawingList(const CDrawingDoc* document, QList<CInforDbObjectID>& out) const;
+    void GetAllWaitingForPrintDrawings(QList<CInforDbObjectID>& out) const;
+    int IsDrawingPrinting(const CDrawingWindow* window) const;
+    int IsDrawingPrinted(const CDrawingWindow* window) const;
+    int IsDrawingDisablePrinted(const CDrawingWindow* window) const;
+    int IsAllDrawingsAddedToQuenmar() const;
+    int IsSelected(const CDrawingWindow* window) const;
+
+    // Selection.
+    void SelectDrawing(const QList<CInforDbObjectID>& ids, int replace, int update, CDiggerContex* context);
+    void UnselectDrawing(const QList<CInforDbObjectID>& ids, int update, CDiggerContex* context);
+    void SelectDrawingDoc(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context);
+    void UnselectDrawingDoc(const QList<CInforDbObjectID>& ids, int, CDiggerContex*);
+    void SelectProductStructureNode(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context);
+    void UnselectProductStructureNode(const QList<CInforDbObjectID>& ids, int, CDiggerContex*);
+
+    // Adding and removing drawings.
+    int AddDrawing(const QString& path);
+    // Adds the files in a batch (the add commands' work once their dialogs have chosen); false when the
+    // exclusive-command gate refused.
+    bool AddDrawings(const QStringList& paths);
+    int FindDrawingDoc(const QString& path) const;
+    void AddDrawingWindowFromDrawingDoc(CDrawingDoc* document, int layOut);
+    int RemoveDrawing(CDrawingWindow* window, int destroy, CDiggerContex* context, int finish);
+    int RemoveDrawing(const QList<CInforDbObjectID>& windows, int finish, CDiggerContex* context);
+    int RemoveDrawingDoc(CDrawingDoc* document, int& removed, int destroy, CDiggerContex* context, int finish);
+    int RemoveDrawingDoc(const QList<CInforDbObjectID>& documents, int, CDiggerContex* context);
+    int RemoveDrawingDoc(const QString& path);
+    int Purge();
+
+    // Configurations (VantrelDocConfigs.cpp).
+    int SyncConfigsTo(const QString& name);
+    void SaveConfigsToDefault();
+    unsigned ApplyConfigs(const QString& name);
+    unsigned ApplyConfigs(const CInforObject* const* objects, int count, CDiggerContex* context);
+
+    // Life cycle (VantrelDocFile.cpp).
+    bool OnNewDocument();
+    bool OnOpenDocument(const QString& path);
+    void OnCloseDocument();
+    // True when the task file was written completely.
+    bool SaveDoc(const QString& path);
+    void OnFileSave();
+    void OnFileSaveAs();
+    int ExportDrawing(unsigned options);
+
+private:
+    void copyConfigsToDefaults();
+    bool saveAndTakePath(const QString& path);
+    unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);
+    void extractAgain(CDiggerContex* context);
+    bool isWaiting(const CInforDbObjectID& id) const;
+
+    CVantrelProject m_project;
+    std::unique_ptr<CLayoutModel> m_pLayoutModel;
+    std::unique_ptr<CLayoutDrawings> m_pLayout;
+    CTaskFrame* m_pFrame;
+    QString m_strTitle;
+    QString m_strPathName;
+    bool m_bModified = false;
+};

@@ -1,0 +1,143 @@
+// The task document's life cycle: new, open, save, close, and the export request.
+#include "platform/framework/HlError.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
+#include "vantrel/core/DocTexts.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/TaskFrame.h"
+#include "vantrel/core/VantrelDoc.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr unsigned kSaveFlags = 0x6;      // hide read-only, prompt before overwriting
+constexpr unsigned kSaveAsFlags = 0x1006;  // and the file must exist
+
+QString WithoutStars(QString title) { return title.remove(QLatin1Char('*')); }
+
+
+}  // namespace
+
+bool CVantrelDoc::OnNewDocument()
+{
+    if (MainUserPreference::m_bShowSettingDlgWhileNewTask && m_pFrame && !m_pFrame->RunPageSettingsDialog())
+        return false;
+    if (m_pFrame)
+        m_pFrame->FireBeginNewTask(m_strTitle);
+    m_project.InitialProject();
+    m_project.RefreshPaperInfo();
+    SetModifiedFlag(false);
+    m_strPathName.clear();
+    if (m_pFrame)
+        m_pFrame->FireEndNewTask(m_strTitle);
+    return true;
+}
+
+bool CVantrelDoc::OnOpenDocument(const QString& path)
+{
+    const QString name = path.isEmpty() ? m_strTitle : path;
+    if (m_pFrame)
+        m_pFrame->FireBeginNewTask(name);
+    CDiggerReport report;
+    CDiggerProgressMeter meter;
+    CDiggerContex context(&m_project, &report, &meter);
+    const QString fileName = doc::FileNameOf(path);
+    if (fileName.right(4).compare(QStringLiteral(".VNT"), Qt::CaseInsensitive) != 0) {
+        report.addRecord(9, fileName + QStringLiteral(":   ")
+                                + CSharedGlobals::ErrorWarningText(9, QStringLiteral("不是正确的Vantrel任务文件")));
+        report.Flush();
+        return false;
+    }
+    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
+        report.addRecord(2, CSharedGlobals::ErrorWarningText(2, QStringLiteral("文件打开错误")),
+                         QStringLiteral("CVantrelDoc::OnOpenDocument"), path);
+        report.Flush();
+        return false;
+    }
+    bool damaged = false;
+    try {
+        m_project.Load(&context, path);
+    } catch (const HlError& error) {
+        report.addRecord(error.Code(), error.Text(), QStringLiteral("CVantrelDoc::OnOpenDocument"));
+        report.Flush();
+        damaged = true;
+        m_project.InitialProject();  // what was read before the damage stays
+    }
+    m_project.RefreshPaperInfo();
+    // A damaged file opens with what was read, but not under its path: saving it there would replace the
+    // original with the part that could be read.
+    m_strPathName = damaged ? QString() : path;
+    m_strTitle = fileName;
+    if (m_pLayout)
+        m_pLayout->ReArrange(nullptr);
+    SetModifiedFlag(damaged);
+    if (m_pFrame)
+        m_pFrame->FireEndNewTask(name);
+    return true;
+}
+
+void CVantrelDoc::OnCloseDocument()
+{
+    if (m_pFrame) {
+        m_pFrame->StopExtraction(this);
+        m_pFrame->StopBrowserRendering();
+        m_pFrame->FireBeginClose(m_strTitle);
+    }
+}
+
+bool CVantrelDoc::SaveDoc(const QString& path)
+{
+    CDiggerReport report;
+    CDiggerProgressMeter meter;
+    CDiggerContex context(&m_project, &report, &meter);
+    m_project.Save(&context, path);
+    report.Flush();
+    return context.m_nStatus != kContextFailed;
+}
+
+// A failed save keeps the modified flag and the task's path: the previous file is still the good one.
+bool CVantrelDoc::saveAndTakePath(const QString& path)
+{
+    if (!SaveDoc(path))
+        return false;
+    SetModifiedFlag(false);
+    m_strTitle = WithoutStars(m_strTitle);
+    m_strPathName = path;
+    return true;
+}
+
+void CVantrelDoc::OnFileSave()
+{
+    if (!m_bModified)
+        return;
+    QString path = m_strPathName;
+    if (path.isEmpty()) {
+        path = m_pFrame ? m_pFrame->AskSavePath(WithoutStars(m_strTitle), kSaveFlags) : QString();
+        if (path.isEmpty())
+            return;
+        m_strTitle = WithoutStars(m_strTitle);
+    }
+    saveAndTakePath(path);
+}
+
+void CVantrelDoc::OnFileSaveAs()
+{
+    m_strTitle = WithoutStars(m_strTitle);
+    const QString path = m_pFrame ? m_pFrame->AskSavePath(m_strTitle, kSaveAsFlags) : QString();
+    if (!path.isEmpty())
+        saveAndTakePath(path);
+}
+
+// Without a layout view there is nothing to run the steps: nothing is queued.
+int CVantrelDoc::ExportDrawing(unsigned options)
+{
+    if (!m_pLayout)
+        return 0;
+    for (int step : ExportStepsForOptions(options))
+        m_pLayout->ExportQueue().AppendStep(step);
+    if (m_pFrame)
+        m_pFrame->FireBeginExport(m_strTitle);
+    m_pLayout->ExportQueue().PostBegin();
+    return 0;
+}

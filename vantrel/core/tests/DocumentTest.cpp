@@ -1,0 +1,236 @@
+// The task document: adding with duplicates, saving and reopening, damaged and refused files, removing,
+// copy numbers and export requests.
+#include "DocFixture.h"
+
+#include "platform/testkit/TestEnv.h"
+#include "vantrel/core/EngineTaskFrame.h"
+
+#include <QFile>
+
+using namespace doctest;
+
+namespace {
+
+QStringList FileNames(const QList<CInforDbObjectID>& windows)
+{
+    QStringList names;
+    for (const CInforDbObjectID& id : windows)
+        names.append(HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(0))->GetFileName());
+    return names;
+}
+
+}  // namespace
+
+class DocumentTest : public DocFixture {};
+
+TEST_F(DocumentTest, AddsInABatchWarnsOfDuplicatesAndReopensWhatWasSaved)
+{
+    CEngineTaskFrame frame;
+    ASSERT_TRUE(frame.IsRunning());
+    CVantrelDoc task(&frame);
+    frame.AddTaskDocument(&task);
+    task.CreateLayoutView();
+    task.SetTitle(QStringLiteral("任务2"));
+    ASSERT_TRUE(task.OnNewDocument());
+    const QString a = Pdf(QStringLiteral("a.pdf"), {{297, 210}, {420, 297}});
+    const QString b = Pdf(QStringLiteral("b.pdf"));
+
+    ASSERT_TRUE(task.AddDrawings({a, b, dir.filePath(QStringLiteral("notes.txt"))}));
+    frame.RunUntilIdle();
+    ASSERT_EQ(task.GetDrawingFileCount(), 2);
+    EXPECT_EQ(task.GetDrawingWindowCount(), 3);
+    EXPECT_EQ(task.GetQuenmarView()->LayoutList().size(), 3);
+    EXPECT_TRUE(task.IsModified());
+
+    pane.lines.clear();
+    const QString sameByRule = dir.path() + QStringLiteral("/./a.pdf");
+    EXPECT_EQ(task.AddDrawing(sameByRule), 0);
+    EXPECT_EQ(pane.lines, QStringList{QStringLiteral("W23:文件%1已经存在,忽略").arg(sameByRule)});
+    EXPECT_EQ(task.AddDrawing(dir.filePath(QStringLiteral("A.PDF"))), 0) << "letter case counts: no such file";
+    EXPECT_EQ(task.GetDrawingFileCount(), 2);
+
+    const QString path = dir.filePath(QStringLiteral("t.vnt"));
+    ASSERT_TRUE(task.SaveDoc(path));
+    task.OnCloseDocument();
+    frame.RemoveTaskDocument(&task);
+
+    CVantrelDoc reopened(&frame);
+    reopened.CreateLayoutView();
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_FALSE(reopened.IsModified());
+    EXPECT_EQ(reopened.GetPathName(), path);
+    EXPECT_EQ(reopened.GetTitle(), QStringLiteral("t.vnt"));
+    EXPECT_EQ(reopened.Project().m_drawingDocs.size(), 2);
+    EXPECT_EQ(FileNames(reopened.Project().m_drawingWindows), FileNames(task.Project().m_drawingWindows));
+    EXPECT_EQ(FileNames(*reopened.GetLayoutList()), FileNames(*task.GetLayoutList()));
+    for (qsizetype i = 0; i < task.GetLayoutList()->size(); ++i)
+        EXPECT_EQ(Window(reopened.GetLayoutList()->at(i))->GetSize(1), Window(task.GetLayoutList()->at(i))->GetSize(1));
+    EXPECT_FALSE(reopened.GetLayoutModel()->m_sheets.empty()) << "an opened task is arranged";
+}
+
+TEST_F(DocumentTest, AddsAtOnceOutsideABatch)
+{
+    EXPECT_EQ(doc.AddDrawing(Pdf(QStringLiteral("c.pdf"))), 2);
+    EXPECT_EQ(doc.AddDrawing(dir.filePath(QStringLiteral("c.pdfx"))), 0);
+    EXPECT_EQ(doc.AddDrawing(dir.filePath(QStringLiteral("missing.pdf"))), 0);
+    EXPECT_EQ(doc.GetDrawingFileCount(), 1);
+    EXPECT_EQ(doc.GetQuenmarView()->LayoutList().size(), 1);
+    EXPECT_TRUE(pane.lines.last().startsWith(QStringLiteral("E2:"))) << pane.lines.join('\n').toStdString();
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsTheModifiedFlagAndThePath)
+{
+    AddDocument(QStringLiteral("a.dxf"), 1);
+    const QString good = dir.filePath(QStringLiteral("good.vnt"));
+    ASSERT_TRUE(doc.SaveDoc(good));
+    EXPECT_FALSE(doc.SaveDoc(dir.filePath(QStringLiteral("no/such/folder.vnt"))));
+    EXPECT_TRUE(pane.lines.last().startsWith(QStringLiteral("E3:"))) << pane.lines.last().toStdString();
+
+    CVantrelDoc task;
+    task.CreateLayoutView();
+    ASSERT_TRUE(task.OnOpenDocument(good));
+    task.SetModifiedFlag(true);
+    ASSERT_TRUE(QFile::remove(good));
+    ASSERT_TRUE(QDir().mkdir(good));  // the rename onto it fails
+    task.OnFileSave();
+    EXPECT_TRUE(task.IsModified());
+    EXPECT_EQ(task.GetPathName(), good);
+}
+
+TEST_F(DocumentTest, DamagedFileOpensWithItsErrorButNotUnderItsPath)
+{
+    AddDocument(QStringLiteral("a.dxf"), 2);
+    const QString path = dir.filePath(QStringLiteral("damaged.VnT"));
+    ASSERT_TRUE(doc.SaveDoc(path));
+    QByteArray bytes = testkit::readFile(path);
+    bytes.truncate(bytes.size() - 20);
+    testkit::writeFile(path, bytes);
+
+    CVantrelDoc task;
+    task.CreateLayoutView();
+    pane.lines.clear();
+    ASSERT_TRUE(task.OnOpenDocument(path)) << "the name ends in .vnt in any case";
+    ASSERT_FALSE(pane.lines.isEmpty());
+    EXPECT_TRUE(pane.lines.last().endsWith(QStringLiteral(", CVantrelDoc::OnOpenDocument")))
+        << pane.lines.last().toStdString();
+    EXPECT_TRUE(task.GetPathName().isEmpty());
+    EXPECT_TRUE(task.IsModified());
+    task.OnFileSave();  // no path and no save dialog: nothing is written
+    EXPECT_EQ(testkit::readFile(path), bytes);
+}
+
+TEST_F(DocumentTest, RefusesNamesThatDoNotEndInVnt)
+{
+    const QString path = dir.filePath(QStringLiteral("t.vnt.bak"));
+    testkit::writeFile(path, "%VNT- 1\n");
+    CVantrelDoc task;
+    EXPECT_FALSE(task.OnOpenDocument(path));
+    EXPECT_EQ(pane.lines.last(), QStringLiteral("E9:t.vnt.bak:   不是正确的Vantrel任务文件"));
+}
+
+TEST_F(DocumentTest, RemovingLaidOutCopiesSweepsDrawingsNothingShows)
+{
+    CDrawingDoc* a = AddDocument(QStringLiteral("a.dxf"), 1);
+    AddDocument(QStringLiteral("b.dxf"), 1);
+    const CInforDbObjectID own = doc.Project().m_drawingWindows.first();
+    const CInforDbObjectID laidOut = LayoutList().first();
+    CLayoutDrawings& layout = *doc.GetQuenmarView();
+    layout.SelectDrawing(laidOut);
+    ASSERT_EQ(layout.SetCopyNum(2), 1);
+    ASSERT_EQ(LayoutList().size(), 3);
+
+    EXPECT_EQ(layout.OnRemoveDrawing(Window(own), 1), 2) << "the task window's two laid-out copies";
+    EXPECT_EQ(LayoutList().size(), 1);
+    EXPECT_EQ(doc.IsDrawingPrinting(Window(own)), 0);
+    QList<CInforDbObjectID> waiting;
+    doc.GetAllWaitingForPrintDrawings(waiting);
+    EXPECT_EQ(waiting, QList<CInforDbObjectID>{own});
+
+    const CInforDbObjectID aId = a->ObjectId();
+    EXPECT_EQ(doc.RemoveDrawing(Window(own), 1, nullptr, 1) & 0x8000, 0);
+    EXPECT_EQ(doc.GetDrawingWindowCount(), 1);
+    EXPECT_FALSE(doc.Project().m_drawingDocs.contains(aId)) << "nothing shows a's view port any more";
+    EXPECT_EQ(doc.GetDrawingFileCount(), 1);
+}
+
+TEST_F(DocumentTest, RemoveFromTaskTakesTheTasksOwnWindowsToo)
+{
+    AddDocument(QStringLiteral("a.dxf"), 1);
+    AddDocument(QStringLiteral("b.dxf"), 1);
+    const QList<CInforDbObjectID> layoutBefore = LayoutList();
+    EXPECT_EQ(doc.GetQuenmarView()->RemoveDrawing({layoutBefore.first()}, 1, 1, nullptr), 1);
+    EXPECT_EQ(LayoutList(), QList<CInforDbObjectID>{layoutBefore.last()});
+    EXPECT_EQ(doc.GetDrawingWindowCount(), 1);
+    EXPECT_EQ(doc.RemoveDrawingDoc(dir.filePath(QStringLiteral("b.dxf"))), 1);
+    EXPECT_TRUE(LayoutList().isEmpty());
+    EXPECT_EQ(doc.GetDrawingFileCount(), 1);
+}
+
+TEST_F(DocumentTest, CopyNumbersAddAndRemoveWindowsInLayoutOrder)
+{
+    AddDocument(QStringLiteral("a.dxf"), 1);
+    AddDocument(QStringLiteral("b.dxf"), 1);
+    CLayoutDrawings& layout = *doc.GetQuenmarView();
+    const CInforDbObjectID a = LayoutList()[0], b = LayoutList()[1];
+    layout.SelectDrawing(a);
+    long number = 0;
+    int mixed = -1;
+    layout.PrepareCopyNum(number, mixed);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(mixed, 0);
+
+    EXPECT_EQ(layout.SetCopyNum(3), 1);
+    ASSERT_EQ(LayoutList().size(), 4);
+    EXPECT_EQ(LayoutList().mid(0, 2), (QList<CInforDbObjectID>{a, b})) << "copies go to the end";
+    EXPECT_EQ(layout.GetSameDrawingNum(*Window(a)), 3);
+    EXPECT_TRUE(layout.SelectionList().isEmpty());
+    EXPECT_FALSE(doc.GetLayoutModel()->m_sheets.empty());
+
+    const CInforDbObjectID lastCopy = LayoutList().last();
+    layout.SelectDrawing(lastCopy);
+    layout.SelectDrawing(b);
+    layout.PrepareCopyNum(number, mixed);
+    EXPECT_EQ(mixed, 1);
+    EXPECT_EQ(layout.SetCopyNum(0), -1) << "a number below 1 is refused";
+    EXPECT_EQ(layout.SetCopyNum(-4), -1);
+    EXPECT_EQ(LayoutList().size(), 4);
+    EXPECT_EQ(layout.SelectionList().size(), 2);
+
+    EXPECT_EQ(layout.SetCopyNum(1), 1);
+    EXPECT_EQ(LayoutList(), (QList<CInforDbObjectID>{b, lastCopy})) << "the first windows in layout order leave";
+    EXPECT_TRUE(a.IsErased());
+
+    layout.SelectDrawing(b);
+    EXPECT_EQ(layout.SetCopyNum(1), 0) << "the number it has: nothing changes";
+    EXPECT_EQ(layout.SelectionList().size(), 1);
+}
+
+TEST_F(DocumentTest, ExportRequestsQueueStepsInBitOrder)
+{
+    CExportRequests& queue = doc.GetQuenmarView()->ExportQueue();
+    EXPECT_EQ(doc.ExportDrawing(0x7 | 0x10), 0);
+    EXPECT_EQ(queue.Steps(), (QList<int>{kExportStepPdf, kExportStepPlt, kExportStepDwg}));
+    EXPECT_EQ(doc.ExportDrawing(0), 0);
+    EXPECT_EQ(queue.Steps().size(), 3) << "not emptied first, nothing added";
+    EXPECT_EQ(queue.TakeBeginMessages(), 2);
+}
+
+TEST_F(DocumentTest, ClosingOneTaskLeavesAnotherTasksExtraction)
+{
+    CEngineTaskFrame frame;
+    ASSERT_TRUE(frame.IsRunning());
+    CVantrelDoc first(&frame), second(&frame);
+    for (CVantrelDoc* task : {&first, &second}) {
+        frame.AddTaskDocument(task);
+        task->CreateLayoutView();
+        ASSERT_TRUE(task->OnNewDocument());
+    }
+    QStringList files;
+    for (int i = 0; i < 4; ++i)
+        files.append(Pdf(QStringLiteral("s%1.pdf").arg(i)));
+    ASSERT_TRUE(second.AddDrawings(files));
+    first.OnCloseDocument();
+    frame.RemoveTaskDocument(&first);
+    frame.RunUntilIdle();
+    EXPECT_EQ(second.GetDrawingFileCount(), 4);
+}

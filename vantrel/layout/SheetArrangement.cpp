@@ -194,17 +194,17 @@ PrintSheetList cutIntoSheets(RowList rows, const PaperParams& paper, int mode, d
             if (turn)
                 current->Turn(paper.margins);
             filled = length;
-        } else if (filled += row->ContentHeight();
-                   (paper.roll || mode != 2) && filled <= limit && current->IsPortrait()) {
-            if (turn) {
-                startSheet(true);
-                filled = length;
-            } else {
-                filled += row->m_dGapBelow;
-            }
         } else {
-            startSheet(turn);
-            filled = length;
+            // A row joins while the sheet stays within the limit (in order mode on single sheets never);
+            // one that needs a turned sheet, or follows a turned row, starts a sheet of its own.
+            filled += row->ContentHeight();
+            const bool joins = (paper.roll || mode != 2) && filled <= limit && current->IsPortrait();
+            if (joins && !turn) {
+                filled += row->m_dGapBelow;
+            } else {
+                startSheet(turn);
+                filled = length;
+            }
         }
         current->AddRow(std::move(row));
     }

@@ -35,6 +35,14 @@ struct PairReader {
         return fallback;
     }
     int integer(int code, int fallback = 0) const { return int(real(code, fallback)); }
+    QList<double> reals(int code) const
+    {
+        QList<double> out;
+        for (const auto& p : record)
+            if (p.code == code)
+                out.append(toDouble(p.value));
+        return out;
+    }
     QList<QPointF> points(int xCode) const
     {
         QList<QPointF> out;
@@ -51,6 +59,48 @@ double estimatedWidth(const QString& line, double height)
     for (const QChar c : line)
         w += c.unicode() >= 0x2E80 ? height : height * 0.7;  // CJK characters are square
     return w;
+}
+
+constexpr int kSplineSamples = 16;     // points per knot span
+constexpr qsizetype kMaxSplinePoints = 200000;
+
+// Points along a rational B-spline (de Boor's algorithm in homogeneous coordinates); empty when the
+// degree, knots, control points and weights do not form a curve.
+QPolygonF splinePoints(int degree, const QList<double>& knots, const QList<QPointF>& controls, QList<double> weights)
+{
+    const qsizetype n = controls.size();
+    if (degree < 1 || degree > 11 || n <= degree || knots.size() != n + degree + 1)
+        return {};
+    if (weights.size() != n)
+        weights = QList<double>(n, 1.0);
+    for (qsizetype i = 0; i < n; ++i)
+        if (!(weights[i] > 0) || (i + 1 < knots.size() && knots[i + 1] < knots[i]))
+            return {};
+    QPolygonF out;
+    struct H { double x, y, w; };
+    for (qsizetype k = degree; k < n && out.size() < kMaxSplinePoints; ++k) {
+        if (!(knots[k] < knots[k + 1]))
+            continue;
+        for (int s = 0; s <= kSplineSamples; ++s) {
+            if (s == 0 && !out.isEmpty())
+                continue;  // the previous span ended here
+            const double t = knots[k] + (knots[k + 1] - knots[k]) * s / kSplineSamples;
+            H d[12];
+            for (int j = 0; j <= degree; ++j) {
+                const qsizetype i = j + k - degree;
+                d[j] = {controls[i].x() * weights[i], controls[i].y() * weights[i], weights[i]};
+            }
+            for (int r = 1; r <= degree; ++r)
+                for (int j = degree; j >= r; --j) {
+                    const double lo = knots[j + k - degree], hi = knots[j + 1 + k - r];
+                    const double a = hi > lo ? (t - lo) / (hi - lo) : 0;
+                    d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y,
+                            (1 - a) * d[j - 1].w + a * d[j].w};
+                }
+            out.append(QPointF(d[degree].x / d[degree].w, d[degree].y / d[degree].w));
+        }
+    }
+    return out;
 }
 
 class Builder {
@@ -278,10 +328,11 @@ private:
                                    map(at, main.real(13), main.real(23)), map(at, main.real(12), main.real(22))};
             addPath(points, true, u, in, depth, at, -1, true);
         } else if (u.name == QLatin1String("SPLINE")) {
-            // Drawn through its fit points, else along its control polygon.
-            QList<QPointF> points = main.points(11);
+            // The curve of its control points; without a usable definition, through its fit points.
+            QList<QPointF> points =
+                splinePoints(main.integer(71, 3), main.reals(40), main.points(10), main.reals(41)).toList();
             if (points.isEmpty())
-                points = main.points(10);
+                points = main.points(11);
             QPolygonF mapped;
             for (const QPointF& p : points)
                 mapped.append(map(at, p.x(), p.y()));

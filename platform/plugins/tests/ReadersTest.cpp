@@ -62,6 +62,31 @@ TEST(DxfScene, NestedReferencesStopExpandingAtTheBudget)
     EXPECT_EQ(plugins::sceneFromDatabase(db).paths().size(), 1);
 }
 
+TEST(DxfScene, SplinesFollowTheirCurve)
+{
+    // A quadratic Bézier as a spline: the middle of the curve is (1, 0.5), not the control point (1, 1).
+    auto spline = std::make_unique<drawkit::UnknownEntity>();
+    spline->name = QStringLiteral("SPLINE");
+    drawkit::UnknownEntity::Record record{{71, "2"}};
+    for (const char* knot : {"0", "0", "0", "1", "1", "1"})
+        record.push_back({40, QString::fromLatin1(knot)});
+    for (const auto& [x, y] : {std::pair{"0", "0"}, {"1", "1"}, {"2", "0"}}) {
+        record.push_back({10, QString::fromLatin1(x)});
+        record.push_back({20, QString::fromLatin1(y)});
+    }
+    spline->records = {record};
+    drawkit::Database db;
+    db.append(std::move(spline));
+    const plugins::Scene scene = plugins::sceneFromDatabase(db);
+    ASSERT_EQ(scene.paths().size(), 1);
+    const QPolygonF& points = scene.paths()[0].points;
+    ASSERT_EQ(points.size(), 17);
+    EXPECT_EQ(points.first(), QPointF(0, 0));
+    EXPECT_EQ(points.last(), QPointF(2, 0));
+    EXPECT_NEAR(points[8].x(), 1, 1e-12);
+    EXPECT_NEAR(points[8].y(), 0.5, 1e-12);
+}
+
 TEST(MTextPlain, FormattingCodesAreDropped)
 {
     const struct {

@@ -1,0 +1,214 @@
+#include "vantrel/layout/export/OutputNaming.h"
+
+#include "platform/framework/DrawingWindow.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/SettingConfig.h"
+#include "platform/framework/Configs.h"
+#include "platform/system/Clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Slashed(QString text) { return text.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+QString WithoutTrailingSlashes(QString text)
+{
+    while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+// A title-block value is one name: it may not add folder levels or climb out of its folder.
+QString ContainedValue(QString value)
+{
+    value.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (value == QLatin1String("."))
+        return QStringLiteral("_");
+    if (value == QLatin1String(".."))
+        return QStringLiteral("__");
+    return value;
+}
+
+QString ReplaceEach(QString text, QLatin1String characters)
+{
+    for (QChar& c : text) {
+        if (characters.contains(c))
+            c = QLatin1Char('_');
+    }
+    return text;
+}
+
+struct DrawingFileParts {
+    QString folder;
+    QString baseName;
+};
+
+// Plot and PDF files keep every dot but the last; DWG files end their base name at the first dot.
+DrawingFileParts SplitDrawingFile(const QString& path, OutputKind kind)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString filePart = path.mid(slash + 1);
+    const int dot = kind == OutputKind::Dwg ? filePart.indexOf(QLatin1Char('.')) : filePart.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? (kind == OutputKind::Dwg ? QString() : filePart) : filePart.left(dot);
+    return {slash < 0 ? QString() : path.left(slash), base};
+}
+
+QString FolderPattern(const CFileOutputSettings& s, const QString& sourceFolder)
+{
+    const QString chosen = WithoutTrailingSlashes(Slashed(s.m_strSpecifiedFolder));
+    QString pattern = s.m_bSpecifiedFolder == 1 && !chosen.isEmpty() ? chosen : sourceFolder;
+    if (s.m_bSubFolder) {
+        QString sub = Slashed(s.m_strSubFolderName);
+        while (sub.startsWith(QLatin1Char('/')))
+            sub.remove(0, 1);
+        pattern = WithoutTrailingSlashes(pattern + QLatin1Char('/') + sub);
+    }
+    return pattern;
+}
+
+QString NamePattern(const OutputNameRequest& r, const QString& baseName)
+{
+    const CFileOutputSettings& s = *r.settings;
+    if (r.kind != OutputKind::Dwg && s.m_nFileOutputMode == 1)
+        return s.m_strTaskFileName.isEmpty() ? r.taskTitle : s.m_strTaskFileName;
+    return s.m_strNamingRule.isEmpty() ? baseName : s.m_strNamingRule;
+}
+
+}  // namespace
+
+int CWindowPropertySource::GetProperty(const QString& name, QString& value) const
+{
+    if (IsSysField(name))
+        return m_window.GetSysProperty(name, value, m_context);
+    return m_window.GetDrawingProperties(name, value, m_config) ? 0 : 1;
+}
+
+COutputNaming& COutputNaming::Process()
+{
+    static COutputNaming naming;
+    return naming;
+}
+
+QString COutputNaming::Extension(OutputKind kind)
+{
+    switch (kind) {
+    case OutputKind::Plt: return QStringLiteral(".PLT");
+    case OutputKind::Pdf: return QStringLiteral(".PDF");
+    case OutputKind::Dwg: break;
+    }
+    return QStringLiteral(".DXF");  // no DWG writer exists: DWG output writes DXF
+}
+
+int COutputNaming::MakeOutputName(const OutputNameRequest& r, const CDrawingPropertySource& properties,
+                                  QString& outFolder, QString& outName)
+{
+    const CFileOutputSettings& s = *r.settings;
+    const DrawingFileParts parts = SplitDrawingFile(r.drawingFile, r.kind);
+    const QString extension = Extension(r.kind);
+
+    QString folder;
+    ExpandDrawingPlaceholders(FolderPattern(s, parts.folder), folder, properties);
+    if (folder.isEmpty())
+        folder = parts.folder;
+    folder = SanitizeFolderPath(WithoutTrailingSlashes(folder));
+    if (s.m_bAppendVersion) {
+        const QString wanted = folder;
+        MakeUniqueOutputFolder(folder, wanted, s.m_strVersionSuffix);
+    }
+
+    QString name;
+    ExpandDrawingPlaceholders(NamePattern(r, parts.baseName), name, properties);
+    if (name.isEmpty())
+        name = parts.baseName;
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        name.chop(extension.size());
+    name = SanitizeFileName(name);
+    if (r.kind == OutputKind::Plt && r.appendPrinterName)
+        name += SanitizeFileName(r.printerName);
+    if (s.m_bAppendTime)
+        name += MakeOutputTimeStamp();
+    MakeUniqueOutputFileName(folder, name, extension, outName, s.m_strVersionSuffix);
+    outFolder = folder;
+
+    if (r.kind == OutputKind::Dwg && !QFileInfo(folder + QLatin1Char('/')).isDir() && !QDir().mkdir(folder))
+        return -1;
+    return 0;
+}
+
+int COutputNaming::ExpandDrawingPlaceholders(const QString& pattern, QString& out,
+                                             const CDrawingPropertySource& properties)
+{
+    int unresolved = 0;
+    int open = pattern.indexOf(QLatin1Char('['));
+    out = pattern.left(open < 0 ? pattern.size() : open);
+    while (open >= 0) {
+        const int close = pattern.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0) {
+            out += pattern.mid(open);
+            break;
+        }
+        QString value;
+        if (properties.GetProperty(pattern.mid(open + 1, close - open - 1), value) == 0)
+            out += ContainedValue(value);
+        else
+            ++unresolved;
+        open = pattern.indexOf(QLatin1Char('['), close + 1);
+        out += pattern.mid(close + 1, open < 0 ? -1 : open - close - 1);
+    }
+    return unresolved;
+}
+
+void COutputNaming::MakeUniqueOutputFolder(QString& out, const QString& wanted, const QString& suffix)
+{
+    const auto known = m_folderMap.constFind(wanted);
+    if (known != m_folderMap.constEnd()) {
+        out = *known;
+        return;
+    }
+    out = wanted;
+    for (int n = 1; QFileInfo::exists(out); ++n)
+        out = wanted + QLatin1Char('_') + QString::number(n) + suffix;
+    m_folderMap.insert(wanted, out);
+}
+
+void COutputNaming::MakeUniqueOutputFileName(const QString& folder, const QString& name, const QString& extension,
+                                             QString& out, const QString& suffix)
+{
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString ext = extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
+    const QString stem = name.endsWith(ext) ? name.chopped(ext.size()) : name;
+    out = stem + ext;
+    for (int n = 1; QFileInfo::exists(dir + out); ++n)
+        out = stem + QLatin1Char('_') + QString::number(n) + suffix + ext;
+}
+
+QString COutputNaming::MakeOutputTimeStamp()
+{
+    return QLatin1Char('_') + sys::clock().now().toLocalTime().toString(QStringLiteral("yyyyMMddHHmm"));
+}
+
+QString COutputNaming::MakeTempOutputName(const QString& folder, OutputKind kind)
+{
+    const QString ext = kind == OutputKind::Plt ? QStringLiteral(".plt") : QStringLiteral(".pdf");
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    quint64 v = quint32(sys::clock().now().toMSecsSinceEpoch());
+    auto make = [&] { return QStringLiteral("VNTmp") + QString::number(v, 16).toUpper() + ext; };
+    QString name = make();
+    while (QFileInfo::exists(dir + name)) {
+        ++v;
+        name = make();
+    }
+    return name;
+}
+
+QString COutputNaming::SanitizeFileName(const QString& text)
+{
+    return ReplaceEach(text, QLatin1String("\\/:*?\"<>|"));
+}
+
+QString COutputNaming::SanitizeFolderPath(const QString& text)
+{
+    return ReplaceEach(text, QLatin1String("*?\"<>|"));
+}

@@ -63,8 +63,8 @@ void CBatchPosting::OnTaskDone(CDiggerTask& task)
     if (context->m_pReport)
         context->m_pReport->Flush();
     CDiggerTaskDocument* document = context->m_pTaskDocument;
-    if (document && m_view.IsOpenTaskDocument(document) && context->m_nStatus == kDiggerDone
-        && context->m_pDrawingDoc)
+    if ((task.m_nFlags & kDiggerAdd) && document && m_view.IsOpenTaskDocument(document)
+        && context->m_nStatus == kDiggerDone && context->m_pDrawingDoc)
         document->AddDrawingDoc(std::exchange(context->m_pDrawingDoc, nullptr), 1);
     task.ReleaseContex();  // deletes whatever was not handed over
 }

@@ -33,6 +33,17 @@ TEST(Batch, OnlyTheOutermostBatchStartsAndShows)
     EXPECT_EQ(rig.document.docs.size(), 1u);
 }
 
+TEST(Batch, OnlyTasksWithTheAddFlagAddTheirDrawing)
+{
+    EngineRig rig;
+    const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
+    WriteDxf(path);
+    rig.PostBatch({path}, kDiggerLoad);
+    ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
+    EXPECT_TRUE(rig.document.docs.empty());
+    EXPECT_EQ(rig.window.TextsWithCode(-1).filter(QStringLiteral("加载成功！")).size(), 1);
+}
+
 TEST(Batch, AnEmptyBatchShowsNothingAndSendsNothing)
 {
     EngineRig rig;

@@ -38,6 +38,65 @@ struct Band {
     }
 };
 
+struct Segment {
+    double x, w, y;
+};
+
+// The filled outline of one band: segments across it, each at the depth filled so far.
+class Skyline {
+public:
+    explicit Skyline(double width) : m_line{{0, width, 0}} {}
+
+    // The lowest segment not yet at the band's length (leftmost of equals), or null.
+    const Segment* Lowest(double length) const
+    {
+        const Segment* lowest = nullptr;
+        for (const Segment& seg : m_line)
+            if (seg.y < length - kEps && (!lowest || seg.y < lowest->y - kEps))
+                lowest = &seg;
+        return lowest;
+    }
+
+    // A window at the left end of the segment.
+    void Occupy(const Segment& at, const Shape& shape)
+    {
+        const size_t i = size_t(&at - m_line.data());
+        const Segment rest{at.x + shape.a, at.w - shape.a, at.y};
+        m_line[i] = {at.x, shape.a, at.y + shape.b};
+        if (rest.w > kEps)
+            m_line.insert(m_line.begin() + long(i) + 1, rest);
+        merge();
+    }
+
+    // Gives up a segment nothing fits: it rises to its lower neighbour. False when it has none.
+    bool Raise(const Segment& at)
+    {
+        if (m_line.size() == 1)
+            return false;
+        const size_t i = size_t(&at - m_line.data());
+        const double left = i > 0 ? m_line[i - 1].y : std::numeric_limits<double>::max();
+        const double right = i + 1 < m_line.size() ? m_line[i + 1].y : std::numeric_limits<double>::max();
+        m_line[i].y = std::min(left, right);
+        merge();
+        return true;
+    }
+
+private:
+    void merge()
+    {
+        for (size_t i = 1; i < m_line.size();) {
+            if (std::abs(m_line[i].y - m_line[i - 1].y) <= kEps) {
+                m_line[i - 1].w += m_line[i].w;
+                m_line.erase(m_line.begin() + long(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    std::vector<Segment> m_line;
+};
+
 // Choices of the band modes; PackStrip tries each and keeps the shortest strip.
 struct Strategy {
     bool lowBands = false;     // open bands on the window's shortest fitting side
@@ -112,10 +171,6 @@ private:
         Shape shape;
         double key1, key2;
         bool operator<(const Ranked& o) const { return std::tie(o.key1, o.key2, cls) < std::tie(key1, key2, o.cls); }
-    };
-
-    struct Segment {
-        double x, w, y;
     };
 
     // The shapes an item may take that fit across the strip, as it stands first.
@@ -253,28 +308,6 @@ private:
         return item;
     }
 
-    static void merge(std::vector<Segment>& line)
-    {
-        for (size_t i = 1; i < line.size();) {
-            if (std::abs(line[i].y - line[i - 1].y) <= kEps) {
-                line[i - 1].w += line[i].w;
-                line.erase(line.begin() + long(i));
-            } else {
-                ++i;
-            }
-        }
-    }
-
-    static void occupy(std::vector<Segment>& line, size_t at, const Shape& shape)
-    {
-        Segment& seg = line[at];
-        const Segment rest{seg.x + shape.a, seg.w - shape.a, seg.y};
-        seg = {seg.x, shape.a, seg.y + shape.b};
-        if (rest.w > kEps)
-            line.insert(line.begin() + long(at) + 1, rest);
-        merge(line);
-    }
-
     // The next band: opened as the strategy says, or, for the densest-band strategy, with whichever of the
     // longest sizes left, either way round, fills its band best.
     Band nextBand()
@@ -325,27 +358,19 @@ private:
     {
         Band band;
         const double length = firstShape.b;
-        std::vector<Segment> line{{0, m_width, 0}};
+        Skyline skyline(m_width);
         band.add(take(firstClass), 0, 0, firstShape);
-        occupy(line, 0, firstShape);
+        skyline.Occupy(*skyline.Lowest(length), firstShape);
         while (m_left > 0) {
-            size_t at = line.size();
-            for (size_t i = 0; i < line.size(); ++i)
-                if (line[i].y < length - kEps && (at == line.size() || line[i].y < line[at].y - kEps))
-                    at = i;
-            if (at == line.size() || (m_oneLayer && line[at].y > kEps))
+            const Segment* seg = skyline.Lowest(length);
+            if (!seg || (m_oneLayer && seg->y > kEps))
                 break;
-            if (const Ranked* fit = bestFit(line[at], length)) {
-                band.add(take(fit->cls), line[at].x, line[at].y, fit->shape);
-                occupy(line, at, fit->shape);
-                continue;
+            if (const Ranked* fit = bestFit(*seg, length)) {
+                band.add(take(fit->cls), seg->x, seg->y, fit->shape);
+                skyline.Occupy(*seg, fit->shape);
+            } else if (m_oneLayer || !skyline.Raise(*seg)) {
+                break;
             }
-            if (m_oneLayer || line.size() == 1)
-                break;
-            const double left = at > 0 ? line[at - 1].y : std::numeric_limits<double>::max();
-            const double right = at + 1 < line.size() ? line[at + 1].y : std::numeric_limits<double>::max();
-            line[at].y = std::min(left, right);
-            merge(line);
         }
         return band;
     }

@@ -1,0 +1,444 @@
+#include "vantrel/app/MainFrame.h"
+
+#include "platform/framework/OutputLine.h"
+#include "platform/framework/ResourceString.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/system/Prompt.h"
+#include "vantrel/app/AutoApp.h"
+#include "vantrel/app/InterimTask.h"
+#include "vantrel/app/VantrelView.h"
+#include "vantrel/core/engine/DiggerTask.h"
+#include "vantrel/panes/MultiProgressBarDlg.h"
+#include "vantrel/panes/OutputWnd.h"
+#include "vantrel/panes/PropertiesWnd.h"
+#include "vantrel/res/ResourceBundle.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kCommandWaitMs = CExclusiveCommandGate::kCommandWaitMs;
+
+bool OnUiThread(const QObject* object) { return QThread::currentThread() == object->thread(); }
+
+QAction* AddCommand(QWidget* menu, int id, const char* text)
+{
+    auto* action = new QAction(CResourceString(id, text), menu);
+    action->setObjectName(QString::number(id));
+    menu->addAction(action);
+    return action;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions)
+    : m_autoApps(autoApps),
+      m_moduleFolder(moduleFolder),
+      m_mailbox(&m_batch),
+      m_notifier(m_mailbox),
+      m_engine(&m_mailbox, std::move(engineOptions)),
+      m_batch(m_engine, *this),
+      m_gate(m_engine, m_browser),
+      m_statusProgress(*this)
+{
+    setObjectName(QStringLiteral("124"));
+    setWindowTitle(CResourceString(40908, "HarluneVantrel"));
+    setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("vantrel"))));
+    setAcceptDrops(true);
+    resize(1200, 780);
+    m_mdi = new QMdiArea(this);
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi->setDocumentMode(true);
+    m_mdi->setTabsClosable(false);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    CreateMenus();
+    CreateStatusBar();
+    CreateDockingWindows();
+    SetHostMainWindow(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    SetHostMainWindow(nullptr);
+    m_engine.Cancel(true);
+}
+
+bool CMainFrame::InitialParallelDiggerManager()
+{
+    if (m_engine.Initial() != 0)
+        return false;
+    m_engine.StartDispatching();
+    return true;
+}
+
+// ---- panes, menus, status bar ---------------------------------------------------------------------------
+
+void CMainFrame::CreateDockingWindows()
+{
+    m_output = new COutputWnd(this);
+    m_output->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("output"))));
+    addDockWidget(Qt::BottomDockWidgetArea, m_output);
+    QDockWidget* list = AddPlaceholderPane(171, 40066, "图纸列表", Qt::LeftDockWidgetArea);
+    list->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("drawinglist"))));
+    m_properties = new CPropertiesWnd(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_properties);
+    splitDockWidget(list, m_properties, Qt::Vertical);
+    resizeDocks({list, m_properties}, {200, 200}, Qt::Vertical);
+    resizeDocks({list, m_output}, {260, 160}, Qt::Horizontal);
+    resizeDocks({m_output}, {160}, Qt::Vertical);
+    QDockWidget* node = AddPlaceholderPane(179, 178, "节点属性", Qt::RightDockWidgetArea);
+    QDockWidget* table = AddPlaceholderPane(185, 123, "信息浏览", Qt::RightDockWidgetArea);
+    tabifyDockWidget(node, table);
+    // The view menu's toggles, checked while their pane is visible.
+    const std::pair<QDockWidget*, int> toggles[] = {
+        {m_properties, 32855}, {table, 32891}, {m_output, 32856}, {list, 33139}, {node, 33143}};
+    for (auto [pane, id] : toggles) {
+        QAction* toggle = pane->toggleViewAction();
+        toggle->setObjectName(QString::number(id));
+        m_viewMenu->addAction(toggle);
+    }
+    // The two information panes show with the browser and BOM views.
+    node->hide();
+    table->hide();
+}
+
+QDockWidget* CMainFrame::AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area)
+{
+    auto* pane = new QDockWidget(CResourceString(titleId, title), this);
+    pane->setObjectName(QString::number(id));
+    pane->setWidget(new QWidget(pane));
+    addDockWidget(area, pane);
+    return pane;
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(CResourceString(1001, "文件(&F)"));
+    QAction* newTask = AddCommand(file, 57600, "新建(&N)");
+    connect(newTask, &QAction::triggered, this, [this] { NewTask(); });
+    QAction* open = AddCommand(file, 57601, "打开(&O)...");
+    connect(open, &QAction::triggered, this, [this] {
+        if (auto path = sys::prompts().openFileName(QString(), QString(), QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||")))
+            OpenTask(*path);
+    });
+    file->addSeparator();
+    connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
+
+    m_viewMenu = menuBar()->addMenu(CResourceString(1002, "视图(&V)"));
+    QMenu* help = menuBar()->addMenu(CResourceString(1003, "帮助(&H)"));
+    connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
+
+    QToolBar* standard = addToolBar(CResourceString(158, "标准"));
+    standard->setObjectName(QStringLiteral("59392"));
+    standard->addAction(newTask);
+    standard->addAction(open);
+    auto* cancel = new QAction(CResourceString(156, "取消任务"), this);
+    cancel->setObjectName(QStringLiteral("156"));
+    connect(cancel, &QAction::triggered, this, [this] { OnCancelTasks(); });
+    standard->addAction(cancel);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_statusText = new QLabel(CResourceString(168, "就绪"), this);
+    m_statusText->setObjectName(QStringLiteral("0"));
+    statusBar()->addWidget(m_statusText, 1);
+    m_statusBar = new QProgressBar(this);
+    m_statusBar->setObjectName(QStringLiteral("152"));
+    m_statusBar->setTextVisible(false);
+    m_statusBar->setFixedWidth(0);
+    m_statusBar->hide();
+    statusBar()->addPermanentWidget(m_statusBar);
+}
+
+void CMainFrame::OnHelp()
+{
+    const QString help = QDir(m_moduleFolder).filePath(QStringLiteral("Language/Vantrel.chm"));
+    if (QFileInfo::exists(help))
+        sys::prompts().openWithDesktop(help);
+}
+
+void CMainFrame::OnCurUnitsSystemChange()
+{
+    const int units = CSharedGlobals::GetCurrentUnitsSystem();
+    m_properties->FillScaleOptions(units);
+    m_properties->FillOutputFormOptions(units);
+}
+
+// ---- output pane --------------------------------------------------------------------------------------
+
+void CMainFrame::AppendLines(const QList<OutputLine>& lines)
+{
+    SingleThreadGuard guard(m_outputLock);
+    for (const OutputLine& line : lines)
+        m_output->List()->AppendLine(line);
+}
+
+void CMainFrame::OutPutMsg(const CReport* report)
+{
+    if (!report)
+        return;
+    QList<OutputLine> lines;
+    for (const CReportRecord& record : report->Records())
+        lines << FormatOutputLine(record);
+    if (OnUiThread(this)) {
+        AppendLines(lines);
+        return;
+    }
+    // Another thread: queued in order behind earlier lines; waiting here could deadlock with a user-interface
+    // thread that waits for the workers.
+    QMetaObject::invokeMethod(this, [this, lines] { AppendLines(lines); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OutPutMsg(const QString& text, int code)
+{
+    CReport report;
+    report.addRecord(code, text);
+    OutPutMsg(&report);
+}
+
+int CMainFrame::ClearOutputWnd() { return m_output->List()->ClearLines(); }
+
+void CMainFrame::SendMeterMessage(int message, long long wParam, const QString& label)
+{
+    if (OnUiThread(this)) {
+        m_statusProgress.OnMeterMessage(message, wParam, label);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, message, wParam, label] {
+        m_statusProgress.OnMeterMessage(message, wParam, label);
+    }, Qt::QueuedConnection);
+}
+
+// ---- status bar ---------------------------------------------------------------------------------------
+
+void CMainFrame::ShowText(const QString& text)
+{
+    m_statusText->setText(text);
+    m_statusText->repaint();
+}
+
+void CMainFrame::SetProgressPaneWidth(int pixels)
+{
+    m_statusBar->setFixedWidth(pixels);
+    m_statusBar->setVisible(pixels > 0);
+}
+
+void CMainFrame::ShowProgressBar(int limit)
+{
+    m_statusBar->setRange(0, std::max(limit, 1));
+    m_statusBar->setValue(0);
+    m_statusBar->show();
+}
+
+void CMainFrame::SetProgress(int position)
+{
+    m_statusBar->setValue(std::min(position, m_statusBar->maximum()));
+    m_statusBar->repaint();
+}
+
+void CMainFrame::RemoveProgressBar() { m_statusBar->hide(); }
+
+// ---- batches --------------------------------------------------------------------------------------------
+
+bool CMainFrame::IsOpenTaskDocument(const CDiggerTaskDocument* document) const
+{
+    for (const auto& task : m_tasks)
+        if (task.get() == document)
+            return true;
+    return false;
+}
+
+bool CMainFrame::IsActiveTaskDocument(const CDiggerTaskDocument* document) const
+{
+    return document && ActiveTask() == document;
+}
+
+void CMainFrame::CreateBatchProgress()
+{
+    if (m_progressDlg)
+        return;
+    m_progressDlg = new CMultiProgressBarDlg(QThread::idealThreadCount(), [this] { OnCancelTasks(); }, this);
+    m_progressDlg->PlaceAtMainFrameCorner();
+}
+
+void CMainFrame::ShowBatchProgress()
+{
+    CreateBatchProgress();
+    m_progressDlg->show();
+}
+
+void CMainFrame::HideBatchProgress()
+{
+    if (m_progressDlg)
+        m_progressDlg->hide();
+}
+
+void CMainFrame::FireBeginExecuteTask(const QString& title)
+{
+    m_autoApps.ForEach([&](CAutoApp& app) { app.BeginExecuteTask(title); });
+}
+
+void CMainFrame::FireEndExecuteTask(const QString& title)
+{
+    m_autoApps.ForEach([&](CAutoApp& app) { app.EndExecuteTask(title); });
+}
+
+void CMainFrame::PostDrawingFile(CDiggerTaskDocument* document, const QString& path)
+{
+    CMultiProgressRows* rows = m_progressDlg ? &m_progressDlg->Rows() : nullptr;
+    m_batch.PostDiggerTask(CDiggerTask(path, kDiggerLoad | kDiggerAdd, new CMyDiggerContex(nullptr, document, rows)));
+}
+
+// ---- tasks ----------------------------------------------------------------------------------------------
+
+CTaskDocument* CMainFrame::AddTask(std::unique_ptr<CTaskDocument> task)
+{
+    CTaskDocument* document = task.get();
+    m_tasks.push_back(std::move(task));
+    auto* frame = new CChildFrame(*document);
+    m_mdi->addSubWindow(frame);
+    frame->showMaximized();
+    m_mdi->setActiveSubWindow(frame);
+    return document;
+}
+
+CTaskDocument* CMainFrame::NewTask()
+{
+    const QString title = QStringLiteral("Task%1").arg(m_nextTaskNumber++);
+    return AddTask(std::make_unique<CInterimTask>(*this, title));
+}
+
+CTaskDocument* CMainFrame::OpenTask(const QString& path)
+{
+    for (const auto& task : m_tasks)
+        if (QFileInfo(task->GetPathName()) == QFileInfo(path)) {
+            for (QMdiSubWindow* w : m_mdi->subWindowList())
+                if (&static_cast<CChildFrame*>(w)->Document() == task.get())
+                    m_mdi->setActiveSubWindow(w);
+            return task.get();
+        }
+    return AddTask(std::make_unique<CInterimTask>(*this, QFileInfo(path).fileName(), path));
+}
+
+CTaskDocument* CMainFrame::ActiveTask() const
+{
+    auto* frame = dynamic_cast<CChildFrame*>(m_mdi->activeSubWindow());
+    if (!frame && !m_mdi->subWindowList().isEmpty())
+        frame = dynamic_cast<CChildFrame*>(m_mdi->currentSubWindow());
+    return frame ? &frame->Document() : nullptr;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
+{
+    if (!window || m_revertingTab || window == m_lastActive)
+        return;
+    // A tab change while an engine works is refused (code 38): the previous tab comes back.
+    if (m_lastActive && m_mdi->subWindowList().contains(m_lastActive) && m_gate.OnActiveTab() != 0) {
+        m_revertingTab = true;
+        m_mdi->setActiveSubWindow(m_lastActive);
+        m_revertingTab = false;
+        return;
+    }
+    m_lastActive = window;
+}
+
+// ---- dropped files --------------------------------------------------------------------------------------
+
+bool CMainFrame::IsDroppableDrawing(const QString& path)
+{
+    static const QStringList extensions = {
+        QStringLiteral(".dwg"), QStringLiteral(".dxf"), QStringLiteral(".plt"), QStringLiteral(".emf"),
+        QStringLiteral(".pdf"), QStringLiteral(".ovg"), QStringLiteral(".gxk"), QStringLiteral(".ovt"),
+        QStringLiteral(".ovi"), QStringLiteral(".prj"), QStringLiteral(".bom"), QStringLiteral(".ijs"),
+        QStringLiteral(".out"), QStringLiteral(".osd"), QStringLiteral(".chs"), QStringLiteral(".xml"),
+        QStringLiteral(".cha")};
+    return extensions.contains(path.right(4).toLower());
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths)
+{
+    if (paths.isEmpty() || !TryToDoCommandExclusively(kCommandWaitMs, false))
+        return;
+    CTaskDocument* task = ActiveTask();
+    if (!task) {
+        for (const QString& path : paths)
+            OpenTask(path);
+        return;
+    }
+    const QString& path = paths.front();
+    if (!IsDroppableDrawing(path))
+        return;
+    BegPostTasks(false, task);
+    task->AddDrawing(path);
+    EndPostTasks(task);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    try {
+        OnDropFiles(paths);
+    } catch (const std::exception& e) {
+        OutPutMsg(QString::fromUtf8(e.what()), -1);
+    }
+}
+
+// ---- closing and activation -------------------------------------------------------------------------------
+
+bool CMainFrame::CanClose()
+{
+    m_autoApps.ForEach([](CAutoApp& app) { app.BeginExit(); });
+    if (!m_autoApps.IsEmpty())
+        return false;  // the automation clients must release their objects first
+    m_engine.Cancel(true);
+    if (!TryToDoCommandExclusively(kCommandWaitMs, false))
+        return false;  // code 39 is in the output pane
+    m_browser.StopRender();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    bool close = false;
+    try {
+        close = CanClose();
+    } catch (const std::exception& e) {
+        OutPutMsg(QString::fromUtf8(e.what()), -1);
+    }
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        const bool active = isActiveWindow();
+        m_autoApps.ForEach([active](CAutoApp& app) { active ? app.AppActivate() : app.AppDeactivate(); });
+    }
+    QMainWindow::changeEvent(event);
+}

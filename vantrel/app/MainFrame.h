@@ -1,0 +1,143 @@
+#pragma once
+// The program's main window: MDI tabs of tasks, the docking panes (output, drawing list, drawing
+// properties, node properties, information tables), menus, toolbar and status bar, and the user-interface
+// side of the extraction engine: batches, the exclusive-command gate, progress and closing.
+#include "platform/framework/HostWindow.h"
+#include "platform/framework/OutputLine.h"
+#include "platform/framework/ThreadSection.h"
+#include "vantrel/app/TaskDocument.h"
+#include "vantrel/core/engine/BatchPosting.h"
+#include "vantrel/core/engine/CommandGate.h"
+#include "vantrel/core/engine/DiggerMessages.h"
+#include "vantrel/core/engine/ParallelDiggerManager.h"
+#include "vantrel/core/engine/ProgressRows.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class CAutoAppList;
+class CChildFrame;
+class CMultiProgressBarDlg;
+class COutputWnd;
+class CPropertiesWnd;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+
+// The browser render engine joins with the browser view; until then it is always idle.
+class CIdleBrowserEngine : public CBrowserEngineControl {
+public:
+    bool IsIdle() const override { return true; }
+    void StopRender() override {}
+};
+
+class CMainFrame : public QMainWindow,
+                   public CHostMainWindow,
+                   private CBatchFrameView,
+                   private CStatusBarView,
+                   public CTaskHost {
+public:
+    CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
+    ~CMainFrame() override;
+
+    // Starts the extraction engine; false when it cannot start (the frame must not be used then).
+    bool InitialParallelDiggerManager();
+
+    // Output pane.
+    void OutPutMsg(const CReport* report) override;
+    void OutPutMsg(const QString& text, int code);
+    int ClearOutputWnd();
+    void SendMeterMessage(int message, long long wParam, const QString& label) override;
+
+    // Batches and the gate.
+    int BegPostTasks(bool start, CTaskDocument* client) { return m_batch.BegPostTasks(start, client); }
+    void EndPostTasks(CTaskDocument* client) { m_batch.EndPostTasks(client); }
+    bool TryToDoCommandExclusively(int milliseconds, bool messageBox)
+    {
+        return m_gate.TryToDoCommandExclusively(milliseconds, messageBox);
+    }
+    bool TryEnterIdle(int milliseconds) { return m_gate.TryEnterIdle(milliseconds); }
+    void OnCancelTasks() { m_batch.OnCancelTasks(); }
+    int GetTaskBlockRecursiveLevel() const { return m_batch.NestingLevel(); }
+    CParallelDiggerManager& Engine() { return m_engine; }
+
+    // Tasks.
+    CTaskDocument* NewTask();
+    CTaskDocument* OpenTask(const QString& path);
+    CTaskDocument* ActiveTask() const;
+    // CTaskHost: one extraction task for the file in the open batch.
+    void PostDrawingFile(CDiggerTaskDocument* document, const QString& path) override;
+    int GetDocCount() const { return int(m_tasks.size()); }
+    // Dropped files: the first one is added to the active task when it is a drawing; without a task each
+    // file is opened as a task.
+    void OnDropFiles(const QStringList& paths);
+
+    // Panes.
+    COutputWnd* OutputPane() const { return m_output; }
+    CPropertiesWnd* GetPropertiesWnd() const { return m_properties; }
+    CMultiProgressBarDlg* BatchProgressDialog() const { return m_progressDlg; }
+    void OnCurUnitsSystemChange();
+
+    // The drawing extensions a drop adds (".dwg", ".pdf", ...), lower case.
+    static bool IsDroppableDrawing(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool CanClose();
+    void CreateDockingWindows();
+    void CreateMenus();
+    void CreateStatusBar();
+    QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
+    void OnHelp();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    CTaskDocument* AddTask(std::unique_ptr<CTaskDocument> task);
+    void AppendLines(const QList<OutputLine>& lines);
+
+    // CBatchFrameView
+    bool IsOpenTaskDocument(const CDiggerTaskDocument* document) const override;
+    bool IsActiveTaskDocument(const CDiggerTaskDocument* document) const override;
+    void CreateBatchProgress() override;
+    void ShowBatchProgress() override;
+    void HideBatchProgress() override;
+    void FireBeginExecuteTask(const QString& title) override;
+    void FireEndExecuteTask(const QString& title) override;
+    // CStatusBarView
+    void ShowText(const QString& text) override;
+    void SetProgressPaneWidth(int pixels) override;
+    void ShowProgressBar(int limit) override;
+    void SetProgress(int position) override;
+    void RemoveProgressBar() override;
+
+    CAutoAppList& m_autoApps;
+    QString m_moduleFolder;
+    SingleThreadSection m_outputLock;
+    // The mailbox outlives the engine that posts into it.
+    CDiggerMessageQueue m_mailbox;
+    CDiggerMailboxNotifier m_notifier;
+    CParallelDiggerManager m_engine;
+    CIdleBrowserEngine m_browser;
+    CBatchPosting m_batch;
+    CExclusiveCommandGate m_gate;
+    CStatusBarProgress m_statusProgress;
+
+    QMdiArea* m_mdi = nullptr;
+    COutputWnd* m_output = nullptr;
+    CPropertiesWnd* m_properties = nullptr;
+    CMultiProgressBarDlg* m_progressDlg = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QLabel* m_statusText = nullptr;
+    QProgressBar* m_statusBar = nullptr;
+    std::vector<std::unique_ptr<CTaskDocument>> m_tasks;
+    QMdiSubWindow* m_lastActive = nullptr;
+    bool m_revertingTab = false;
+    int m_nextTaskNumber = 1;
+};

@@ -1,0 +1,119 @@
+#include "vantrel/app/QtPromptService.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+QString Caption(const QString& caption)
+{
+    return caption.isEmpty() ? QStringLiteral("HarluneVantrel") : caption;
+}
+
+QMessageBox::Icon IconOf(unsigned style)
+{
+    switch (style & sys::MB_ICONMASK) {
+    case sys::MB_ICONERROR:
+        return QMessageBox::Critical;
+    case sys::MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case sys::MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case sys::MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escape;
+};
+
+ButtonSet ButtonsOf(unsigned style)
+{
+    switch (style & sys::MB_BUTTONMASK) {
+    case sys::MB_OKCANCEL:
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case sys::MB_YESNOCANCEL:
+        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    case sys::MB_YESNO:
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    default:
+        return {QMessageBox::Ok, QMessageBox::Ok};
+    }
+}
+
+int ResultOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return sys::IDOK;
+    case QMessageBox::Yes:
+        return sys::IDYES;
+    case QMessageBox::No:
+        return sys::IDNO;
+    default:
+        return sys::IDCANCEL;
+    }
+}
+
+std::optional<QString> Chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+QString CQtPromptService::QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
+                       + QLatin1Char(')');
+    return filters.join(QStringLiteral(";;"));
+}
+
+int CQtPromptService::messageBox(const QString& text, const QString& caption, unsigned style)
+{
+    const ButtonSet set = ButtonsOf(style);
+    QMessageBox box(IconOf(style), Caption(caption), text, set.buttons, Owner());
+    box.setEscapeButton(set.escape);
+    return ResultOf(box.exec());
+}
+
+std::optional<QString> CQtPromptService::openFileName(const QString& caption, const QString& folder,
+                                                      const QString& filter)
+{
+    return Chosen(QFileDialog::getOpenFileName(Owner(), caption, folder, QtFilter(filter)));
+}
+
+QStringList CQtPromptService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(Owner(), caption, folder, QtFilter(filter));
+}
+
+std::optional<QString> CQtPromptService::saveFileName(const QString& caption, const QString& path,
+                                                      const QString& filter)
+{
+    return Chosen(QFileDialog::getSaveFileName(Owner(), caption, path, QtFilter(filter)));
+}
+
+std::optional<QString> CQtPromptService::folder(const QString& caption, const QString& start)
+{
+    return Chosen(QFileDialog::getExistingDirectory(Owner(), caption, start));
+}
+
+bool CQtPromptService::openWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,105 @@
+#include "vantrel/app/ShellRegistration.h"
+
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+QString DataFile(const QString& relative)
+{
+    return QDir(sys::folders::localAppData()).filePath(relative);
+}
+
+bool WriteText(const QString& path, const QString& text)
+{
+    return sys::folders::ensure(QFileInfo(path).absolutePath())
+           && sys::writeFileAtomically(path, text.toUtf8());
+}
+
+bool RemoveFile(const QString& path)
+{
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+// The desktop's MIME cache follows the package files only after an update; without the tool the type is
+// still declared and read on the next update.
+void UpdateMimeDatabase()
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!tool.isEmpty())
+        QProcess::execute(tool, {DataFile(QStringLiteral("mime"))});
+}
+
+}  // namespace
+
+QString CShellRegistration::DesktopFile() { return DataFile(QStringLiteral("applications/vantrel.desktop")); }
+
+QString CShellRegistration::MimeFile() { return DataFile(QStringLiteral("mime/packages/vantrel.xml")); }
+
+QString CShellRegistration::DbusServiceFile()
+{
+    return DataFile(QStringLiteral("dbus-1/services/") + QLatin1String(kServiceName) + QStringLiteral(".service"));
+}
+
+QString CShellRegistration::QuoteExecArgument(const QString& argument)
+{
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    // In a desktop entry "%" starts a field code, and a backslash is itself escaped once more in the value.
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool CShellRegistration::RegisterFileTypes() const
+{
+    const QString desktop = QStringLiteral(
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Vantrel\n"
+        "Comment=Vantrel Application\n"
+        "Exec=%1 %f\n"
+        "MimeType=%2;\n"
+        "Categories=Graphics;Engineering;\n"
+        "Terminal=false\n").arg(QuoteExecArgument(m_program), QLatin1String(kMimeType));
+    const QString mime = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"%1\">\n"
+        "    <comment>Vantrel.Document</comment>\n"
+        "    <glob pattern=\"*.vnt\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n").arg(QLatin1String(kMimeType));
+    const bool written = WriteText(DesktopFile(), desktop) && WriteText(MimeFile(), mime);
+    if (written)
+        UpdateMimeDatabase();
+    return written;
+}
+
+bool CShellRegistration::UnregisterFileTypes() const
+{
+    const bool removed = RemoveFile(DesktopFile()) && RemoveFile(MimeFile());
+    UpdateMimeDatabase();
+    return removed;
+}
+
+bool CShellRegistration::RegisterServer() const
+{
+    // D-Bus reads Exec like a shell command line: the program is quoted, the switch follows.
+    QString program = m_program;
+    program.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return WriteText(DbusServiceFile(), QStringLiteral("[D-BUS Service]\nName=%1\nExec=\"%2\" -Automation\n")
+                                            .arg(QLatin1String(kServiceName), program));
+}
+
+bool CShellRegistration::UnregisterServer() const { return RemoveFile(DbusServiceFile()); }

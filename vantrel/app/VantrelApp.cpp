@@ -1,0 +1,130 @@
+#include "vantrel/app/VantrelApp.h"
+
+#include "platform/framework/UserPreference.h"
+#include "platform/system/Prompt.h"
+#include "vantrel/app/CommandLine.h"
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/app/ShellRegistration.h"
+#include "vantrel/settings/ErrorWarningCodes.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QToolTip>
+
+CVantrelApp::CVantrelApp(QString moduleFolder, QString programPath, CDiggerEngineOptions engineOptions)
+    : m_moduleFolder(std::move(moduleFolder)),
+      m_programPath(std::move(programPath)),
+      m_engineOptions(std::move(engineOptions))
+{
+}
+
+CVantrelApp::~CVantrelApp() { ExitInstance(); }
+
+QString CVantrelApp::MissingBundleText()
+{
+    return QStringLiteral("Can't load ") + QLatin1String(CResourceBundle::kFileName);
+}
+
+bool CVantrelApp::LoadResourceBundle()
+{
+    if (m_bundle.Load(CResourceBundle::PathIn(m_moduleFolder)))
+        return true;
+    sys::prompts().messageBox(MissingBundleText(), QStringLiteral("Vantrel"), sys::MB_OK | sys::MB_ICONERROR);
+    return false;
+}
+
+void CVantrelApp::SetFonts()
+{
+    // Menus and tool tips take the desktop's general font, as they took the icon-title font.
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QApplication::setFont(font, "QMenu");
+    QApplication::setFont(font, "QMenuBar");
+    QToolTip::setFont(font);
+}
+
+void CVantrelApp::ReadUserPreferences()
+{
+    MainUserPreference::readFromRegistry();
+    DWGUserPreference::readFromRegistry();
+    PDFUserPreference::readFromRegistry();
+    PLTUserPreference::readFromRegistry();
+    OVGUserPreference::readFromRegistry();
+}
+
+CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)
+{
+    if (!LoadResourceBundle())
+        return Start::Failed;
+    SetFonts();
+    RegisterErrorWarningCodes();
+    ReadUserPreferences();
+    m_bPreferencesRead = true;
+    m_frame = std::make_unique<CMainFrame>(m_autoApps, m_moduleFolder, m_engineOptions);
+    if (!m_frame->InitialParallelDiggerManager()) {
+        m_frame.reset();
+        return Start::Failed;
+    }
+    // Every start keeps the task file's open command pointing at this program.
+    CShellRegistration(m_programPath).RegisterFileTypes();
+    return ProcessCommandLine(arguments);
+}
+
+CVantrelApp::Start CVantrelApp::ProcessCommandLine(const QStringList& arguments)
+{
+    const CCommandLineInfo info = ParseCommandLine(arguments);
+    const CShellRegistration registration(m_programPath);
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::AppUnregister:
+        registration.UnregisterFileTypes();
+        registration.UnregisterServer();
+        return Start::Done;
+    case CCommandLineInfo::AppRegister:
+        registration.RegisterServer();
+        return Start::Done;
+    case CCommandLineInfo::FileOpen:
+        if (!m_frame->OpenTask(info.m_strFileName))
+            return Start::Failed;
+        break;
+    case CCommandLineInfo::FileNew:
+        // Started by an automation client: the client makes its tasks.
+        if (!info.m_bRunEmbedded && !info.m_bRunAutomated)
+            m_frame->NewTask();
+        break;
+    }
+    m_frame->show();
+    return Start::Run;
+}
+
+void CVantrelApp::ExitInstance()
+{
+    if (m_bPreferencesRead) {
+        // The OVG plug-in's defaults are read at start-up but never written.
+        MainUserPreference::writeToRegistry();
+        DWGUserPreference::writeToRegistry();
+        PDFUserPreference::writeToRegistry();
+        PLTUserPreference::writeToRegistry();
+        DWGUserPreference::OnBeforeExitApp();
+        PDFUserPreference::OnBeforeExitApp();
+        PLTUserPreference::OnBeforeExitApp();
+        m_bPreferencesRead = false;
+    }
+    m_autoApps.ReleaseAll();
+    m_frame.reset();
+    m_bundle.Unload();
+}
+
+int RunVantrel(CVantrelApp& app, const QStringList& arguments)
+{
+    CVantrelApp::Start start = CVantrelApp::Start::Failed;
+    try {
+        start = app.InitInstance(arguments);
+    } catch (const std::exception& e) {
+        sys::prompts().messageBox(QString::fromUtf8(e.what()), QStringLiteral("Vantrel"),
+                                  sys::MB_OK | sys::MB_ICONERROR);
+    }
+    int code = start == CVantrelApp::Start::Failed ? 1 : 0;
+    if (start == CVantrelApp::Start::Run)
+        code = QApplication::exec();
+    app.ExitInstance();
+    return code;
+}

@@ -1,0 +1,20 @@
+#include "vantrel/app/VantrelView.h"
+
+#include "platform/framework/ResourceString.h"
+#include "vantrel/app/TaskDocument.h"
+
+CVantrelView::CVantrelView(QWidget* parent) : QTabWidget(parent)
+{
+    auto* layout = new QWidget(this);
+    layout->setObjectName(QStringLiteral("102"));
+    addTab(layout, CResourceString(40730, "图纸打印/PLT输出"));
+    addTab(new QWidget(this), CResourceString(40902, "浏览"));
+}
+
+CChildFrame::CChildFrame(CTaskDocument& document, QWidget* parent)
+    : QMdiSubWindow(parent), m_document(document), m_view(new CVantrelView(this))
+{
+    setWidget(m_view);
+    setWindowTitle(document.GetTitle());
+    setAttribute(Qt::WA_DeleteOnClose, false);  // the main frame closes its tasks
+}

@@ -1,0 +1,88 @@
+// Start-up and the registration switches, run in-process as main runs them.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/app/ShellRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+
+using namespace apptest;
+
+namespace {
+
+bool AnyVisibleWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+TEST(Startup, MissingResourceBundleEndsWithItsMessage)
+{
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    CVantrelApp app(ProgramFolder(QStringLiteral("nobundle"), false), QStringLiteral("/opt/vantrel/vantrel"));
+
+    EXPECT_NE(RunVantrel(app, {}), 0);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Can't load VantrelRes.rcc"));
+    EXPECT_EQ(prompts.asked[0].caption, QStringLiteral("Vantrel"));
+    EXPECT_EQ(prompts.asked[0].style & sys::MB_ICONMASK, unsigned(sys::MB_ICONERROR));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_FALSE(AnyVisibleWindow());
+}
+
+TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
+{
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    const QString program = QStringLiteral("/opt/my vantrel/vantrel");
+    const QString folder = ProgramFolder(QStringLiteral("register"), true);
+    const QStringList files = {CShellRegistration::DesktopFile(), CShellRegistration::MimeFile(),
+                               CShellRegistration::DbusServiceFile()};
+    for (const QString& file : files)
+        EXPECT_TRUE(file.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << file.toStdString();
+    {
+        CVantrelApp app(folder, program);
+        EXPECT_EQ(RunVantrel(app, {QStringLiteral("-RegServer")}), 0);
+        EXPECT_FALSE(AnyVisibleWindow());
+    }
+    for (const QString& file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QString desktop = QString::fromUtf8(testkit::readFile(files[0]));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("Exec=\"/opt/my vantrel/vantrel\" %f\n")));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("MimeType=application/x-vantrel-task;")));
+    EXPECT_TRUE(QString::fromUtf8(testkit::readFile(files[1])).contains(QStringLiteral("<glob pattern=\"*.vnt\"/>")));
+    const QString service = QString::fromUtf8(testkit::readFile(files[2]));
+    EXPECT_TRUE(service.contains(QStringLiteral("Name=com.harlune.Vantrel\n")));
+    EXPECT_TRUE(service.contains(QStringLiteral("Exec=\"/opt/my vantrel/vantrel\" -Automation")));
+    {
+        CVantrelApp app(folder, program);
+        EXPECT_EQ(RunVantrel(app, {QStringLiteral("/unregister")}), 0);
+        EXPECT_FALSE(AnyVisibleWindow());
+    }
+    for (const QString& file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST(Startup, AutomationStartMakesNoTaskAndAPlainStartMakesOne)
+{
+    const QString folder = ProgramFolder(QStringLiteral("plain"), true);
+    {
+        CVantrelApp app(folder, QStringLiteral("/opt/vantrel/vantrel"));
+        ASSERT_EQ(app.InitInstance({QStringLiteral("-Embedding")}), CVantrelApp::Start::Run);
+        EXPECT_EQ(app.MainFrame()->GetDocCount(), 0);
+        EXPECT_TRUE(app.MainFrame()->isVisible());
+    }
+    CVantrelApp app(folder, QStringLiteral("/opt/vantrel/vantrel"));
+    ASSERT_EQ(app.InitInstance({}), CVantrelApp::Start::Run);
+    EXPECT_EQ(app.MainFrame()->GetDocCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(CShellRegistration::DesktopFile()));  // every start keeps the open command
+}
+
+}  // namespace

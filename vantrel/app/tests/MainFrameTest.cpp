@@ -1,0 +1,162 @@
+// The main frame with a task: output lines, dropped files, closing while the engine works.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "platform/system/Clock.h"
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/panes/MultiProgressBarDlg.h"
+#include "vantrel/panes/OutputWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+using namespace apptest;
+
+namespace {
+
+// The sample drawing, named in upper case (the extension test ignores case).
+QString SampleDrawing()
+{
+    const QString drawing = testkit::sandboxDir() + QStringLiteral("/A3.DXF");
+    QFile::remove(drawing);
+    EXPECT_TRUE(QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/A3-title.dxf"), drawing));
+    return drawing;
+}
+
+struct FrameRig {
+    explicit FrameRig(CDiggerEngineOptions options = {})
+        : app(ProgramFolder(QStringLiteral("frame"), true), QStringLiteral("/opt/vantrel/vantrel"), std::move(options))
+    {
+        sys::setPrompts(&prompts);
+        started = app.InitInstance({}) == CVantrelApp::Start::Run;
+    }
+    ~FrameRig() { sys::setPrompts(nullptr); }
+
+    CMainFrame& Frame() { return *app.MainFrame(); }
+    QListWidget& Lines() { return *Frame().OutputPane()->List(); }
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+    sys::ScriptedPromptService prompts;
+    CVantrelApp app;
+    bool started = false;
+};
+
+TEST(MainFrame, OutputLinesTakeTheColoursOfTheirKind)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CReport report;
+    report.addRecord(2, QStringLiteral("文件打开错误"), QStringLiteral("a.dxf"));
+    report.addRecord(27, QStringLiteral("警告"), QString(), QStringLiteral("x"));
+    report.addRecord(-1, QStringLiteral("信息"));
+    rig.Frame().OutPutMsg(&report);
+    rig.Frame().OutPutMsg(QStringLiteral("文字"), 18);
+
+    struct Expected {
+        const char* text;
+        QRgb colour;
+    };
+    const Expected expected[] = {
+        {"E2:文件打开错误, a.dxf", qRgb(255, 0, 0)},
+        {"W27:警告, , x", qRgb(8, 56, 255)},
+        {"信息", qRgb(0, 0, 0)},
+        {"W18:文字", qRgb(8, 56, 255)},
+    };
+    ASSERT_EQ(rig.Lines().count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rig.Lines().item(i)->text(), QString::fromUtf8(expected[i].text));
+        EXPECT_EQ(rig.Lines().item(i)->foreground().color().rgb(), expected[i].colour) << i;
+    }
+
+    rig.Frame().ClearOutputWnd();
+    rig.Frame().OutPutMsg(QStringLiteral("错误"), 3);
+    ASSERT_EQ(rig.Lines().count(), 1);
+    EXPECT_EQ(rig.Lines().item(0)->foreground().color().rgb(), qRgb(255, 0, 0));
+}
+
+TEST(MainFrame, OutputLinesFromAnotherThreadArriveInOrder)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            rig.Frame().OutPutMsg(QString::number(i), -1);
+    });
+    worker.join();
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Lines().count() == 20; }));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(rig.Lines().item(i)->text(), QString::number(i));
+}
+
+TEST(MainFrame, DroppedDrawingIsAddedInABatchAndATextFileIsNot)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CTaskDocument* task = rig.Frame().ActiveTask();
+    ASSERT_NE(task, nullptr);
+
+    const QString text = testkit::sandboxDir() + QStringLiteral("/notes.txt");
+    testkit::writeFile(text, "text");
+    rig.Frame().OnDropFiles({text});
+    EXPECT_EQ(rig.Frame().BatchProgressDialog(), nullptr);  // no batch was opened
+    EXPECT_EQ(rig.Lines().count(), 0);
+
+    rig.Frame().OnDropFiles({SampleDrawing(), text});
+    ASSERT_NE(rig.Frame().BatchProgressDialog(), nullptr);
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        return !rig.Lines().findItems(QStringLiteral("累计"), Qt::MatchContains).isEmpty();
+    }));
+    EXPECT_EQ(task->GetDrawingFileCount(), 1);
+    EXPECT_FALSE(rig.Frame().BatchProgressDialog()->isVisible());
+    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("加载成功 文件 1"), Qt::MatchContains).size(), 1);
+}
+
+// The engine is not idle until the user-interface thread has taken its results: closing before that waits
+// 500 ms, reports code 39 and leaves the frame open.
+TEST(MainFrame, ClosingIsRefusedWhileTheEngineWorks)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    sys::ScriptedClock clock;
+    sys::setClock(&clock);
+    rig.Frame().OnDropFiles({SampleDrawing()});
+    QDeadlineTimer deadline(20000);
+    while (rig.Frame().Engine().HasWork() && !deadline.hasExpired())
+        QThread::msleep(1);
+
+    EXPECT_FALSE(rig.Frame().close());
+    EXPECT_TRUE(rig.Frame().isVisible());
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{128, 128, 128, 116}));
+    const auto busy = rig.Lines().findItems(QStringLiteral("W39:"), Qt::MatchStartsWith);
+    ASSERT_EQ(busy.size(), 1);
+    EXPECT_EQ(busy[0]->foreground().color().rgb(), qRgb(8, 56, 255));
+
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
+    EXPECT_TRUE(rig.Frame().close());
+    sys::setClock(nullptr);
+}
+
+TEST(MainFrame, ClosingIsRefusedWhileAnAutomationClientHoldsTheApplication)
+{
+    struct Client : CAutoApp {
+        void BeginExit() override { ++exits; }
+        int exits = 0;
+    } client;
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.app.AddAutoApp(&client);
+    EXPECT_FALSE(rig.Frame().close());
+    EXPECT_EQ(client.exits, 1);
+    rig.app.RemoveAutoApp(&client);
+    EXPECT_TRUE(rig.Frame().close());
+}
+
+}  // namespace

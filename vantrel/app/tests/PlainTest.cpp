@@ -1,0 +1,132 @@
+// Logic without pixels: the command line, the desktop entry's quoting, watermark pictures.
+#include "platform/framework/Configs.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/testkit/TestEnv.h"
+#include "vantrel/app/CommandLine.h"
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/app/ShellRegistration.h"
+#include "vantrel/app/WaterMark.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+TEST(CommandLine, SwitchesAndTheTaskFile)
+{
+    struct Case {
+        QStringList args;
+        CCommandLineInfo::ShellCommand command;
+        QString file;
+        bool embedded;
+        bool automated;
+    };
+    const Case cases[] = {
+        {{}, CCommandLineInfo::FileNew, {}, false, false},
+        {{"/home/u/a.vnt"}, CCommandLineInfo::FileOpen, "/home/u/a.vnt", false, false},
+        {{"-Register"}, CCommandLineInfo::AppRegister, {}, false, false},
+        {{"/REGSERVER"}, CCommandLineInfo::AppRegister, {}, false, false},
+        {{"--unregserver"}, CCommandLineInfo::AppUnregister, {}, false, false},
+        {{"-Embedding"}, CCommandLineInfo::FileNew, {}, true, false},
+        {{"/Automation", "b.vnt"}, CCommandLineInfo::FileOpen, "b.vnt", false, true},
+        {{"-unknown", "c.vnt"}, CCommandLineInfo::FileOpen, "c.vnt", false, false},
+    };
+    for (const Case& c : cases) {
+        const CCommandLineInfo info = ParseCommandLine(c.args);
+        EXPECT_EQ(info.m_nShellCommand, c.command) << c.args.join(' ').toStdString();
+        EXPECT_EQ(info.m_strFileName, c.file);
+        EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
+        EXPECT_EQ(info.m_bRunAutomated, c.automated);
+    }
+}
+
+TEST(ShellRegistration, ExecArgumentsAreQuotedAsDesktopEntriesWant)
+{
+    EXPECT_EQ(CShellRegistration::QuoteExecArgument("/opt/a b/v"), "\"/opt/a b/v\"");
+    EXPECT_EQ(CShellRegistration::QuoteExecArgument("/o/100%/v"), "\"/o/100%%/v\"");
+    EXPECT_EQ(CShellRegistration::QuoteExecArgument("/o/$x\"`"), "\"/o/\\\\$x\\\\\"\\\\`\"");
+}
+
+TEST(DroppedFiles, DrawingExtensionsInAnyCase)
+{
+    EXPECT_TRUE(CMainFrame::IsDroppableDrawing("/d/A.DWG"));
+    EXPECT_TRUE(CMainFrame::IsDroppableDrawing("/d/b.osd"));
+    EXPECT_FALSE(CMainFrame::IsDroppableDrawing("/d/notes.txt"));
+    EXPECT_FALSE(CMainFrame::IsDroppableDrawing("/d/a.vnt"));
+}
+
+class WaterMarkTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeWaterMarkBitmap(); }
+
+    QString WritePicture(QRgb colour, int w = 100, int h = 40)
+    {
+        QImage picture(w, h, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const QString path = testkit::sandboxDir() + QStringLiteral("/mark.png");
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+};
+
+TEST_F(WaterMarkTest, PixelRulesByColourModeAndLightFlag)
+{
+    struct Case {
+        bool light;
+        int mode;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {false, 0, qRgba(76, 76, 76, 255)},  // 0.299 * 255 truncated
+        {true, 0, qRgba(76, 76, 76, 96)},
+        {false, 2, qRgba(76, 76, 76, 255)},
+        {false, 1, qRgba(255, 0, 0, 255)},   // untouched
+        {true, 1, qRgba(255, 0, 0, 96)},
+    };
+    for (const Case& c : cases) {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.fill(qRgb(255, 0, 0));
+        ApplyWaterMarkPixels(picture, c.light, c.mode);
+        EXPECT_EQ(picture.pixel(1, 1), c.expected) << c.light << " " << c.mode;
+    }
+}
+
+TEST_F(WaterMarkTest, LoadsUprightAndTurnedPictures)
+{
+    CWaterMarkConfig config;
+    config.m_nWaterMarkType = 1;
+    config.m_strPictureFile = WritePicture(qRgb(255, 0, 0));
+    config.m_bWashout = 1;
+    ASSERT_EQ(LoadWaterMarkBitmap(config, 0), 1);
+    const QImage* upright = CSharedGlobals::GetWaterMarkBitmap(0);
+    const QImage* turned = CSharedGlobals::GetWaterMarkBitmap(1);
+    ASSERT_TRUE(upright && turned);
+    EXPECT_EQ(upright->size(), QSize(100, 40));
+    EXPECT_EQ(turned->size(), QSize(40, 100));
+    EXPECT_EQ(turned->pixel(0, 0), qRgba(76, 76, 76, 96));
+
+    config.m_strPictureFile += QStringLiteral(".missing");
+    EXPECT_EQ(LoadWaterMarkBitmap(config, 0), -1);
+    EXPECT_NE(CSharedGlobals::GetWaterMarkBitmap(0), nullptr);  // the old pictures stay
+    config.m_nWaterMarkType = 2;
+    EXPECT_EQ(LoadWaterMarkBitmap(config, 0), 0);
+}
+
+TEST_F(WaterMarkTest, TaskActivationReloadsOnlyWhatDiffers)
+{
+    CPrintSettingConfig defaults, task;
+    task.m_cWaterMarkConfig.m_nWaterMarkType = 1;
+    task.m_cWaterMarkConfig.m_strPictureFile = WritePicture(qRgb(0, 0, 255));
+    defaults.m_cWaterMarkConfig = task.m_cWaterMarkConfig;
+    RefreshWaterMarkForTask(task, defaults);  // slots empty: loaded
+    const QImage* first = CSharedGlobals::GetWaterMarkBitmap(0);
+    ASSERT_NE(first, nullptr);
+    RefreshWaterMarkForTask(task, defaults);  // same picture, same mode: kept
+    EXPECT_EQ(CSharedGlobals::GetWaterMarkBitmap(0), first);
+    task.m_nColorMode = 1;
+    RefreshWaterMarkForTask(task, defaults);  // another colour mode: made again, in colour
+    EXPECT_EQ(CSharedGlobals::GetWaterMarkBitmap(0)->pixel(0, 0), qRgb(0, 0, 255));
+}
+
+}  // namespace

@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# Until the program starts, the main job runs the tools that exist over their sample data.
+# The main job: the tools over their sample data, then the program with a sample task. Without a display
+# the program runs under a virtual X server, a screenshot of its main window is saved and it is ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ran=0
 for t in tools/*/run-sample.sh; do
   [ -f "$t" ] || continue
-  echo "== $t"; bash "$t"; ran=1
+  echo "== $t"; bash "$t"
 done
-[ "$ran" = 1 ] || echo "run.sh: built; no tools to run yet"
+
+program=${VANTREL:-build/bin/vantrel}
+task=tools/vnt-dump/samples/task.vnt
+[ -x "$program" ] || { echo "run.sh: $program was not built" >&2; exit 1; }
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$program" "$task"
+fi
+
+shot=${VANTREL_SCREENSHOT:-build/vantrel-main.png}
+echo "== $program $task (virtual display; screenshot $shot)"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  set -u
+  "$1" "$2" & pid=$!
+  sleep 5
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "vantrel ended early with code $?" >&2; exit 1; }
+  import -window root "$3"
+  kill "$pid"; wait "$pid" || true
+' run-main "$program" "$task" "$shot"
+echo "run.sh: screenshot saved as $shot"

@@ -57,6 +57,8 @@ void CProductUnit::Fields(FieldVisitor& v)
 void CProductStructureNode::Fields(FieldVisitor& v)
 {
     v.Record("Unit", m_unit, 0);
+    v.Value("Component", m_bComponent, 0);
+    v.Value("Values", m_values, 0);
     v.Value("DesignArchive", m_idDesignArchive, 0);
     v.Value("Parent", m_idParent, 0);
     v.Value("FirstChild", m_idFirstChild, 0);
@@ -99,6 +101,7 @@ void CProductStructure::Fields(FieldVisitor& v)
     v.Value("PartsTable", m_strPartsTable, 0);
     v.Value("PartsKey", m_strPartsKey, 0);
     v.Value("PartsName", m_strPartsName, 0);
+    v.Records("Fields", m_fields, 0);
     v.Value("Root", m_idRoot, 0);
     v.Value("Units", m_units, 0);
 }
@@ -106,6 +109,7 @@ void CProductStructure::Fields(FieldVisitor& v)
 int CProductStructure::InitUsingConfig(const CInforDiggerConfig* config)
 {
     m_strTitleTable = m_strTitleKey = m_strPartsTable = m_strPartsKey = m_strPartsName = QString();
+    m_fields.clear();
     if (!config)
         return -1;
     const CInforTableConfig* title = firstActive(*config, CInforTableConfig::kAttributeTable | CInforTableConfig::kTitleBlock);
@@ -115,6 +119,7 @@ int CProductStructure::InitUsingConfig(const CInforDiggerConfig* config)
         return -1;
     m_strTitleTable = title->m_strName;
     m_strTitleKey = keyField(*title);
+    m_fields = title->m_fields;
     if (const CInforTableConfig* parts = firstActive(*config, CInforTableConfig::kPartsList)) {
         m_strPartsTable = parts->m_strName;
         m_strPartsKey = keyField(*parts);
@@ -209,6 +214,8 @@ int CProductStructure::AddArchive(const CEngineerArchive& archive, CProductUnit*
         return -1;
     }
     node->m_idDesignArchive = archive.m_idDrawingWindow;
+    node->m_bComponent = 0;
+    node->m_values = valuesOf(window->GetInforTableFromName(m_strTitleTable), 0);
     const CInforTable* parts = m_strPartsTable.isEmpty() ? nullptr : window->GetInforTableFromName(m_strPartsTable);
     for (int row = 0; parts && row < parts->GetRecordCount(); ++row) {
         const CProductUnit part{parts->Value(m_strPartsKey, row), parts->Value(m_strPartsName, row)};
@@ -216,15 +223,35 @@ int CProductStructure::AddArchive(const CEngineerArchive& archive, CProductUnit*
             continue;
         HlSmartPtr<CProductStructureNode> child = findUnit(part.m_strCode);
         // A unit already placed elsewhere, or one above this node, is used again as a new node.
-        if (!child || !isTopLevel(*child) || isAncestor(child.get(), node.get()))
+        if (!child || !isTopLevel(*child) || isAncestor(child.get(), node.get())) {
             child = newNode(project, part);
-        if (!child) {
-            CSharedGlobals::SetLastErrorCode(4);
-            return -1;
+            if (!child) {
+                CSharedGlobals::SetLastErrorCode(4);
+                return -1;
+            }
+            child->m_bComponent = 1;
+            child->m_values = valuesOf(parts, row);
         }
         appendChild(node.get(), child.get());
     }
     return 0;
+}
+
+QStringList CProductStructure::valuesOf(const CInforTable* table, int record) const
+{
+    QStringList values;
+    for (const CInforField& field : m_fields)
+        values.append(table ? table->Value(field.m_strName, record) : QString());
+    return values;
+}
+
+bool CProductStructure::RemoveUnit(const CInforDbObjectID& id)
+{
+    const qsizetype index = m_units.indexOf(id);
+    if (index < 0)
+        return false;
+    m_units.removeAt(index);
+    return true;
 }
 
 void CProductStructure::Clear(int removeNodes, CInforProject* project)

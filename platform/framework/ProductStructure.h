@@ -38,8 +38,14 @@ public:
     bool IsAssembly() const { return !m_idFirstChild.IsNull(); }
     // Unlinks the node from its tree; with a store, also removes it from the store.
     void Free(CInforProject* project);
+    // Set while the unit is known only from a parts-list row (no drawing of its own).
+    bool IsComponent() const { return m_bComponent != 0; }
+    // One value per field of the structure's field list (CProductStructure::GetFields).
+    const QStringList& GetValues() const { return m_values; }
 
     CProductUnit m_unit;
+    int m_bComponent = 0;
+    QStringList m_values;
     CInforDbObjectID m_idDesignArchive;
     CInforDbObjectID m_idParent, m_idFirstChild, m_idPrevious, m_idNext;
 };
@@ -67,9 +73,15 @@ public:
     QList<CInforDbObjectID> GetTopLevelNodes() const;
     // Every unit's node (the root aside).
     QList<CInforDbObjectID> GetUnits() const { return m_units; }
+    // Drops the first equal id from the unit list; false when it holds none.
+    bool RemoveUnit(const CInforDbObjectID& id);
+    // The title block's fields (hidden flag 8 included): the order of every node's values.
+    const QList<CInforField>& GetFields() const { return m_fields; }
 
 private:
     HlSmartPtr<CProductStructureNode> findUnit(const QString& code) const;
+    // The record's values in the order of the field list (empty where the table lacks a field).
+    QStringList valuesOf(const CInforTable* table, int record) const;
     HlSmartPtr<CProductStructureNode> newNode(CInforProject* project, const CProductUnit& unit);
     void appendChild(CProductStructureNode* parent, CProductStructureNode* child);
     void detach(CProductStructureNode* node);
@@ -78,6 +90,7 @@ private:
     QString m_strTitleTable, m_strTitleKey, m_strPartsTable, m_strPartsKey, m_strPartsName;
     bool isTopLevel(const CProductStructureNode& node) const { return node.m_idParent == m_idRoot; }
 
+    QList<CInforField> m_fields;
     CInforDbObjectID m_idRoot;
     QList<CInforDbObjectID> m_units;
 };

@@ -32,7 +32,7 @@ TEST(ProductStructure, AssembliesTakeTheUnitsTheirPartsListsName)
 
     const CInforDbObjectID shaft = drawing(store, QStringLiteral("P-02"));
     ASSERT_EQ(ps.AddArchive(CEngineerArchive(shaft, 1), nullptr, &context), 0);
-    ASSERT_EQ(ps.AddArchive(CEngineerArchive(drawing(store, QStringLiteral("A-01"), {{"P-01", "泵体"}, {"P-02", "轴"}}), 1),
+    ASSERT_EQ(ps.AddArchive(CEngineerArchive(drawing(store, QStringLiteral("A-01"), {{"P-01", "泵体"}, {"P-02", "轴"}, {"B-01", "螺钉"}}), 1),
                             nullptr, &context), 0);
     // P-01's drawing arrives after the assembly named it.
     const CInforDbObjectID body = drawing(store, QStringLiteral("P-01"));
@@ -42,12 +42,24 @@ TEST(ProductStructure, AssembliesTakeTheUnitsTheirPartsListsName)
     const auto top = node(ps.GetTopLevelNodes()[0]);
     EXPECT_EQ(top->GetProductUnit().m_strCode, QStringLiteral("A-01"));
     EXPECT_TRUE(top->IsAssembly());
-    EXPECT_EQ(children(*top), (QStringList{"P-01", "P-02"}));
+    EXPECT_EQ(children(*top), (QStringList{"P-01", "P-02", "B-01"}));
+    // Values follow the title block's fields; a unit known only from a parts-list row is a component.
+    ASSERT_EQ(ps.GetFields().size(), 2);
+    EXPECT_EQ(top->GetValues(), (QStringList{"name of A-01", "A-01"}));
+    EXPECT_FALSE(top->IsComponent());
     const auto p1 = node(top->m_idFirstChild);
     EXPECT_EQ(p1->m_idDesignArchive, body);
     EXPECT_EQ(p1->GetFullPath(), QStringLiteral("A-01/P-01"));
+    EXPECT_FALSE(p1->IsComponent());  // its drawing arrived
+    EXPECT_EQ(p1->GetValues(), (QStringList{"name of P-01", "P-01"}));
+    const auto bolt = node(node(p1->m_idNext)->m_idNext);
+    EXPECT_TRUE(bolt->IsComponent());
+    EXPECT_EQ(bolt->GetValues(), (QStringList{"螺钉", ""}));
     EXPECT_EQ(node(p1->m_idNext)->m_idDesignArchive, shaft);
     ASSERT_NE(p1->GetInforTableFromName(QStringLiteral("标题栏")), nullptr);
+    ASSERT_EQ(ps.GetUnits().size(), 4);
+    EXPECT_TRUE(ps.RemoveUnit(bolt->ObjectId()));
+    EXPECT_FALSE(ps.RemoveUnit(bolt->ObjectId()));
     EXPECT_EQ(ps.GetUnits().size(), 3);
 
     const HlSmartPtr<CDrawingWindow> window(shaft.SafeOpenObject(0));

@@ -1,0 +1,49 @@
+#pragma once
+// The task road without windows: a task document with its layout and an extraction engine, driven the way
+// the program's commands drive them, with the output pane printed as text.
+#include "platform/framework/HostWindow.h"
+#include "vantrel/core/EngineTaskFrame.h"
+#include "vantrel/core/VantrelDoc.h"
+
+#include <QTextStream>
+
+// The output pane: every line on the stream, in the pane's format.
+class ConsolePane : public CHostMainWindow {
+public:
+    explicit ConsolePane(QTextStream& out);
+    ~ConsolePane() override;
+    void OutPutMsg(const CReport* report) override;
+    void SendMeterMessage(int, long long, const QString&) override {}
+
+private:
+    QTextStream& m_out;
+};
+
+class CTaskRoad {
+public:
+    CTaskRoad();
+    ~CTaskRoad();
+    CTaskRoad(const CTaskRoad&) = delete;
+    CTaskRoad& operator=(const CTaskRoad&) = delete;
+
+    bool EngineRunning() const { return m_frame.IsRunning(); }
+    CVantrelDoc& Document() { return m_doc; }
+
+    bool New();
+    bool Open(const QString& path);
+    // Files are added in one batch; a folder adds the files below it, in name order.
+    void Add(const QStringList& paths);
+    bool Save(const QString& path) { return m_doc.SaveDoc(path); }
+
+    // The task's lists, as the reader and the document see them.
+    void Dump(QTextStream& out);
+    // One line per sheet with its drawings.
+    void PrintSheets(QTextStream& out);
+
+private:
+    CEngineTaskFrame m_frame;
+    CVantrelDoc m_doc;
+};
+
+// Every folder replaced by the files below it (name order, hidden files and links left out).
+QStringList ExpandFolders(const QStringList& paths);

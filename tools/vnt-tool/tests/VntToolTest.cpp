@@ -1,0 +1,65 @@
+// The road run as a user runs it: a task made from the sample drawings, read back by the task file's
+// Python checker, dumped, and arranged into an SVG that an XML parser accepts.
+#include "platform/testkit/TestEnv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Samples() { return testkit::sourceDir() + QStringLiteral("/tools/vnt-tool/samples"); }
+
+class VntToolTest : public ::testing::Test {
+protected:
+    int Tool(const QStringList& args, QByteArray* out = nullptr)
+    {
+        return testkit::runTool(QStringLiteral(VNT_TOOL_PATH), args, out);
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(VntToolTest, MakesSavesDumpsAndArrangesATask)
+{
+    ASSERT_EQ(testkit::runTool(QStringLiteral(VNT_SAMPLE_PDF_PATH), {Path("s.pdf")}), 0);
+    QByteArray out;
+    ASSERT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--add"), Samples() + QStringLiteral("/assembly.dxf"),
+                    Samples() + QStringLiteral("/parts/"), Path("s.pdf"), Path("notes.txt"), QStringLiteral("--save"),
+                    Path("t.vnt")},
+                   &out),
+              0)
+        << out.constData();
+    EXPECT_TRUE(out.contains("sheets: ")) << out.constData();
+    EXPECT_TRUE(out.contains("saved ")) << out.constData();
+
+    REQUIRE_TOOL("python3");
+    QByteArray checked;
+    EXPECT_EQ(testkit::runTool(QStringLiteral("python3"),
+                               {testkit::sourceDir() + QStringLiteral("/vantrel/core/tests/check_vnt.py"), Path("t.vnt")},
+                               &checked),
+              0)
+        << checked.constData();
+
+    ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
+    EXPECT_TRUE(out.contains("drawing windows: 6")) << out.constData();
+    EXPECT_TRUE(out.contains("laid out: 6")) << out.constData();
+    EXPECT_TRUE(out.contains("bracket.dxf 297x210 mm")) << out.constData();
+
+    ASSERT_EQ(Tool({QStringLiteral("arrange"), Path("t.vnt"), QStringLiteral("--svg"), Path("s.svg")}, &out), 0)
+        << out.constData();
+    EXPECT_TRUE(out.contains("  sheet 1: ")) << out.constData();
+    REQUIRE_TOOL("xmllint");
+    EXPECT_EQ(testkit::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), Path("s.svg")}), 0);
+    EXPECT_EQ(testkit::readFile(Path("s.svg")).count("bracket.dxf"), 1);
+}
+
+TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)
+{
+    EXPECT_EQ(Tool({QStringLiteral("new"), Samples() + QStringLiteral("/assembly.dxf")}), 2) << "no --save";
+    EXPECT_EQ(Tool({QStringLiteral("dump"), Samples() + QStringLiteral("/assembly.dxf")}), 1);
+    EXPECT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--save"), Path("no/folder/t.vnt")}), 1);
+    EXPECT_EQ(Tool({QStringLiteral("frobnicate")}), 2);
+}
+
+}  // namespace

@@ -148,7 +148,8 @@ private:
         if (!failed())
             m_out.m_error = error;
     }
-    void put(Op op, CBomValue value = 0.0, int index = 0) { m_out.m_code.append({op, std::move(value), index}); }
+    void put(Op op, int index = 0) { m_out.m_code.append({op, CBomValue(std::in_place_index<0>, 0.0), index}); }
+    void push(CBomValue value) { m_out.m_code.append({Op::kPush, std::move(value), 0}); }
 
     bool takeSymbol(QLatin1StringView symbol)
     {
@@ -318,7 +319,7 @@ private:
         qsizetype index = m_out.m_fields.indexOf(name);
         if (index < 0)
             index = m_out.m_fields.size(), m_out.m_fields.append(name);
-        put(Op::kField, 0.0, int(index));
+        put(Op::kField, int(index));
     }
     void quoted()
     {
@@ -330,7 +331,7 @@ private:
                     continue;
                 }
                 ++m_pos;
-                return put(Op::kPush, text);
+                return push(text);
             }
             text += m_text[m_pos];
         }
@@ -352,7 +353,7 @@ private:
             return fail(CBomExpression::kMalformed);
         if (n < 1 || n > m_conditions)
             return fail(CBomExpression::kUnknownCondition);
-        put(Op::kCondition, 0.0, n - 1);
+        put(Op::kCondition, n - 1);
     }
     void number()
     {
@@ -363,7 +364,7 @@ private:
         m_pos = end;
         if (!value)
             return fail(CBomExpression::kMalformed);
-        put(Op::kPush, *value);
+        push(*value);
     }
 
     const QString& m_text;

@@ -4,6 +4,7 @@
 #include "platform/framework/DrawingWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace layout {
 
@@ -106,5 +107,31 @@ void UpdateDrawingWindowLocation(const PrintSheetList& sheets, int totalWidth, d
                 if (HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0))
                     window->SetLogRectOnScreen(WindowRect(*sheets[i], *row, window->GetRect(), origins[qsizetype(i)], s));
 }
+
+int ZoomedScrollPosition(int position, double ratio, int limit)
+{
+    return std::clamp(trunc(position * ratio), 0, std::max(limit, 0));
+}
+
+int ScrollPositionFor(int point, int extent, int minimum, int maximum)
+{
+    if (extent <= 0 || maximum < minimum)
+        return minimum;
+    return std::clamp(trunc(double(point) / extent * (maximum - minimum)), minimum, maximum);
+}
+
+std::optional<double> ZoomFromText(const QString& text)
+{
+    QString number = text.isEmpty() ? QStringLiteral("5%") : text.trimmed();
+    while (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    bool ok = false;
+    const double percent = number.toDouble(&ok);
+    if (!ok || !(percent > 0) || !std::isfinite(percent))
+        return std::nullopt;
+    return percent / 100;
+}
+
+QString ZoomText(double zoom) { return QString::number(unsigned(zoom * 100)) + QLatin1Char('%'); }
 
 }  // namespace layout

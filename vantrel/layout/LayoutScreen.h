@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
+#include <optional>
 
 class CPrintSettingConfig;
 class CCandidatePaperList;
@@ -40,5 +42,15 @@ QRect WindowRect(const PrintSheet& sheet, const PrintSheetRow& row, const QMRect
 
 // Gives every laid-out window its device rectangle (CDrawingWindow::SetLogRectOnScreen).
 void UpdateDrawingWindowLocation(const PrintSheetList& sheets, int totalWidth, double s);
+
+// Zooming keeps a scroll position proportional: trunc(position × ratio) within [0, limit].
+int ZoomedScrollPosition(int position, double ratio, int limit);
+// The scroll position that brings a point of the full extent (device units) to the view, within the
+// scroll range.
+int ScrollPositionFor(int point, int extent, int minimum, int maximum);
+// The zoom combo box: "150%" is 1.5, no selection reads as "5%"; a text that is no positive number gives
+// nothing (the zoom stays). ZoomText is the entry that shows a zoom ("%u%%" of trunc(zoom × 100)).
+std::optional<double> ZoomFromText(const QString& text);
+QString ZoomText(double zoom);
 
 }  // namespace layout

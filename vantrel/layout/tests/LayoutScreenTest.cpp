@@ -72,3 +72,22 @@ TEST_F(LayoutScreenTest, WindowsGetTheirDeviceRectangles)
     row.m_offset = {10, 20};
     EXPECT_EQ(layout::RowOrigin(turned, row), (QMPoint{4 + 5 + 10, 3 + 8 + 20}));
 }
+
+TEST(LayoutZoom, ScrollPositionsAndComboTexts)
+{
+    EXPECT_EQ(layout::ZoomedScrollPosition(300, 2.0, 1000), 600);
+    EXPECT_EQ(layout::ZoomedScrollPosition(300, 2.0, 500), 500);
+    EXPECT_EQ(layout::ZoomedScrollPosition(301, 0.5, 500), 150);
+    EXPECT_EQ(layout::ScrollPositionFor(500, 1000, 0, 800), 400);
+    EXPECT_EQ(layout::ScrollPositionFor(2000, 1000, 0, 800), 800);
+    EXPECT_EQ(layout::ScrollPositionFor(10, 0, 0, 800), 0);
+
+    const std::pair<QString, std::optional<double>> texts[] = {
+        {"150%", 1.5}, {"20%", 0.2}, {"", 0.05}, {"37.5", 0.375}, {"0%", std::nullopt}, {"abc%", std::nullopt},
+        {"-50%", std::nullopt}};
+    for (const auto& [text, zoom] : texts)
+        EXPECT_EQ(layout::ZoomFromText(text), zoom) << text.toStdString();
+    EXPECT_EQ(layout::ZoomText(0.5), "50%");
+    EXPECT_EQ(layout::ZoomText(1.0), "100%");
+    EXPECT_EQ(layout::ZoomText(0.125), "12%");
+}

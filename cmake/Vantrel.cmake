@@ -30,6 +30,8 @@ endfunction()
 function(vantrel_test)
   cmake_parse_arguments(T "GUI;TSAN" "NAME" "SOURCES;LIBS" ${ARGN})
   if(VANTREL_FUZZ)
+    # The fuzz build never builds tests, but the target exists so a module may still set its properties.
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})

@@ -55,3 +55,8 @@ void CEngineTaskFrame::StopExtraction(const CDiggerTaskDocument* document)
     m_engine.Cancel(true);
     m_mailbox.DeliverPending();
 }
+
+void CEngineTaskFrame::SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties)
+{
+    m_shownProperties = properties ? std::optional(*properties) : std::nullopt;
+}

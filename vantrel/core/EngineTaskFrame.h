@@ -2,6 +2,7 @@
 // The main frame's part of the task road without windows: the extraction engine, its mailbox and the
 // batch, for the command-line road and the tests. Results are delivered by RunUntilIdle on the calling
 // thread (the user-interface thread of a program without windows).
+#include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/BatchPosting.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
@@ -29,6 +30,9 @@ public:
     bool TryToDoCommandExclusively() override;
     void StopExtraction(const CDiggerTaskDocument* document) override;
     void StopBrowserRendering() override {}
+    void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties) override;
+    // What the property pane would show: none when blanked.
+    const std::optional<tagDRAWINGPROPSTRUCT>& ShownProperties() const { return m_shownProperties; }
     QString AskSavePath(const QString&, unsigned) override { return {}; }
     bool RunPageSettingsDialog() override { return true; }
     void FireBeginNewTask(const QString&) override {}
@@ -54,5 +58,6 @@ private:
     CBatchPosting m_batch;
     QSet<const CDiggerTaskDocument*> m_open;
     QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
+    std::optional<tagDRAWINGPROPSTRUCT> m_shownProperties;
     bool m_bRunning = false;
 };

@@ -7,6 +7,7 @@
 class CDiggerTask;
 class CDiggerTaskDocument;
 class CMultiProgressRows;
+struct tagDRAWINGPROPSTRUCT;
 
 class CTaskFrame {
 public:
@@ -27,6 +28,9 @@ public:
     virtual void StopExtraction(const CDiggerTaskDocument* document) = 0;
     // Stops the browser engine's rendering and waits for it.
     virtual void StopBrowserRendering() = 0;
+
+    // The property pane shows the record; null blanks it.
+    virtual void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties) = 0;
 
     // The save dialog: the chosen path, or empty when cancelled.
     virtual QString AskSavePath(const QString& initialName, unsigned flags) = 0;

@@ -7,12 +7,14 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/core/DrawingPath.h"
+#include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/DocTexts.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/AcceptHelpers.h"
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/engine/EngineTexts.h"
+#include "vantrel/layout/SheetArrangement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -185,7 +187,7 @@ int CVantrelDoc::IsSelected(const CDrawingWindow* window) const
 
 // ---- selection -------------------------------------------------------------------------------------------
 
-void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context)
+void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace, int update, CDiggerContex* context)
 {
     if (ids.isEmpty() || !m_pLayout)
         return;
@@ -203,12 +205,14 @@ void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace,
         selected.append(others);
         selected.erase(std::unique(selected.begin(), selected.end()), selected.end());  // neighbours only
     }
+    if (update)
+        UpdatePropDisplay();
     const qsizetype inLayout = m_pLayout->SelectionList().size();
     doc::Inform(context, engine::FormatText(CResourceString(223, "共选择 %d 张图纸，其中正被打印的图纸 %d"),
                                        {QString::number(inLayout + selected.size()), QString::number(inLayout)}));
 }
 
-void CVantrelDoc::UnselectDrawing(const QList<CInforDbObjectID>& ids, int, CDiggerContex*)
+void CVantrelDoc::UnselectDrawing(const QList<CInforDbObjectID>& ids, int update, CDiggerContex*)
 {
     if (ids.isEmpty() || !m_pLayout)
         return;
@@ -218,6 +222,25 @@ void CVantrelDoc::UnselectDrawing(const QList<CInforDbObjectID>& ids, int, CDigg
         else
             m_project.m_selectedDrawingWindows.removeAll(id);
     }
+    if (update)
+        UpdatePropDisplay();
+}
+
+void CVantrelDoc::UpdatePropDisplay()
+{
+    if (!m_pLayout || !m_pFrame)
+        return;
+    const QList<CInforDbObjectID>& layoutSelection = m_pLayout->SelectionList();
+    const std::optional<tagDRAWINGPROPSTRUCT> properties =
+        layoutSelection.isEmpty() ? BuildDrawingProperties(m_project.m_selectedDrawingWindows, {})
+                                  : BuildDrawingProperties(layoutSelection, m_project.m_selectedDrawingWindows);
+    m_pFrame->SetDrawingProperties(properties ? &*properties : nullptr);
+}
+
+void CVantrelDoc::setSortOrder(int order)
+{
+    if (m_pLayout)
+        CSheetArrangement(m_pLayout->Model()).SetSortOrder(order);
 }
 
 namespace {

@@ -75,6 +75,14 @@ public:
     void UnselectDrawingDoc(const QList<CInforDbObjectID>& ids, int, CDiggerContex*);
     void SelectProductStructureNode(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context);
     void UnselectProductStructureNode(const QList<CInforDbObjectID>& ids, int, CDiggerContex*);
+    // The property pane follows the selection: the layout selection, else the selected windows.
+    void UpdatePropDisplay();
+
+    // Sort-order commands: the task's print settings and the user's default take the order, the layout is
+    // arranged again (nothing without a layout view).
+    void OnArrangeNoSort() { setSortOrder(0); }
+    void OnArrangeAscending() { setSortOrder(1); }
+    void OnArrangeDescending() { setSortOrder(2); }
 
     // Adding and removing drawings.
     int AddDrawing(const QString& path);
@@ -112,6 +120,7 @@ private:
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);
     void extractAgain(CDiggerContex* context);
     bool isWaiting(const CInforDbObjectID& id) const;
+    void setSortOrder(int order);
 
     CVantrelProject m_project;
     std::unique_ptr<CLayoutModel> m_pLayoutModel;

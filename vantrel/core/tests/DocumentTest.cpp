@@ -3,6 +3,8 @@
 #include "DocFixture.h"
 
 #include "platform/testkit/TestEnv.h"
+#include "platform/framework/UserPreference.h"
+#include "platform/framework/ViewPort.h"
 #include "vantrel/core/EngineTaskFrame.h"
 
 #include <QFile>
@@ -233,4 +235,54 @@ TEST_F(DocumentTest, ClosingOneTaskLeavesAnotherTasksExtraction)
     frame.RemoveTaskDocument(&first);
     frame.RunUntilIdle();
     EXPECT_EQ(second.GetDrawingFileCount(), 4);
+}
+
+TEST_F(DocumentTest, PropertyDisplayShowsWhatTheSelectionAgreesOn)
+{
+    CEngineTaskFrame frame;
+    CVantrelDoc task(&frame);
+    task.CreateLayoutView();
+    ASSERT_TRUE(task.OnNewDocument());
+    auto* document = new CDrawingDoc;
+    document->SetFileName(dir.filePath(QStringLiteral("a.dxf")));
+    for (double drawingUnits : {50.0, 100.0}) {
+        auto* viewPort = new CViewPort;
+        viewPort->m_paperSize = {297, 210};
+        viewPort->m_dDrawingUnits = drawingUnits;
+        document->AddViewPort(HlSmartPtr<CViewPort>(viewPort));
+    }
+    task.AddDrawingDoc(document, 1);
+    const QList<CInforDbObjectID> laidOut = *task.GetLayoutList();
+    const QList<CInforDbObjectID> own = task.Project().m_drawingWindows;
+
+    task.SelectDrawing({laidOut[0]}, 1, 1, nullptr);
+    ASSERT_TRUE(frame.ShownProperties());
+    EXPECT_EQ(frame.ShownProperties()->mask, 0xFF);
+    EXPECT_EQ(frame.ShownProperties()->scaleSecond, 50);
+
+    task.SelectDrawing({laidOut[1]}, 0, 1, nullptr);
+    const tagDRAWINGPROPSTRUCT shown = *frame.ShownProperties();
+    EXPECT_EQ(shown.mask, 0xFF & ~0x30) << "1:50 and 1:100 share their first number and are still mixed";
+    EXPECT_EQ(shown.scaleFirst, -1);
+    EXPECT_EQ(shown.scaleSecond, -1);
+    EXPECT_EQ(shown.fileName, dir.filePath(QStringLiteral("a.dxf")));
+
+    task.SelectDrawing({own[0]}, 1, 1, nullptr);
+    task.SelectDrawing({own[0]}, 0, 1, nullptr);
+    EXPECT_TRUE(task.GetQuenmarView()->SelectionList().isEmpty());
+    EXPECT_EQ(task.Project().m_selectedDrawingWindows, QList<CInforDbObjectID>{own[0]}) << "neighbours merge";
+    EXPECT_EQ(task.IsSelected(Window(own[0])), 2);
+    task.SelectDrawing({own[1], own[0]}, 0, 0, nullptr);
+    EXPECT_EQ(task.Project().m_selectedDrawingWindows.size(), 3) << "only neighbours merge";
+    task.UnselectDrawing({own[0], own[1]}, 1, nullptr);
+    EXPECT_FALSE(frame.ShownProperties()) << "nothing selected: the pane blanks";
+}
+
+TEST_F(DocumentTest, SortCommandsSetTheTaskAndTheDefault)
+{
+    doc.OnArrangeDescending();
+    EXPECT_EQ(HlSmartPtr<CPrintSettingConfig>(doc.Project().PrintSettingConfig().SafeOpenObject(0))->m_nSortOrder, 2);
+    EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nSortOrder, 2);
+    doc.OnArrangeNoSort();
+    EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nSortOrder, 0);
 }

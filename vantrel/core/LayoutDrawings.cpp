@@ -37,6 +37,8 @@ bool CLayoutDrawings::IsReferenced(const CViewPort* viewPort) const
 int CLayoutDrawings::GetSameDrawingNum(const CDrawingWindow& window) const
 {
     const HlSmartPtr<CViewPort> viewPort = window.GetViewPort();
+    if (!viewPort)  // a window whose view port was not read back is the same drawing as itself only
+        return IsLaidOut(window.ObjectId()) ? 1 : 0;
     int count = 0;
     for (const CInforDbObjectID& id : m_layout.m_layoutList)
         count += ShowsViewPort(id, viewPort.get()) ? 1 : 0;

@@ -207,6 +207,18 @@ TEST_F(DocumentTest, CopyNumbersAddAndRemoveWindowsInLayoutOrder)
     EXPECT_EQ(layout.SelectionList().size(), 1);
 }
 
+TEST_F(DocumentTest, CopyNumbersOfAReopenedWindowCountTheWindowItself)
+{
+    auto* bare = new CDrawingWindow(HlSmartPtr<CViewPort>(), QStringLiteral("a.dxf"), 1);
+    const CInforDbObjectID id(doc.Project().AppendInforObject(bare));
+    LayoutList().append(id);
+    CLayoutDrawings& layout = *doc.GetQuenmarView();
+    layout.SelectDrawing(id);
+    EXPECT_EQ(layout.GetSameDrawingNum(*bare), 1);
+    EXPECT_EQ(layout.SetCopyNum(2), 1);
+    EXPECT_EQ(LayoutList().size(), 2);
+}
+
 TEST_F(DocumentTest, ExportRequestsQueueStepsInBitOrder)
 {
     CExportRequests& queue = doc.GetQuenmarView()->ExportQueue();
@@ -285,4 +297,24 @@ TEST_F(DocumentTest, SortCommandsSetTheTaskAndTheDefault)
     EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nSortOrder, 2);
     doc.OnArrangeNoSort();
     EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nSortOrder, 0);
+}
+
+TEST_F(DocumentTest, ClosingATaskStopsItsOwnExtractionFirst)
+{
+    CEngineTaskFrame frame;
+    ASSERT_TRUE(frame.IsRunning());
+    CVantrelDoc task(&frame);
+    frame.AddTaskDocument(&task);
+    task.CreateLayoutView();
+    ASSERT_TRUE(task.OnNewDocument());
+    QStringList files;
+    for (int i = 0; i < 6; ++i)
+        files.append(Pdf(QStringLiteral("c%1.pdf").arg(i)));
+    ASSERT_TRUE(task.AddDrawings(files));
+    task.OnCloseDocument();
+    EXPECT_TRUE(frame.IsIdle()) << "no worker reads the closed task's files";
+    const int atClose = task.GetDrawingFileCount();
+    frame.RemoveTaskDocument(&task);
+    frame.RunUntilIdle();
+    EXPECT_EQ(task.GetDrawingFileCount(), atClose) << "nothing reaches the task once it closed";
 }

@@ -5,8 +5,9 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AutoApp.h"
-#include "vantrel/app/InterimTask.h"
 #include "vantrel/app/VantrelView.h"
+#include "vantrel/core/DrawingProperties.h"
+#include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QThread>
 #include <QToolBar>
 
@@ -45,7 +47,7 @@ QAction* AddCommand(QWidget* menu, int id, const char* text)
 CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions)
     : m_autoApps(autoApps),
       m_moduleFolder(moduleFolder),
-      m_mailbox(&m_batch),
+      m_mailbox(this),
       m_notifier(m_mailbox),
       m_engine(&m_mailbox, std::move(engineOptions)),
       m_batch(m_engine, *this),
@@ -168,6 +170,29 @@ void CMainFrame::OnHelp()
     const QString help = QDir(m_moduleFolder).filePath(QStringLiteral("Language/Vantrel.chm"));
     if (QFileInfo::exists(help))
         sys::prompts().openWithDesktop(help);
+}
+
+void CMainFrame::SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties)
+{
+    CDrawingPropGridCtrl* grid = m_properties->Grid();
+    const auto number = [](double value) { return value < 0 ? QString() : SysValueText(value); };
+    QString scale;
+    if (properties && properties->scaleFirst > 0 && properties->scaleSecond > 0)
+        scale = CSharedGlobals::ConvertScale2String(properties->scaleFirst, properties->scaleSecond);
+    const QString values[CDrawingPropGridCtrl::kPropertyCount] = {
+        properties ? properties->fileName : QString(),
+        properties ? properties->originalFormName : QString(),
+        properties ? number(properties->recommendedWidth) : QString(),
+        properties ? number(properties->recommendedHeight) : QString(),
+        scale,
+        properties ? properties->outputFormName : QString(),
+        properties ? number(properties->outputScale) : QString(),
+    };
+    for (int p = 0; p < CDrawingPropGridCtrl::kPropertyCount; ++p) {
+        grid->SetValue(p, values[p]);
+        if (p >= CDrawingPropGridCtrl::kScale)
+            grid->EnableProperty(p, properties != nullptr);  // editable while drawings are shown
+    }
 }
 
 void CMainFrame::OnCurUnitsSystemChange()
@@ -296,49 +321,138 @@ void CMainFrame::FireEndExecuteTask(const QString& title)
     m_autoApps.ForEach([&](CAutoApp& app) { app.EndExecuteTask(title); });
 }
 
-void CMainFrame::PostDrawingFile(CDiggerTaskDocument* document, const QString& path)
+void CMainFrame::FireBeginNewTask(const QString& title)
 {
-    CMultiProgressRows* rows = m_progressDlg ? &m_progressDlg->Rows() : nullptr;
-    m_batch.PostDiggerTask(CDiggerTask(path, kDiggerLoad | kDiggerAdd, new CMyDiggerContex(nullptr, document, rows)));
+    m_autoApps.ForEach([&](CAutoApp& app) { app.BeginNewTask(title); });
+}
+
+void CMainFrame::FireEndNewTask(const QString& title)
+{
+    m_autoApps.ForEach([&](CAutoApp& app) { app.EndNewTask(title); });
+}
+
+void CMainFrame::FireBeginClose(const QString& title)
+{
+    m_autoApps.ForEach([&](CAutoApp& app) { app.BeginClose(title); });
+}
+
+void CMainFrame::FireBeginExport(const QString& title)
+{
+    m_autoApps.ForEach([&](CAutoApp& app) { app.BeginExport(title); });
+}
+
+void CMainFrame::PostDiggerTask(const CDiggerTask& task)
+{
+    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
+        ++m_outstanding[task.m_pContex->m_pTaskDocument];
+    m_batch.PostDiggerTask(task);
+}
+
+void CMainFrame::OnTaskDone(CDiggerTask& task)
+{
+    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
+        --m_outstanding[task.m_pContex->m_pTaskDocument];
+    m_batch.OnTaskDone(task);
+}
+
+CMultiProgressRows* CMainFrame::BatchProgressRows() { return m_progressDlg ? &m_progressDlg->Rows() : nullptr; }
+
+bool CMainFrame::TryToDoCommandExclusively() { return m_gate.TryToDoCommandExclusively(kCommandWaitMs, true); }
+
+// The engine cancels whole batches: a task's closing cancels only a batch that holds its files.
+void CMainFrame::StopExtraction(const CDiggerTaskDocument* document)
+{
+    if (document && m_outstanding.value(document) <= 0)
+        return;
+    m_engine.Cancel(true);
+}
+
+QString CMainFrame::AskSavePath(const QString& initialName, unsigned)
+{
+    const std::optional<QString> path =
+        sys::prompts().saveFileName(QString(), initialName, QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||"));
+    return path.value_or(QString());
 }
 
 // ---- tasks ----------------------------------------------------------------------------------------------
 
-CTaskDocument* CMainFrame::AddTask(std::unique_ptr<CTaskDocument> task)
+CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
 {
-    CTaskDocument* document = task.get();
+    CVantrelDoc* document = task.get();
     m_tasks.push_back(std::move(task));
     auto* frame = new CChildFrame(*document);
     m_mdi->addSubWindow(frame);
     frame->showMaximized();
     m_mdi->setActiveSubWindow(frame);
+    UpdateTabToolTips();
     return document;
 }
 
-CTaskDocument* CMainFrame::NewTask()
+CVantrelDoc* CMainFrame::NewTask()
 {
-    const QString title = QStringLiteral("Task%1").arg(m_nextTaskNumber++);
-    return AddTask(std::make_unique<CInterimTask>(*this, title));
+    auto task = std::make_unique<CVantrelDoc>(this);
+    task->SetTitle(QStringLiteral("Task%1").arg(m_nextTaskNumber++));
+    task->CreateLayoutView();
+    if (!task->OnNewDocument())
+        return nullptr;
+    return AddTask(std::move(task));
 }
 
-CTaskDocument* CMainFrame::OpenTask(const QString& path)
+CVantrelDoc* CMainFrame::OpenTask(const QString& path)
 {
-    for (const auto& task : m_tasks)
-        if (QFileInfo(task->GetPathName()) == QFileInfo(path)) {
-            for (QMdiSubWindow* w : m_mdi->subWindowList())
-                if (&static_cast<CChildFrame*>(w)->Document() == task.get())
-                    m_mdi->setActiveSubWindow(w);
-            return task.get();
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        CVantrelDoc& open = static_cast<CChildFrame*>(window)->Document();
+        if (!open.GetPathName().isEmpty() && QFileInfo(open.GetPathName()) == QFileInfo(path)) {
+            m_mdi->setActiveSubWindow(window);
+            return &open;
         }
-    return AddTask(std::make_unique<CInterimTask>(*this, QFileInfo(path).fileName(), path));
+    }
+    auto task = std::make_unique<CVantrelDoc>(this);
+    task->SetTitle(QFileInfo(path).fileName());
+    task->CreateLayoutView();
+    if (!task->OnOpenDocument(path))
+        return nullptr;
+    return AddTask(std::move(task));
 }
 
-CTaskDocument* CMainFrame::ActiveTask() const
+CVantrelDoc* CMainFrame::ActiveTask() const
 {
     auto* frame = dynamic_cast<CChildFrame*>(m_mdi->activeSubWindow());
-    if (!frame && !m_mdi->subWindowList().isEmpty())
+    if (!frame)
         frame = dynamic_cast<CChildFrame*>(m_mdi->currentSubWindow());
     return frame ? &frame->Document() : nullptr;
+}
+
+// The tool tip of a task's tab is its path, or its title while it has none.
+void CMainFrame::UpdateTabToolTips()
+{
+    auto* tabs = m_mdi->findChild<QTabBar*>();
+    if (!tabs)
+        return;
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+        const CVantrelDoc& task = static_cast<CChildFrame*>(windows[i])->Document();
+        tabs->setTabToolTip(i, task.GetPathName().isEmpty() ? task.GetTitle() : task.GetPathName());
+    }
+}
+
+// Asks for each changed task whether to save it; false when the user cancels (the frame stays open).
+bool CMainFrame::SaveModifiedTasks()
+{
+    for (const auto& task : m_tasks) {
+        if (!task->IsModified())
+            continue;
+        const int answer = sys::prompts().messageBox(
+            QStringLiteral("是否保存对 %1 的修改？").arg(task->GetTitle()), QString(), sys::MB_YESNOCANCEL | sys::MB_ICONQUESTION);
+        if (answer == sys::IDCANCEL)
+            return false;
+        if (answer == sys::IDYES) {
+            task->OnFileSave();
+            if (task->IsModified())
+                return false;  // not saved (cancelled or failed): the task stays open
+        }
+    }
+    return true;
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
@@ -353,6 +467,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
         return;
     }
     m_lastActive = window;
+    UpdateTabToolTips();
 }
 
 // ---- dropped files --------------------------------------------------------------------------------------
@@ -372,7 +487,7 @@ void CMainFrame::OnDropFiles(const QStringList& paths)
 {
     if (paths.isEmpty() || !TryToDoCommandExclusively(kCommandWaitMs, false))
         return;
-    CTaskDocument* task = ActiveTask();
+    CVantrelDoc* task = ActiveTask();
     if (!task) {
         for (const QString& path : paths)
             OpenTask(path);
@@ -383,7 +498,7 @@ void CMainFrame::OnDropFiles(const QStringList& paths)
         return;
     BegPostTasks(false, task);
     task->AddDrawing(path);
-    EndPostTasks(task);
+    m_batch.EndPostTasks(task);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
@@ -417,6 +532,10 @@ bool CMainFrame::CanClose()
     if (!TryToDoCommandExclusively(kCommandWaitMs, false))
         return false;  // code 39 is in the output pane
     m_browser.StopRender();
+    if (!SaveModifiedTasks())
+        return false;
+    for (const auto& task : m_tasks)
+        task->OnCloseDocument();
     return true;
 }
 

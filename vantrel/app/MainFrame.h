@@ -5,19 +5,21 @@
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/OutputLine.h"
 #include "platform/framework/ThreadSection.h"
-#include "vantrel/app/TaskDocument.h"
+#include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/BatchPosting.h"
 #include "vantrel/core/engine/CommandGate.h"
 #include "vantrel/core/engine/DiggerMessages.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/core/engine/ProgressRows.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <memory>
 #include <vector>
 
 class CAutoAppList;
 class CChildFrame;
+class CVantrelDoc;
 class CMultiProgressBarDlg;
 class COutputWnd;
 class CPropertiesWnd;
@@ -38,8 +40,9 @@ public:
 class CMainFrame : public QMainWindow,
                    public CHostMainWindow,
                    private CBatchFrameView,
-                   private CStatusBarView,
-                   public CTaskHost {
+                   public CTaskFrame,
+                   private CDiggerMessageHandler,
+                   private CStatusBarView {
 public:
     CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
     ~CMainFrame() override;
@@ -54,8 +57,7 @@ public:
     void SendMeterMessage(int message, long long wParam, const QString& label) override;
 
     // Batches and the gate.
-    int BegPostTasks(bool start, CTaskDocument* client) { return m_batch.BegPostTasks(start, client); }
-    void EndPostTasks(CTaskDocument* client) { m_batch.EndPostTasks(client); }
+    int BegPostTasks(bool start, CDiggerTaskDocument* client) { return m_batch.BegPostTasks(start, client); }
     bool TryToDoCommandExclusively(int milliseconds, bool messageBox)
     {
         return m_gate.TryToDoCommandExclusively(milliseconds, messageBox);
@@ -65,16 +67,32 @@ public:
     int GetTaskBlockRecursiveLevel() const { return m_batch.NestingLevel(); }
     CParallelDiggerManager& Engine() { return m_engine; }
 
-    // Tasks.
-    CTaskDocument* NewTask();
-    CTaskDocument* OpenTask(const QString& path);
-    CTaskDocument* ActiveTask() const;
-    // CTaskHost: one extraction task for the file in the open batch.
-    void PostDrawingFile(CDiggerTaskDocument* document, const QString& path) override;
+    // Tasks: null when the task could not be made or read (the reason is in the output pane).
+    CVantrelDoc* NewTask();
+    CVantrelDoc* OpenTask(const QString& path);
+    CVantrelDoc* ActiveTask() const;
     int GetDocCount() const { return int(m_tasks.size()); }
     // Dropped files: the first one is added to the active task when it is a drawing; without a task each
     // file is opened as a task.
     void OnDropFiles(const QStringList& paths);
+
+    // CTaskFrame: what the task documents use.
+    int BatchLevel() const override { return m_batch.NestingLevel(); }
+    void BegPostTasks(CDiggerTaskDocument* document) override { m_batch.BegPostTasks(false, document); }
+    void EndPostTasks(CDiggerTaskDocument* document) override { m_batch.EndPostTasks(document); }
+    void PostDiggerTask(const CDiggerTask& task) override;
+    CMultiProgressRows* BatchProgressRows() override;
+    bool TryToDoCommandExclusively() override;
+    void StopExtraction(const CDiggerTaskDocument* document) override;
+    void StopBrowserRendering() override { m_browser.StopRender(); }
+    // The drawing properties pane shows the record's properties; null blanks it.
+    void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties) override;
+    QString AskSavePath(const QString& initialName, unsigned flags) override;
+    bool RunPageSettingsDialog() override { return true; }
+    void FireBeginNewTask(const QString& title) override;
+    void FireEndNewTask(const QString& title) override;
+    void FireBeginClose(const QString& title) override;
+    void FireBeginExport(const QString& title) override;
 
     // Panes.
     COutputWnd* OutputPane() const { return m_output; }
@@ -99,7 +117,9 @@ private:
     QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
     void OnHelp();
     void OnSubWindowActivated(QMdiSubWindow* window);
-    CTaskDocument* AddTask(std::unique_ptr<CTaskDocument> task);
+    CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
+    bool SaveModifiedTasks();
+    void UpdateTabToolTips();
     void AppendLines(const QList<OutputLine>& lines);
 
     // CBatchFrameView
@@ -110,6 +130,10 @@ private:
     void HideBatchProgress() override;
     void FireBeginExecuteTask(const QString& title) override;
     void FireEndExecuteTask(const QString& title) override;
+    // CDiggerMessageHandler: the batch's, counting each task's outstanding files.
+    void OnTaskDone(CDiggerTask& task) override;
+    void OnTasksDone(CDiggerTaskDocument* client) override { m_batch.OnTasksDone(client); }
+    void OnTasksCanseled(CDiggerTaskDocument* client) override { m_batch.OnTasksCanseled(client); }
     // CStatusBarView
     void ShowText(const QString& text) override;
     void SetProgressPaneWidth(int pixels) override;
@@ -136,7 +160,8 @@ private:
     QMenu* m_viewMenu = nullptr;
     QLabel* m_statusText = nullptr;
     QProgressBar* m_statusBar = nullptr;
-    std::vector<std::unique_ptr<CTaskDocument>> m_tasks;
+    std::vector<std::unique_ptr<CVantrelDoc>> m_tasks;
+    QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;
     int m_nextTaskNumber = 1;

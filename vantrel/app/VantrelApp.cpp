@@ -5,6 +5,7 @@
 #include "vantrel/app/CommandLine.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/ShellRegistration.h"
+#include "vantrel/core/CoreClasses.h"
 #include "vantrel/settings/ErrorWarningCodes.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)
         return Start::Failed;
     SetFonts();
     RegisterErrorWarningCodes();
+    RegisterCoreClasses();
     ReadUserPreferences();
     m_bPreferencesRead = true;
     m_frame = std::make_unique<CMainFrame>(m_autoApps, m_moduleFolder, m_engineOptions);

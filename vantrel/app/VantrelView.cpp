@@ -1,7 +1,7 @@
 #include "vantrel/app/VantrelView.h"
 
 #include "platform/framework/ResourceString.h"
-#include "vantrel/app/TaskDocument.h"
+#include "vantrel/core/VantrelDoc.h"
 
 CVantrelView::CVantrelView(QWidget* parent) : QTabWidget(parent)
 {
@@ -11,7 +11,7 @@ CVantrelView::CVantrelView(QWidget* parent) : QTabWidget(parent)
     addTab(new QWidget(this), CResourceString(40902, "浏览"));
 }
 
-CChildFrame::CChildFrame(CTaskDocument& document, QWidget* parent)
+CChildFrame::CChildFrame(CVantrelDoc& document, QWidget* parent)
     : QMdiSubWindow(parent), m_document(document), m_view(new CVantrelView(this))
 {
     setWidget(m_view);

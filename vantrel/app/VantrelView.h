@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
-class CTaskDocument;
+class CVantrelDoc;
 
 class CVantrelView : public QTabWidget {
 public:
@@ -13,11 +13,11 @@ public:
 
 class CChildFrame : public QMdiSubWindow {
 public:
-    explicit CChildFrame(CTaskDocument& document, QWidget* parent = nullptr);
-    CTaskDocument& Document() const { return m_document; }
+    explicit CChildFrame(CVantrelDoc& document, QWidget* parent = nullptr);
+    CVantrelDoc& Document() const { return m_document; }
     CVantrelView* View() const { return m_view; }
 
 private:
-    CTaskDocument& m_document;
+    CVantrelDoc& m_document;
     CVantrelView* m_view;
 };

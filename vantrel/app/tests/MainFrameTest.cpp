@@ -3,6 +3,7 @@
 
 #include "platform/system/Clock.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 
@@ -100,7 +101,7 @@ TEST(MainFrame, DroppedDrawingIsAddedInABatchAndATextFileIsNot)
 {
     FrameRig rig;
     ASSERT_TRUE(rig.started);
-    CTaskDocument* task = rig.Frame().ActiveTask();
+    CVantrelDoc* task = rig.Frame().ActiveTask();
     ASSERT_NE(task, nullptr);
 
     const QString text = testkit::sandboxDir() + QStringLiteral("/notes.txt");
@@ -140,7 +141,11 @@ TEST(MainFrame, ClosingIsRefusedWhileTheEngineWorks)
     EXPECT_EQ(busy[0]->foreground().color().rgb(), qRgb(8, 56, 255));
 
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
+    // The task changed: closing asks to save it; Cancel keeps the frame, No closes without saving.
+    rig.prompts.messageAnswers = {sys::IDCANCEL, sys::IDNO};
+    EXPECT_FALSE(rig.Frame().close());
     EXPECT_TRUE(rig.Frame().close());
+    EXPECT_EQ(rig.prompts.asked.back().style & sys::MB_BUTTONMASK, unsigned(sys::MB_YESNOCANCEL));
     sys::setClock(nullptr);
 }
 

@@ -21,7 +21,6 @@ class CPrintSettingConfig;
 class CExportStepQueue;
 
 enum ExportStepKind : int { kStepPlotFile = 1, kStepDwg = 2, kStepPdf = 3, kStepLayoutPrint = 4 };
-enum ExportRunMessage : int { WM_EXPORT_TASK_DONE = 40903, WM_EXPORT_BEGIN = 40904 };
 
 // The output of a step (the print run, the DWG output). It must end by calling PostStepDone once, also
 // when it wrote nothing.
@@ -55,6 +54,10 @@ public:
 
 class CExportStepQueue {
 public:
+    // The run messages, kept inside the class: the task document's request side names the begin as well.
+    static constexpr int WM_EXPORT_TASK_DONE = 40903;
+    static constexpr int WM_EXPORT_BEGIN = 40904;
+
     explicit CExportStepQueue(CExportHost& host, CExportEvents* events = nullptr);
     ~CExportStepQueue();
     CExportStepQueue(const CExportStepQueue&) = delete;

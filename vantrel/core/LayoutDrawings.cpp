@@ -22,6 +22,9 @@ bool ShowsViewPort(const CInforDbObjectID& id, const CViewPort* viewPort)
 
 }  // namespace
 
+int CRemoveFileChoices::m_bDontAskAgain = 0;
+int CRemoveFileChoices::m_bRemoveFromTask = 0;
+
 int CLayoutDrawings::ReArrange(CReport* report) { return CSheetArrangement(m_layout).ReArrange(report); }
 
 bool CLayoutDrawings::IsReferenced(const CViewPort* viewPort) const
@@ -131,8 +134,10 @@ int CLayoutDrawings::MoveAwayDrawing(QList<CInforDbObjectID> ids, int reArrange)
     }
     for (const CInforDbObjectID& id : removed)
         m_layout.m_layoutList.removeAll(id);
-    if (!ids.isEmpty() && reArrange)
+    if (!ids.isEmpty() && reArrange) {
+        m_hover = {};
         ReArrange(nullptr);
+    }
     return int(ids.size());
 }
 
@@ -173,6 +178,62 @@ int CLayoutDrawings::OnRemoveDrawing(const CDrawingWindow* window, int reArrange
     if (reArrange && count > 0)
         ReArrange(nullptr);
     return count;
+}
+
+// Without a dialog to show (no user interface) nothing is removed unless the user asked not to be asked.
+bool CLayoutDrawings::Confirmed() const
+{
+    return CRemoveFileChoices::m_bDontAskAgain || (m_confirm && m_confirm());
+}
+
+void CLayoutDrawings::SelectionChanged() const
+{
+    if (m_selectionChanged)
+        m_selectionChanged();
+}
+
+void CLayoutDrawings::FinishRemoval()
+{
+    m_hover = {};
+    SweepUnreferencedViewPorts(Project(), this);
+    Project().Purge();
+    ReArrange(nullptr);
+    m_layout.Observer().DrawingListChanged();
+}
+
+void CLayoutDrawings::OnRemoveSelectedDrawing()
+{
+    if (!Confirmed())
+        return;
+    CDiggerReport report;
+    CDiggerContex context(&Project(), &report);
+    const QList<CInforDbObjectID> selection = m_layout.m_selectionList;
+    if (!selection.isEmpty()) {
+        RemoveDrawing(selection, CRemoveFileChoices::m_bRemoveFromTask, 1, &context);
+        m_layout.m_selectionList.clear();
+        SelectionChanged();
+    } else if (!m_hover.IsNull()) {
+        RemoveDrawing({m_hover}, CRemoveFileChoices::m_bRemoveFromTask, 1, &context);
+    }
+    FinishRemoval();
+}
+
+int CLayoutDrawings::MoveAwaySelectedDrawing(int)
+{
+    if (m_layout.m_selectionList.isEmpty())
+        return -1;
+    if (!Confirmed())
+        return 0;
+    for (const CInforDbObjectID& id : m_layout.m_selectionList) {
+        OpenWindow(id, 1);  // each must be a drawing window
+        if (HlSmartPtr<CInforObject> object = id.SafeOpenObject(1))
+            Project().RemoveInforObject(object.get());
+        m_layout.m_layoutList.removeAll(id);
+    }
+    m_layout.m_selectionList.clear();
+    SelectionChanged();
+    FinishRemoval();
+    return 1;
 }
 
 void CLayoutDrawings::PrepareCopyNum(long& number, int& mixed) const
@@ -219,11 +280,9 @@ int CLayoutDrawings::SetCopyNum(long number)
     }
     if (!changed)
         return 0;
-    SweepUnreferencedViewPorts(Project(), this);
-    Project().Purge();
-    ReArrange(nullptr);
-    m_layout.Observer().DrawingListChanged();
+    FinishRemoval();
     UnselectAll();
+    SelectionChanged();
     return 1;
 }
 

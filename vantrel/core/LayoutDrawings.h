@@ -14,13 +14,29 @@ class CDrawingWindow;
 class CReport;
 class CViewPort;
 
+// The remove dialog's choices, kept for the whole process and never stored: "不再提示" and
+// "从任务中彻底移除" (both clear when the program starts).
+struct CRemoveFileChoices {
+    static int m_bDontAskAgain;
+    static int m_bRemoveFromTask;
+};
+
 class CLayoutDrawings {
 public:
+    // Runs the remove dialog ("是否移除图纸？") on the process-wide choices; true for "是", which keeps
+    // the choices the user made.
+    using RemoveConfirmation = std::function<bool()>;
+
     // Removes the task's own windows (the task document's RemoveDrawing over a list of ids).
     using TaskRemoval = std::function<int(const QList<CInforDbObjectID>&, CDiggerContex*)>;
 
     explicit CLayoutDrawings(CLayoutModel& layout) : m_layout(layout) {}
     void SetTaskRemoval(TaskRemoval removal) { m_taskRemoval = std::move(removal); }
+    void SetRemoveConfirmation(RemoveConfirmation confirmation) { m_confirm = std::move(confirmation); }
+    // Told when code changed the selection (the task document redisplays the properties).
+    void SetSelectionChanged(std::function<void()> changed) { m_selectionChanged = std::move(changed); }
+    // The window under the mouse; null id for none.
+    void SetHoverWindow(const CInforDbObjectID& window) { m_hover = window; }
 
     CLayoutModel& Model() { return m_layout; }
     const QList<CInforDbObjectID>& LayoutList() const { return m_layout.m_layoutList; }
@@ -50,6 +66,13 @@ public:
     int OnRemoveDrawingDoc(const CDrawingDoc* document, int reArrange);
     int OnRemoveDrawing(const CDrawingWindow* window, int reArrange);
 
+    // The remove command (and the Delete key): after the dialog (unless asked not to), the selection, or
+    // else the window under the mouse, leaves the layout, with the task's own windows of the same drawings
+    // when the remove-from-task choice is set; then the sweep and a new arrangement.
+    void OnRemoveSelectedDrawing();
+    // The selection leaves the layout and the store; -1 for an empty selection, 0 when not confirmed, 1 done.
+    int MoveAwaySelectedDrawing(int);
+
     // The copy-number dialog's start values: the selected window's copy number, or mixed ("*") for several.
     void PrepareCopyNum(long& number, int& mixed) const;
     // Brings every selected drawing to the copy number; -1 for a number below 1 (refused, nothing
@@ -64,10 +87,16 @@ private:
     int MoveAwayDrawing(QList<CInforDbObjectID> ids, int reArrange);
     void RemoveLaidOut(const CInforDbObjectID& id);
     bool AddCopy(const CDrawingWindow& window);
+    bool Confirmed() const;
+    void FinishRemoval();
+    void SelectionChanged() const;
     CVantrelProject& Project() const { return m_layout.Project(); }
 
     CLayoutModel& m_layout;
     CExportRequests m_export;
     TaskRemoval m_taskRemoval;
+    RemoveConfirmation m_confirm;
+    std::function<void()> m_selectionChanged;
+    CInforDbObjectID m_hover;
     bool m_bUserAction = false;
 };

@@ -75,6 +75,7 @@ void CVantrelDoc::CreateLayoutView()
     m_pLayout->SetTaskRemoval([this](const QList<CInforDbObjectID>& ids, CDiggerContex* context) {
         return RemoveDrawing(ids, 1, context);
     });
+    m_pLayout->SetSelectionChanged([this] { UpdatePropDisplay(); });
 }
 
 QList<CInforDbObjectID>* CVantrelDoc::GetLayoutList()

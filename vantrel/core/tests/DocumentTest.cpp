@@ -318,3 +318,44 @@ TEST_F(DocumentTest, ClosingATaskStopsItsOwnExtractionFirst)
     frame.RunUntilIdle();
     EXPECT_EQ(task.GetDrawingFileCount(), atClose) << "nothing reaches the task once it closed";
 }
+
+TEST_F(DocumentTest, RemoveCommandAsksFirstAndTakesTheSelectionOrTheWindowUnderTheMouse)
+{
+    AddDocument(QStringLiteral("a.dxf"), 1);
+    AddDocument(QStringLiteral("b.dxf"), 1);
+    AddDocument(QStringLiteral("c.dxf"), 1);
+    CLayoutDrawings& layout = *doc.GetQuenmarView();
+    int asked = 0;
+    bool answer = false;
+    layout.SetRemoveConfirmation([&] {
+        ++asked;
+        return answer;
+    });
+    const QList<CInforDbObjectID> laidOut = LayoutList();
+
+    layout.SetHoverWindow(laidOut[0]);
+    layout.OnRemoveSelectedDrawing();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(LayoutList().size(), 3) << "declined: nothing changes";
+
+    answer = true;
+    layout.OnRemoveSelectedDrawing();
+    EXPECT_EQ(LayoutList(), (QList<CInforDbObjectID>{laidOut[1], laidOut[2]})) << "the window under the mouse";
+    EXPECT_EQ(doc.GetDrawingWindowCount(), 3) << "the task keeps its own windows";
+
+    CRemoveFileChoices::m_bDontAskAgain = 1;
+    CRemoveFileChoices::m_bRemoveFromTask = 1;
+    layout.SelectDrawing(laidOut[1]);
+    layout.OnRemoveSelectedDrawing();
+    EXPECT_EQ(asked, 2) << "not asked again";
+    EXPECT_EQ(LayoutList(), QList<CInforDbObjectID>{laidOut[2]});
+    EXPECT_EQ(doc.GetDrawingWindowCount(), 2) << "removed from the task too";
+    EXPECT_TRUE(layout.SelectionList().isEmpty());
+
+    EXPECT_EQ(layout.MoveAwaySelectedDrawing(0), -1);
+    layout.SelectDrawing(laidOut[2]);
+    EXPECT_EQ(layout.MoveAwaySelectedDrawing(0), 1);
+    EXPECT_TRUE(LayoutList().isEmpty());
+    CRemoveFileChoices::m_bDontAskAgain = 0;
+    CRemoveFileChoices::m_bRemoveFromTask = 0;
+}

@@ -186,6 +186,13 @@ int CVantrelDoc::IsSelected(const CDrawingWindow* window) const
     return m_project.m_selectedDrawingWindows.contains(window->ObjectId()) ? 2 : 0;
 }
 
+int CVantrelDoc::IsSelected(const CProductStructureNode* node) const
+{
+    return m_project.ContainsSelectedProductNode(node);
+}
+
+int CVantrelDoc::IsSelected(const CDrawingDoc* document) const { return m_project.ContainsSelectedDrawingDoc(document); }
+
 // ---- selection -------------------------------------------------------------------------------------------
 
 void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace, int update, CDiggerContex* context)

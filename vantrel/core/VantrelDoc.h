@@ -15,6 +15,7 @@ class CDrawingWindow;
 class CInforObject;
 class CLayoutDrawings;
 class CLayoutModel;
+class CProductStructureNode;
 class CTaskFrame;
 
 class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument {
@@ -67,6 +68,8 @@ public:
     int IsDrawingDisablePrinted(const CDrawingWindow* window) const;
     int IsAllDrawingsAddedToQuenmar() const;
     int IsSelected(const CDrawingWindow* window) const;
+    int IsSelected(const CProductStructureNode* node) const;
+    int IsSelected(const CDrawingDoc* document) const;
 
     // Selection.
     void SelectDrawing(const QList<CInforDbObjectID>& ids, int replace, int update, CDiggerContex* context);

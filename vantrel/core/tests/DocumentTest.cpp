@@ -163,7 +163,13 @@ TEST_F(DocumentTest, RemoveFromTaskTakesTheTasksOwnWindowsToo)
     EXPECT_EQ(doc.GetQuenmarView()->RemoveDrawing({layoutBefore.first()}, 1, 1, nullptr), 1);
     EXPECT_EQ(LayoutList(), QList<CInforDbObjectID>{layoutBefore.last()});
     EXPECT_EQ(doc.GetDrawingWindowCount(), 1);
+    const CInforDbObjectID bId = doc.Project().m_drawingDocs.last();
+    doc.SelectDrawingDoc({bId, bId}, 0, 0, nullptr);
+    EXPECT_EQ(doc.Project().m_selectedDrawingDocs, QList<CInforDbObjectID>{bId});
+    EXPECT_EQ(doc.IsSelected(HlSmartPtr<CDrawingDoc>(bId.SafeOpenObject(0)).get()), 1);
+    EXPECT_EQ(doc.RemoveDrawingDoc(dir.filePath(QStringLiteral("B.DXF"))), 0) << "one rule: letter case counts";
     EXPECT_EQ(doc.RemoveDrawingDoc(dir.filePath(QStringLiteral("b.dxf"))), 1);
+    EXPECT_TRUE(doc.Project().m_selectedDrawingDocs.isEmpty());
     EXPECT_TRUE(LayoutList().isEmpty());
     EXPECT_EQ(doc.GetDrawingFileCount(), 1);
 }

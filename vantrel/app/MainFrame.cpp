@@ -1,6 +1,8 @@
 #include "vantrel/app/MainFrame.h"
 
+#include "platform/framework/HlError.h"
 #include "platform/framework/OutputLine.h"
+#include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/system/Prompt.h"
@@ -388,14 +390,29 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     return document;
 }
 
-CVantrelDoc* CMainFrame::NewTask()
+// A task whose making or reading throws gets no tab; the reason goes to the output pane.
+CVantrelDoc* CMainFrame::MakeTask(const QString& title, const std::function<bool(CVantrelDoc&)>& start,
+                                  const char* operation)
 {
     auto task = std::make_unique<CVantrelDoc>(this);
-    task->SetTitle(QStringLiteral("Task%1").arg(m_nextTaskNumber++));
-    task->CreateLayoutView();
-    if (!task->OnNewDocument())
+    task->SetTitle(title);
+    try {
+        task->CreateLayoutView();
+        if (!start(*task))
+            return nullptr;
+    } catch (const HlError& error) {
+        CDiggerReport report;
+        report.addRecord(error.Code(), error.Text(), QString::fromLatin1(operation));
+        report.Flush();
         return nullptr;
+    }
     return AddTask(std::move(task));
+}
+
+CVantrelDoc* CMainFrame::NewTask()
+{
+    return MakeTask(QStringLiteral("Task%1").arg(m_nextTaskNumber++), [](CVantrelDoc& task) { return task.OnNewDocument(); },
+                    "CVantrelDoc::OnNewDocument");
 }
 
 CVantrelDoc* CMainFrame::OpenTask(const QString& path)
@@ -407,12 +424,8 @@ CVantrelDoc* CMainFrame::OpenTask(const QString& path)
             return &open;
         }
     }
-    auto task = std::make_unique<CVantrelDoc>(this);
-    task->SetTitle(QFileInfo(path).fileName());
-    task->CreateLayoutView();
-    if (!task->OnOpenDocument(path))
-        return nullptr;
-    return AddTask(std::move(task));
+    return MakeTask(QFileInfo(path).fileName(), [&](CVantrelDoc& task) { return task.OnOpenDocument(path); },
+                    "CVantrelDoc::OnOpenDocument");
 }
 
 CVantrelDoc* CMainFrame::ActiveTask() const

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,7 @@ private:
     void OnHelp();
     void OnSubWindowActivated(QMdiSubWindow* window);
     CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
+    CVantrelDoc* MakeTask(const QString& title, const std::function<bool(CVantrelDoc&)>& start, const char* operation);
     bool SaveModifiedTasks();
     void UpdateTabToolTips();
     void AppendLines(const QList<OutputLine>& lines);

@@ -3,6 +3,7 @@
 
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/ShellRegistration.h"
+#include "vantrel/core/VantrelDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,31 @@ TEST(Startup, AutomationStartMakesNoTaskAndAPlainStartMakesOne)
     ASSERT_EQ(app.InitInstance({}), CVantrelApp::Start::Run);
     EXPECT_EQ(app.MainFrame()->GetDocCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(CShellRegistration::DesktopFile()));  // every start keeps the open command
+}
+
+// The sample task opens with its drawings; a task file without print settings makes no task, and given on
+// the command line it ends the program (its reason is written to the output pane).
+TEST(Startup, TaskFileOnTheCommandLine)
+{
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    const QString folder = ProgramFolder(QStringLiteral("open"), true);
+    const QString sources = testkit::sourceDir() + QStringLiteral("/vantrel/app/");
+    QDir::setCurrent(testkit::sourceDir());  // the sample names its drawings from the repository root
+    {
+        CVantrelApp app(folder, QStringLiteral("/opt/vantrel/vantrel"));
+        ASSERT_EQ(app.InitInstance({sources + QStringLiteral("samples/sample.vnt")}), CVantrelApp::Start::Run);
+        ASSERT_EQ(app.MainFrame()->GetDocCount(), 1);
+        EXPECT_EQ(app.MainFrame()->ActiveTask()->GetDrawingFileCount(), 2);
+        EXPECT_EQ(app.MainFrame()->ActiveTask()->GetDrawingWindowCount(), 3);
+        EXPECT_EQ(app.MainFrame()->ActiveTask()->GetTitle(), QStringLiteral("sample.vnt"));
+    }
+    CVantrelApp app(folder, QStringLiteral("/opt/vantrel/vantrel"));
+    EXPECT_EQ(app.InitInstance({sources + QStringLiteral("tests/fixtures/no-print-settings.vnt")}),
+              CVantrelApp::Start::Failed);
+    EXPECT_EQ(app.MainFrame()->GetDocCount(), 0);
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ for t in tools/*/run-sample.sh; do
 done
 
 program=${VANTREL:-build/bin/vantrel}
-task=tools/vnt-dump/samples/task.vnt
+task=vantrel/app/samples/sample.vnt
 [ -x "$program" ] || { echo "run.sh: $program was not built" >&2; exit 1; }
 if [ -n "${DISPLAY:-}" ]; then
   exec "$program" "$task"

@@ -4,6 +4,7 @@
 #include "platform/framework/UserPreference.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/layout/export/ExportAbort.h"
+#include "vantrel/layout/export/OutputNaming.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,6 +171,25 @@ TEST_F(QueueTest, StepTypeWithoutOutputEndsAtOnce)
     PumpAll();
     EXPECT_EQ(log, (QStringList{"A: BeginExport A", "A: EndExport A"}));
     EXPECT_FALSE(bare.IsRunActive());
+}
+
+TEST_F(QueueTest, EveryStepMapsWantedFoldersAfresh)
+{
+    QTemporaryDir dir;
+    const QString wanted = dir.filePath("out");
+    QDir().mkpath(wanted);
+    QStringList given;
+    step.action = [&](CExportStepQueue&, int) {
+        for (int task = 0; task < 2; ++task) {
+            QString folder;
+            COutputNaming::Process().MakeUniqueOutputFolder(folder, wanted, QStringLiteral("版"));
+            QDir().mkpath(folder);
+            given.append(folder);
+        }
+    };
+    queue.ExportDrawing(0x1 | 0x2);
+    PumpAll();
+    EXPECT_EQ(given, (QStringList{wanted + "_1版", wanted + "_1版", wanted + "_2版", wanted + "_2版"}));
 }
 
 TEST_F(QueueTest, TaskDescription)

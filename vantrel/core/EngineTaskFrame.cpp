@@ -14,9 +14,9 @@ CEngineTaskFrame::~CEngineTaskFrame() { m_engine.Cancel(true); }
 
 void CEngineTaskFrame::PostDiggerTask(const CDiggerTask& task)
 {
-    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
-        ++m_outstanding[task.m_pContex->m_pTaskDocument];
-    m_batch.PostDiggerTask(task);
+    const CDiggerTaskDocument* document = task.m_pContex ? task.m_pContex->m_pTaskDocument : nullptr;
+    if (m_batch.PostDiggerTask(task) >= 0 && document)  // a refused task gets no done message
+        ++m_outstanding[document];
 }
 
 void CEngineTaskFrame::OnTaskDone(CDiggerTask& task)

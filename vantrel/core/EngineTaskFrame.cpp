@@ -26,6 +26,14 @@ void CEngineTaskFrame::OnTaskDone(CDiggerTask& task)
     m_batch.OnTaskDone(task);
 }
 
+// Batch-done comes after the last task of the batch, and one batch runs at a time: nothing is outstanding
+// any more, also of tasks a cancel dropped without a done message.
+void CEngineTaskFrame::OnTasksDone(CDiggerTaskDocument* client)
+{
+    m_outstanding.clear();
+    m_batch.OnTasksDone(client);
+}
+
 bool CEngineTaskFrame::IsOpenTaskDocument(const CDiggerTaskDocument* document) const
 {
     return m_open.contains(document);

@@ -51,7 +51,7 @@ private:
     void FireEndExecuteTask(const QString&) override {}
 
     void OnTaskDone(CDiggerTask& task) override;
-    void OnTasksDone(CDiggerTaskDocument* client) override { m_batch.OnTasksDone(client); }
+    void OnTasksDone(CDiggerTaskDocument* client) override;
     void OnTasksCanseled(CDiggerTaskDocument* client) override { m_batch.OnTasksCanseled(client); }
 
     CDiggerMessageQueue m_mailbox;  // outlives the engine

@@ -5,8 +5,11 @@
 #include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
 #include "platform/system/Prompt.h"
+#include "vantrel/app/AboutDlg.h"
 #include "vantrel/app/AutoApp.h"
+#include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/VantrelDoc.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -137,12 +141,29 @@ void CMainFrame::CreateMenus()
         if (auto path = sys::prompts().openFileName(QString(), QString(), QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||")))
             OpenTask(*path);
     });
+    newTask->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* save = AddCommand(file, 57603, "保存(&S)");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] {
+        if (CVantrelDoc* task = ActiveTask())
+            task->OnFileSave();
+        UpdateTabToolTips();
+    });
+    connect(AddCommand(file, 57604, "另存为(&A)..."), &QAction::triggered, this, [this] {
+        if (CVantrelDoc* task = ActiveTask())
+            task->OnFileSaveAs();
+        UpdateTabToolTips();
+    });
     file->addSeparator();
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
     m_viewMenu = menuBar()->addMenu(CResourceString(1002, "视图(&V)"));
     QMenu* help = menuBar()->addMenu(CResourceString(1003, "帮助(&H)"));
     connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
+    connect(AddCommand(help, 57664, "关于 Vantrel(&A)..."), &QAction::triggered, this, [this] {
+        CAboutDlg(this).exec();
+    });
 
     QToolBar* standard = addToolBar(CResourceString(158, "标准"));
     standard->setObjectName(QStringLiteral("59392"));
@@ -481,6 +502,20 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     }
     m_lastActive = window;
     UpdateTabToolTips();
+    OnViewActivate(static_cast<CChildFrame*>(window)->Document());
+}
+
+// A task becomes active: its units system becomes the current one, the properties pane shows its selection
+// and the watermark pictures follow its print settings.
+void CMainFrame::OnViewActivate(CVantrelDoc& task)
+{
+    const HlSmartPtr<CPrintSettingConfig> print(task.Project().PrintSettingConfig().SafeOpenObject(0));
+    if (!print)
+        return;
+    CSharedGlobals::SetCurrentUnitsSystem(print->m_nUnit);
+    OnCurUnitsSystemChange();
+    task.UpdatePropDisplay();
+    RefreshWaterMarkForTask(*print, MainUserPreference::m_cPrintSettingConfig);
 }
 
 // ---- dropped files --------------------------------------------------------------------------------------

@@ -118,6 +118,7 @@ private:
     QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
     void OnHelp();
     void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnViewActivate(CVantrelDoc& task);
     CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
     CVantrelDoc* MakeTask(const QString& title, const std::function<bool(CVantrelDoc&)>& start, const char* operation);
     bool SaveModifiedTasks();

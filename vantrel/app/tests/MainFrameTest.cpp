@@ -2,7 +2,10 @@
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "platform/system/Clock.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/app/WaterMark.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QThread>
 
 using namespace apptest;
@@ -162,6 +166,31 @@ TEST(MainFrame, ClosingIsRefusedWhileAnAutomationClientHoldsTheApplication)
     EXPECT_EQ(client.exits, 1);
     rig.app.RemoveAutoApp(&client);
     EXPECT_TRUE(rig.Frame().close());
+}
+
+// A task that becomes active brings its units system and its watermark picture (made from its own print
+// settings, here copied from the user's defaults when the task was made).
+TEST(MainFrame, ActivatingATaskTakesItsUnitsAndWatermark)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    QImage picture(30, 10, QImage::Format_ARGB32);
+    picture.fill(qRgb(255, 0, 0));
+    const QString file = testkit::sandboxDir() + QStringLiteral("/mark.png");
+    ASSERT_TRUE(picture.save(file));
+    const CPrintSettingConfig saved = MainUserPreference::m_cPrintSettingConfig;
+    MainUserPreference::m_cPrintSettingConfig.m_nUnit = 0;
+    MainUserPreference::m_cPrintSettingConfig.m_cWaterMarkConfig.m_nWaterMarkType = 1;
+    MainUserPreference::m_cPrintSettingConfig.m_cWaterMarkConfig.m_strPictureFile = file;
+
+    ASSERT_NE(rig.Frame().NewTask(), nullptr);
+    EXPECT_EQ(CSharedGlobals::GetCurrentUnitsSystem(), 0);
+    ASSERT_NE(CSharedGlobals::GetWaterMarkBitmap(1), nullptr);
+    EXPECT_EQ(CSharedGlobals::GetWaterMarkBitmap(1)->size(), QSize(10, 30));
+
+    MainUserPreference::m_cPrintSettingConfig = saved;
+    CSharedGlobals::SetCurrentUnitsSystem(1);
+    FreeWaterMarkBitmap();
 }
 
 }  // namespace

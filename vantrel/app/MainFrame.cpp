@@ -11,6 +11,7 @@
 #include "vantrel/app/AutoApp.h"
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
+#include "vantrel/app/ViewKindLayout.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
@@ -74,6 +75,7 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDig
     CreateMenus();
     CreateStatusBar();
     CreateDockingWindows();
+    UpdateViewRelativeToolbarAndMenu();
     SetHostMainWindow(this);
 }
 
@@ -98,7 +100,7 @@ void CMainFrame::CreateDockingWindows()
     m_output = new COutputWnd(this);
     m_output->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("output"))));
     addDockWidget(Qt::BottomDockWidgetArea, m_output);
-    QDockWidget* list = AddPlaceholderPane(171, 40066, "图纸列表", Qt::LeftDockWidgetArea);
+    QDockWidget* list = m_drawingList = AddPlaceholderPane(171, 40066, "图纸列表", Qt::LeftDockWidgetArea);
     list->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("drawinglist"))));
     m_properties = new CPropertiesWnd(this);
     addDockWidget(Qt::LeftDockWidgetArea, m_properties);
@@ -106,8 +108,8 @@ void CMainFrame::CreateDockingWindows()
     resizeDocks({list, m_properties}, {200, 200}, Qt::Vertical);
     resizeDocks({list, m_output}, {260, 160}, Qt::Horizontal);
     resizeDocks({m_output}, {160}, Qt::Vertical);
-    QDockWidget* node = AddPlaceholderPane(179, 178, "节点属性", Qt::RightDockWidgetArea);
-    QDockWidget* table = AddPlaceholderPane(185, 123, "信息浏览", Qt::RightDockWidgetArea);
+    QDockWidget* node = m_nodeProperties = AddPlaceholderPane(179, 178, "节点属性", Qt::RightDockWidgetArea);
+    QDockWidget* table = m_informationTables = AddPlaceholderPane(185, 123, "信息浏览", Qt::RightDockWidgetArea);
     tabifyDockWidget(node, table);
     // The view menu's toggles, checked while their pane is visible.
     const std::pair<QDockWidget*, int> toggles[] = {
@@ -117,9 +119,6 @@ void CMainFrame::CreateDockingWindows()
         toggle->setObjectName(QString::number(id));
         m_viewMenu->addAction(toggle);
     }
-    // The two information panes show with the browser and BOM views.
-    node->hide();
-    table->hide();
 }
 
 QDockWidget* CMainFrame::AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area)
@@ -165,7 +164,7 @@ void CMainFrame::CreateMenus()
         CAboutDlg(this).exec();
     });
 
-    QToolBar* standard = addToolBar(CResourceString(158, "标准"));
+    QToolBar* standard = m_standardBar = addToolBar(CResourceString(158, "标准"));
     standard->setObjectName(QStringLiteral("59392"));
     standard->addAction(newTask);
     standard->addAction(open);
@@ -173,6 +172,15 @@ void CMainFrame::CreateMenus()
     cancel->setObjectName(QStringLiteral("156"));
     connect(cancel, &QAction::triggered, this, [this] { OnCancelTasks(); });
     standard->addAction(cancel);
+
+    m_browseBar = addToolBar(CResourceString(217, "图纸浏览"));
+    m_browseBar->setObjectName(QStringLiteral("59394"));
+    QAction* cancelPreview = AddCommand(m_browseBar, 129, "取消预览");
+    connect(cancelPreview, &QAction::triggered, this, [this] { m_gate.OnCancelPreview(); });
+    m_browseBar->hide();
+    m_bomBar = addToolBar(CResourceString(218, "BOM"));
+    m_bomBar->setObjectName(QStringLiteral("59395"));
+    m_bomBar->hide();
 }
 
 void CMainFrame::CreateStatusBar()
@@ -215,6 +223,27 @@ void CMainFrame::SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties)
         grid->SetValue(p, values[p]);
         if (p >= CDrawingPropGridCtrl::kScale)
             grid->EnableProperty(p, properties != nullptr);  // editable while drawings are shown
+    }
+}
+
+void CMainFrame::UpdateViewRelativeToolbarAndMenu()
+{
+    CVantrelDoc* task = ActiveTask();
+    int kind = kOtherView;
+    if (CChildFrame* frame = ActiveChildFrame(); frame && frame->View()->currentIndex() == 1)
+        kind = kBrowserView;
+    if (kind == m_lastViewKind)
+        return;
+    m_lastViewKind = kind;
+    const ViewKindLayout layout = LayoutForViewKind(kind, task && task->Project().m_bDigInformation);
+    m_standardBar->setVisible(layout.standardToolBar);
+    m_browseBar->setVisible(layout.browseToolBar);
+    m_bomBar->setVisible(layout.bomToolBar);
+    m_drawingList->show();
+    m_properties->show();
+    if (layout.informationPanes) {
+        m_nodeProperties->setVisible(*layout.informationPanes);
+        m_informationTables->setVisible(*layout.informationPanes);
     }
 }
 
@@ -405,6 +434,7 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     m_tasks.push_back(std::move(task));
     auto* frame = new CChildFrame(*document);
     m_mdi->addSubWindow(frame);
+    connect(frame->View(), &QTabWidget::currentChanged, this, [this] { UpdateViewRelativeToolbarAndMenu(); });
     frame->showMaximized();
     m_mdi->setActiveSubWindow(frame);
     UpdateTabToolTips();
@@ -449,11 +479,16 @@ CVantrelDoc* CMainFrame::OpenTask(const QString& path)
                     "CVantrelDoc::OnOpenDocument");
 }
 
+// The active task's window; the current one while the frame itself is not the active window.
+CChildFrame* CMainFrame::ActiveChildFrame() const
+{
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    return dynamic_cast<CChildFrame*>(window ? window : m_mdi->currentSubWindow());
+}
+
 CVantrelDoc* CMainFrame::ActiveTask() const
 {
-    auto* frame = dynamic_cast<CChildFrame*>(m_mdi->activeSubWindow());
-    if (!frame)
-        frame = dynamic_cast<CChildFrame*>(m_mdi->currentSubWindow());
+    CChildFrame* frame = ActiveChildFrame();
     return frame ? &frame->Document() : nullptr;
 }
 
@@ -503,6 +538,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     m_lastActive = window;
     UpdateTabToolTips();
     OnViewActivate(static_cast<CChildFrame*>(window)->Document());
+    UpdateViewRelativeToolbarAndMenu();
 }
 
 // A task becomes active: its units system becomes the current one, the properties pane shows its selection

@@ -30,6 +30,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class QToolBar;
 
 // The browser render engine joins with the browser view; until then it is always idle.
 class CIdleBrowserEngine : public CBrowserEngineControl {
@@ -72,6 +73,7 @@ public:
     CVantrelDoc* NewTask();
     CVantrelDoc* OpenTask(const QString& path);
     CVantrelDoc* ActiveTask() const;
+    CChildFrame* ActiveChildFrame() const;
     int GetDocCount() const { return int(m_tasks.size()); }
     // Dropped files: the first one is added to the active task when it is a drawing; without a task each
     // file is opened as a task.
@@ -119,6 +121,8 @@ private:
     void OnHelp();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnViewActivate(CVantrelDoc& task);
+    // Toolbars and panes after the kind of the active view; nothing when the kind is unchanged.
+    void UpdateViewRelativeToolbarAndMenu();
     CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
     CVantrelDoc* MakeTask(const QString& title, const std::function<bool(CVantrelDoc&)>& start, const char* operation);
     bool SaveModifiedTasks();
@@ -161,6 +165,13 @@ private:
     CPropertiesWnd* m_properties = nullptr;
     CMultiProgressBarDlg* m_progressDlg = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QToolBar* m_standardBar = nullptr;
+    QToolBar* m_browseBar = nullptr;
+    QToolBar* m_bomBar = nullptr;
+    QDockWidget* m_drawingList = nullptr;
+    QDockWidget* m_nodeProperties = nullptr;
+    QDockWidget* m_informationTables = nullptr;
+    int m_lastViewKind = -1;  // so the first call always lays the frame out
     QLabel* m_statusText = nullptr;
     QProgressBar* m_statusBar = nullptr;
     std::vector<std::unique_ptr<CVantrelDoc>> m_tasks;

@@ -5,6 +5,7 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/app/VantrelView.h"
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
@@ -191,6 +192,33 @@ TEST(MainFrame, ActivatingATaskTakesItsUnitsAndWatermark)
     MainUserPreference::m_cPrintSettingConfig = saved;
     CSharedGlobals::SetCurrentUnitsSystem(1);
     FreeWaterMarkBitmap();
+}
+
+// The browser tab brings the browse toolbar and, for a task that extracts information, the two information
+// panes; the layout tab brings the standard toolbar back and hides them.
+TEST(MainFrame, ToolbarsAndPanesFollowTheActiveView)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    ASSERT_NE(frame.ActiveChildFrame(), nullptr);
+    CVantrelView* view = frame.ActiveChildFrame()->View();
+    auto visible = [&](const char* name) { return frame.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); };
+    EXPECT_TRUE(visible("59392"));
+    EXPECT_FALSE(visible("59394"));
+    EXPECT_FALSE(visible("179"));
+
+    view->setCurrentIndex(1);
+    EXPECT_FALSE(visible("59392"));
+    EXPECT_TRUE(visible("59394"));
+    EXPECT_TRUE(visible("179"));
+    EXPECT_TRUE(visible("185"));
+    EXPECT_TRUE(visible("171"));
+
+    view->setCurrentIndex(0);
+    EXPECT_TRUE(visible("59392"));
+    EXPECT_FALSE(visible("59394"));
+    EXPECT_FALSE(visible("179"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "vantrel/app/CommandLine.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/ShellRegistration.h"
+#include "vantrel/app/ViewKindLayout.h"
 #include "vantrel/app/WaterMark.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,20 @@ TEST(DroppedFiles, DrawingExtensionsInAnyCase)
     EXPECT_TRUE(CMainFrame::IsDroppableDrawing("/d/b.osd"));
     EXPECT_FALSE(CMainFrame::IsDroppableDrawing("/d/notes.txt"));
     EXPECT_FALSE(CMainFrame::IsDroppableDrawing("/d/a.vnt"));
+}
+
+TEST(ViewKindLayout, ToolbarsAndInformationPanesByKind)
+{
+    const ViewKindLayout other = LayoutForViewKind(kOtherView, true);
+    EXPECT_TRUE(other.standardToolBar && !other.browseToolBar && !other.bomToolBar);
+    EXPECT_EQ(other.informationPanes, false);
+    const ViewKindLayout browser = LayoutForViewKind(kBrowserView, false);
+    EXPECT_TRUE(!browser.standardToolBar && browser.browseToolBar && !browser.bomToolBar);
+    EXPECT_FALSE(browser.informationPanes.has_value());  // left as the previous view left them
+    EXPECT_EQ(LayoutForViewKind(kBrowserView, true).informationPanes, true);
+    const ViewKindLayout bom = LayoutForViewKind(kBomView, false);
+    EXPECT_TRUE(!bom.standardToolBar && !bom.browseToolBar && bom.bomToolBar);
+    EXPECT_EQ(bom.informationPanes, true);
 }
 
 class WaterMarkTest : public ::testing::Test {

@@ -25,7 +25,14 @@ bool ShowsViewPort(const CInforDbObjectID& id, const CViewPort* viewPort)
 int CRemoveFileChoices::m_bDontAskAgain = 0;
 int CRemoveFileChoices::m_bRemoveFromTask = 0;
 
-int CLayoutDrawings::ReArrange(CReport* report) { return CSheetArrangement(m_layout).ReArrange(report); }
+int CLayoutDrawings::ReArrange(CReport* report)
+{
+    if (m_export.IsRunActive()) {
+        m_export.RequestReArrange();
+        return 1;
+    }
+    return CSheetArrangement(m_layout).ReArrange(report);
+}
 
 bool CLayoutDrawings::IsReferenced(const CViewPort* viewPort) const
 {
@@ -203,7 +210,7 @@ void CLayoutDrawings::FinishRemoval()
 
 void CLayoutDrawings::OnRemoveSelectedDrawing()
 {
-    if (!Confirmed())
+    if (!m_export.TryChangeLayout() || !Confirmed())
         return;
     CDiggerReport report;
     CDiggerContex context(&Project(), &report);
@@ -222,7 +229,7 @@ int CLayoutDrawings::MoveAwaySelectedDrawing(int)
 {
     if (m_layout.m_selectionList.isEmpty())
         return -1;
-    if (!Confirmed())
+    if (!m_export.TryChangeLayout() || !Confirmed())
         return 0;
     for (const CInforDbObjectID& id : m_layout.m_selectionList) {
         OpenWindow(id, 1);  // each must be a drawing window
@@ -253,6 +260,8 @@ int CLayoutDrawings::SetCopyNum(long number)
 {
     if (number < 1)
         return -1;
+    if (!m_export.TryChangeLayout())
+        return 0;
     bool changed = false;
     const QList<CInforDbObjectID> selection = m_layout.m_selectionList;
     for (const CInforDbObjectID& id : selection) {

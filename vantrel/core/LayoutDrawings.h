@@ -2,9 +2,10 @@
 // The layout view's handling of its drawings, kept apart from the widget: windows entering the layout
 // (the layout's own copies in the task store), leaving it alone or with the task's windows of the same
 // drawings, copy numbers, the sweep of drawing files nothing shows any more, and the selection queries
-// the task document asks. Works on the layout model the view holds.
-#include "vantrel/core/ExportRequests.h"
+// the task document asks. Works on the layout model the view holds, with the view's export-step queue:
+// while a run is active the layout commands are refused and re-arrangements wait for its end.
 #include "vantrel/layout/LayoutModel.h"
+#include "vantrel/layout/export/LayoutExportHost.h"
 
 #include <functional>
 
@@ -30,7 +31,10 @@ public:
     // Removes the task's own windows (the task document's RemoveDrawing over a list of ids).
     using TaskRemoval = std::function<int(const QList<CInforDbObjectID>&, CDiggerContex*)>;
 
-    explicit CLayoutDrawings(CLayoutModel& layout) : m_layout(layout) {}
+    // `title` gives the task's title to the export queue; `events` are the task's automation events.
+    explicit CLayoutDrawings(CLayoutModel& layout, std::function<QString()> title = {},
+                             CExportEvents* events = nullptr)
+        : m_layout(layout), m_exportHost(layout, std::move(title)), m_export(m_exportHost, events) {}
     void SetTaskRemoval(TaskRemoval removal) { m_taskRemoval = std::move(removal); }
     void SetRemoveConfirmation(RemoveConfirmation confirmation) { m_confirm = std::move(confirmation); }
     // Told when code changed the selection (the task document redisplays the properties).
@@ -41,9 +45,10 @@ public:
     CLayoutModel& Model() { return m_layout; }
     const QList<CInforDbObjectID>& LayoutList() const { return m_layout.m_layoutList; }
     const QList<CInforDbObjectID>& SelectionList() const { return m_layout.m_selectionList; }
-    CExportRequests& ExportQueue() { return m_export; }
+    CExportStepQueue& ExportQueue() { return m_export; }
 
-    // Arranges the sheets again; 1 when every window found a paper.
+    // Arranges the sheets again; 1 when every window found a paper. During the task's export run the
+    // steps hold the sheets: the arrangement is made once after the run (without a report), and 1 given.
     int ReArrange(CReport* report);
 
     // Some laid-out window shows the view port.
@@ -70,13 +75,15 @@ public:
     // else the window under the mouse, leaves the layout, with the task's own windows of the same drawings
     // when the remove-from-task choice is set; then the sweep and a new arrangement.
     void OnRemoveSelectedDrawing();
-    // The selection leaves the layout and the store; -1 for an empty selection, 0 when not confirmed, 1 done.
+    // The selection leaves the layout and the store; -1 for an empty selection, 0 when not confirmed or
+    // refused during the export run, 1 done.
     int MoveAwaySelectedDrawing(int);
 
     // The copy-number dialog's start values: the selected window's copy number, or mixed ("*") for several.
     void PrepareCopyNum(long& number, int& mixed) const;
     // Brings every selected drawing to the copy number; -1 for a number below 1 (refused, nothing
-    // changes), else 1 when the layout changed (swept, arranged, selection cleared) and 0 when not.
+    // changes), else 1 when the layout changed (swept, arranged, selection cleared) and 0 when not (also
+    // when refused during the export run).
     int SetCopyNum(long number);
 
     // Removes the task's drawing files none of whose view ports is shown by the layout or the product
@@ -93,7 +100,8 @@ private:
     CVantrelProject& Project() const { return m_layout.Project(); }
 
     CLayoutModel& m_layout;
-    CExportRequests m_export;
+    CLayoutExportHost m_exportHost;
+    CExportStepQueue m_export;
     TaskRemoval m_taskRemoval;
     RemoveConfirmation m_confirm;
     std::function<void()> m_selectionChanged;

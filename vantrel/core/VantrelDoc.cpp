@@ -71,7 +71,8 @@ void CVantrelDoc::CreateLayoutView()
     if (m_pLayout)
         return;
     m_pLayoutModel = std::make_unique<CLayoutModel>(m_project);
-    m_pLayout = std::make_unique<CLayoutDrawings>(*m_pLayoutModel);
+    m_pLayout = std::make_unique<CLayoutDrawings>(*m_pLayoutModel, [this] { return m_strTitle; },
+                                                  static_cast<CExportEvents*>(this));
     m_pLayout->SetTaskRemoval([this](const QList<CInforDbObjectID>& ids, CDiggerContex* context) {
         return RemoveDrawing(ids, 1, context);
     });
@@ -247,7 +248,7 @@ void CVantrelDoc::UpdatePropDisplay()
 
 void CVantrelDoc::setSortOrder(int order)
 {
-    if (m_pLayout)
+    if (m_pLayout && m_pLayout->ExportQueue().TryChangeLayout())
         CSheetArrangement(m_pLayout->Model()).SetSortOrder(order);
 }
 

@@ -6,7 +6,9 @@
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/engine/DiggerTaskDocument.h"
+#include "vantrel/layout/export/ExportStepQueue.h"
 
+#include <functional>
 #include <memory>
 
 class CDiggerContex;
@@ -18,7 +20,7 @@ class CLayoutModel;
 class CProductStructureNode;
 class CTaskFrame;
 
-class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument {
+class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument, private CExportEvents {
 public:
     enum DRAWINGLISTTYPE { kDrawingWindowList = 0, kLayoutList = 1, kPrintedList = 2 };
     // Change bits of ApplyConfigs, one per configuration kind.
@@ -110,14 +112,22 @@ public:
     // Life cycle (VantrelDocFile.cpp).
     bool OnNewDocument();
     bool OnOpenDocument(const QString& path);
-    void OnCloseDocument();
+    // Closes the task: at once, or once the task's export run has ended (its step told to abort); then
+    // `closed` is called, which may destroy the document.
+    void OnCloseDocument(std::function<void()> closed = {});
     // True when the task file was written completely.
     bool SaveDoc(const QString& path);
     void OnFileSave();
     void OnFileSaveAs();
+    // Option bits 1 PDF, 2 plot files, 4 DWG, run by the layout view's export-step queue (waiting while
+    // any task's run is active); nothing without a layout view.
     int ExportDrawing(unsigned options);
 
 private:
+    // CExportEvents: the frame has the begin event only.
+    void BeginExport(const QString& title) override;
+    void EndExport(const QString&) override {}
+    void closeNow();
     void copyConfigsToDefaults();
     bool saveAndTakePath(const QString& path);
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);

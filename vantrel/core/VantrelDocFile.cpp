@@ -77,7 +77,20 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
-void CVantrelDoc::OnCloseDocument()
+void CVantrelDoc::OnCloseDocument(std::function<void()> closed)
+{
+    auto close = [this, closed = std::move(closed)] {
+        closeNow();
+        if (closed)
+            closed();
+    };
+    if (m_pLayout)
+        m_pLayout->ExportQueue().RequestClose(std::move(close));
+    else
+        close();
+}
+
+void CVantrelDoc::closeNow()
 {
     if (m_pFrame) {
         m_pFrame->StopExtraction(this);
@@ -132,12 +145,13 @@ void CVantrelDoc::OnFileSaveAs()
 // Without a layout view there is nothing to run the steps: nothing is queued.
 int CVantrelDoc::ExportDrawing(unsigned options)
 {
-    if (!m_pLayout)
-        return 0;
-    for (int step : ExportStepsForOptions(options))
-        m_pLayout->ExportQueue().AppendStep(step);
-    if (m_pFrame)
-        m_pFrame->FireBeginExport(m_strTitle);
-    m_pLayout->ExportQueue().PostBegin();
+    if (m_pLayout)
+        m_pLayout->ExportQueue().ExportDrawing(options);
     return 0;
+}
+
+void CVantrelDoc::BeginExport(const QString& title)
+{
+    if (m_pFrame)
+        m_pFrame->FireBeginExport(title);
 }

@@ -1,13 +1,16 @@
 // The task document: adding with duplicates, saving and reopening, damaged and refused files, removing,
-// copy numbers and export requests.
+// copy numbers and export requests held while another task's run is active.
 #include "DocFixture.h"
 
 #include "platform/testkit/TestEnv.h"
 #include "platform/framework/UserPreference.h"
 #include "platform/framework/ViewPort.h"
 #include "vantrel/core/EngineTaskFrame.h"
+#include "vantrel/layout/export/ExportAbort.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <tuple>
 
 using namespace doctest;
 
@@ -225,14 +228,63 @@ TEST_F(DocumentTest, CopyNumbersOfAReopenedWindowCountTheWindowItself)
     EXPECT_EQ(LayoutList().size(), 2);
 }
 
-TEST_F(DocumentTest, ExportRequestsQueueStepsInBitOrder)
+namespace {
+
+class ExportLogFrame : public CEngineTaskFrame {
+public:
+    explicit ExportLogFrame(QStringList& log) : m_log(log) {}
+    void FireBeginExport(const QString& title) override { m_log.append(QStringLiteral("BeginExport ") + title); }
+
+private:
+    QStringList& m_log;
+};
+
+// Logs its step type; the first time, it lets `during` happen while it pumps events, as the print run does.
+struct PumpingStep : CExportStep {
+    PumpingStep(QString task, QStringList& log) : task(std::move(task)), log(log) {}
+    void Run(CExportStepQueue& queue, int type) override
+    {
+        log.append(QStringLiteral("%1: step %2").arg(task).arg(type));
+        if (auto action = std::exchange(during, nullptr)) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), action, Qt::QueuedConnection);
+            PrintAbortProc();
+        }
+        queue.PostStepDone();
+    }
+    QString task;
+    QStringList& log;
+    std::function<void()> during;
+};
+
+}  // namespace
+
+TEST_F(DocumentTest, ExportDuringAnotherTasksRunWaitsForItsEnd)
 {
-    CExportRequests& queue = doc.GetQuenmarView()->ExportQueue();
-    EXPECT_EQ(doc.ExportDrawing(0x7 | 0x10), 0);
-    EXPECT_EQ(queue.Steps(), (QList<int>{kExportStepPdf, kExportStepPlt, kExportStepDwg}));
-    EXPECT_EQ(doc.ExportDrawing(0), 0);
-    EXPECT_EQ(queue.Steps().size(), 3) << "not emptied first, nothing added";
-    EXPECT_EQ(queue.TakeBeginMessages(), 2);
+    QStringList log;
+    ExportLogFrame frame(log);
+    CVantrelDoc a(&frame), b(&frame);
+    PumpingStep stepA(QStringLiteral("A"), log), stepB(QStringLiteral("B"), log);
+    for (auto [task, step, title] : {std::tuple{&a, &stepA, "A"}, std::tuple{&b, &stepB, "B"}}) {
+        task->CreateLayoutView();
+        task->SetTitle(QString::fromLatin1(title));
+        ASSERT_TRUE(task->OnNewDocument());
+        for (int type : {kStepPlotFile, kStepDwg, kStepPdf})
+            task->GetQuenmarView()->ExportQueue().SetStep(type, step);
+    }
+    int copyNumberResult = -2;
+    stepA.during = [&] {
+        b.ExportDrawing(0x4);
+        copyNumberResult = a.GetQuenmarView()->SetCopyNum(2);
+    };
+    a.ExportDrawing(0x7 | 0x10);
+    for (int i = 0; i < 100 && CExportStepQueue::IsAnyRunActive(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"BeginExport A", "A: step 3", "A: step 1", "A: step 2", "BeginExport B",
+                                "B: step 2"}));
+    EXPECT_FALSE(CExportStepQueue::IsAnyRunActive());
+    EXPECT_EQ(copyNumberResult, 0) << "a layout command during the task's run is refused";
+    ASSERT_EQ(pane.lines.size(), 1);
+    EXPECT_TRUE(pane.lines.first().contains(QStringLiteral("39"))) << pane.lines.first().toStdString();
 }
 
 TEST_F(DocumentTest, ClosingOneTaskLeavesAnotherTasksExtraction)

@@ -73,13 +73,3 @@ void CResourceBundle::Unload()
     m_path.clear();
     m_strings.reset();
 }
-
-std::optional<QString> CResourceBundle::Text(int id) const
-{
-    if (!m_strings)
-        return std::nullopt;
-    const auto it = m_strings->constFind(id);
-    if (it == m_strings->constEnd())
-        return std::nullopt;
-    return *it;
-}

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QString>
 #include <memory>
-#include <optional>
 
 class CResourceBundle {
 public:
@@ -26,7 +25,6 @@ public:
     bool IsLoaded() const { return !m_path.isEmpty(); }
     // Removes the texts from CResourceString and unregisters the file. Safe when nothing was loaded.
     void Unload();
-    std::optional<QString> Text(int id) const;
 
 private:
     QString m_path;

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -69,10 +70,11 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDig
     m_mdi = new QMdiArea(this);
     m_mdi->setViewMode(QMdiArea::TabbedView);
     m_mdi->setDocumentMode(true);
-    m_mdi->setTabsClosable(false);
+    m_mdi->setTabsClosable(true);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
     CreateMenus();
+    UpdateCommandStates();
     CreateStatusBar();
     CreateDockingWindows();
     UpdateViewRelativeToolbarAndMenu();
@@ -142,6 +144,11 @@ void CMainFrame::CreateMenus()
     });
     newTask->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_closeCommand = AddCommand(file, 57602, "关闭(&C)");
+    connect(m_closeCommand, &QAction::triggered, this, [this] {
+        if (CChildFrame* frame = ActiveChildFrame())
+            frame->close();
+    });
     QAction* save = AddCommand(file, 57603, "保存(&S)");
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] {
@@ -433,11 +440,15 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     CVantrelDoc* document = task.get();
     m_tasks.push_back(std::move(task));
     auto* frame = new CChildFrame(*document);
+    frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
     m_mdi->addSubWindow(frame);
     connect(frame->View(), &QTabWidget::currentChanged, this, [this] { UpdateViewRelativeToolbarAndMenu(); });
     frame->showMaximized();
     m_mdi->setActiveSubWindow(frame);
+    if (m_lastActive != frame)  // a hidden frame is told of no activation
+        OnSubWindowActivated(frame);
     UpdateTabToolTips();
+    UpdateCommandStates();
     return document;
 }
 
@@ -479,11 +490,15 @@ CVantrelDoc* CMainFrame::OpenTask(const QString& path)
                     "CVantrelDoc::OnOpenDocument");
 }
 
-// The active task's window; the current one while the frame itself is not the active window.
+// The active task's window; while the frame itself is not the active window, the one activated last.
 CChildFrame* CMainFrame::ActiveChildFrame() const
 {
     QMdiSubWindow* window = m_mdi->activeSubWindow();
-    return dynamic_cast<CChildFrame*>(window ? window : m_mdi->currentSubWindow());
+    if (!window && m_mdi->subWindowList().contains(m_lastActive))
+        window = m_lastActive;
+    if (!window)
+        window = m_mdi->currentSubWindow();
+    return dynamic_cast<CChildFrame*>(window);
 }
 
 CVantrelDoc* CMainFrame::ActiveTask() const
@@ -505,23 +520,57 @@ void CMainFrame::UpdateTabToolTips()
     }
 }
 
-// Asks for each changed task whether to save it; false when the user cancels (the frame stays open).
+// Asks whether to save a changed task; false when the user cancels or the save did not happen (the task
+// stays open).
+bool CMainFrame::SaveModified(CVantrelDoc& task)
+{
+    if (!task.IsModified())
+        return true;
+    const int answer = sys::prompts().messageBox(QStringLiteral("是否保存对 %1 的修改？").arg(task.GetTitle()), QString(),
+                                                 sys::MB_YESNOCANCEL | sys::MB_ICONQUESTION);
+    if (answer == sys::IDCANCEL)
+        return false;
+    if (answer == sys::IDYES)
+        task.OnFileSave();
+    return answer == sys::IDNO || !task.IsModified();
+}
+
 bool CMainFrame::SaveModifiedTasks()
 {
-    for (const auto& task : m_tasks) {
-        if (!task->IsModified())
-            continue;
-        const int answer = sys::prompts().messageBox(
-            QStringLiteral("是否保存对 %1 的修改？").arg(task->GetTitle()), QString(), sys::MB_YESNOCANCEL | sys::MB_ICONQUESTION);
-        if (answer == sys::IDCANCEL)
+    for (const auto& task : m_tasks)
+        if (!SaveModified(*task))
             return false;
-        if (answer == sys::IDYES) {
-            task->OnFileSave();
-            if (task->IsModified())
-                return false;  // not saved (cancelled or failed): the task stays open
-        }
-    }
     return true;
+}
+
+// The close command and a task tab's close button: the task is asked to be saved, closed, and its window
+// and document go once the close has returned.
+bool CMainFrame::CloseTask(CChildFrame& frame)
+{
+    CVantrelDoc& task = frame.Document();
+    if (!SaveModified(task))
+        return false;
+    task.OnCloseDocument();
+    QPointer<CChildFrame> window(&frame);
+    QMetaObject::invokeMethod(this, [this, window, &task] {
+        if (window) {
+            if (m_lastActive == window)
+                m_lastActive = nullptr;
+            m_mdi->removeSubWindow(window);
+            delete window;
+        }
+        std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
+        if (m_tasks.empty())
+            SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
+        UpdateCommandStates();
+    }, Qt::QueuedConnection);
+    return true;
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    CVantrelDoc* task = ActiveTask();
+    m_closeCommand->setEnabled(task && task->GetQuenmarView());
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
@@ -537,6 +586,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     }
     m_lastActive = window;
     UpdateTabToolTips();
+    UpdateCommandStates();
     OnViewActivate(static_cast<CChildFrame*>(window)->Document());
     UpdateViewRelativeToolbarAndMenu();
 }

@@ -24,6 +24,7 @@ class CVantrelDoc;
 class CMultiProgressBarDlg;
 class COutputWnd;
 class CPropertiesWnd;
+class QAction;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -125,7 +126,10 @@ private:
     void UpdateViewRelativeToolbarAndMenu();
     CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
     CVantrelDoc* MakeTask(const QString& title, const std::function<bool(CVantrelDoc&)>& start, const char* operation);
+    bool SaveModified(CVantrelDoc& task);
     bool SaveModifiedTasks();
+    bool CloseTask(CChildFrame& frame);
+    void UpdateCommandStates();
     void UpdateTabToolTips();
     void AppendLines(const QList<OutputLine>& lines);
 
@@ -165,6 +169,7 @@ private:
     CPropertiesWnd* m_properties = nullptr;
     CMultiProgressBarDlg* m_progressDlg = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QAction* m_closeCommand = nullptr;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_browseBar = nullptr;
     QToolBar* m_bomBar = nullptr;

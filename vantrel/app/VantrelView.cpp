@@ -3,6 +3,8 @@
 #include "platform/framework/ResourceString.h"
 #include "vantrel/core/VantrelDoc.h"
 
+#include <QCloseEvent>
+
 CVantrelView::CVantrelView(QWidget* parent) : QTabWidget(parent)
 {
     auto* layout = new QWidget(this);
@@ -17,4 +19,13 @@ CChildFrame::CChildFrame(CVantrelDoc& document, QWidget* parent)
     setWidget(m_view);
     setWindowTitle(document.GetTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);  // the main frame closes its tasks
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closeHandler && !m_closeHandler()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 // tab is the layout, the second the browser; pages whose views are not built yet are empty.
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <functional>
 
 class CVantrelDoc;
 
@@ -16,8 +17,14 @@ public:
     explicit CChildFrame(CVantrelDoc& document, QWidget* parent = nullptr);
     CVantrelDoc& Document() const { return m_document; }
     CVantrelView* View() const { return m_view; }
+    // Asked when the window is to close; false keeps it open.
+    void SetCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     CVantrelDoc& m_document;
     CVantrelView* m_view;
+    std::function<bool()> m_closeHandler;
 };

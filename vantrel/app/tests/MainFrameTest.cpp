@@ -169,6 +169,31 @@ TEST(MainFrame, ClosingIsRefusedWhileAnAutomationClientHoldsTheApplication)
     EXPECT_TRUE(rig.Frame().close());
 }
 
+// The close command closes the active task: a changed task is asked about first, and Cancel keeps it.
+TEST(MainFrame, CloseCommandClosesTheActiveTask)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    auto* close = frame.findChild<QAction*>(QStringLiteral("57602"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isEnabled());
+
+    frame.ActiveTask()->SetModifiedFlag(true);
+    rig.prompts.messageAnswers = {sys::IDCANCEL};
+    close->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.GetDocCount(), 1);
+    EXPECT_EQ(rig.prompts.asked.size(), 1u);
+
+    frame.ActiveTask()->SetModifiedFlag(false);
+    close->trigger();
+    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    EXPECT_EQ(frame.ActiveTask(), nullptr);
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_EQ(rig.prompts.asked.size(), 1u);  // an unchanged task closes without asking
+}
+
 // A task that becomes active brings its units system and its watermark picture (made from its own print
 // settings, here copied from the user's defaults when the task was made).
 TEST(MainFrame, ActivatingATaskTakesItsUnitsAndWatermark)

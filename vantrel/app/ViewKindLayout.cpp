@@ -7,7 +7,10 @@ ViewKindLayout LayoutForViewKind(int kind, bool extracts)
     case kBrowserView:
         layout.standardToolBar = false;
         layout.browseToolBar = true;
-        layout.informationPanes = extracts ? std::optional<bool>(true) : std::nullopt;
+        if (extracts)
+            layout.informationPanes = true;
+        else
+            layout.informationPanes.reset();  // left as they are
         break;
     case kBomView:
         layout.standardToolBar = false;

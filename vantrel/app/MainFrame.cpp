@@ -85,6 +85,10 @@ CMainFrame::~CMainFrame()
 {
     SetHostMainWindow(nullptr);
     m_engine.Cancel(true);
+    // The task windows go after the frame's members: none of their signals may reach the frame then.
+    QObject::disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        QObject::disconnect(static_cast<CChildFrame*>(window)->View(), nullptr, this, nullptr);
 }
 
 bool CMainFrame::InitialParallelDiggerManager()

@@ -65,11 +65,13 @@ QString WindowLine(const CInforDbObjectID& id)
     if (!window)
         return QStringLiteral("%1 (not read)").arg(id.GetHandle().ToAscii());
     const QMSize size = window->GetSize(1);
-    return QStringLiteral("%1 %2 %3x%4 mm%5")
+    const HlSmartPtr<CViewPort> viewPort = window->GetViewPort();
+    return QStringLiteral("%1 %2 %3x%4 mm%5, %6")
         .arg(id.GetHandle().ToAscii(), QFileInfo(window->GetFileName()).fileName())
         .arg(size.cx)
         .arg(size.cy)
-        .arg(window->EnablePrint() ? QString() : QStringLiteral(" (not printed)"));
+        .arg(window->EnablePrint() ? QString() : QStringLiteral(" (not printed)"),
+             viewPort ? QStringLiteral("view port ") + viewPort->m_strLabel : QStringLiteral("no view port"));
 }
 
 void List(QTextStream& out, const char* title, const QList<CInforDbObjectID>& ids,
@@ -90,7 +92,7 @@ void CTaskRoad::Dump(QTextStream& out)
     List(out, "drawing files", project.m_drawingDocs, [](const CInforDbObjectID& id) {
         const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0));
         return document ? QStringLiteral("%1 %2").arg(id.GetHandle().ToAscii(), document->GetFileName())
-                        : QStringLiteral("%1 (its reader keeps no record in the task file)").arg(id.GetHandle().ToAscii());
+                        : QStringLiteral("%1 (not read back)").arg(id.GetHandle().ToAscii());
     });
     List(out, "drawing windows", project.m_drawingWindows, WindowLine);
     List(out, "laid out", *m_doc.GetLayoutList(), WindowLine);

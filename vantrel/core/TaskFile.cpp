@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <functional>
 #include <limits>
 
 using namespace TaskFileError;
@@ -97,7 +98,9 @@ private:
 };
 
 // <Item>\n\t<ClassName>name</ClassName>\n\t<Object>...</Object>\n</Item> in UTF-8; empty on failure.
-QByteArray objectXml(xml::Document& document, const CInforObject& object, const QString& className)
+// `more` adds what the store keeps beside the object's own fields.
+QByteArray objectXml(xml::Document& document, const CInforObject& object, const QString& className,
+                     const std::function<void(xml::Node)>& more)
 {
     xml::Node item = document.createRoot(QStringLiteral("Item"));
     item.appendText(QStringLiteral("\n\t"));
@@ -107,6 +110,7 @@ QByteArray objectXml(xml::Document& document, const CInforObject& object, const 
     xml::Node content = item.appendElement(QStringLiteral("Object"));
     if (!name || !content || object.SaveToXML(content, 1) != 1)
         return {};
+    more(content);
     item.appendText(QStringLiteral("\n"));
     return document.save(xml::Encoding::Utf8);
 }
@@ -172,7 +176,8 @@ qint32 CVantrelProject::SaveObject(const CInforDbObjectID& id, CDiggerContex* co
         return -1;
     }
     const QString className = object->GetRuntimeClass()->ClassName();
-    const QByteArray raw = objectXml(document, *object, className);
+    const QByteArray raw =
+        objectXml(document, *object, className, [&](xml::Node content) { writeViewPortPlace(*object, content); });
     QByteArray compressed;
     if (raw.isEmpty() || !stream->deflater.Deflate(raw, &compressed))
         return -1;
@@ -334,9 +339,13 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
         children[0].name() == QLatin1String("ClassName") ? children[0].text() : QString();
     if (children[1].name() != QLatin1String("Object"))
         return 1;
+    if (className == QLatin1String("CDrawingDoc"))
+        return rememberDrawingFile(id, children[1]);
     const HlSmartPtr<CInforObject> object(CRuntimeClass::CreateObject(className));
     if (!object || object->LoadFromXML(children[1], context, nullptr) != 1)
         return 1;
+    if (rememberWindow(id, *object, children[1]))
+        return 0;  // bound once its drawing file was read again
     return BindInforObject(id, object.get()) == 0 ? 0 : 1;
 }
 
@@ -349,8 +358,14 @@ void CVantrelProject::Read(CDiggerContex* context, QIODevice& file)
         FindStartXref(c);
     if (!session.failed())
         ReadTaskXref(*this, c);
-    if (!session.failed())
-        LoadObjects(c);
+    try {
+        if (!session.failed())
+            LoadObjects(c);
+    } catch (const HlError&) {
+        readDrawingsBack(c);  // what was read before the damage keeps its drawings
+        throw;
+    }
+    readDrawingsBack(c);
     if (!session.failed())
         SetTrailer();
 }

@@ -55,7 +55,11 @@ const CInforDiggerConfig* ExtractionConfig(const CVantrelProject& project, HlSma
 
 }  // namespace
 
-CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame) { m_project.SetOwner(this); }
+CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
+{
+    m_project.SetOwner(this);
+    m_project.SetDrawingFileReader([this](const QString& path) { return readStoredDrawing(path); });
+}
 
 // The layout goes first: it gives its windows back to the store, which must not tell a half-destroyed
 // document about it.
@@ -332,13 +336,24 @@ int CVantrelDoc::AddDrawing(const QString& path)
         return 1;
     }
 
+    const HlSmartPtr<CDrawingDoc> document = readAtOnce(path, *kind);
+    if (!document || ((flags & kDiggerExtract) && !extractAtOnce(*document)))
+        return 0;
+    AddDrawingDoc(document.get(), 1);
+    return 2;
+}
+
+// Reads the file at once (outside a batch) with the records of adding it: the document, or null after
+// its record went to the output pane.
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelperKind kind)
+{
     CDiggerReport report;
     CDiggerProgressMeter meter;
     CDiggerContex context(&m_project, &report, &meter);
     const QString fileName = doc::FileNameOf(path);
     meter.SetLabel(fileName);
     context.m_nStatus = kDiggerLoading;
-    const std::unique_ptr<CFileAcceptHelper> helper = MakeAcceptHelper(*kind);
+    const std::unique_ptr<CFileAcceptHelper> helper = MakeAcceptHelper(kind);
     HlSmartPtr<CDrawingDoc> document(helper ? helper->AcceptFile(path, &context) : nullptr);
     if (document && !document->GetViewPorts().isEmpty()) {
         report.addRecord(-1, engine::FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {fileName}));
@@ -350,24 +365,39 @@ int CVantrelDoc::AddDrawing(const QString& path)
         report.addRecord(2, engine::PathAndCodeText(fileName, 2, QStringLiteral("文件打开错误")));
     }
     report.Flush();
-    if (context.m_nStatus != kDiggerDone)
-        return 0;
-    if (flags & kDiggerExtract) {
-        context.m_nStatus = kDiggerExtracting;
-        HlSmartPtr<CInforDiggerConfig> holder;
-        if (document->DigInformation(1, ExtractionConfig(m_project, holder), &context) < 0) {
-            if (context.m_nStatus != kContextFailed)
-                report.addRecord(28, engine::PathAndCodeText(fileName, 28, QStringLiteral("信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确")));
-        } else {
-            context.m_nStatus = kDiggerDone;
-            report.addRecord(-1, fileName + QStringLiteral(":   ") + CResourceString(150, "图纸信息提取成功"));
-        }
-        report.Flush();
-        if (context.m_nStatus != kDiggerDone)
-            return 0;
+    return context.m_nStatus == kDiggerDone ? document : nullptr;
+}
+
+// Extracts the task's information from the document with its records; false when it failed.
+bool CVantrelDoc::extractAtOnce(CDrawingDoc& document)
+{
+    CDiggerReport report;
+    CDiggerProgressMeter meter;
+    CDiggerContex context(&m_project, &report, &meter);
+    const QString fileName = doc::FileNameOf(document.GetFileName());
+    meter.SetLabel(fileName);
+    context.m_nStatus = kDiggerExtracting;
+    HlSmartPtr<CInforDiggerConfig> holder;
+    if (document.DigInformation(1, ExtractionConfig(m_project, holder), &context) < 0) {
+        if (context.m_nStatus != kContextFailed)
+            report.addRecord(28, engine::PathAndCodeText(fileName, 28, QStringLiteral("信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确")));
+    } else {
+        context.m_nStatus = kDiggerDone;
+        report.addRecord(-1, fileName + QStringLiteral(":   ") + CResourceString(150, "图纸信息提取成功"));
     }
-    AddDrawingDoc(document.get(), 1);
-    return 2;
+    report.Flush();
+    return context.m_nStatus == kDiggerDone;
+}
+
+// A drawing file of an opened task file is read again as adding reads it; a failed extraction keeps
+// the drawing.
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path)
+{
+    const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
+    HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind) : nullptr;
+    if (document && m_project.m_bDigInformation)
+        extractAtOnce(*document);
+    return document;
 }
 
 bool CVantrelDoc::AddDrawings(const QStringList& paths)

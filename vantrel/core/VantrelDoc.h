@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+enum class AcceptHelperKind;
 class CDiggerContex;
 class CDrawingDoc;
 class CDrawingWindow;
@@ -128,6 +129,9 @@ private:
     void BeginExport(const QString& title) override;
     void EndExport(const QString&) override {}
     void closeNow();
+    HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind);
+    bool extractAtOnce(CDrawingDoc& document);
+    HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path);
     void copyConfigsToDefaults();
     bool saveAndTakePath(const QString& path);
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);

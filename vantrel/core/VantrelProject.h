@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 class CDrawingDoc;
 class CDrawingWindow;
@@ -62,6 +63,11 @@ public:
     int ContainsSelectedProductNode(const CInforObject* node) const;
     int ContainsSelectedDrawingDoc(const CInforObject* document) const;
 
+    // The task file keeps a drawing file's path only: reading a task file reads each drawing file again
+    // through this reader, which gives the document, or null after reporting why it could not.
+    using DrawingFileReader = std::function<HlSmartPtr<CDrawingDoc>(const QString& path)>;
+    void SetDrawingFileReader(DrawingFileReader reader) { m_readDrawingFile = std::move(reader); }
+
     void SetOwner(CProjectOwner* owner) { m_pOwner = owner; }
     CProjectOwner* Owner() const { return m_pOwner; }
 
@@ -88,6 +94,24 @@ private:
     int initialPluginConfigs();
     int initialCatalog();
     bool productStructureHasUnits() const;
+    // Reading back drawings (DrawingReadBack.cpp): what a drawing record and a window's view port are.
+    struct StoredWindow {
+        CInforDbObjectID id;
+        HlSmartPtr<CDrawingWindow> window;
+        int viewPort;
+        QString label;
+    };
+    struct StoredDrawingFile {
+        CInforDbObjectID id;
+        QString path;
+    };
+    int rememberDrawingFile(const CInforDbObjectID& id, const xml::Node& object);
+    bool rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::Node& node);
+    void writeViewPortPlace(const CInforObject& object, xml::Node content) const;
+    void readDrawingsBack(CDiggerContex* context);
 
     CProjectOwner* m_pOwner = nullptr;
+    DrawingFileReader m_readDrawingFile;
+    QList<StoredDrawingFile> m_storedFiles;  // while reading a task file
+    QList<StoredWindow> m_storedWindows;
 };

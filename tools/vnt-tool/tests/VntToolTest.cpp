@@ -1,7 +1,10 @@
 // The road run as a user runs it: a task made from the sample drawings, read back by the task file's
-// Python checker, dumped, and arranged into an SVG that an XML parser accepts.
+// Python checker, dumped, and arranged into an SVG that an XML parser accepts; reopened with its drawings
+// read again, also when one of them moved away.
 #include "platform/testkit/TestEnv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,6 +55,43 @@ TEST_F(VntToolTest, MakesSavesDumpsAndArrangesATask)
     REQUIRE_TOOL("xmllint");
     EXPECT_EQ(testkit::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), Path("s.svg")}), 0);
     EXPECT_EQ(testkit::readFile(Path("s.svg")).count("bracket.dxf"), 1);
+}
+
+QList<QByteArray> SheetLines(const QByteArray& out)
+{
+    QList<QByteArray> sheets;
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith("  sheet "))
+            sheets.append(line);
+    return sheets;
+}
+
+TEST_F(VntToolTest, ReopenedTaskReadsItsDrawingsAgain)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("parts")));
+    for (const char* name : {"assembly.dxf", "parts/bracket.dxf"})
+        ASSERT_TRUE(QFile::copy(Samples() + QLatin1Char('/') + QString::fromLatin1(name), Path(name)));
+    QByteArray made;
+    ASSERT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--add"), Path("assembly.dxf"), Path("parts/"),
+                    QStringLiteral("--save"), Path("t.vnt")},
+                   &made),
+              0)
+        << made.constData();
+
+    QByteArray out;
+    ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
+    EXPECT_TRUE(out.contains("laid out: 4")) << out.constData();
+    EXPECT_EQ(out.count(", view port "), 8) << out.constData();
+    EXPECT_TRUE(out.contains("bracket.dxf 297x210 mm, view port bracket")) << out.constData();
+    ASSERT_EQ(Tool({QStringLiteral("arrange"), Path("t.vnt")}, &out), 0) << out.constData();
+    EXPECT_EQ(SheetLines(out), SheetLines(made)) << "arranged as when it was made";
+
+    ASSERT_TRUE(QFile::rename(Path("parts/bracket.dxf"), Path("bracket.moved")));
+    ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
+    EXPECT_TRUE(out.contains("E2:" + Path("parts/bracket.dxf").toUtf8() + ":   ")) << out.constData();
+    EXPECT_TRUE(out.contains("laid out: 3")) << out.constData();
+    EXPECT_TRUE(out.contains("bracket.dxf 297x210 mm, no view port")) << out.constData();
+    EXPECT_EQ(out.count(", view port assembly-"), 6) << out.constData();
 }
 
 TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)

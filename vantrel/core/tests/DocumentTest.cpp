@@ -73,6 +73,36 @@ TEST_F(DocumentTest, AddsInABatchWarnsOfDuplicatesAndReopensWhatWasSaved)
     EXPECT_FALSE(reopened.GetLayoutModel()->m_sheets.empty()) << "an opened task is arranged";
 }
 
+TEST_F(DocumentTest, ReopenedTaskLeavesOutADrawingThatReadsDifferently)
+{
+    const QString a = Pdf(QStringLiteral("a.pdf"), {{297, 210}, {420, 297}});
+    const QString b = Pdf(QStringLiteral("b.pdf"));
+    ASSERT_EQ(doc.AddDrawing(a), 2);
+    ASSERT_EQ(doc.AddDrawing(b), 2);
+    const QString path = dir.filePath(QStringLiteral("t.vnt"));
+    ASSERT_TRUE(doc.SaveDoc(path));
+    WritePdf(a, {{297, 210}});  // its second page is gone
+
+    CVantrelDoc reopened;
+    reopened.CreateLayoutView();
+    pane.lines.clear();
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    const QStringList warnings = pane.lines.filter(QStringLiteral("W18:"));
+    ASSERT_EQ(warnings.size(), 1) << pane.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("W18:a.pdf:   "))) << warnings.first().toStdString();
+    QStringList laidOut;
+    for (const CInforDbObjectID& id : *reopened.GetLayoutList())
+        laidOut.append(Window(id)->GetLabel());
+    EXPECT_EQ(laidOut, QStringList{QStringLiteral("b")});
+    QStringList own;
+    for (const CInforDbObjectID& id : reopened.Project().m_drawingWindows)
+        own.append(Window(id)->GetLabel());
+    EXPECT_EQ(own, (QStringList{QString(), QString(), QStringLiteral("b")})) << "the task keeps the windows";
+    ASSERT_EQ(reopened.Project().m_drawingDocs.size(), 2);
+    EXPECT_FALSE(HlSmartPtr<CDrawingDoc>(reopened.Project().m_drawingDocs.first().SafeOpenObject(0)));
+    EXPECT_EQ(HlSmartPtr<CDrawingDoc>(reopened.Project().m_drawingDocs.last().SafeOpenObject(0))->GetFileName(), b);
+}
+
 TEST_F(DocumentTest, AddsAtOnceOutsideABatch)
 {
     EXPECT_EQ(doc.AddDrawing(Pdf(QStringLiteral("c.pdf"))), 2);

@@ -1,0 +1,132 @@
+// Drawings of a task file read back: the file keeps a drawing file's path and, on each window, the
+// position and label of its view port in that file; the drawing file itself is read again.
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/Progress.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/xml/XmlDocument.h"
+#include "vantrel/core/DrawingPath.h"
+#include "vantrel/core/ProjectOwner.h"
+#include "vantrel/core/TextNumbers.h"
+#include "vantrel/core/VantrelProject.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+const QString kIndex = QStringLiteral("ViewPortIndex");
+const QString kLabel = QStringLiteral("ViewPortLabel");
+
+int indexOf(const CDrawingDoc& document, const CViewPort* viewPort)
+{
+    const QList<HlSmartPtr<CViewPort>>& viewPorts = document.GetViewPorts();
+    for (int i = 0; i < viewPorts.size(); ++i)
+        if (viewPorts[i].get() == viewPort)
+            return i;
+    return -1;
+}
+
+// The view port at that position when it still has that label: a file that reads differently has none.
+HlSmartPtr<CViewPort> viewPortAt(const CDrawingDoc& document, int index, const QString& label)
+{
+    const QList<HlSmartPtr<CViewPort>>& viewPorts = document.GetViewPorts();
+    if (index < 0 || index >= viewPorts.size() || viewPorts[index]->m_strLabel != label)
+        return {};
+    return viewPorts[index];
+}
+
+// A window showing the view port with every stored field of the window read back.
+HlSmartPtr<CDrawingWindow> windowShowing(HlSmartPtr<CViewPort> viewPort, const CDrawingWindow& stored,
+                                         CDiggerContex* context)
+{
+    HlSmartPtr<CDrawingWindow> window(new CDrawingWindow(std::move(viewPort), stored.GetFileName(), 1));
+    xml::Document fields = xml::Document::create();
+    const xml::Node root = fields.createRoot(QStringLiteral("Object"));
+    if (stored.SaveToXML(root, 1) != 1 || window->LoadFromXML(root, context, nullptr) != 1)
+        return {};
+    return window;
+}
+
+void reportDiffering(CDiggerContex* context, const QString& path)
+{
+    if (!context || !context->m_pReport)
+        return;
+    context->m_pReport->addRecord(
+        18, QFileInfo(path).fileName() + QStringLiteral(":   ")
+                + CSharedGlobals::ErrorWarningText(18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")),
+        QStringLiteral("CVantrelDoc::OnOpenDocument"), path);
+}
+
+}  // namespace
+
+void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::Node content) const
+{
+    const auto* window = dynamic_cast<const CDrawingWindow*>(&object);
+    const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : nullptr;
+    if (!viewPort)
+        return;
+    for (const CInforDbObjectID& id : m_drawingDocs) {
+        const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0));
+        const int index = document ? indexOf(*document, viewPort.get()) : -1;
+        if (index < 0)
+            continue;
+        content.appendElement(kIndex).setText(QString::number(index));
+        content.appendElement(kLabel).setText(viewPort->m_strLabel);
+        return;
+    }
+}
+
+int CVantrelProject::rememberDrawingFile(const CInforDbObjectID& id, const xml::Node& object)
+{
+    if (m_readDrawingFile)
+        m_storedFiles.append({id, object.firstChildElement(QStringLiteral("FileName")).text()});
+    return 1;  // bound once read again
+}
+
+bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::Node& node)
+{
+    auto* window = dynamic_cast<CDrawingWindow*>(&object);
+    const xml::Node index = node.firstChildElement(kIndex);
+    if (!m_readDrawingFile || !window || !index)
+        return false;
+    m_storedWindows.append({id, HlSmartPtr<CDrawingWindow>(window), int(vnt::leadingInteger(index.text().toUtf8())),
+                            node.firstChildElement(kLabel).text()});
+    return true;
+}
+
+// A drawing file that cannot be read, or reads without one of the view ports its windows show, stays
+// unread: its windows keep their stored fields without a view port and leave the layout.
+void CVantrelProject::readDrawingsBack(CDiggerContex* context)
+{
+    const QList<StoredDrawingFile> files = std::exchange(m_storedFiles, {});
+    const QList<StoredWindow> windows = std::exchange(m_storedWindows, {});
+    QHash<QString, std::pair<CInforDbObjectID, HlSmartPtr<CDrawingDoc>>> read;
+    for (const StoredDrawingFile& file : files)
+        if (const HlSmartPtr<CDrawingDoc> document = m_readDrawingFile(file.path))
+            read.insert(NormalizedDrawingPath(file.path), {file.id, document});
+    const auto viewPortOf = [&read](const StoredWindow& stored) {
+        const HlSmartPtr<CDrawingDoc> document = read.value(NormalizedDrawingPath(stored.window->GetFileName())).second;
+        return document ? viewPortAt(*document, stored.viewPort, stored.label) : nullptr;
+    };
+    for (const StoredWindow& stored : windows) {
+        const QString path = NormalizedDrawingPath(stored.window->GetFileName());
+        if (read.contains(path) && !viewPortOf(stored)) {
+            read.remove(path);
+            reportDiffering(context, stored.window->GetFileName());
+        }
+    }
+    for (const auto& [id, document] : std::as_const(read))
+        BindInforObject(id, document.get());
+    QList<CInforDbObjectID>* layout = m_pOwner ? m_pOwner->GetLayoutList() : nullptr;
+    for (const StoredWindow& stored : windows) {
+        const HlSmartPtr<CViewPort> viewPort = viewPortOf(stored);
+        const HlSmartPtr<CDrawingWindow> window = viewPort ? windowShowing(viewPort, *stored.window, context) : nullptr;
+        if (window && BindInforObject(stored.id, window.get()) == 0)
+            continue;
+        BindInforObject(stored.id, stored.window.get());
+        if (layout && layout->removeAll(stored.id) > 0)
+            RemoveInforObject(stored.id);
+    }
+    if (context && context->m_pReport)
+        context->m_pReport->Flush();
+}

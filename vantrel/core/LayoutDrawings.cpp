@@ -107,7 +107,7 @@ void CLayoutDrawings::RemoveLaidOut(const CInforDbObjectID& id)
 int CLayoutDrawings::RemoveDrawing(const QList<CInforDbObjectID>& ids, int removeFromTask, int reArrange,
                                    CDiggerContex* context)
 {
-    if (m_bUserAction)
+    if (m_bUserAction || !m_export.TryChangeLayout())
         return 0;
     m_bUserAction = true;
     QList<CInforDbObjectID> taskWindows;

@@ -65,7 +65,7 @@ public:
     // A copy of the window enters the layout; 1, or 0 (code 4 reported into the context) when it cannot.
     int AddDrawingWindow(const CDrawingWindow& window, int reArrange, CDiggerContex* context);
     // Takes the given laid-out windows out of the layout and the store; with remove-from-task also the
-    // task's own windows of the same drawings. 0 while a removal of the layout runs.
+    // task's own windows of the same drawings. 0 while a removal of the layout or the export run runs.
     int RemoveDrawing(const QList<CInforDbObjectID>& ids, int removeFromTask, int reArrange, CDiggerContex* context);
     // The task document removes a drawing file or a window: the laid-out windows of it leave the layout.
     int OnRemoveDrawingDoc(const CDrawingDoc* document, int reArrange);

@@ -252,8 +252,14 @@ void CVantrelDoc::UpdatePropDisplay()
 
 void CVantrelDoc::setSortOrder(int order)
 {
-    if (m_pLayout && m_pLayout->ExportQueue().TryChangeLayout())
+    if (m_pLayout && layoutChangeAllowed())
         CSheetArrangement(m_pLayout->Model()).SetSortOrder(order);
+}
+
+// The export run's steps hold the layout's sheets: commands that change the layout wait for its end.
+bool CVantrelDoc::layoutChangeAllowed() const
+{
+    return !m_pLayout || m_pLayout->ExportQueue().TryChangeLayout();
 }
 
 namespace {
@@ -502,6 +508,8 @@ int CVantrelDoc::RemoveDrawing(CDrawingWindow* window, int destroy, CDiggerConte
 
 int CVantrelDoc::RemoveDrawing(const QList<CInforDbObjectID>& windows, int finish, CDiggerContex* context)
 {
+    if (!layoutChangeAllowed())
+        return 0;
     int count = 0;
     int bits = 0;
     for (const CInforDbObjectID& id : windows) {
@@ -544,6 +552,8 @@ int CVantrelDoc::RemoveDrawingDoc(CDrawingDoc* document, int& removed, int destr
 
 int CVantrelDoc::RemoveDrawingDoc(const QList<CInforDbObjectID>& documents, int, CDiggerContex* context)
 {
+    if (!layoutChangeAllowed())
+        return 0;
     int total = 0;
     for (const CInforDbObjectID& id : documents) {
         const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0));
@@ -557,7 +567,7 @@ int CVantrelDoc::RemoveDrawingDoc(const QList<CInforDbObjectID>& documents, int,
 int CVantrelDoc::RemoveDrawingDoc(const QString& path)
 {
     const int index = FindDrawingDoc(path);
-    if (index < 0)
+    if (index < 0 || !layoutChangeAllowed())
         return 0;
     const HlSmartPtr<CDrawingDoc> document(m_project.m_drawingDocs[index].SafeOpenObject(0));
     int removed = 0;

@@ -138,6 +138,7 @@ private:
     void extractAgain(CDiggerContex* context);
     bool isWaiting(const CInforDbObjectID& id) const;
     void setSortOrder(int order);
+    bool layoutChangeAllowed() const;
 
     CVantrelProject m_project;
     std::unique_ptr<CLayoutModel> m_pLayoutModel;

@@ -301,20 +301,27 @@ TEST_F(DocumentTest, ExportDuringAnotherTasksRunWaitsForItsEnd)
         for (int type : {kStepPlotFile, kStepDwg, kStepPdf})
             task->GetQuenmarView()->ExportQueue().SetStep(type, step);
     }
-    int copyNumberResult = -2;
+    ASSERT_EQ(a.AddDrawing(Pdf(QStringLiteral("a.pdf"))), 2);
+    const QList<CInforDbObjectID> laidOut = *a.GetLayoutList();
+    a.GetQuenmarView()->SelectDrawing(laidOut.first());
+    QList<int> refusedResults;
     stepA.during = [&] {
         b.ExportDrawing(0x4);
-        copyNumberResult = a.GetQuenmarView()->SetCopyNum(2);
+        refusedResults = {a.GetQuenmarView()->SetCopyNum(2), a.GetQuenmarView()->RemoveDrawing(laidOut, 1, 1, nullptr),
+                          a.RemoveDrawingDoc(dir.filePath(QStringLiteral("a.pdf")))};
+        a.OnArrangeAscending();
     };
+    pane.lines.clear();
     a.ExportDrawing(0x7 | 0x10);
     for (int i = 0; i < 100 && CExportStepQueue::IsAnyRunActive(); ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(log, (QStringList{"BeginExport A", "A: step 3", "A: step 1", "A: step 2", "BeginExport B",
                                 "B: step 2"}));
     EXPECT_FALSE(CExportStepQueue::IsAnyRunActive());
-    EXPECT_EQ(copyNumberResult, 0) << "a layout command during the task's run is refused";
-    ASSERT_EQ(pane.lines.size(), 1);
-    EXPECT_TRUE(pane.lines.first().contains(QStringLiteral("39"))) << pane.lines.first().toStdString();
+    EXPECT_EQ(refusedResults, (QList<int>{0, 0, 0})) << "layout commands during the task's run are refused";
+    EXPECT_EQ(pane.lines.filter(QStringLiteral("39:")).size(), 4) << pane.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(*a.GetLayoutList(), laidOut);
+    EXPECT_EQ(a.GetDrawingFileCount(), 1);
 }
 
 TEST_F(DocumentTest, ClosingOneTaskLeavesAnotherTasksExtraction)

@@ -5,7 +5,7 @@
 #include "platform/framework/HlError.h"
 #include "platform/framework/Report.h"
 #include "platform/system/AtomicFile.h"
-#include "tools/vnt-arrange/SheetSvg.h"
+#include "vantrel/layout/SheetSvg.h"
 #include "tools/vnt-arrange/WindowList.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/layout/SheetArrangement.h"

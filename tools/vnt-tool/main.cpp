@@ -6,7 +6,7 @@
 // could not be made, opened, saved or drawn, 2 for a wrong command line.
 #include "platform/framework/UserPreference.h"
 #include "platform/system/AtomicFile.h"
-#include "tools/vnt-tool/ArrangementSvg.h"
+#include "vantrel/layout/SheetSvg.h"
 #include "tools/vnt-tool/TaskRoad.h"
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/core/CoreClasses.h"

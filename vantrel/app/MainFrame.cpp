@@ -547,27 +547,29 @@ bool CMainFrame::SaveModifiedTasks()
     return true;
 }
 
-// The close command and a task tab's close button: the task is asked to be saved, closed, and its window
-// and document go once the close has returned.
+// The close command and a task tab's close button: the task is asked to be saved, then closed. A task whose
+// export run is active closes when its running step is done, so its window and document go only after the
+// close has completed, and after it has returned.
 bool CMainFrame::CloseTask(CChildFrame& frame)
 {
     CVantrelDoc& task = frame.Document();
     if (!SaveModified(task))
         return false;
-    task.OnCloseDocument();
     QPointer<CChildFrame> window(&frame);
-    QMetaObject::invokeMethod(this, [this, window, &task] {
-        if (window) {
-            if (m_lastActive == window)
-                m_lastActive = nullptr;
-            m_mdi->removeSubWindow(window);
-            delete window;
-        }
-        std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
-        if (m_tasks.empty())
-            SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
-        UpdateCommandStates();
-    }, Qt::QueuedConnection);
+    task.OnCloseDocument([this, window, &task] {
+        QMetaObject::invokeMethod(this, [this, window, &task] {
+            if (window) {
+                if (m_lastActive == window)
+                    m_lastActive = nullptr;
+                m_mdi->removeSubWindow(window);
+                delete window;
+            }
+            std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
+            if (m_tasks.empty())
+                SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
+            UpdateCommandStates();
+        }, Qt::QueuedConnection);
+    });
     return true;
 }
 

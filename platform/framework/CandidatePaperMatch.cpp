@@ -24,8 +24,8 @@ QList<QMSize> orientations(const CCandidatePaper& paper, double width, double he
 // How far the window must shrink to fit: 1 when it fits as it is, else the best factor below 1.
 double fitFactor(const CCandidatePaper& paper, const QMSize& shape)
 {
-    const double across = CandidatePrintableWidth(paper, 0);
-    const double along = CandidatePrintableLength(paper, 0);
+    const double across = paper.GetPrintableWidth(0);
+    const double along = paper.GetPrintableLength(0);
     if (across <= kEps || (!isRoll(paper) && along <= kEps))
         return 0;
     double factor = std::min(1.0, across / shape.cx);
@@ -70,32 +70,33 @@ const CCandidatePaper& CandidatePaperAt(const CCandidatePaperList& list, int ind
     return list.m_papers[index];
 }
 
-double CandidatePrintableWidth(const CCandidatePaper& paper, int turned)
+double CCandidatePaper::GetPrintableWidth(int turned) const
 {
-    const double size = (turned ? paper.m_nLength : paper.m_nWidth) * 0.1;
+    const double size = (turned ? m_nLength : m_nWidth) * 0.1;
     const int t = turned ? 1 : 0;
-    return size - paper.m_dPrinterMargins[0 + t] - paper.m_dPrinterMargins[2 + t] - paper.m_dAddMarginLeft -
-           paper.m_dAddMarginRight;
+    return size - m_dPrinterMargins[0 + t] - m_dPrinterMargins[2 + t] - m_dAddMarginLeft -
+           m_dAddMarginRight;
 }
 
-double CandidatePrintableLength(const CCandidatePaper& paper, int turned)
+double CCandidatePaper::GetPrintableLength(int turned) const
 {
-    const double size = (turned ? paper.m_nWidth : paper.m_nLength) * 0.1;
+    const double size = (turned ? m_nWidth : m_nLength) * 0.1;
     const int t = turned ? 1 : 0;
-    return size - paper.m_dPrinterMargins[4 + t] - paper.m_dPrinterMargins[6 + t] - paper.m_dAddMarginTop -
-           paper.m_dAddMarginBottom;
+    return size - m_dPrinterMargins[4 + t] - m_dPrinterMargins[6 + t] - m_dAddMarginTop -
+           m_dAddMarginBottom;
 }
 
-void CandidateAdditionalMargin(const CCandidatePaper& paper, double& left, double& right, double& top, double& bottom)
+void CCandidatePaper::GetAdditionalMargin(double& left, double& right, double& top, double& bottom) const
 {
-    left = paper.m_dAddMarginLeft;
-    right = paper.m_dAddMarginRight;
-    top = paper.m_dAddMarginTop;
-    bottom = paper.m_dAddMarginBottom;
+    left = m_dAddMarginLeft;
+    right = m_dAddMarginRight;
+    top = m_dAddMarginTop;
+    bottom = m_dAddMarginBottom;
 }
 
-int CandidatePaperMatch(const CCandidatePaperList& list, double width, double height, int cannotRotate, int autoShrink)
+int CCandidatePaperList::Match(double width, double height, int cannotRotate, int autoShrink) const
 {
+    const CCandidatePaperList& list = *this;
     const int fitting = bestPaper(list, [&](const CCandidatePaper& paper) {
         double spent = std::numeric_limits<double>::infinity();
         for (const QMSize& shape : orientations(paper, width, height, cannotRotate))

@@ -128,12 +128,26 @@ struct CCandidatePaper {
     int m_nMediaType = 1;  // 0 roll paper, nonzero single sheets
     int m_bEnabled = 1;
     int m_bPrinterCanTurn = 1;
+
+    // Usable size (mm): the paper's size less the printer margins and the additional margins.
+    // turned 0: the paper as is (margin entries 0, 2 across and 4, 6 along); 1: turned (1, 3 and 5, 7).
+    double GetPrintableWidth(int turned) const;
+    double GetPrintableLength(int turned) const;
+    void GetAdditionalMargin(double& left, double& right, double& top, double& bottom) const;
 };
 
 class CCandidatePaperList : public CSettingConfig {
     HL_DECLARE_CONFIG(CCandidatePaperList)
 public:
     void Fields(FieldVisitor& v) override;
+
+    // The enabled paper for a window of width x height mm, or -1 when none fits. A window fits a paper as it
+    // stands or turned (turned only when cannotRotate is 0 or the printer can turn the paper); roll paper
+    // (media type 0) has no length limit. Among the papers it fits, the one that spends the least paper on
+    // it: a single sheet spends its area, a roll its width times the window's length along it; ties go to the
+    // lower index. With autoShrink, a window that fits no paper goes to the paper that shrinks it least.
+    int Match(double width, double height, int cannotRotate, int autoShrink) const;
+
     QList<CCandidatePaper> m_papers;
 };
 

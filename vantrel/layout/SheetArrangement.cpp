@@ -87,7 +87,7 @@ PaperParams paperParams(const TaskConfigs& c, const CVantrelProject& project, in
     paper = {p.m_nWidth * 0.1, p.m_nLength * 0.1, p.m_nPaperId, p.m_nMediaType == 0, p.m_bPrinterCanTurn != 0,
              p.m_dPrinterMargins, {}};
     SheetMargins& a = paper.additional;
-    CandidateAdditionalMargin(p, a.left, a.right, a.top, a.bottom);
+    p.GetAdditionalMargin(a.left, a.right, a.top, a.bottom);
     return paper;
 }
 
@@ -271,7 +271,7 @@ int CSheetArrangement::ReArrange(CReport* report)
                     continue;
                 const QMSize size = window->GetSize(1);
                 const int cannotRotate = size.cy < size.cx && !window->CanRotate() ? 1 : 0;
-                const int index = CandidatePaperMatch(*c.papers, size.cx, size.cy, cannotRotate, p.m_bAutoShrink);
+                const int index = c.papers->Match(size.cx, size.cy, cannotRotate, p.m_bAutoShrink);
                 if (index >= 0) {
                     perPaper[size_t(index)].append(id);
                     continue;
@@ -283,7 +283,7 @@ int CSheetArrangement::ReArrange(CReport* report)
             for (int i = 0; i < papers.size(); ++i) {
                 if (perPaper[size_t(i)].isEmpty())
                     continue;
-                QMSize strip{CandidatePrintableWidth(papers[i], 0), CandidatePrintableLength(papers[i], 0)};
+                QMSize strip{papers[i].GetPrintableWidth(0), papers[i].GetPrintableLength(0)};
                 if (p.m_bAutoShrink && p.m_nArrangeMode == 0)
                     strip.cx = CSheetArrangement::AdjustStripWidth(strip.cx);
                 packOnStrip(c, strip, perPaper[size_t(i)]);

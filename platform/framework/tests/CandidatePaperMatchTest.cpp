@@ -38,13 +38,13 @@ TEST(CandidatePaperMatch, ChoosesThePaperThatSpendsLeast)
         {1000, 5000, 0, 1, 2},  // shrunk least on the roll (914 / 1000)
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CandidatePaperMatch(list, c.w, c.h, c.cannotRotate, c.autoShrink), c.expected) << c.w << "x" << c.h;
+        EXPECT_EQ(list.Match(c.w, c.h, c.cannotRotate, c.autoShrink), c.expected) << c.w << "x" << c.h;
 
     list.m_papers[1].m_bEnabled = 0;
-    EXPECT_EQ(CandidatePaperMatch(list, 200, 280, 0, 0), 0);
+    EXPECT_EQ(list.Match(200, 280, 0, 0), 0);
     list.m_papers[0].m_bPrinterCanTurn = 0;
-    EXPECT_EQ(CandidatePaperMatch(list, 400, 290, 1, 0), 2);  // A3 lying may not turn: the roll takes it
-    EXPECT_EQ(CandidatePaperMatch(CCandidatePaperList(), 10, 10, 0, 1), -1);
+    EXPECT_EQ(list.Match(400, 290, 1, 0), 2);  // A3 lying may not turn: the roll takes it
+    EXPECT_EQ(CCandidatePaperList().Match(10, 10, 0, 1), -1);
 }
 
 TEST(CandidatePaperMatch, UsableSizesLeaveOutPrinterAndAdditionalMargins)
@@ -52,12 +52,12 @@ TEST(CandidatePaperMatch, UsableSizesLeaveOutPrinterAndAdditionalMargins)
     CCandidatePaper p = paper(2970, 4200, 1);
     p.m_dPrinterMargins = {5, 6, 4, 3, 10, 11, 12, 13};
     p.m_dAddMarginLeft = 1, p.m_dAddMarginRight = 2, p.m_dAddMarginTop = 3, p.m_dAddMarginBottom = 4;
-    EXPECT_DOUBLE_EQ(CandidatePrintableWidth(p, 0), 297 - 5 - 4 - 3);
-    EXPECT_DOUBLE_EQ(CandidatePrintableLength(p, 0), 420 - 10 - 12 - 7);
-    EXPECT_DOUBLE_EQ(CandidatePrintableWidth(p, 1), 420 - 6 - 3 - 3);
-    EXPECT_DOUBLE_EQ(CandidatePrintableLength(p, 1), 297 - 11 - 13 - 7);
+    EXPECT_DOUBLE_EQ(p.GetPrintableWidth(0), 297 - 5 - 4 - 3);
+    EXPECT_DOUBLE_EQ(p.GetPrintableLength(0), 420 - 10 - 12 - 7);
+    EXPECT_DOUBLE_EQ(p.GetPrintableWidth(1), 420 - 6 - 3 - 3);
+    EXPECT_DOUBLE_EQ(p.GetPrintableLength(1), 297 - 11 - 13 - 7);
     double l, r, t, b;
-    CandidateAdditionalMargin(p, l, r, t, b);
+    p.GetAdditionalMargin(l, r, t, b);
     EXPECT_EQ((std::array<double, 4>{l, r, t, b}), (std::array<double, 4>{1, 2, 3, 4}));
 }
 

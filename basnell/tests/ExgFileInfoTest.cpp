@@ -127,7 +127,7 @@ TEST_F(BasnellExgFile, LoadingLines)
 TEST_F(BasnellExgFile, ValueWithLineBreakIsRefusedAndTheEarlierFileKept)
 {
     writeFile(path, "earlier");
-    for (const QString bad : {QString("x\r\n数据库连接信息==evil"), QString("x\ny")}) {
+    for (const QString& bad : {QString("x\r\n数据库连接信息==evil"), QString("x\ny")}) {
         CExgFileInfo info = filledInfo();
         info.m_strUser = bad;
         EXPECT_EQ(info.WriteToFile(path), -1);

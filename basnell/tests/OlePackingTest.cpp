@@ -201,8 +201,9 @@ TEST_F(BasnellOlePacking, SearchRulesAndCompanionFile)
         EXPECT_EQ(generate(c.offset, out), c.without) << c.text;
         writeFile(companion, "companion");
         EXPECT_EQ(generate(c.offset, out), c.withCompanion) << c.text;
-        if (c.withCompanion == 1)
+        if (c.withCompanion == 1) {
             EXPECT_EQ(out, companion);
+        }
     }
     // A document in the temporary folder has no companion: its ".ser" is one of ours.
     const QString tempDocument = COvFile::GetTempPathA() + "in-temp.gxk";
@@ -248,8 +249,9 @@ TEST_F(BasnellOlePacking, FailedPackingKeepsObjectAndDocument)
         EXPECT_EQ(packer(dir.filePath("missing.gxk").toUtf8().constData(), object.toUtf8().constData()), 0);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.gxk")));
         // Appending fails on a full device: the object file stays.
-        if (QFileInfo::exists("/dev/full"))
+        if (QFileInfo::exists("/dev/full")) {
             EXPECT_EQ(packer("/dev/full", object.toUtf8().constData()), 0);
+        }
         EXPECT_EQ(readFile(object), "object");
         EXPECT_EQ(packer(document.toUtf8().constData(), dir.filePath("none.ole").toUtf8().constData()), 0);
         EXPECT_EQ(packer(document.toUtf8().constData(), nullptr), 0);

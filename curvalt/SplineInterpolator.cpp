@@ -37,6 +37,34 @@ struct InterpolationSystem {
         contactOrders(pos) = 1;
         addPoint(pos, knotPos, t, gp_Pnt2d(v.XY()));
     }
+    // Both cubic layouts: the start point and its tangent, then the points 1..last, each followed by its
+    // tangent where one is flagged (which adds one to that knot's multiplicity), then the closing tangent
+    // and point in the last two rows.
+    void fill(const std::vector<double>& t, const std::vector<gp_Pnt2d>& points, const std::vector<gp_Vec2d>& tangents,
+              const std::vector<bool>& flags, int last, double endT, const gp_Vec2d& endTangent,
+              const gp_Pnt2d& endPoint)
+    {
+        constexpr int kFirstInteriorKnot = 5;  // after the cubic's four end knots
+        parameters(1) = parameters(2) = t[0];
+        poles(1) = points[0];
+        contactOrders(2) = 1;
+        poles(2) = gp_Pnt2d(tangents[0].XY());
+        int pos = 3;
+        int knotPos = kFirstInteriorKnot;
+        for (int i = 1; i <= last; ++i) {
+            addPoint(pos, knotPos, t[i], points[i]);
+            // Without a tangent request no interior flag is set, so the same loop serves both cases.
+            if (flags[i]) {
+                mults(i + 1) += 1;
+                addTangent(pos, knotPos, t[i], tangents[i]);
+            }
+        }
+        const int m = poles.Upper();
+        contactOrders(m - 1) = 1;
+        parameters(m - 1) = parameters(m) = endT;
+        poles(m - 1) = gp_Pnt2d(endTangent.XY());
+        poles(m) = endPoint;
+    }
     bool solve(int degree)
     {
         int inversionProblem = 0;
@@ -271,25 +299,7 @@ void SplineInterpolator::performOpen()
         estimateStartTangent();
         estimateEndTangent();
     }
-    int pos = 1;
-    int knotPos = d + 2;
-    s.parameters(pos) = t[0];
-    s.poles(pos++) = m_points[0];
-    s.contactOrders(pos) = 1;
-    s.parameters(pos) = t[0];
-    s.poles(pos++) = gp_Pnt2d(m_tangents[0].XY());
-    for (int i = 1; i <= n - 2; ++i) {
-        s.addPoint(pos, knotPos, t[i], m_points[i]);
-        // Without a tangent request no interior flag is set, so the same loop serves both cases.
-        if (m_tangentFlags[i]) {
-            s.mults(i + 1) += 1;
-            s.addTangent(pos, knotPos, t[i], m_tangents[i]);
-        }
-    }
-    s.contactOrders(m - 1) = 1;
-    s.parameters(m - 1) = s.parameters(m) = t[n - 1];
-    s.poles(m - 1) = gp_Pnt2d(m_tangents[n - 1].XY());
-    s.poles(m) = m_points[n - 1];
+    s.fill(t, m_points, m_tangents, m_tangentFlags, n - 2, t[n - 1], m_tangents[n - 1], m_points[n - 1]);
     if (s.solve(d))
         m_curve = new Geom2d_BSplineCurve(s.poles, realArray(t), s.mults, d);
 }
@@ -320,25 +330,8 @@ void SplineInterpolator::performPeriodic()
     s.mults(1) = s.mults(k) = 2;
     if (n >= 3)
         estimateStartTangent();
-    int pos = 1;
-    int knotPos = d + 2;
-    s.parameters(pos) = t[0];
-    s.poles(pos++) = m_points[0];
-    s.contactOrders(pos) = 1;
-    s.parameters(pos) = t[0];
-    s.poles(pos++) = gp_Pnt2d(m_tangents[0].XY());
-    for (int i = 1; i <= n - 1; ++i) {
-        s.addPoint(pos, knotPos, t[i], m_points[i]);
-        if (m_tangentFlags[i]) {
-            s.mults(i + 1) += 1;
-            s.addTangent(pos, knotPos, t[i], m_tangents[i]);
-        }
-    }
     // The curve closes at the first point with the first tangent.
-    s.contactOrders(m - 1) = 1;
-    s.parameters(m - 1) = s.parameters(m) = t[n];
-    s.poles(m - 1) = gp_Pnt2d(m_tangents[0].XY());
-    s.poles(m) = m_points[0];
+    s.fill(t, m_points, m_tangents, m_tangentFlags, n - 1, t[n], m_tangents[0], m_points[0]);
     if (!s.solve(d))
         return;
     TColgp_Array1OfPnt2d poles(1, m - 2);

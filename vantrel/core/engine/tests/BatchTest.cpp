@@ -59,11 +59,7 @@ TEST(Batch, AnEmptyBatchShowsNothingAndSendsNothing)
 TEST(Batch, BusyEngineAndClosedTask)
 {
     sys::Event entered, release(true);
-    CDiggerEngineOptions options;
-    options.workerCount = 1;
-    options.helperFactory = [&](AcceptHelperKind) -> std::unique_ptr<CFileAcceptHelper> {
-        return std::make_unique<BlockingDxfHelper>(entered, release);
-    };
+    const CDiggerEngineOptions options = BlockingEngineOptions(entered, release);
     EngineRig rig(options);
     const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));
     WriteDxf(path);

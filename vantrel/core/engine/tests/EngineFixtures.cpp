@@ -145,4 +145,14 @@ bool EngineRig::WaitUntilIdle()
 
 int EngineRig::Count(int id) const { return int(std::count(handler.ids.begin(), handler.ids.end(), id)); }
 
+CDiggerEngineOptions BlockingEngineOptions(sys::Event& entered, sys::Event& release)
+{
+    CDiggerEngineOptions options;
+    options.workerCount = 1;
+    options.helperFactory = [&entered, &release](AcceptHelperKind) -> std::unique_ptr<CFileAcceptHelper> {
+        return std::make_unique<BlockingDxfHelper>(entered, release);
+    };
+    return options;
+}
+
 }  // namespace enginetest

@@ -85,6 +85,9 @@ private:
     sys::Event& m_release;
 };
 
+// One worker whose every helper is a BlockingDxfHelper on these events.
+CDiggerEngineOptions BlockingEngineOptions(sys::Event& entered, sys::Event& release);
+
 // Hands each message to the batch and records its id.
 class RecordingHandler : public CDiggerMessageHandler {
 public:

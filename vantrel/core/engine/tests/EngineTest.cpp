@@ -240,11 +240,7 @@ TEST(Engine, DestroyedWhileLoading)
     WriteDxf(path);
     std::thread releaser;
     {
-        CDiggerEngineOptions options;
-        options.workerCount = 1;
-        options.helperFactory = [&](AcceptHelperKind) -> std::unique_ptr<CFileAcceptHelper> {
-            return std::make_unique<BlockingDxfHelper>(entered, release);
-        };
+        const CDiggerEngineOptions options = BlockingEngineOptions(entered, release);
         CParallelDiggerManager engine(&mailbox, options);
         ASSERT_EQ(engine.Initial(), 0);
         ASSERT_EQ(engine.BeginPost(true, nullptr), 0);

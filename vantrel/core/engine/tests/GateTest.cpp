@@ -39,11 +39,7 @@ protected:
 TEST_F(GateTest, BusyExtractionWaits500MsThenReportsCode39)
 {
     sys::Event entered, release(true);
-    CDiggerEngineOptions options;
-    options.workerCount = 1;
-    options.helperFactory = [&](AcceptHelperKind) -> std::unique_ptr<CFileAcceptHelper> {
-        return std::make_unique<BlockingDxfHelper>(entered, release);
-    };
+    const CDiggerEngineOptions options = BlockingEngineOptions(entered, release);
     EngineRig rig(options);
     CExclusiveCommandGate gate(rig.engine, browser);
     const QString path = rig.dir.filePath(QStringLiteral("a.dxf"));

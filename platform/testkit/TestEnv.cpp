@@ -40,10 +40,10 @@ int runTool(const QString& program, const QStringList& args, QByteArray* out, co
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString& path, const QByteArray& missing)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

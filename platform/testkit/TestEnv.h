@@ -16,9 +16,10 @@ bool haveTool(const QString& program);
 int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
             const QByteArray& input = {});
 
-// Whole-file helpers for fixtures. readFile gives an empty array for a missing file; writeFile creates the
-// folders above the file and fails the calling test when the file cannot be written in full.
-QByteArray readFile(const QString& path);
+// Whole-file helpers for fixtures. readFile gives `missing` for a missing file (tests that compare with empty
+// content pass a marker, so a missing file never passes for an empty one); writeFile creates the folders
+// above the file and fails the calling test when the file cannot be written in full.
+QByteArray readFile(const QString& path, const QByteArray& missing = {});
 void writeFile(const QString& path, const QByteArray& bytes);
 
 // GBK bytes and their text through iconv, a converter we did not write.

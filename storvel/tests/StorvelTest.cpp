@@ -25,18 +25,11 @@ QByteArray bytesOf(int size, char seed)
     return b;
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using testkit::writeFile;
 
 QByteArray readFile(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testkit::readFile(path, "<missing>");
 }
 
 QByteArray u8(const QString& s)

@@ -20,18 +20,11 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+using testkit::writeFile;
 
 QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return testkit::readFile(path, "<missing>");
 }
 
 // Every plain file and folder below root, relative, sorted ("a/", "a/b.txt"); links are left out.

@@ -84,8 +84,9 @@ void onStartDocument(void* ctx)
 void onStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
                     int attributeCount, int, const xmlChar** attributes)
 {
+    // Everything libxml2 handed over is copied before the text is flushed: a handler that stops the parse
+    // there makes libxml2 free its input, which the attribute values point into.
     SaxRun& run = runOf(ctx);
-    run.flushText();
     SaxAttributes list;
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;  // local name, prefix, URI, value begin, value end
@@ -95,15 +96,16 @@ void onStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, 
     const QString local = fromXml(localName);
     const QString qName = qualified(localName, prefix);
     Q_UNUSED(uri);
+    run.flushText();
     run.deliver([&] { return run.handler.startElement(local, qName, list); });
 }
 
 void onEndElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar*)
 {
     SaxRun& run = runOf(ctx);
-    run.flushText();
     const QString local = fromXml(localName);
     const QString qName = qualified(localName, prefix);
+    run.flushText();
     run.deliver([&] { return run.handler.endElement(local, qName); });
 }
 

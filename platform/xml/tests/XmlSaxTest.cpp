@@ -68,6 +68,21 @@ TEST(XmlSax, StopsWhenAHandlerSaysSoAndReportsBadDocuments)
     EXPECT_FALSE(error.message.isEmpty());
 }
 
+// A stop on the text before a start tag frees libxml2's input while the tag's attributes still point into it;
+// the fuzz build's address sanitizer sees a wrong read here.
+TEST(XmlSax, StopOnTextBeforeATagWithAttributesDeliversNothingMore)
+{
+    struct StopOnText : Recorder {
+        bool characters(const QString& text) override
+        {
+            Recorder::characters(text);
+            return false;
+        }
+    } r;
+    EXPECT_EQ(SaxReader::parseMemory("<a>x<b c=\"1&amp;2\" d=\"3\"/></a>", r), SaxResult::Stopped);
+    EXPECT_EQ(r.events, QStringList({"document", "start a (a)", "text x"}));
+}
+
 TEST(XmlSax, HandlerExceptionsStopTheParseAndReachTheCaller)
 {
     struct Throwing : SaxHandler {

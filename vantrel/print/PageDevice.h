@@ -1,0 +1,47 @@
+#pragma once
+// The page device a print job paints on, and the source that makes one for the application's printer.
+// The print run drives every kind of job (printer queue, plot file, PDF printer) through this one loop:
+// StartDoc, then per page ResetPage (the per-page paper), StartPage, painting, EndPage, then EndDoc, or
+// AbortDoc after a cancel.
+#include "vantrel/core/PrinterServices.h"
+
+#include <QPointF>
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+class CPageDevice {
+public:
+    virtual ~CPageDevice() = default;
+
+    // Starts the job titled `documentName`; `outputFile` non-empty prints to that file (the print-to-file
+    // of the job), empty prints to the device's own destination. False when the job cannot start.
+    virtual bool StartDoc(const QString& documentName, const QString& outputFile) = 0;
+    // The paper of the coming pages (tenths of a millimetre, orientation 1 portrait, 2 landscape). A device
+    // that cannot change its paper keeps the old one and answers false; callers ignore that.
+    virtual bool ResetPage(const PrinterPaper& paper) = 0;
+    virtual bool StartPage() = 0;
+    // The painter of the current page, device pixels with the origin at the printable area's top-left;
+    // valid between StartPage and EndPage.
+    virtual QPainter* Painter() = 0;
+    // LOGPIXELSX and LOGPIXELSY of the device.
+    virtual QPointF Dpi() const = 0;
+    virtual bool EndPage() = 0;
+    // Ends the job; false when its output could not be completed.
+    virtual bool EndDoc() = 0;
+    // Drops the job after a cancel.
+    virtual void AbortDoc() = 0;
+    // A preview pages on screen: no print-log rows, no progress.
+    virtual bool IsPreview() const { return false; }
+};
+
+// Makes the device of one job on the printer the application has selected (ChangePrinter, with the paper
+// SetPrinterPaperInfo set). `kind` is the print task kind (0 printer, 1 plot file, 2 other PDF printer,
+// 3 the PDF printer program). Null when no device can be made.
+class CPageDeviceSource {
+public:
+    virtual ~CPageDeviceSource() = default;
+    virtual std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName,
+                                                      const PrinterPaper& paper) = 0;
+};

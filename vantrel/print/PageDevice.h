@@ -1,4 +1,5 @@
 #pragma once
+// ENGINEERS: read vantrel/print/README.md (working rules) before you change anything here. (temporary note)
 // The page device a print job paints on, and the source that makes one for the application's printer.
 // The print run drives every kind of job (printer queue, plot file, PDF printer) through this one loop:
 // StartDoc, then per page ResetPage (the per-page paper), StartPage, painting, EndPage, then EndDoc, or

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# CUPS for the printing tests: one private cupsd with its configuration, state, spool and logs in
+# /tmp/vantrel-cups, reached only through the socket /tmp/vantrel-cups/cups.sock (clients set
+# CUPS_SERVER to it; test.sh does). Two cups-pdf queues:
+#   VantrelPDF         the cups-pdf PPD as it is (every imageable area equals its paper);
+#   VantrelPDFMargins  a copy of that PPD whose A4 imageable area is "18 36 577 806".
+# Both write their PDFs, named after the job title, into /tmp/vantrel-cups/pdf: cups-pdf reads its
+# configuration only from /etc/cups, so the queues' device URI cups-pdf:/vantrel names the file of their
+# own there, /etc/cups/cups-pdf-vantrel.conf (the system's cups-pdf.conf stays untouched).
+# cupsd runs as root: the cups-pdf backend needs it. Idempotent: a running server is left as it is.
+#   scripts/services.d/cups.sh stop   stops the server by its pid (test.sh does at its end).
+set -euo pipefail
+root=/tmp/vantrel-cups
+pidfile=$root/cupsd.pid
+sock=$root/cups.sock
+pdfconf=/etc/cups/cups-pdf-vantrel.conf
+# The PPD without options: with options, its defaults override the configuration file.
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
+
+running() { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }
+
+if [ "${1:-start}" = stop ]; then
+  if running; then
+    pid=$(cat "$pidfile")
+    kill "$pid"
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  rm -f "$pidfile"
+  exit 0
+fi
+
+if ! command -v cupsd >/dev/null || [ ! -x /usr/lib/cups/backend/cups-pdf ] || [ ! -f "$ppd" ]; then
+  echo "cups.sh: cupsd or cups-pdf is not installed; tests that need a queue will be skipped"
+  exit 0
+fi
+if [ "$(id -u)" != 0 ]; then
+  echo "cups.sh: not root (the cups-pdf backend needs a root cupsd); tests that need a queue will be skipped"
+  exit 0
+fi
+if running; then
+  echo "cups.sh: cupsd already running on $sock"
+  exit 0
+fi
+
+mkdir -p "$root"/{etc/ppd,state,cache,spool,log,pdf,cups-pdf-spool}
+chmod 755 "$root" "$root/pdf"
+mkdir -p "$root/spool/tmp"
+chown root:lp "$root/spool" "$root/spool/tmp" "$root/cache"
+chmod 710 "$root/spool"; chmod 1770 "$root/spool/tmp"; chmod 770 "$root/cache"
+cat >"$root/etc/cups-files.conf" <<EOF
+ServerRoot $root/etc
+StateDir $root/state
+CacheDir $root/cache
+RequestRoot $root/spool
+TempDir $root/spool/tmp
+ErrorLog $root/log/error_log
+AccessLog $root/log/access_log
+PageLog $root/log/page_log
+User lp
+Group lp
+SystemGroup root
+EOF
+cat >"$root/etc/cupsd.conf" <<EOF
+LogLevel warn
+MaxLogSize 0
+Listen $sock
+Browsing No
+WebInterface No
+DefaultAuthType None
+PreserveJobHistory No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+cat >"$pdfconf" <<EOF
+# Written by the Vantrel test services (scripts/services.d/cups.sh) for the queues of its private cupsd.
+Out $root/pdf
+Spool $root/cups-pdf-spool
+Log $root/log
+TitlePref 1
+Label 0
+Grp lp
+EOF
+
+rm -f "$sock" "$root"/log/*
+setsid cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" \
+  </dev/null >"$root/log/cupsd.out" 2>&1 &
+echo $! >"$pidfile"
+for _ in $(seq 100); do
+  [ -S "$sock" ] && lpstat -h "$sock" -r >/dev/null 2>&1 && break
+  running || { echo "cups.sh: cupsd did not start:"; cat "$root/log/cupsd.out" "$root/log/error_log" 2>/dev/null; exit 1; }
+  sleep 0.1
+done
+
+sed 's|^\*ImageableArea A4/A4: ".*"|*ImageableArea A4/A4: "18 36 577 806"|' "$ppd" >"$root/margins.ppd"
+grep -q '^\*ImageableArea A4/A4: "18 36 577 806"' "$root/margins.ppd"
+# (lpadmin warns that printer drivers are deprecated: PPD queues are what cups-pdf offers.)
+lpadmin -h "$sock" -p VantrelPDF -E -v cups-pdf:/vantrel -P "$ppd" 2>/dev/null
+lpadmin -h "$sock" -p VantrelPDFMargins -E -v cups-pdf:/vantrel -P "$root/margins.ppd" 2>/dev/null
+echo "cups.sh: cupsd listening on $sock (CUPS_SERVER), queues VantrelPDF and VantrelPDFMargins into $root/pdf"

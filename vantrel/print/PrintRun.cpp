@@ -1,0 +1,630 @@
+#include "vantrel/print/PrintRun.h"
+
+#include "platform/framework/Configs.h"
+#include "platform/framework/DrawingWindow.h"
+#include "platform/framework/Progress.h"
+#include "platform/framework/ResourceString.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Prompt.h"
+#include "vantrel/core/VantrelProject.h"
+#include "vantrel/layout/LayoutModel.h"
+#include "vantrel/layout/export/ExportAbort.h"
+#include "vantrel/layout/export/ExportProgress.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <new>
+
+namespace {
+
+const QString kPdfProgramPrinter = QStringLiteral("PDFCreator");
+constexpr int kFilePollMs = 500;
+constexpr int kAutomationOption = int(0x80000000u);
+
+const QString kOnFilePrint = QStringLiteral("CQuenmarView::OnFilePrint");
+const QString kOnScrollviewFilePrint = QStringLiteral("CQuenmarView::OnScrollviewFilePrint");
+const QString kOnMsgOutputPDFPrint = QStringLiteral("CQuenmarView::OnMsgOutputPDFPrint");
+
+bool IsFileKind(int kind) { return kind >= kPrintTaskPlotFile && kind <= kPrintTaskPdfProgram; }
+
+template <class T>
+T& StoredOr(const CInforDbObjectID& id, T* fallback)
+{
+    const HlSmartPtr<T> stored = id.SafeOpenObject(0);
+    return stored ? *stored : *fallback;  // the store keeps the object alive
+}
+
+// Polls the abort flag while a window draws, so a cancel stops a long sheet between entities.
+class AbortContext : public CViewContex {
+public:
+    using CViewContex::CViewContex;
+    bool IsCanceled() const override { return UserAbortFlag() != 0; }
+};
+
+// A regular file that opens for reading: its size, else -1. Folders, devices and pipes never count.
+qint64 ReadableFileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.size();
+}
+
+}  // namespace
+
+CPrintRun::CPrintRun(CLayoutModel& layout, CExportHost& host) : m_layout(layout), m_host(host) {}
+
+CPrintRun::~CPrintRun()
+{
+    if (m_bPdfStep && Services().pdfProgram)
+        Services().pdfProgram->Close();
+}
+
+// ---- settings and services ---------------------------------------------------------------------------------
+
+CPrinterPaperServices* CPrintRun::Printers() const
+{
+    return Services().printers ? Services().printers : PrinterPaperServices();
+}
+
+CPrintSettingConfig& CPrintRun::Print() const { return m_host.PrintSettings(); }
+CPdfConvertConfig& CPrintRun::Pdf() const { return m_host.PdfSettings(); }
+QString CPrintRun::Title() const { return m_host.GetTitle(); }
+
+const CCandidatePaperList& CPrintRun::Papers() const
+{
+    return StoredOr(m_layout.Project().CandidatePaperList(), &MainUserPreference::m_cCandidatePaperList);
+}
+
+CPrintTask* CPrintRun::GetCurPrintTask() const
+{
+    if (m_nCurPrintTask < 0 || m_nCurPrintTask >= int(m_printTasks.size()))
+        return nullptr;
+    return m_printTasks[size_t(m_nCurPrintTask)].get();
+}
+
+void CPrintRun::Record(CReport& report, int code, const QString& defaultText, const QString& operation,
+                       const QString& detail)
+{
+    report.addRecord(code, CSharedGlobals::ErrorWarningText(code, defaultText), operation, detail);
+    report.Flush();
+}
+
+void CPrintRun::PostStepDone()
+{
+    if (m_queue)
+        m_queue->PostStepDone();
+}
+
+// ---- classification ----------------------------------------------------------------------------------------
+
+void CPrintRun::ClassifyPrintTask()
+{
+    const CPrintSettingConfig& print = Print();
+    const CPdfConvertConfig& pdf = Pdf();
+    const CCandidatePaperList& papers = Papers();
+    m_printTasks.clear();
+    const PrintSheetList& sheets = m_layout.m_sheets;
+    const auto paperAt = [&](int index) -> const CCandidatePaper* {
+        return index >= 0 && index < papers.m_papers.size() ? &papers.m_papers[index] : nullptr;
+    };
+
+    PrintTaskKind kind;
+    QString printer;
+    if (m_host.GetTaskType() == 1) {
+        printer = pdf.m_strPrinterName.isEmpty() ? kPdfProgramPrinter : pdf.m_strPrinterName;
+        kind = printer.compare(kPdfProgramPrinter, Qt::CaseInsensitive) == 0 ? kPrintTaskPdfProgram : kPrintTaskOtherPdf;
+    } else {
+        kind = print.m_bPlotFile ? kPrintTaskPlotFile : kPrintTaskPrinter;
+        const CCandidatePaper* first = print.m_nPaperMode == 1 && !sheets.empty() ? paperAt(sheets.front()->m_nPaperIndex) : nullptr;
+        printer = first ? first->m_strPrinterName : print.m_strPrinterName;
+    }
+    const bool pdfKind = kind == kPrintTaskOtherPdf || kind == kPrintTaskPdfProgram;
+    const bool shareTask = (pdfKind && pdf.m_nFileOutputMode == 1)
+                           || (print.m_nMediaType == 1 && (kind == kPrintTaskPrinter
+                                                           || (kind == kPrintTaskPlotFile && print.m_nFileOutputMode == 1)));
+    try {
+        const auto newTask = [&](const QString& name, int index) {
+            auto task = std::make_unique<CPrintTask>();
+            task->m_nKind = kind;
+            task->m_strPrinterName = name;
+            task->m_nPaperIndex = index;
+            m_printTasks.push_back(std::move(task));
+            return m_printTasks.back().get();
+        };
+        for (const auto& sheet : sheets) {
+            const int m = sheet->m_nPaperIndex;
+            if (const CCandidatePaper* paper = m >= 0 ? paperAt(m) : nullptr) {
+                CPrintTask* shared = nullptr;
+                if (paper->m_nMediaType != 0)
+                    for (const auto& task : m_printTasks)
+                        if (task->m_nPaperIndex == m && !shared)
+                            shared = task.get();
+                (shared ? shared : newTask(paper->m_strPrinterName, m))->m_sheets.append(sheet.get());
+            } else if (shareTask) {
+                (m_printTasks.empty() ? newTask(printer, -1) : m_printTasks.front().get())->m_sheets.append(sheet.get());
+            } else {
+                newTask(printer, -1)->m_sheets.append(sheet.get());
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        CSharedGlobals::SetLastErrorCode(4);
+        CDiggerReport report;
+        Record(report, 4, QStringLiteral("??"), QStringLiteral("CQuenmarView::ClassifyPrintTask"));
+    }
+}
+
+// ---- the run -------------------------------------------------------------------------------------------------
+
+void CPrintRun::Run(CExportStepQueue& queue, int /*stepType*/)
+{
+    m_queue = &queue;
+    OnFilePrint();
+}
+
+void CPrintRun::PrepareTaskPaths(CPrintTask& task, CDiggerContex& context)
+{
+    if (task.PrepareOutputPaths(&context, Title()) == 0 && m_queue)
+        m_queue->AddOutputFolder(task.m_strOutputFolder);
+}
+
+bool CPrintRun::SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper)
+{
+    CPrinterPaperServices* printers = Printers();
+    paper = SheetPaper(*task.m_sheets.front(), paperCode, Print().m_bPrinterCanTurn != 0, Print().m_nPrintQuality);
+    m_jobPaper = paper;
+    return printers
+           && printers->SetPrinterPaperInfo(paper.length, paper.width, paper.sizeCode, paper.orientation, paper.quality);
+}
+
+void CPrintRun::NewPrintInfo()
+{
+    m_pPrintInfo = std::make_unique<CPrintInfo>();
+    m_pPrintInfo->m_bDirect = MainUserPreference::m_nShowPrintOptionDlg == 0;
+}
+
+void CPrintRun::OnFilePrint()
+{
+    ClassifyPrintTask();
+    if (m_printTasks.empty()) {
+        PostStepDone();
+        return;
+    }
+    const int runKind = m_printTasks.front()->m_nKind;
+    if (runKind == kPrintTaskPrinter && m_events)
+        m_events->FireBeginPrint(Title());
+    CExportProgress* progress = Services().progress;
+    QString description;
+    if (m_queue)
+        m_queue->GetTaskDescription(description);
+
+    m_bOneProgressPerTask = IsFileKind(runKind) && Print().m_nFileOutputMode == 0 ? 0 : 1;
+    if (!m_bOneProgressPerTask && progress) {
+        progress->StartExportProgress(description);
+        progress->SetExportProgressLimit(int(m_printTasks.size()));
+    }
+    CDiggerReport report;
+    CDiggerContex context(&m_layout.Project(), &report);
+    m_strCurPrinter.clear();
+    m_pPrintInfo.reset();
+
+    for (size_t i = 0; i < m_printTasks.size(); ++i) {
+        if (!PrintAbortProc())
+            break;
+        m_nCurPrintTask = int(i);
+        CPrintTask& task = *m_printTasks[i];
+        if (IsFileKind(runKind))
+            PrepareTaskPaths(task, context);
+        if (m_bOneProgressPerTask && progress) {
+            progress->StartExportProgress(description + (task.m_nKind == kPrintTaskPrinter ? task.m_strPrinterName : QString()));
+            progress->SetExportProgressLimit(task.GetDrawingCount());
+        }
+        bool printerMissing = false;
+        if (m_strCurPrinter.contains(QLatin1String("Adobe PDF")) || m_strCurPrinter != task.m_strPrinterName) {
+            m_strCurPrinter = task.m_strPrinterName;
+            CPrinterPaperServices* printers = Printers();
+            if (!printers || !printers->ChangePrinter(m_strCurPrinter)) {
+                printerMissing = true;
+                Record(report, 41, QStringLiteral("为安装指定的打印机"), kOnFilePrint, m_strCurPrinter);
+            }
+            NewPrintInfo();
+        }
+        if (!m_pPrintInfo)  // the first job on the selected printer, whose name is empty
+            NewPrintInfo();
+        // An outside PDF printer that is not there cannot write the awaited file: the job is left out.
+        if (printerMissing && task.m_nKind == kPrintTaskOtherPdf) {
+            if (m_bOneProgressPerTask && progress)
+                progress->StopExportProgress();
+            continue;
+        }
+        if (task.m_nKind == kPrintTaskPdfProgram && !InitPDFCreator()) {
+            Record(report, 42, QStringLiteral("PDFCreator初始化失败"), kOnFilePrint);
+            break;
+        }
+
+        PrintSheet& first = *task.m_sheets.front();
+        const int savedPortrait = first.m_bPortrait;
+        int code = Print().m_nPaperSizeCode;
+        if (task.m_nKind == kPrintTaskOtherPdf || task.m_nKind == kPrintTaskPdfProgram)
+            code = kUserDefinedPaper;
+        else if (task.m_nPaperIndex >= 0 && task.m_nPaperIndex < Papers().m_papers.size())
+            code = Papers().m_papers[task.m_nPaperIndex].m_nPaperId;
+        PrinterPaper paper;
+        bool stop = false;
+        m_bJobStarted = false;
+        if (SetJobPaper(task, code, paper)) {
+            stop = OnScrollviewFilePrint(m_pPrintInfo.get(), &context) == 0;
+        } else {
+            stop = true;
+            if (!printerMissing)  // the run stops: say why, once per job
+                Record(report, 41, QStringLiteral("为安装指定的打印机"), kOnFilePrint, task.m_strPrinterName);
+        }
+        if (runKind == kPrintTaskPdfProgram) {
+            m_pPrintInfo.reset();
+            // A started job is answered by the program's event; a job that never started ends the step here.
+            if (!m_bJobStarted)
+                OnMsgOutputPDFClose();
+            return;
+        }
+        first.m_bPortrait = savedPortrait;
+        if (m_bOneProgressPerTask && progress)
+            progress->StopExportProgress();
+        if (stop)
+            break;
+    }
+    if (!m_bOneProgressPerTask && progress)
+        progress->StopExportProgress();
+    EndRun();
+    if (runKind == kPrintTaskPrinter && m_events)
+        m_events->FireEndPrint(Title());
+    PostStepDone();
+}
+
+void CPrintRun::EndRun()
+{
+    m_printTasks.clear();
+    m_pPrintInfo.reset();
+    m_host.ReArrange();
+}
+
+// ---- one job -------------------------------------------------------------------------------------------------
+
+bool CPrintRun::OnPreparePrinting(CPrintInfo* info)
+{
+    const CPrintTask* task = GetCurPrintTask();
+    if (!task || !info)
+        return false;
+    const CPrintSettingConfig& print = Print();
+    const int sheets = int(task->m_sheets.size());
+    bool single = print.m_nMediaType == 1;
+    if (task->m_nPaperIndex >= 0 && task->m_nPaperIndex < Papers().m_papers.size())
+        single = Papers().m_papers[task->m_nPaperIndex].m_nMediaType != 0;
+    info->SetPageRange(single || info->m_bPreview ? sheets : 1);
+    const int taskType = m_host.GetTaskType();
+    const bool plotFiles = taskType == 0 && print.m_bPlotFile;
+    if (taskType == 1)  // the whole-task PDF job holds every sheet of the view
+        info->SetPageRange(Pdf().m_nFileOutputMode == 1 ? sheets : 1);
+    // No print dialog is shown: every job prints on the selected printer with its paper.
+    info->m_bDirect = true;
+    if (plotFiles) {
+        info->m_bPrintToFile = true;
+        if (print.m_nFileOutputMode == 0)
+            info->SetPageRange(1);
+    }
+    return true;
+}
+
+QString CPrintRun::DocumentName(const CPrintTask& task) const
+{
+    if (task.m_nKind == kPrintTaskOtherPdf)
+        return task.m_strTempFileName;
+    QString name = Title() + QLatin1Char('_') + task.m_strPrinterName;
+    if (m_printTasks.size() > 1)
+        name += QLatin1Char('_') + QString::number(m_nCurPrintTask);
+    return name;
+}
+
+int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
+{
+    m_bJobStarted = false;
+    CPrintTask* task = GetCurPrintTask();
+    if (!task || !info || !OnPreparePrinting(info))
+        return 0;
+    const int kind = task->m_nKind;
+    QString outputFile;
+    if (info->m_bPrintToFile) {
+        if (IsFileKind(kind)) {
+            outputFile = task->TempPath();
+        } else {
+            const std::optional<QString> chosen =
+                sys::prompts().saveFileName(CResourceString(61703, "打印到文件"), QString(), QString());
+            if (!chosen)
+                return 0;
+            outputFile = *chosen;
+        }
+    }
+    CExportProgress* progress = Services().progress;
+    if (!m_bOneProgressPerTask && progress)
+        progress->MeterExportProgress(task->m_strOutputFileName, task->m_strOutputFolder);
+    if (IsFileKind(kind) && m_events)
+        m_events->FireBeginExportOneFile(task->FinalPath());
+
+    std::unique_ptr<CPageDevice> device;
+    if (kind == kPrintTaskPdfProgram) {
+        if (Services().pdfProgram)
+            device = Services().pdfProgram->CreateDevice(kind, task->m_strPrinterName, m_jobPaper);
+        SetPDFOption();  // the program names the coming job's file before the job starts
+    } else if (Services().devices) {
+        device = Services().devices->CreateDevice(kind, task->m_strPrinterName, m_jobPaper);
+    }
+    if (!device || !device->StartDoc(DocumentName(*task), outputFile)) {
+        if (IsFileKind(kind) && m_events)
+            m_events->FireEndExportOneFile(QString());
+        sys::prompts().messageBox(CResourceString(61702, "无法开始打印作业。"), QString(),
+                                  sys::MB_OK | sys::MB_ICONWARNING);
+        return 0;
+    }
+    m_bJobStarted = true;
+    ++m_nJobDepth;
+    bool cancelled = false;
+    const int pages = info->m_nToPage - info->m_nFromPage + 1;
+    for (int page = info->m_nFromPage; page <= info->m_nToPage && !cancelled; ++page) {
+        if (!PrintAbortProc(device->Painter())) {
+            cancelled = true;
+            break;
+        }
+        OnPrepareDC(*device, page);
+        if (!device->StartPage()) {
+            cancelled = true;
+            break;
+        }
+        if (m_bOneProgressPerTask && progress)
+            progress->SetExportProgressDlgExoprtName(
+                QString(CResourceString(246, "第 %d 页").Text()).replace(QLatin1String("%d"), QString::number(page - info->m_nFromPage + 1))
+                + QStringLiteral("  ")
+                + QString(CResourceString(245, "共 %d 页").Text()).replace(QLatin1String("%d"), QString::number(pages)));
+        OnPrint(*device, page, context);
+        device->EndPage();
+    }
+    if (!cancelled && !PrintAbortProc())
+        cancelled = true;
+    if (cancelled)
+        device->AbortDoc();
+    else
+        device->EndDoc();
+    device.reset();
+    --m_nJobDepth;
+
+    CReport fallback;
+    CReport& report = context && context->m_pReport ? *context->m_pReport : fallback;
+    if (!cancelled && (kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf))
+        cancelled = !TakeOutputFile(*task, kOnScrollviewFilePrint, kind == kPrintTaskOtherPdf, report);
+    if ((kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf) && m_events)
+        m_events->FireEndExportOneFile(task->FinalPath());
+    if (cancelled) {
+        Record(report, 47, QStringLiteral("文件输出被取消"), kOnScrollviewFilePrint);
+        return 0;
+    }
+    return 1;
+}
+
+bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation, bool steadySize, CReport& report,
+                               bool* moveFailed)
+{
+    const QString finalPath = task.FinalPath();
+    switch (WaitForOutputFile(MainUserPreference::m_nFileOutputTimeout, task.TempPath(), steadySize)) {
+    case kFileFound:
+        if (MoveOutputFile(task.TempPath(), finalPath)) {
+            report.addRecord(-1, QString(CResourceString(252, "文件%s输出成功").Text()).replace(QLatin1String("%s"), finalPath));
+            report.Flush();
+        } else {
+            Record(report, 17, QStringLiteral("文件输出错误"), operation, finalPath);
+            if (moveFailed)
+                *moveFailed = true;
+        }
+        return true;
+    case kFileTimedOut:
+        Record(report, 46, QStringLiteral("文件输出超时"), operation, finalPath);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CPrintRun::OnPrepareDC(CPageDevice& device, int page)
+{
+    const CPrintTask* task = GetCurPrintTask();
+    if (!task || page <= 1 || page > task->m_sheets.size())
+        return;
+    if (task->m_nKind != kPrintTaskOtherPdf && task->m_nKind != kPrintTaskPdfProgram)
+        return;
+    // From the second page on, each PDF page takes its own sheet's paper; a device that cannot is ignored.
+    device.ResetPage(SheetPaper(*task->m_sheets[page - 1], kUserDefinedPaper, Print().m_bPrinterCanTurn != 0,
+                                Print().m_nPrintQuality));
+}
+
+void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
+{
+    const CPrintTask* task = GetCurPrintTask();
+    if (!task)
+        return;
+    if (task->m_nKind == kPrintTaskPdfProgram)
+        SetPDFOption();
+    // Pages past the job's sheets stay blank.
+    QPainter* painter = device.Painter();
+    if (page < 1 || page > task->m_sheets.size() || !painter)
+        return;
+    SheetPrintOptions options;
+    if (m_host.GetTaskType() == 1) {
+        options.colourMode = Pdf().m_nColorMode;
+        options.precision = Pdf().m_nPrecision;
+        options.lineWidth = Pdf().m_nLineWidth;
+    } else {
+        options.colourMode = Print().m_nColorMode;
+        options.precision = Print().m_nPrecision;
+        options.lineWidth = Print().m_nLineWidth;
+    }
+    options.option = m_events ? kAutomationOption : 0;
+    AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr);
+    const bool printing = !device.IsPreview();
+    CSheetPrinter::PrintSheet(*painter, device.Dpi(), *task->m_sheets[page - 1], options, &viewContext,
+                              printing ? CSheetPrinter::WindowPrinted([this](const CDrawingWindow& w) { WindowPrinted(w); })
+                                       : CSheetPrinter::WindowPrinted());
+}
+
+void CPrintRun::WindowPrinted(const CDrawingWindow& window)
+{
+    if (m_bOneProgressPerTask)
+        if (CExportProgress* progress = Services().progress)
+            progress->MeterExportProgress(window.GetLabel(), QString());
+    if (Services().printLog)
+        Services().printLog(sys::clock().now(), window.GetFileName(), window.GetOutputFormName());
+}
+
+// ---- output files --------------------------------------------------------------------------------------------
+
+int CPrintRun::WaitForOutputFile(int timeout, const QString& path, bool steadySize)
+{
+    if (timeout <= 0)
+        return kFileTimedOut;
+    qint64 remaining = timeout;
+    qint64 previousSize = -1;
+    bool extended = false;
+    for (;;) {
+        if (!PrintAbortProc())
+            return kWaitCancelled;
+        const qint64 size = ReadableFileSize(path);
+        if (size >= 0 && (!steadySize || size == previousSize))
+            return kFileFound;
+        previousSize = size;
+        sys::clock().sleepMs(int(std::min<qint64>(remaining, kFilePollMs)));
+        remaining -= kFilePollMs;
+        if (remaining > 0)
+            continue;
+        // An outside printer's file still being written gets at most one more time-out to settle.
+        if (!steadySize || extended || previousSize < 0)
+            return kFileTimedOut;
+        extended = true;
+        remaining += timeout;
+    }
+}
+
+bool CPrintRun::MoveOutputFile(const QString& from, const QString& to)
+{
+    // Neither call replaces an existing file (Qt refuses an existing target).
+    if (QFileInfo::exists(to))
+        return false;
+    return QFile::rename(from, to) || QFile::copy(from, to);
+}
+
+// ---- the PDF printer program --------------------------------------------------------------------------------
+
+bool CPrintRun::InitPDFCreator()
+{
+    CPdfPrinterProgram* program = Services().pdfProgram;
+    if (!program)
+        return false;
+    if (!program->IsStarted() && !program->Start(this))
+        return false;
+    m_bPdfStep = true;
+    return true;
+}
+
+void CPrintRun::SetPDFOption()
+{
+    const CPrintTask* task = GetCurPrintTask();
+    if (task && task->m_nKind == kPrintTaskPdfProgram && Services().pdfProgram)
+        Services().pdfProgram->SetOutput(task->m_strTempFolder, task->m_strTempFileName);
+}
+
+void CPrintRun::OnPdfReady()
+{
+    // Delivered while a job still pages (a pump inside it): handled once the job is over.
+    if (m_nJobDepth > 0) {
+        QMetaObject::invokeMethod(&m_receiver, [this] { OnPdfReady(); }, Qt::QueuedConnection);
+        return;
+    }
+    OnMsgOutputPDFPrint();
+}
+
+void CPrintRun::OnPdfFailed()
+{
+    if (m_nJobDepth > 0) {
+        QMetaObject::invokeMethod(&m_receiver, [this] { OnPdfFailed(); }, Qt::QueuedConnection);
+        return;
+    }
+    OnMsgOutputPDFFailed();
+}
+
+void CPrintRun::OnMsgOutputPDFPrint()
+{
+    if (!m_bPdfStep)
+        return;
+    CDiggerReport report;
+    CDiggerContex context(&m_layout.Project(), &report);
+    bool cancelled = !PrintAbortProc();
+    CPrintTask* task = GetCurPrintTask();
+    if (task && !cancelled) {
+        bool moveFailed = false;
+        cancelled = !TakeOutputFile(*task, kOnMsgOutputPDFPrint, false, report, &moveFailed);
+        if (moveFailed) {
+            OnMsgOutputPDFClose();
+            return;
+        }
+    }
+    if (task && m_events)
+        m_events->FireEndExportOneFile(task->FinalPath());
+    if (cancelled || m_nCurPrintTask + 1 >= int(m_printTasks.size())) {
+        OnMsgOutputPDFClose();
+        return;
+    }
+    ++m_nCurPrintTask;
+    CPrintTask& next = *GetCurPrintTask();
+    PrinterPaper paper;
+    if (!SetJobPaper(next, kUserDefinedPaper, paper)) {
+        Record(report, 43, QStringLiteral("PDFCreator纸张设置错误"), kOnMsgOutputPDFPrint);
+        OnMsgOutputPDFClose();
+        return;
+    }
+    PrepareTaskPaths(next, context);
+    NewPrintInfo();
+    OnScrollviewFilePrint(m_pPrintInfo.get(), &context);
+    // The program answers only a job that started.
+    if (!m_bJobStarted)
+        OnMsgOutputPDFClose();
+}
+
+void CPrintRun::OnMsgOutputPDFClose()
+{
+    if (!m_bPdfStep)
+        return;
+    m_bPdfStep = false;
+    if (m_host.GetTaskType() == 1) {
+        m_printTasks.clear();
+        m_nCurPrintTask = -1;
+    }
+    m_pPrintInfo.reset();
+    if (Services().pdfProgram)
+        Services().pdfProgram->Close();
+    if (CExportProgress* progress = Services().progress)
+        progress->StopExportProgress();
+    PostStepDone();
+}
+
+void CPrintRun::OnMsgOutputPDFFailed()
+{
+    if (!m_bPdfStep)
+        return;
+    if (const CPrintTask* task = GetCurPrintTask()) {
+        CDiggerReport report;
+        Record(report, 45, QStringLiteral("PDF输出失败"), QStringLiteral("CQuenmarView::OnMsgOutputPDFFailed"),
+               task->FinalPath());
+    }
+    QMetaObject::invokeMethod(&m_receiver, [this] { OnMsgOutputPDFClose(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The layout view's print run: the output of export steps 1 (plot files), 3 (PDF) and 4 (layout print).
+// The view's sheets are split into print tasks, one print job each; each job selects its printer and paper,
+// prints its sheets as pages on a page device, and for file output waits for the file the device writes
+// into the temporary folder and moves it to its final name. Jobs of the PDF printer program go on through
+// the program's events, and the step ends when the last file has been handled or the program is closed.
+// Every step ends with exactly one PostStepDone.
+#include "vantrel/layout/export/ExportStepQueue.h"
+#include "vantrel/print/PdfPrinterProgram.h"
+#include "vantrel/print/PrintServices.h"
+#include "vantrel/print/PrintTask.h"
+#include "vantrel/print/SheetPrinter.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CCandidatePaperList;
+class CDiggerContex;
+class CLayoutModel;
+class CPdfConvertConfig;
+class CPrintSettingConfig;
+class CReport;
+
+// The task's automation events of a print run; a run with an observer belongs to a task made through the
+// automation interface.
+class CPrintRunEvents {
+public:
+    virtual ~CPrintRunEvents() = default;
+    virtual void FireBeginPrint(const QString& title) = 0;
+    virtual void FireEndPrint(const QString& title) = 0;
+    virtual void FireBeginExportOneFile(const QString& path) = 0;
+    virtual void FireEndExportOneFile(const QString& path) = 0;
+};
+
+// What a job asks of its device: the page range, and whether no dialog is shown and where to print.
+struct CPrintInfo {
+    int m_nMinPage = 1, m_nMaxPage = 1, m_nFromPage = 1, m_nToPage = 1;
+    bool m_bDirect = false;
+    bool m_bPrintToFile = false;
+    bool m_bPreview = false;
+    void SetPageRange(int n) { m_nMinPage = m_nFromPage = 1, m_nMaxPage = m_nToPage = n; }
+};
+
+class CPrintRun : public CExportStep, private CPdfProgramEvents {
+public:
+    // Wait results.
+    enum WaitResult : int { kFileFound = 0, kFileTimedOut = 1, kWaitCancelled = 2 };
+    // The step messages of the PDF printer program.
+    static constexpr int WM_OUTPUT_PDF_PRINT = 40654;
+    static constexpr int WM_OUTPUT_PDF_CLOSE = 40655;
+    static constexpr int WM_OUTPUT_PDF_FAILED = 40656;
+
+    // `host` gives the task type, the settings, the title and the re-arrangement of the view's layout.
+    CPrintRun(CLayoutModel& layout, CExportHost& host);
+    ~CPrintRun() override;
+    CPrintRun(const CPrintRun&) = delete;
+    CPrintRun& operator=(const CPrintRun&) = delete;
+
+    // Services of this run instead of the installed ones.
+    void SetServices(const CPrintServices& services) { m_services = services; }
+    void SetEvents(CPrintRunEvents* events) { m_events = events; }
+
+    // CExportStep: steps 1, 3 and 4 run OnFilePrint.
+    void Run(CExportStepQueue& queue, int stepType) override;
+
+    void ClassifyPrintTask();
+    void OnFilePrint();
+    int OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context);
+    bool OnPreparePrinting(CPrintInfo* info);
+    // 0 found (a regular file that opens; with `steadySize` also of the size seen at the previous check),
+    // 1 timed out, 2 cancelled. Checks every 500 ms on the process clock, pumping through PrintAbortProc.
+    static int WaitForOutputFile(int timeout, const QString& path, bool steadySize = false);
+    // Moves the file to its final name, or copies it there; never replaces an existing file.
+    static bool MoveOutputFile(const QString& from, const QString& to);
+
+    bool InitPDFCreator();
+    void SetPDFOption();
+    void OnMsgOutputPDFPrint();
+    void OnMsgOutputPDFClose();
+    void OnMsgOutputPDFFailed();
+
+    const std::vector<std::unique_ptr<CPrintTask>>& PrintTasks() const { return m_printTasks; }
+    CPrintTask* GetCurPrintTask() const;
+    int CurrentPrintTaskIndex() const { return m_nCurPrintTask; }
+    bool IsPdfStepActive() const { return m_bPdfStep; }
+
+private:
+    void OnPdfReady() override;
+    void OnPdfFailed() override;
+
+    const CPrintServices& Services() const { return m_services ? *m_services : InstalledPrintServices(); }
+    CPrinterPaperServices* Printers() const;
+    CPrintSettingConfig& Print() const;
+    CPdfConvertConfig& Pdf() const;
+    const CCandidatePaperList& Papers() const;
+    QString Title() const;
+
+    void PostStepDone();
+    void EndRun();
+    void PrepareTaskPaths(CPrintTask& task, CDiggerContex& context);
+    bool SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper);
+    void NewPrintInfo();
+    QString DocumentName(const CPrintTask& task) const;
+    void OnPrepareDC(CPageDevice& device, int page);
+    void OnPrint(CPageDevice& device, int page, CDiggerContex* context);
+    void WindowPrinted(const CDrawingWindow& window);
+    // Waits for a job's temporary file and moves it; false when the wait was cancelled.
+    bool TakeOutputFile(const CPrintTask& task, const QString& operation, bool steadySize, CReport& report,
+                        bool* moveFailed = nullptr);
+    void Record(CReport& report, int code, const QString& defaultText, const QString& operation,
+                const QString& detail = {});
+
+    CLayoutModel& m_layout;
+    CExportHost& m_host;
+    std::optional<CPrintServices> m_services;
+    CPrintRunEvents* m_events = nullptr;
+    CExportStepQueue* m_queue = nullptr;
+    QObject m_receiver;
+
+    std::vector<std::unique_ptr<CPrintTask>> m_printTasks;
+    int m_nCurPrintTask = -1;
+    int m_bOneProgressPerTask = 1;
+    std::unique_ptr<CPrintInfo> m_pPrintInfo;
+    QString m_strCurPrinter;
+    PrinterPaper m_jobPaper;
+    bool m_bJobStarted = false;   // the current job's StartDoc succeeded
+    int m_nJobDepth = 0;          // inside a job's page loop
+    bool m_bPdfStep = false;      // connected to the PDF printer program; its close ends the step
+};

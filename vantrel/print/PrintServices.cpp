@@ -1,0 +1,7 @@
+#include "vantrel/print/PrintServices.h"
+
+CPrintServices& InstalledPrintServices()
+{
+    static CPrintServices services;
+    return services;
+}

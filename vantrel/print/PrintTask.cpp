@@ -1,0 +1,87 @@
+#include "vantrel/print/PrintTask.h"
+
+#include "platform/framework/Configs.h"
+#include "platform/framework/DrawingWindow.h"
+#include "platform/framework/InforProject.h"
+#include "platform/framework/Progress.h"
+#include "platform/framework/UserPreference.h"
+#include "vantrel/layout/PrintSheet.h"
+#include "vantrel/layout/export/ExportAbort.h"
+#include "vantrel/layout/export/OutputNaming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The store's object of the id, else the user default.
+template <class T>
+const T* StoredOr(CInforProject* project, CInforDbObjectID (CInforProject::*slot)() const, T* fallback)
+{
+    if (project) {
+        const HlSmartPtr<T> stored = (project->*slot)().SafeOpenObject(0);
+        if (stored)
+            return stored.get();  // the store keeps the object alive
+    }
+    return fallback;
+}
+
+}  // namespace
+
+int CPrintTask::GetDrawingCount() const
+{
+    int count = 0;
+    for (const PrintSheet* sheet : m_sheets)
+        for (const auto& row : sheet->Rows())
+            count += int(row->m_windows.size());
+    return count;
+}
+
+CInforDbObjectID CPrintTask::GetDrawingAt() const
+{
+    for (const PrintSheet* sheet : m_sheets)
+        for (const auto& row : sheet->Rows())
+            if (!row->m_windows.isEmpty())
+                return row->m_windows.first();
+    return {};
+}
+
+int CPrintTask::PrepareOutputPaths(CDiggerContex* context, const QString& taskTitle)
+{
+    if (m_sheets.isEmpty())
+        return -1;
+    CInforProject* project = context ? context->m_pProject : nullptr;
+    int result = -1;
+    const HlSmartPtr<CDrawingWindow> window = GetDrawingAt().SafeOpenObject(0);
+    if (window && m_nKind != kPrintTaskPrinter) {
+        OutputNameRequest request;
+        request.drawingFile = window->GetFileName();
+        request.taskTitle = taskTitle;
+        request.printerName = m_strPrinterName;
+        if (m_nKind == kPrintTaskPlotFile) {
+            const CPrintSettingConfig* print =
+                StoredOr(project, &CInforProject::PrintSettingConfig, MainUserPreference::PrintSettingConfig());
+            request.kind = OutputKind::Plt;
+            request.settings = print;
+            request.appendPrinterName = print->m_bAppendPrinterName != 0;
+        } else {
+            request.kind = OutputKind::Pdf;
+            request.settings =
+                StoredOr(project, &CInforProject::PdfConvertConfig, MainUserPreference::PdfConvertConfig());
+        }
+        const CInforDiggerConfig* extraction =
+            StoredOr(project, &CInforProject::InforDiggerConfig, MainUserPreference::InforDiggerConfig());
+        const CWindowPropertySource properties(*window, extraction, context);
+        result = COutputNaming::Process().MakeOutputName(request, properties, m_strOutputFolder,
+                                                         m_strOutputFileName);
+    }
+    // One level only, as the naming rule promises.
+    if (!QFileInfo(m_strOutputFolder + QLatin1Char('/')).isDir() && !QDir().mkdir(m_strOutputFolder))
+        return -1;
+    if (result == 0) {
+        m_strTempFolder = GetOutputTempFolder();
+        m_strTempFileName = COutputNaming::MakeTempOutputName(
+            m_strTempFolder, m_nKind == kPrintTaskPlotFile ? OutputKind::Plt : OutputKind::Pdf);
+    }
+    return result;
+}

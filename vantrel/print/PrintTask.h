@@ -1,0 +1,44 @@
+#pragma once
+// One print job of the layout's print run: its kind, printer, paper and sheets, and for file jobs the final
+// and temporary paths of its file.
+#include "platform/framework/InforObject.h"
+
+#include <QList>
+#include <QString>
+
+class CDiggerContex;
+class PrintSheet;
+
+enum PrintTaskKind : int {
+    kPrintTaskPrinter = 0,     // layout print on a printer
+    kPrintTaskPlotFile = 1,    // the printer driver writes a plot file
+    kPrintTaskOtherPdf = 2,    // a PDF printer other than "PDFCreator"
+    kPrintTaskPdfProgram = 3,  // the PDF printer program ("PDFCreator" or no name)
+};
+
+class CPrintTask {
+public:
+    PrintTaskKind m_nKind = kPrintTaskPrinter;
+    int m_nPaperIndex = -1;  // into the candidate papers; -1 the print settings' own paper
+    QString m_strPrinterName;
+    QList<PrintSheet*> m_sheets;  // the job's pages in order; owned by the layout's sheet list
+    QString m_strOutputFolder;
+    QString m_strOutputFileName;
+    QString m_strTempFolder;
+    QString m_strTempFileName;
+
+    // Drawing windows in all rows of all sheets.
+    int GetDrawingCount() const;
+    // The first window of the first non-empty row; the null id when there is none.
+    CInforDbObjectID GetDrawingAt() const;
+    // Final folder and name by the naming rule of the task's kind (print settings for plot files, PDF
+    // settings for PDF jobs: the context's store's, else the user defaults), the output folder created
+    // (one level), and a free "VNTmp…" temporary name in the output temporary folder. 0, or -1 when the
+    // task has no sheet or no window, is of another kind, or its folder cannot be created; a failed naming
+    // leaves every path empty. `taskTitle` names a whole-task file whose pattern is empty.
+    int PrepareOutputPaths(CDiggerContex* context, const QString& taskTitle);
+
+    // "folder/name"; empty paths join to "/", which is no regular file, so nothing is ever moved for them.
+    QString FinalPath() const { return m_strOutputFolder + QLatin1Char('/') + m_strOutputFileName; }
+    QString TempPath() const { return m_strTempFolder + QLatin1Char('/') + m_strTempFileName; }
+};

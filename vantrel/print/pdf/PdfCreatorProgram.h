@@ -1,14 +1,10 @@
 #pragma once
 // The in-process PDF printer program: each job of kind 3 is written by a CPdfPageDevice to the output the
-// run set before the job, and answered by one event queued on the event loop.
+// run set before the job, and answered by one event queued on the event loop (the run's messages
+// WM_OUTPUT_PDF_PRINT and WM_OUTPUT_PDF_FAILED, numbered in CPrintRun).
 #include "vantrel/print/PdfPrinterProgram.h"
 
 #include <memory>
-
-// The view's messages of the program's cycle.
-constexpr int WM_OUTPUT_PDF_PRINT = 40654;   // a job's file is complete (also sent after a cancel)
-constexpr int WM_OUTPUT_PDF_CLOSE = 40655;   // the view's own: ends the program's step
-constexpr int WM_OUTPUT_PDF_FAILED = 40656;  // a job's file could not be written
 
 class CPdfCreatorProgram : public CPdfPrinterProgram {
 public:

@@ -98,6 +98,7 @@ void CPrintRun::Record(CReport& report, int code, const QString& defaultText, co
 
 void CPrintRun::PostStepDone()
 {
+    ++m_nStepsEnded;
     if (m_queue)
         m_queue->PostStepDone();
 }

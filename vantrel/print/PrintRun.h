@@ -85,6 +85,8 @@ public:
     CPrintTask* GetCurPrintTask() const;
     int CurrentPrintTaskIndex() const { return m_nCurPrintTask; }
     bool IsPdfStepActive() const { return m_bPdfStep; }
+    // How many times this run has ended a step (each step must end exactly once).
+    int StepsEnded() const { return m_nStepsEnded; }
 
 private:
     void OnPdfReady() override;
@@ -128,4 +130,5 @@ private:
     bool m_bJobStarted = false;   // the current job's StartDoc succeeded
     int m_nJobDepth = 0;          // inside a job's page loop
     bool m_bPdfStep = false;      // connected to the PDF printer program; its close ends the step
+    int m_nStepsEnded = 0;
 };

@@ -1,0 +1,334 @@
+// The print run on recording page devices: classification, job names, printer switches, papers, the file
+// wait on the scripted clock, moving files, and printing one sheet.
+#include "PrintFixture.h"
+
+#include "platform/framework/DrawingWindow.h"
+#include "platform/testkit/TestEnv.h"
+#include "vantrel/layout/export/ExportAbort.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using Classify = PrintFixture;
+
+TEST_F(Classify, SheetsBecomeJobsByMediaPaperAndOutput)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PrintFixture&)> setUp;
+        std::vector<int> pagesPerJob;
+        QStringList printers;
+        int kind;
+    };
+    const auto candidates = [](PrintFixture& f) {
+        CCandidatePaper a, b;
+        a.m_strPrinterName = QStringLiteral("PA"), a.m_nMediaType = 1;
+        b.m_strPrinterName = QStringLiteral("PB"), b.m_nMediaType = 1;
+        f.Papers().m_papers = {a, b};
+        f.Print().m_nPaperMode = 1;
+        for (int i : {0, 1, 2})
+            f.layout.m_sheets[size_t(i)]->m_nPaperIndex = i == 2 ? 1 : 0;
+    };
+    const std::vector<Case> cases = {
+        {"roll paper", [](PrintFixture&) {}, {1, 1, 1}, {"P", "P", "P"}, kPrintTaskPrinter},
+        {"single sheets", [](PrintFixture& f) { f.Print().m_nMediaType = 1; }, {3}, {"P"}, kPrintTaskPrinter},
+        {"candidate papers a, a, b", candidates, {2, 1}, {"PA", "PB"}, kPrintTaskPrinter},
+        {"plot file per drawing", [](PrintFixture& f) { f.Print().m_nMediaType = 1, f.Print().m_bPlotFile = 1; },
+         {1, 1, 1}, {"P", "P", "P"}, kPrintTaskPlotFile},
+        {"PDF program per drawing", [](PrintFixture& f) { f.host.SetTaskType(1); }, {1, 1, 1},
+         {"PDFCreator", "PDFCreator", "PDFCreator"}, kPrintTaskPdfProgram},
+        {"PDF whole task, name in any case",
+         [](PrintFixture& f) { f.host.SetTaskType(1), f.Pdf().m_nFileOutputMode = 1, f.Pdf().m_strPrinterName = "pdfcreator"; },
+         {3}, {"pdfcreator"}, kPrintTaskPdfProgram},
+        {"other PDF printer", [](PrintFixture& f) { f.host.SetTaskType(1), f.Pdf().m_strPrinterName = "Adobe PDF"; },
+         {1, 1, 1}, {"Adobe PDF", "Adobe PDF", "Adobe PDF"}, kPrintTaskOtherPdf},
+    };
+    ThreeSheets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Print().m_nMediaType = 0, Print().m_nPaperMode = 0, Print().m_bPlotFile = 0;
+        Pdf().m_nFileOutputMode = 0, Pdf().m_strPrinterName.clear();
+        host.SetTaskType(0);
+        for (const auto& sheet : layout.m_sheets)
+            sheet->m_nPaperIndex = -1;
+        c.setUp(*this);
+        run.ClassifyPrintTask();
+        std::vector<int> pages;
+        QStringList names;
+        for (const auto& task : run.PrintTasks()) {
+            pages.push_back(int(task->m_sheets.size()));
+            names.append(task->m_strPrinterName);
+            EXPECT_EQ(task->m_nKind, c.kind);
+        }
+        EXPECT_EQ(pages, c.pagesPerJob);
+        EXPECT_EQ(names, c.printers);
+    }
+}
+
+using PrintRunTest = PrintFixture;
+
+TEST_F(PrintRunTest, RollSheetsPrintAsNamedJobsOnOnePrinter)
+{
+    ThreeSheets();
+    RunStep(kStepLayoutPrint);
+    EXPECT_EQ(Lines("StartDoc"), QStringList({"StartDoc T_P_0", "StartDoc T_P_1", "StartDoc T_P_2"}));
+    EXPECT_EQ(Lines("select"), QStringList({"select P"}));
+    EXPECT_EQ(Lines("paper").size(), 3);
+    EXPECT_EQ(logRows, 3);  // one print-log row per window printed
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_EQ(run.StepsEnded(), 1);
+}
+
+TEST_F(PrintRunTest, SingleSheetsPrintAsOneJobOfThreePages)
+{
+    ThreeSheets();
+    Print().m_nMediaType = 1;
+    RunStep(kStepLayoutPrint);
+    EXPECT_EQ(Lines("StartDoc"), QStringList({"StartDoc T_P"}));
+    EXPECT_EQ(Lines("StartPage").size(), 3);
+    EXPECT_TRUE(Lines("ResetPage").isEmpty());  // printer jobs keep the job's paper
+}
+
+TEST_F(PrintRunTest, OtherPdfPrinterIsSelectedBeforeEveryJobAndItsFilesAreMoved)
+{
+    ThreeSheets();
+    Pdf().m_strPrinterName = QStringLiteral("Adobe PDF");
+    RunStep(kStepPdf);
+    EXPECT_EQ(Lines("select"), QStringList({"select Adobe PDF", "select Adobe PDF", "select Adobe PDF"}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(QFile::exists(OutFolder() + QStringLiteral("/a%1.PDF").arg(i)));
+    EXPECT_EQ(RecordCodes(), QList<int>({-1, -1, -1}));
+    EXPECT_TRUE(records[0].text.contains(OutFolder() + QStringLiteral("/a1.PDF")));
+    EXPECT_TRUE(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PrintRunTest, MissingPrinterOfAPdfJobLeavesTheJobOutButNotTheRun)
+{
+    ThreeSheets();
+    Pdf().m_strPrinterName = QStringLiteral("Adobe PDF");
+    driver.missing = {QStringLiteral("Adobe PDF")};
+    RunStep(kStepPdf);
+    EXPECT_EQ(RecordCodes(), QList<int>({41, 41, 41}));
+    EXPECT_EQ(records[0].userMessage1, QStringLiteral("CQuenmarView::OnFilePrint"));
+    EXPECT_TRUE(Lines("StartDoc").isEmpty());
+    EXPECT_EQ(run.StepsEnded(), 1);
+}
+
+TEST_F(PrintRunTest, MissingPrinterOfAPrintJobPrintsOnTheSelectedOne)
+{
+    ThreeSheets();
+    driver.missing = {QStringLiteral("P")};
+    RunStep(kStepLayoutPrint);
+    EXPECT_EQ(RecordCodes(), QList<int>({41}));
+    EXPECT_EQ(Lines("StartDoc").size(), 3);
+}
+
+TEST_F(PrintRunTest, PaperThatCannotBeSetStopsTheRunWithOneRecord)
+{
+    ThreeSheets();
+    driver.paperWorks = false;
+    RunStep(kStepLayoutPrint);
+    ASSERT_EQ(RecordCodes(), QList<int>({41}));
+    EXPECT_EQ(records[0].userMessage2, QStringLiteral("P"));
+    EXPECT_TRUE(Lines("StartDoc").isEmpty());
+    EXPECT_EQ(run.StepsEnded(), 1);
+}
+
+TEST_F(PrintRunTest, PlotFilesAreMovedAndAnExistingFinalFileIsNeverReplaced)
+{
+    ThreeSheets();
+    // The final name of the first file appears while its job prints.
+    bool first = true;
+    devices.afterFile = [&] {
+        if (std::exchange(first, false))
+            testkit::writeFile(OutFolder() + "/a1.PLT", "mine");
+    };
+    RunStep(kStepPlotFile);
+    EXPECT_EQ(Lines("StartDoc"), QStringList({"StartDoc T_P_0 > file", "StartDoc T_P_1 > file", "StartDoc T_P_2 > file"}));
+    EXPECT_EQ(RecordCodes(), QList<int>({17, -1, -1}));
+    EXPECT_EQ(records[0].userMessage1, QStringLiteral("CQuenmarView::OnScrollviewFilePrint"));
+    EXPECT_EQ(records[0].userMessage2, OutFolder() + "/a1.PLT");
+    EXPECT_EQ(testkit::readFile(OutFolder() + "/a1.PLT"), QByteArray("mine"));
+    EXPECT_EQ(testkit::readFile(OutFolder() + "/a2.PLT"), QByteArray("IN;"));
+    EXPECT_EQ(QDir(TempFolder()).entryList(QDir::Files).size(), 1);  // the unmoved file stays for the clean-up
+}
+
+TEST_F(PrintRunTest, UserSizePapersTurnOrGrowByOneMillimetre)
+{
+    struct Case {
+        double width, length;
+        int portrait, canTurn, code;
+        PrinterPaper expected;
+    };
+    const Case cases[] = {
+        {600, 400, 1, 0, kUserDefinedPaper, {6010, 6000, kUserDefinedPaper, 1}},
+        {297.4, 420.4, 0, 1, kUserDefinedPaper, {4204, 2974, kUserDefinedPaper, 2}},  // no tenth from rounding noise
+        {600, 400, 1, 1, kUserDefinedPaper, {5000, 3000, kUserDefinedPaper, 2}},      // turned to its needed size
+        {600, 400, 1, 1, 8, {4000, 6000, 8, 1}},                                       // a driver's paper as it is
+    };
+    for (const Case& c : cases) {
+        PrintSheet sheet(c.width, c.length, {}, {});
+        auto row = std::make_unique<PrintSheetRow>();
+        row->m_dRight = 500, row->m_dBottom = 300;  // 500 mm across, 300 mm along
+        sheet.AddRow(std::move(row));
+        sheet.m_bPortrait = c.portrait;
+        const PrinterPaper p = SheetPaper(sheet, c.code, c.canTurn, 1);
+        EXPECT_EQ(std::tuple(p.length, p.width, p.sizeCode, p.orientation),
+                  std::tuple(c.expected.length, c.expected.width, c.expected.sizeCode, c.expected.orientation))
+            << c.width << " x " << c.length;
+    }
+}
+
+TEST_F(PrintRunTest, PdfPagesFromTheSecondTakeTheirOwnPaper)
+{
+    AddSheet(297, 420, {AddWindow(297, 420, "/d/a.dxf")});
+    AddSheet(420, 594, {AddWindow(420, 594, "/d/b.dxf")});
+    AddSheet(210, 297, {AddWindow(210, 297, "/d/c.dxf")});
+    Pdf().m_nFileOutputMode = 1;
+    RunStep(kStepPdf);
+    const QStringList expected = {"device 3 PDFCreator 4200 2970 256 1", "StartDoc T_PDFCreator", "StartPage", "EndPage",
+                                  "ResetPage 5940 4200 256 1", "StartPage", "EndPage",
+                                  "ResetPage 2970 2100 256 1", "StartPage", "EndPage", "EndDoc"};
+    const qsizetype at = log.indexOf("device 3 PDFCreator 4200 2970 256 1");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log.mid(at, expected.size()), expected);
+    EXPECT_TRUE(QFile::exists(OutFolder() + "/T.PDF"));
+}
+
+// ---- waiting for a file ------------------------------------------------------------------------------------
+
+// A clock that writes the file as time passes: `sizes[t]` bytes from tick t on.
+class FileClock : public sys::ScriptedClock {
+public:
+    FileClock(QString path, std::map<qint64, int> sizes) : m_path(std::move(path)), m_sizes(std::move(sizes)) { Write(); }
+    void sleepMs(int ms) override
+    {
+        ScriptedClock::sleepMs(ms);
+        Write();
+    }
+
+private:
+    void Write()
+    {
+        auto it = m_sizes.upper_bound(tick);
+        if (it == m_sizes.begin())
+            return;
+        testkit::writeFile(m_path, QByteArray(std::prev(it)->second, 'x'));
+    }
+    QString m_path;
+    std::map<qint64, int> m_sizes;
+};
+
+TEST_F(PrintRunTest, WaitChecksEveryHalfSecondAndOtherPdfPrintersFilesMustHoldTheirSize)
+{
+    struct Case {
+        const char* name;
+        std::map<qint64, int> sizes;  // tick → bytes
+        bool steady;
+        int result;
+        qint64 endTick;
+    };
+    std::map<qint64, int> growing;  // a byte more every 100 ms
+    for (int t = 0; t <= 3000; t += 100)
+        growing[t] = t / 100 + 1;
+    const std::vector<Case> cases = {
+        {"appears at 700 ms: third check", {{700, 5}}, false, 0, 1000},
+        {"never appears", {}, false, 1, 1200},
+        {"still growing: not taken within one more time-out", growing, true, 1, 2100},
+        {"holds from 500 ms: taken at 1000 ms", {{0, 1}, {500, 2}}, true, 0, 1000},
+        {"holds from 1000 ms: taken in the extra time", {{0, 1}, {500, 2}, {1000, 3}}, true, 0, 1200},
+        {"first seen at the last check before the time-out", {{1000, 7}}, true, 0, 1200},
+        {"plot files: taken while growing", {{0, 1}, {500, 2}}, false, 0, 0},
+    };
+    const QString path = TempFolder() + "/VNTmp1.pdf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(TempFolder());
+        QFile::remove(path);
+        FileClock fileClock(path, c.sizes);
+        sys::setClock(&fileClock);
+        EXPECT_EQ(CPrintRun::WaitForOutputFile(1200, path, c.steady), c.result);
+        EXPECT_EQ(fileClock.tick, c.endTick);
+        sys::setClock(&clock);
+    }
+}
+
+TEST_F(PrintRunTest, WaitTakesOnlyRegularFilesAndStopsOnCancel)
+{
+    EXPECT_EQ(CPrintRun::WaitForOutputFile(1200, CPrintTask().TempPath()), 1);  // empty paths: "/"
+    EXPECT_EQ(CPrintRun::WaitForOutputFile(0, CPrintTask().TempPath()), 1);
+    EXPECT_FALSE(CPrintRun::MoveOutputFile(CPrintTask().TempPath(), CPrintTask().FinalPath()));
+    UserAbortFlag() = 1;
+    EXPECT_EQ(CPrintRun::WaitForOutputFile(1200, OutFolder()), 2);
+}
+
+// ---- one sheet ---------------------------------------------------------------------------------------------
+
+TEST(SheetPrinter, LineWidthFactor)
+{
+    EXPECT_DOUBLE_EQ(CSheetPrinter::LineWidthFactor(-1, 2, 1), 1);
+    EXPECT_DOUBLE_EQ(CSheetPrinter::LineWidthFactor(-1, 0.5, 1), 0.5);
+    EXPECT_DOUBLE_EQ(CSheetPrinter::LineWidthFactor(-50, 0.5, 0.5), 0.25);
+    EXPECT_DOUBLE_EQ(CSheetPrinter::LineWidthFactor(50, 0.5, 1), 1);
+    EXPECT_DOUBLE_EQ(CSheetPrinter::LineWidthFactor(0, 0.5, 1), 0);
+}
+
+TEST(SheetPrinter, PrecisionIsExactlyUnitsPerMillimetre)
+{
+    // Precision 10: 254 logical units per inch, one unit per device dot at 254 dpi.
+    EXPECT_EQ(CSheetPrinter::PageMapping({254, 254}, 10).map(QPointF(254, 127)), QPointF(254, 127));
+    for (int precision : {17, 32, 50}) {
+        const QPointF mm = CSheetPrinter::PageMapping({600, 600}, precision).map(QPointF(precision * 420.0, precision));
+        EXPECT_NEAR(mm.x(), 420 * 600 / 25.4, 1e-9) << precision;
+        EXPECT_NEAR(mm.y(), 600 / 25.4, 1e-9) << precision;
+    }
+}
+
+// Keeps the device map of every paint.
+class RecordingViewPort : public CViewPort {
+public:
+    void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override
+    {
+        painted.append(toDevice * painter.worldTransform());
+        factors.append(options.lineWidthFactor);
+        opts.append(options.option);
+    }
+    mutable QList<QTransform> painted;
+    mutable QList<double> factors;
+    mutable QList<int> opts;
+};
+
+TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
+{
+    CVantrelProject project;
+    auto* viewPort = new RecordingViewPort;
+    viewPort->m_frame = {0, 297, 420, 0};
+    viewPort->m_paperSize = {420, 297};
+    const CInforDbObjectID id(project.AppendInforObject(new CDrawingWindow(HlSmartPtr<CViewPort>(viewPort), "/d/a3.dxf", 1)));
+    // The A3 PDF page: 420.4 × 297.4 mm, the frame 0.2 mm inside on every side.
+    PrintSheet sheet(297.4, 420.4, {}, {0.2, 0.2, 0.2, 0.2});
+    auto row = std::make_unique<PrintSheetRow>();
+    row->m_dRight = 420, row->m_dBottom = 297;
+    row->m_windows.append(id);
+    sheet.AddRow(std::move(row));
+    QImage page(8, 8, QImage::Format_RGB32);
+    for (int precision : {10, 17, 32}) {
+        QPainter painter(&page);
+        int printed = 0;
+        CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {precision, 0, -1, int(0x80000000u)}, nullptr,
+                                  [&](const CDrawingWindow&) { ++printed; });
+        EXPECT_EQ(printed, 1);
+        // Drawing (0, 297) is the frame's top-left and (420, 0) its bottom-right, at 10 dots per mm.
+        const QTransform map = viewPort->painted.last();
+        EXPECT_NEAR(map.map(QPointF(0, 297)).x(), 2, 1e-6) << precision;
+        EXPECT_NEAR(map.map(QPointF(0, 297)).y(), 2, 1e-6) << precision;
+        EXPECT_NEAR(map.map(QPointF(420, 0)).x(), 4202, 1e-6) << precision;
+        EXPECT_NEAR(map.map(QPointF(420, 0)).y(), 2972, 1e-6) << precision;
+    }
+    EXPECT_EQ(viewPort->factors.last(), 1);
+    EXPECT_EQ(viewPort->opts.last(), int(0x80000000u));
+}
+
+}  // namespace

@@ -88,8 +88,9 @@ QString CPrintLog::FormatTime(const QDateTime& localTime)
 {
     if (!localTime.isValid())
         return QStringLiteral("0-00-00 -1:-1");
-    const QDate d = localTime.date();
-    const QTime t = localTime.time();
+    const QDateTime local = localTime.toLocalTime();  // a clock's UTC time is written as the local time
+    const QDate d = local.date();
+    const QTime t = local.time();
     return QString::asprintf("%d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
 }
 

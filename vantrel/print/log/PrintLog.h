@@ -16,7 +16,7 @@ public:
     // goes on.
     bool AddRow(const QDateTime& localTime, const QString& printName, const QString& printSize);
 
-    // The PrintTime text of a local time: "%d-%02d-%02d %02d:%02d".
+    // The PrintTime text of a time, as local time: "%d-%02d-%02d %02d:%02d".
     static QString FormatTime(const QDateTime& localTime);
 
     const QString& Path() const { return m_path; }

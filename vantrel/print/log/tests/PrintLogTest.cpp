@@ -79,6 +79,9 @@ TEST_F(PrintLogTest, FormatTimeKeepsTheMinuteAndMarksAnInvalidTime)
 {
     EXPECT_EQ(CPrintLog::FormatTime(QDateTime(QDate(987, 12, 31), QTime(23, 59, 59))), QStringLiteral("987-12-31 23:59"));
     EXPECT_EQ(CPrintLog::FormatTime(QDateTime()), QStringLiteral("0-00-00 -1:-1"));
+    // A time in another zone (a clock's UTC time) is written as local time.
+    const QDateTime utc(QDate(2014, 3, 7), QTime(23, 30), Qt::UTC);
+    EXPECT_EQ(CPrintLog::FormatTime(utc), utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 // Failures show the message and answer false; nothing of what is there is harmed.

@@ -46,6 +46,7 @@ public:
     const QList<CInforDbObjectID>& LayoutList() const { return m_layout.m_layoutList; }
     const QList<CInforDbObjectID>& SelectionList() const { return m_layout.m_selectionList; }
     CExportStepQueue& ExportQueue() { return m_export; }
+    CExportHost& ExportHost() { return m_exportHost; }
 
     // Arranges the sheets again; 1 when every window found a paper. During the task's export run the
     // steps hold the sheets: the arrangement is made once after the run (without a report), and 1 given.

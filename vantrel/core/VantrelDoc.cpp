@@ -15,6 +15,7 @@
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/engine/EngineTexts.h"
 #include "vantrel/layout/SheetArrangement.h"
+#include "vantrel/print/PrintRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
 CVantrelDoc::~CVantrelDoc()
 {
     m_project.SetOwner(nullptr);
+    m_pPrintRun.reset();
     m_pLayout.reset();
     m_pLayoutModel.reset();
 }
@@ -81,6 +83,10 @@ void CVantrelDoc::CreateLayoutView()
         return RemoveDrawing(ids, 1, context);
     });
     m_pLayout->SetSelectionChanged([this] { UpdatePropDisplay(); });
+    // The print run is the output of the plot-file, PDF and layout-print steps.
+    m_pPrintRun = std::make_unique<CPrintRun>(*m_pLayoutModel, m_pLayout->ExportHost());
+    for (int type : {kStepPlotFile, kStepPdf, kStepLayoutPrint})
+        m_pLayout->ExportQueue().SetStep(type, m_pPrintRun.get());
 }
 
 QList<CInforDbObjectID>* CVantrelDoc::GetLayoutList()

@@ -18,6 +18,7 @@ class CDrawingWindow;
 class CInforObject;
 class CLayoutDrawings;
 class CLayoutModel;
+class CPrintRun;
 class CProductStructureNode;
 class CTaskFrame;
 
@@ -43,6 +44,7 @@ public:
     void CreateLayoutView();
     CLayoutDrawings* GetQuenmarView() const { return m_pLayout.get(); }
     CLayoutModel* GetLayoutModel() const { return m_pLayoutModel.get(); }
+    CPrintRun* GetPrintRun() const { return m_pPrintRun.get(); }
 
     // CProjectOwner
     void SetModifiedFlag(bool modified) override { m_bModified = modified; }
@@ -143,6 +145,7 @@ private:
     CVantrelProject m_project;
     std::unique_ptr<CLayoutModel> m_pLayoutModel;
     std::unique_ptr<CLayoutDrawings> m_pLayout;
+    std::unique_ptr<CPrintRun> m_pPrintRun;  // the layout's steps 1, 3 and 4
     CTaskFrame* m_pFrame;
     QString m_strTitle;
     QString m_strPathName;

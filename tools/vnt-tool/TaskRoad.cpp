@@ -4,6 +4,7 @@
 #include "platform/framework/OutputLine.h"
 #include "vantrel/core/LayoutDrawings.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -12,8 +13,11 @@ ConsolePane::~ConsolePane() { SetHostMainWindow(nullptr); }
 
 void ConsolePane::OutPutMsg(const CReport* report)
 {
-    for (const CReportRecord& record : report->Records())
+    for (const CReportRecord& record : report->Records()) {
         m_out << FormatOutputLine(record).text << Qt::endl;
+        if (record.code >= 0)
+            ++m_nProblems;
+    }
 }
 
 QStringList ExpandFolders(const QStringList& paths)
@@ -55,6 +59,14 @@ void CTaskRoad::Add(const QStringList& paths)
 {
     m_doc.AddDrawings(ExpandFolders(paths));
     m_frame.RunUntilIdle();
+}
+
+void CTaskRoad::Export(unsigned options)
+{
+    CExportStepQueue& queue = m_doc.GetQuenmarView()->ExportQueue();
+    m_doc.ExportDrawing(options);
+    while (queue.IsRunActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 namespace {

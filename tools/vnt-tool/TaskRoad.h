@@ -14,9 +14,12 @@ public:
     ~ConsolePane() override;
     void OutPutMsg(const CReport* report) override;
     void SendMeterMessage(int, long long, const QString&) override {}
+    // Records other than information (errors and warnings) written so far.
+    int Problems() const { return m_nProblems; }
 
 private:
     QTextStream& m_out;
+    int m_nProblems = 0;
 };
 
 class CTaskRoad {
@@ -34,6 +37,9 @@ public:
     // Files are added in one batch; a folder adds the files below it, in name order.
     void Add(const QStringList& paths);
     bool Save(const QString& path) { return m_doc.SaveDoc(path); }
+    // The task's export request (option bits 1 PDF, 2 plot files, 4 DWG), run on the event loop until the
+    // export run has ended.
+    void Export(unsigned options);
 
     // The task's lists, as the reader and the document see them.
     void Dump(QTextStream& out);

@@ -2,14 +2,22 @@
 //   vnt-tool new [--add <file or folder>...] --save <task.vnt>
 //   vnt-tool dump <task.vnt>
 //   vnt-tool arrange <task.vnt> [--svg <sheets.svg>]
+//   vnt-tool export <task.vnt> --pdf [--whole] --out <folder>
 // Output-pane lines and the results go to standard output; the exit code is 0 on success, 1 when the task
-// could not be made, opened, saved or drawn, 2 for a wrong command line.
+// could not be made, opened, saved, drawn or exported, 2 for a wrong command line.
 #include "platform/framework/UserPreference.h"
 #include "platform/system/AtomicFile.h"
 #include "vantrel/layout/SheetSvg.h"
 #include "tools/vnt-tool/TaskRoad.h"
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/core/CoreClasses.h"
+#include "vantrel/print/PrintServices.h"
+#include "vantrel/print/log/PrintLog.h"
+#include "vantrel/print/pdf/PdfCreatorProgram.h"
+#include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
+#include "platform/framework/Configs.h"
+
+#include <QDir>
 
 #include <QGuiApplication>
 
@@ -21,7 +29,8 @@ int Usage(QTextStream& err)
 {
     err << "usage: vnt-tool new [--add <file or folder>...] --save <task.vnt>\n"
            "       vnt-tool dump <task.vnt>\n"
-           "       vnt-tool arrange <task.vnt> [--svg <sheets.svg>]\n";
+           "       vnt-tool arrange <task.vnt> [--svg <sheets.svg>]\n"
+           "       vnt-tool export <task.vnt> --pdf [--whole] --out <folder>\n";
     return kUsageError;
 }
 
@@ -86,6 +95,54 @@ int Arrange(const QStringList& args, QTextStream& out, QTextStream& err)
     });
 }
 
+// PDF output of the task through the in-process PDF printer program, into `--out`: one file per drawing,
+// or with `--whole` one file for the whole task.
+int Export(const QStringList& args, QTextStream& out, QTextStream& err, const ConsolePane& pane)
+{
+    QString task, folder;
+    bool pdf = false, whole = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--pdf"))
+            pdf = true;
+        else if (args[i] == QStringLiteral("--whole"))
+            whole = true;
+        else if (args[i] == QStringLiteral("--out") && i + 1 < args.size())
+            folder = args[++i];
+        else if (args[i].startsWith(QStringLiteral("--")) || !task.isEmpty())
+            return Usage(err);
+        else
+            task = args[i];
+    }
+    if (task.isEmpty() || folder.isEmpty() || !pdf)
+        return Usage(err);
+    if (!QDir().mkpath(folder)) {
+        err << "vnt-tool: " << folder << " cannot be made\n";
+        return 1;
+    }
+    CPdfWriterPrinterDriver driver;
+    CPrinterPaperServices printers(driver);
+    CPdfCreatorProgram program;
+    CPrintServices& services = InstalledPrintServices();
+    services.printers = &printers;
+    services.pdfProgram = &program;
+    services.printLog = [](const QDateTime& time, const QString& name, const QString& size) {
+        CPrintLog().AddRow(time, name, size);
+    };
+    const int result = OpenAnd(task, err, [&](CTaskRoad& road) {
+        const HlSmartPtr<CPdfConvertConfig> settings = road.Document().Project().PdfConvertConfig().SafeOpenObject(1);
+        CPdfConvertConfig& pdfSettings = settings ? *settings : *MainUserPreference::PdfConvertConfig();
+        pdfSettings.m_bSpecifiedFolder = 1;
+        pdfSettings.m_strSpecifiedFolder = QDir(folder).absolutePath();
+        pdfSettings.m_nFileOutputMode = whole ? 1 : 0;
+        const int before = pane.Problems();
+        road.Export(0x1);
+        out << "export " << (pane.Problems() == before ? "done" : "ended with problems") << Qt::endl;
+        return pane.Problems() == before ? 0 : 1;
+    });
+    services = CPrintServices();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,5 +171,7 @@ int main(int argc, char** argv)
         });
     if (command == QStringLiteral("arrange") && !args.isEmpty())
         return Arrange(args, out, err);
+    if (command == QStringLiteral("export"))
+        return Export(args, out, err, pane);
     return Usage(err);
 }

@@ -1,0 +1,148 @@
+#include "vantrel/print/cups/CupsPageDevice.h"
+
+#include "platform/system/AtomicFile.h"
+#include "vantrel/print/plot/PlotPageDevice.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <cups/cups.h>
+
+std::unique_ptr<CCupsPageDevice> CCupsPageDevice::Create(CPrinterCatalog& catalog, const QString& queue,
+                                                         const PrinterPaper& paper)
+{
+    if (CPrinterCatalog::IsPdfWriterName(queue) || queue == kPlotterPrinterName)
+        return nullptr;
+    const std::optional<PrinterDeviceCaps> caps = catalog.DeviceCaps(queue, paper);
+    if (!caps)
+        return nullptr;
+    return std::unique_ptr<CCupsPageDevice>(new CCupsPageDevice(catalog, queue, paper, caps->dpiX));
+}
+
+CCupsPageDevice::CCupsPageDevice(CPrinterCatalog& catalog, const QString& queue, const PrinterPaper& paper,
+                                 double dpi)
+    : m_catalog(catalog), m_queue(queue), m_paper(paper), m_dpi(dpi)
+{
+}
+
+CCupsPageDevice::~CCupsPageDevice()
+{
+    Close();
+}
+
+bool CCupsPageDevice::StartDoc(const QString& documentName, const QString& outputFile)
+{
+    if (m_pdf)
+        return false;
+    auto pdf = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("vantrel-job-XXXXXX.pdf")));
+    if (!pdf->open())
+        return false;
+    m_pdf = std::move(pdf);
+    m_writer = std::make_unique<QPdfWriter>(m_pdf.get());
+    m_writer->setTitle(documentName);
+    m_writer->setCreator(QStringLiteral("Vantrel"));
+    m_writer->setResolution(int(m_dpi));
+    m_title = documentName;
+    m_outputFile = outputFile;
+    m_jobId = 0;
+    return true;
+}
+
+bool CCupsPageDevice::ResetPage(const PrinterPaper& paper)
+{
+    m_paper = paper;
+    return true;
+}
+
+bool CCupsPageDevice::StartPage()
+{
+    if (!m_writer || m_pageOpen)
+        return false;
+    const QueueDescription* queue = m_catalog.Queue(m_queue);
+    const std::optional<PrinterDeviceCaps> caps = m_catalog.DeviceCaps(m_queue, m_paper);
+    if (!queue || !caps)
+        return false;
+    const AcceptedPaper accepted = CPrinterCatalog::Accept(*queue, m_paper);
+    const QPageLayout layout(QPageSize(accepted.sizePt, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                             m_paper.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF());
+    if (!m_painter.isActive()) {
+        // The job's media and quality are those of its first page.
+        m_media = accepted.media;
+        m_quality = m_paper.quality;
+        if (!m_writer->setPageLayout(layout) || !m_painter.begin(m_writer.get()))
+            return false;
+    } else if (!m_writer->setPageLayout(layout) || !m_writer->newPage()) {
+        return false;
+    }
+    m_painter.resetTransform();
+    m_painter.translate(caps->offsetX, caps->offsetY);  // the origin at the printable area's corner
+    m_pageOpen = true;
+    return true;
+}
+
+bool CCupsPageDevice::EndPage()
+{
+    const bool was = m_pageOpen;
+    m_pageOpen = false;
+    return was;
+}
+
+bool CCupsPageDevice::EndDoc()
+{
+    if (!m_pdf || !m_painter.isActive()) {
+        Close();
+        return false;  // no job, or a job without pages
+    }
+    m_painter.end();
+    m_writer.reset();
+    bool ok = m_pdf->flush();
+    if (ok && !m_outputFile.isEmpty()) {
+        ok = m_pdf->seek(0) && sys::writeFileAtomically(m_outputFile, m_pdf->readAll());
+    } else if (ok) {
+        ok = Submit();
+    }
+    Close();
+    return ok;
+}
+
+bool CCupsPageDevice::Submit()
+{
+    cups_option_t* options = nullptr;
+    int count = 0;
+    const QByteArray media = m_media.toUtf8();
+    const QByteArray quality = QByteArray::number(CPrinterCatalog::CupsPrintQuality(m_quality));
+    if (!media.isEmpty())
+        count = cupsAddOption("media", media.constData(), count, &options);
+    count = cupsAddOption("print-quality", quality.constData(), count, &options);
+    m_jobId = cupsPrintFile(m_queue.toUtf8().constData(), QFile::encodeName(m_pdf->fileName()).constData(),
+                            m_title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    return m_jobId > 0;
+}
+
+void CCupsPageDevice::AbortDoc()
+{
+    Close();
+}
+
+void CCupsPageDevice::Close()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_pageOpen = false;
+    m_writer.reset();
+    m_pdf.reset();  // removes the rendered job
+}
+
+std::unique_ptr<CPageDevice> CPrinterPageDeviceSource::CreateDevice(int kind, const QString& printerName,
+                                                                    const PrinterPaper& paper)
+{
+    if (kind == 1 || printerName == kPlotterPrinterName) {
+        const int mode = m_colorMode >= 0 && m_colorMode <= 2 ? m_colorMode : 1;
+        return std::make_unique<CPlotPageDevice>(m_catalog, printerName, paper,
+                                                 canvas::HpglDevice::ColorMode(mode));
+    }
+    if (kind == 0 || kind == 2)
+        return CCupsPageDevice::Create(m_catalog, printerName, paper);
+    return nullptr;
+}

@@ -1,0 +1,138 @@
+#include "vantrel/print/cups/CupsQueue.h"
+
+#include "vantrel/print/cups/PaperForms.h"
+
+#include <QFile>
+#include <cups/cups.h>
+#include <memory>
+
+// The PPD calls are marked deprecated since CUPS 1.6 in favour of the IPP attributes, but only the PPD holds
+// the landscape turn and the user-size range of a driver queue, and CUPS 2.4 still makes a PPD for every
+// permanent queue. The reader keeps to this one file.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+namespace {
+
+constexpr double kPointsPerMillimetre = 72 / 25.4;
+
+struct DestDeleter {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
+
+struct PpdDeleter {
+    void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+};
+
+DestPtr NamedDest(const char* name)
+{
+    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr));
+}
+
+int CodeOf(const QSizeF& sizePt, int index)
+{
+    const PaperForm* form = PaperFormBySize(sizePt / kPointsPerMillimetre);
+    return form ? form->code : kFirstUnnumberedPaper + index;
+}
+
+// Numbers go to the first paper of each form; a later paper of the same size (a borderless variant) keeps
+// a number of its own.
+void NumberPapers(QList<QueuePaper>& papers)
+{
+    for (int i = 0; i < papers.size(); ++i) {
+        papers[i].code = CodeOf(papers[i].sizePt, i);
+        for (int j = 0; j < i; ++j)
+            if (papers[j].code == papers[i].code)
+                papers[i].code = kFirstUnnumberedPaper + i;
+    }
+}
+
+QueueDescription FromPpd(ppd_file_t& ppd)
+{
+    ppdMarkDefaults(&ppd);
+    QueueDescription queue;
+    const ppd_size_t* marked = ppdPageSize(&ppd, nullptr);
+    for (int i = 0; i < ppd.num_sizes; ++i) {
+        const ppd_size_t& size = ppd.sizes[i];
+        if (qstrncmp(size.name, "Custom", 6) == 0)
+            continue;
+        if (marked && qstrcmp(marked->name, size.name) == 0)
+            queue.defaultPaper = int(queue.papers.size());
+        queue.papers.append({0, QString::fromUtf8(size.name), QSizeF(size.width, size.length),
+                             {size.left, size.bottom, size.width - size.right, size.length - size.top}});
+    }
+    NumberPapers(queue.papers);
+    queue.userSizes = ppd.variable_sizes != 0;
+    queue.minUserSizePt = QSizeF(ppd.custom_min[0], ppd.custom_min[1]);
+    queue.maxUserSizePt = QSizeF(ppd.custom_max[0], ppd.custom_max[1]);
+    queue.userSizeBands = {ppd.custom_margins[0], ppd.custom_margins[1], ppd.custom_margins[2],
+                           ppd.custom_margins[3]};
+    const ppd_attr_t* turn = ppdFindAttr(&ppd, "LandscapeOrientation", nullptr);
+    queue.landscapeTurn = turn && turn->value && qstrcmp(turn->value, "Minus90") == 0 ? 270 : 90;
+    if (const ppd_attr_t* resolution = ppdFindAttr(&ppd, "DefaultResolution", nullptr);
+        resolution && resolution->value) {
+        const int dpi = atoi(resolution->value);
+        if (dpi > 0)
+            queue.dpi = dpi;
+    }
+    return queue;
+}
+
+// A queue without a PPD: its media with their margins (hundredths of a millimetre) from IPP.
+QueueDescription FromIpp(cups_dest_t& dest)
+{
+    QueueDescription queue;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dest);
+    if (!info)
+        return queue;
+    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    const double pt = kPointsPerMillimetre / 100;
+    for (int i = 0; i < count; ++i) {
+        cups_size_t size;
+        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+            continue;
+        queue.papers.append({0, QString::fromUtf8(size.media), QSizeF(size.width * pt, size.length * pt),
+                             {size.left * pt, size.bottom * pt, size.right * pt, size.top * pt}});
+    }
+    cups_size_t standard;
+    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &standard))
+        for (int i = 0; i < queue.papers.size(); ++i)
+            if (queue.papers[i].media == QString::fromUtf8(standard.media))
+                queue.defaultPaper = i;
+    NumberPapers(queue.papers);
+    cupsFreeDestInfo(info);
+    return queue;
+}
+
+}  // namespace
+
+std::optional<QueueDescription> CCupsQueueReader::Read(const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const QByteArray utf8 = name.toUtf8();
+    DestPtr dest = NamedDest(utf8.constData());
+    if (!dest)
+        return std::nullopt;
+    QueueDescription queue;
+    if (const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, utf8.constData())) {
+        const QString path = QFile::decodeName(file);  // a temporary copy of the server's PPD
+        std::unique_ptr<ppd_file_t, PpdDeleter> ppd(ppdOpenFile(file));
+        QFile::remove(path);
+        if (!ppd)
+            return std::nullopt;
+        queue = FromPpd(*ppd);
+    } else {
+        queue = FromIpp(*dest);
+    }
+    if (queue.papers.isEmpty() && !queue.userSizes)
+        return std::nullopt;  // nothing could be printed on it
+    return queue;
+}
+
+QString CCupsQueueReader::DefaultQueue()
+{
+    const DestPtr dest = NamedDest(nullptr);
+    return dest ? QString::fromUtf8(dest->name) : QString();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the printer catalog knows of one print queue: its papers with their printable areas, the range of
+// user sizes it takes, the turn of its landscape pages and its resolution. Read from the queue's PPD (CUPS
+// makes one for every permanent queue, driverless ones included); a queue without one (a raw queue) gives
+// its media through the IPP attributes.
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+// Unprintable bands in points (1/72 inch), in the PPD's order.
+struct PaperBands {
+    double left = 0, bottom = 0, right = 0, top = 0;
+};
+
+struct QueuePaper {
+    int code = 0;      // the paper number (PaperForms.h); numbers from 512 for papers without one
+    QString media;     // the name the queue takes as its media option
+    QSizeF sizePt;     // portrait width and length
+    PaperBands bands;  // of the portrait page
+};
+
+struct QueueDescription {
+    QList<QueuePaper> papers;
+    int defaultPaper = 0;  // index into papers
+    bool userSizes = false;
+    QSizeF minUserSizePt, maxUserSizePt;
+    PaperBands userSizeBands;
+    int landscapeTurn = 90;  // degrees the portrait page turns by for landscape: 90 or 270
+    double dpi = 600;
+};
+
+constexpr int kFirstUnnumberedPaper = 512;
+
+class CQueueReader {
+public:
+    virtual ~CQueueReader() = default;
+    // None when the queue does not exist or cannot be read.
+    virtual std::optional<QueueDescription> Read(const QString& name) = 0;
+    // The default destination; empty when there is none.
+    virtual QString DefaultQueue() = 0;
+};
+
+// The CUPS server of CUPS_SERVER (or the client configuration's).
+class CCupsQueueReader : public CQueueReader {
+public:
+    std::optional<QueueDescription> Read(const QString& name) override;
+    QString DefaultQueue() override;
+};

@@ -1,0 +1,220 @@
+// The catalog and the CUPS page device on the private cupsd of the test services (scripts/services.d/
+// cups.sh): its cups-pdf queue VantrelPDF, whose PPD's areas equal its papers, and VantrelPDFMargins,
+// whose A4 imageable area is "18 36 577 806". Skipped without CUPS_SERVER or a reachable server.
+#include "platform/framework/Configs.h"
+#include "platform/testkit/TestEnv.h"
+#include "vantrel/print/cups/CupsPageDevice.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // cupsGetPPD2: the PPD as the server gives it
+#include <cups/ppd.h>
+
+namespace {
+
+const QString kQueue = QStringLiteral("VantrelPDF");
+const QString kMarginsQueue = QStringLiteral("VantrelPDFMargins");
+
+class CupsQueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            GTEST_SKIP() << "CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)";
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, kQueue.toUtf8().constData(), nullptr);
+        if (!dest)
+            GTEST_SKIP() << "queue " << kQueue.toStdString() << " not reachable on " << cupsServer();
+        cupsFreeDests(1, dest);
+    }
+
+    CPrinterCatalog catalog;
+    CPrinterPaperServices services{catalog};
+};
+
+// cups-pdf writes into the Out folder of its queues' configuration file (the device URI cups-pdf:/vantrel
+// names it), by default PDF in the submitting user's home.
+QString PdfFolder()
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Out\\s+(\\S+)"),
+                                                         QRegularExpression::MultilineOption)
+                                          .match(QString::fromUtf8(testkit::readFile(
+                                              QStringLiteral("/etc/cups/cups-pdf-vantrel.conf"))));
+    return m.hasMatch() ? m.captured(1) : QDir::home().filePath(QStringLiteral("PDF"));
+}
+
+// The server keeps no job history: a job no longer active has ended.
+bool JobEnded(const QString& queue, int id)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    bool active = count < 0;
+    for (int i = 0; i < count; ++i)
+        active = active || jobs[i].id == id;
+    cupsFreeJobs(count, jobs);
+    return !active;
+}
+
+// The job's PDF once cups-pdf has written it (the queue's filters take a few seconds); empty after a minute.
+QString AwaitPdf(const QString& queue, int job, const QString& title)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QDir folder(PdfFolder());
+    while (clock.elapsed() < 60000) {
+        const QStringList found = folder.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!found.isEmpty() && JobEnded(queue, job))
+            return folder.filePath(found.first());
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+QSizeF PdfPageSize(const QString& pdf)
+{
+    QByteArray out;
+    if (testkit::runTool(QStringLiteral("pdfinfo"), {pdf}, &out) != 0)
+        return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(out));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+std::array<double, 4> PpdMargins(const QString& queue, const char* paper)
+{
+    const char* copy = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData());
+    if (!copy)
+        return {};
+    const QString ppd = QFile::decodeName(copy);
+    QByteArray out;
+    const int status = testkit::runTool(
+        QStringLiteral("python3"),
+        {testkit::sourceDir() + QStringLiteral("/vantrel/print/cups/tests/ppd_margins.py"), ppd,
+         QString::fromLatin1(paper)},
+        &out);
+    QFile::remove(ppd);
+    const QStringList values = QString::fromUtf8(out).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (status != 0 || values.size() != 4)
+        return {};
+    return {values[0].toDouble(), values[1].toDouble(), values[2].toDouble(), values[3].toDouble()};
+}
+
+}  // namespace
+
+TEST_F(CupsQueue, ChangePrinterSelectsAQueueAndKeepsItForAnUnknownOne)
+{
+    EXPECT_TRUE(services.ChangePrinter(kQueue));
+    EXPECT_FALSE(services.ChangePrinter(QStringLiteral("NoSuchVantrelQueue")));
+    EXPECT_EQ(catalog.CurrentPrinter(), kQueue);
+    EXPECT_EQ(catalog.CurrentPaper().sizeCode, 9) << "the queue's default paper, A4";
+    EXPECT_EQ(catalog.OrientationCapability(kQueue), 90) << "the PPD's LandscapeOrientation is Plus90";
+    EXPECT_TRUE(services.SetPrinterPaperInfo(4210, 6000, kUserDefinedPaper, 2, 0));
+    EXPECT_EQ(catalog.CurrentPaper().width, 6000) << "cups-pdf takes user sizes up to 100000 points";
+    EXPECT_EQ(catalog.CurrentPaper().length, 4210);
+    EXPECT_EQ(catalog.CurrentPaper().orientation, 2);
+}
+
+TEST_F(CupsQueue, MarginsAreThoseOfThePpdsImageableArea)
+{
+    REQUIRE_TOOL("python3");
+    struct Case {
+        const QString& queue;
+        const char* paper;
+        int code;
+    } cases[] = {{kQueue, "A4", 9}, {kQueue, "A3", 8}, {kMarginsQueue, "A4", 9}, {kMarginsQueue, "A3", 8}};
+    for (const Case& c : cases) {
+        CCandidatePaper paper;
+        paper.m_strPrinterName = c.queue;
+        paper.m_nPaperId = c.code;
+        ASSERT_TRUE(services.GetPrinterPaperInfo(paper)) << c.queue.toStdString();
+        const std::array<double, 4> want = PpdMargins(c.queue, c.paper);  // left, right, bottom, top
+        for (int side = 0; side < 4; ++side)
+            for (int turned = 0; turned < 2; ++turned)
+                EXPECT_NEAR(paper.m_dPrinterMargins[side * 2 + turned], want[side], 0.01)
+                    << c.queue.toStdString() << " " << c.paper << " side " << side << " turned " << turned;
+    }
+
+    CCandidatePaper a4;
+    a4.m_strPrinterName = kMarginsQueue;
+    a4.m_nPaperId = 9;
+    ASSERT_TRUE(services.GetPrinterPaperInfo(a4));
+    EXPECT_NEAR(a4.m_dPrinterMargins[0], 7.94, 0.01);  // left
+    EXPECT_NEAR(a4.m_dPrinterMargins[2], 7.94, 0.01);  // right
+    EXPECT_NEAR(a4.m_dPrinterMargins[4], 15.88, 0.01);  // bottom
+    EXPECT_NEAR(a4.m_dPrinterMargins[6], 15.88, 0.01);  // top
+}
+
+// One job of one page per paper lands as a PDF named after the job title, its page the paper.
+TEST_F(CupsQueue, JobOfEachPaperLandsAsAPdfOfThatPaper)
+{
+    REQUIRE_TOOL("pdfinfo");
+    const QString run = QStringLiteral("VntCups%1_%2")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(QDateTime::currentMSecsSinceEpoch());
+    const struct {
+        PrinterPaper paper;
+        QSizeF sizePt;
+    } cases[] = {
+        {{2970, 2100, 9, 1, 1}, QSizeF(595, 842)},
+        {{4200, 2970, 8, 1, 0}, QSizeF(842, 1191)},
+        {{10000, 6000, kUserDefinedPaper, 1, 2}, QSizeF(6000, 10000) * (72 / 254.0)},
+    };
+    CPrinterPageDeviceSource source(catalog);
+    ASSERT_TRUE(services.ChangePrinter(kQueue));
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString title = run + QStringLiteral("_%1").arg(i++);
+        std::unique_ptr<CPageDevice> device = source.CreateDevice(0, kQueue, c.paper);
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(device->StartDoc(title, QString()));
+        ASSERT_TRUE(device->ResetPage(c.paper));
+        ASSERT_TRUE(device->StartPage());
+        const double mm = device->Dpi().x() / 25.4;
+        device->Painter()->drawRect(QRectF(10 * mm, 10 * mm, 100 * mm, 50 * mm));
+        ASSERT_TRUE(device->EndPage());
+        ASSERT_TRUE(device->EndDoc());
+        const int job = static_cast<CCupsPageDevice&>(*device).JobId();
+        EXPECT_GT(job, 0);
+
+        const QString pdf = AwaitPdf(kQueue, job, title);
+        ASSERT_FALSE(pdf.isEmpty()) << "no " << title.toStdString() << "*.pdf in " << PdfFolder().toStdString();
+        const QSizeF size = PdfPageSize(pdf);
+        EXPECT_NEAR(size.width(), c.sizePt.width(), 1) << title.toStdString();
+        EXPECT_NEAR(size.height(), c.sizePt.height(), 1) << title.toStdString();
+        QFile::remove(pdf);
+    }
+}
+
+// Print to file writes the job's PDF there, pages of their own papers, and sends nothing to the queue.
+TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
+{
+    REQUIRE_TOOL("pdfinfo");
+    const QString file = QDir(testkit::sandboxDir()).filePath(QStringLiteral("job.pdf"));
+    CPrinterPageDeviceSource source(catalog);
+    std::unique_ptr<CPageDevice> device = source.CreateDevice(0, kMarginsQueue, PrinterPaper{2970, 2100, 9, 1, 1});
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->StartDoc(QStringLiteral("T_P_0"), file));
+    for (const PrinterPaper& paper : {PrinterPaper{2970, 2100, 9, 1, 1}, PrinterPaper{2970, 2100, 9, 2, 1}}) {
+        ASSERT_TRUE(device->ResetPage(paper));
+        ASSERT_TRUE(device->StartPage());
+        device->Painter()->drawLine(0, 0, 100, 100);
+        ASSERT_TRUE(device->EndPage());
+    }
+    ASSERT_TRUE(device->EndDoc());
+    EXPECT_EQ(static_cast<CCupsPageDevice&>(*device).JobId(), 0);
+    QByteArray out;
+    ASSERT_EQ(testkit::runTool(QStringLiteral("pdfinfo"),
+                               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), file},
+                               &out),
+              0);
+    const QString info = QString::fromUtf8(out);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +595 x 842 pts")))) << out.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +842 x 595 pts")))) << out.toStdString();
+}

@@ -20,6 +20,8 @@ TEST(PrinterMargins, OneEighthOfTheBandOnEverySideAndAtMost23)
         {{5000, 5000, 7000, 6900, 0, 100, 600, 600}, {0, 0, 6.8792, 4.7625}},
         // 34.9 mm is stored as 23.
         {{5000, 4000, 7000, 7000, 700, 0, 600, 600}, {23, 17.9917, 0, 0}},
+        // 30 mm on both sides (an offset of 30 mm at 600 dpi, no band) is stored as 23.
+        {{5000, 5000, 7000, 7000, 30 / 25.4 * 600, 0, 600, 600}, {23, 23, 0, 0}},
     };
     for (const Case& c : cases) {
         const PrinterMargins m = ComputePrinterMargins(c.caps);
@@ -102,6 +104,8 @@ TEST(PrinterPaperServices, ProjectGetsMarginsAndPaperLimits)
     EXPECT_TRUE(driver.selected.isEmpty());
     EXPECT_TRUE(services.ChangePrinter(QStringLiteral("plotter")));
     EXPECT_EQ(driver.selected, QStringLiteral("plotter"));
+    EXPECT_FALSE(services.ChangePrinter(QStringLiteral("missing")));
+    EXPECT_EQ(driver.selected, QStringLiteral("plotter")) << "the current printer is kept";
 
     CVantrelProject project;
     ASSERT_GE(project.Initial(CInforProject::kLastSettings), 0);

@@ -298,6 +298,10 @@ void CPrintRun::EndRun()
 
 bool CPrintRun::OnPreparePrinting(CPrintInfo* info)
 {
+    if (m_nCurPrintTask == -1 && info) {
+        info->SetPageRange(int(m_layout.m_sheets.size()));
+        return true;
+    }
     const CPrintTask* task = GetCurPrintTask();
     if (!task || !info)
         return false;
@@ -453,14 +457,16 @@ void CPrintRun::OnPrepareDC(CPageDevice& device, int page)
 void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
 {
     const CPrintTask* task = GetCurPrintTask();
-    if (!task)
+    if (!task && m_nCurPrintTask != -1)
         return;
-    if (task->m_nKind == kPrintTaskPdfProgram)
+    if (task && task->m_nKind == kPrintTaskPdfProgram)
         SetPDFOption();
     // Pages past the job's sheets stay blank.
     QPainter* painter = device.Painter();
-    if (page < 1 || page > task->m_sheets.size() || !painter)
+    const int sheets = task ? int(task->m_sheets.size()) : int(m_layout.m_sheets.size());
+    if (page < 1 || page > sheets || !painter)
         return;
+    PrintSheet& sheet = task ? *task->m_sheets[page - 1] : *m_layout.m_sheets[size_t(page - 1)];
     SheetPrintOptions options;
     if (m_host.GetTaskType() == 1) {
         options.colourMode = Pdf().m_nColorMode;
@@ -474,7 +480,7 @@ void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
     options.option = m_events ? kAutomationOption : 0;
     AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr);
     const bool printing = !device.IsPreview();
-    CSheetPrinter::PrintSheet(*painter, device.Dpi(), *task->m_sheets[page - 1], options, &viewContext,
+    CSheetPrinter::PrintSheet(*painter, device.Dpi(), sheet, options, &viewContext,
                               printing ? CSheetPrinter::WindowPrinted([this](const CDrawingWindow& w) { WindowPrinted(w); })
                                        : CSheetPrinter::WindowPrinted());
 }

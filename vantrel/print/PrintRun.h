@@ -68,7 +68,10 @@ public:
     void ClassifyPrintTask();
     void OnFilePrint();
     int OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context);
+    // With the current print task index -1 (the print preview) the pages are the view's sheets.
     bool OnPreparePrinting(CPrintInfo* info);
+    // Prints page `page` (1-based) of the current task, or of the view's sheet list with index -1.
+    void OnPrint(CPageDevice& device, int page, CDiggerContex* context);
     // 0 found (a regular file that opens; with `steadySize` also of the size seen at the previous check),
     // 1 timed out, 2 cancelled. Checks every 500 ms on the process clock, pumping through PrintAbortProc.
     static int WaitForOutputFile(int timeout, const QString& path, bool steadySize = false);
@@ -84,6 +87,8 @@ public:
     const std::vector<std::unique_ptr<CPrintTask>>& PrintTasks() const { return m_printTasks; }
     CPrintTask* GetCurPrintTask() const;
     int CurrentPrintTaskIndex() const { return m_nCurPrintTask; }
+    // -1 marks the print preview.
+    void SetCurrentPrintTaskIndex(int index) { m_nCurPrintTask = index; }
     bool IsPdfStepActive() const { return m_bPdfStep; }
     // How many times this run has ended a step (each step must end exactly once).
     int StepsEnded() const { return m_nStepsEnded; }
@@ -106,7 +111,6 @@ private:
     void NewPrintInfo();
     QString DocumentName(const CPrintTask& task) const;
     void OnPrepareDC(CPageDevice& device, int page);
-    void OnPrint(CPageDevice& device, int page, CDiggerContex* context);
     void WindowPrinted(const CDrawingWindow& window);
     // Waits for a job's temporary file and moves it; false when the wait was cancelled.
     bool TakeOutputFile(const CPrintTask& task, const QString& operation, bool steadySize, CReport& report,

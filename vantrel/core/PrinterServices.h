@@ -68,6 +68,8 @@ public:
     bool GetPrinterPaperInfo(CVantrelProject& project);
     // Margins into the candidate paper.
     bool GetPrinterPaperInfo(CCandidatePaper& paper);
+    // The driver, for what a page of the printer looks like (a preview's page size and resolution).
+    CPrinterDriver& Driver() const { return m_driver; }
 
 private:
     bool measure(const QString& printer, PrinterPaper paper, std::array<double, 8>& record, int& turn);

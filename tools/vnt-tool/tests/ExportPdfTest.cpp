@@ -1,0 +1,91 @@
+// `vnt-tool export --pdf` on the print run's fixture frames (A0 to A4, made by python3-ezdxf): five PDFs named
+// by the naming rule, each one page of its sheet's size, or one PDF of five pages with `--whole`; every
+// printed window leaves a print-log row.
+#include "platform/testkit/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
+
+// Page sizes in points of every page of a PDF, as pdfinfo reads them.
+QList<QSizeF> PageSizes(const QString& pdf)
+{
+    QByteArray out;
+    EXPECT_EQ(testkit::runTool("pdfinfo", {"-f", "1", "-l", "99", pdf}, &out), 0);
+    QList<QSizeF> sizes;
+    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = line.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return sizes;
+}
+
+// The sheet of each form: the frame and 0.2 mm of PDF margin on every side, in points.
+QSizeF SheetPoints(double width, double height) { return {(width + 0.4) * 72 / 25.4, (height + 0.4) * 72 / 25.4}; }
+
+const std::map<QString, QSizeF> kSheets = {
+    {"A0", SheetPoints(841, 1189)}, {"A1", SheetPoints(594, 841)}, {"A2", SheetPoints(420, 594)},
+    {"A3", SheetPoints(420, 297)},  {"A4", SheetPoints(210, 297)},
+};
+
+bool Near(const QSizeF& a, const QSizeF& b) { return std::abs(a.width() - b.width()) <= 0.5 && std::abs(a.height() - b.height()) <= 0.5; }
+
+class ExportPdf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(kPython))
+            GTEST_SKIP() << "outside tool missing: /usr/bin/python3";
+        REQUIRE_TOOL("pdfinfo");
+        ASSERT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/vantrel/print/tests/make_frames.py", Path("frames")}), 0);
+        QByteArray out;
+        ASSERT_EQ(Tool({"new", "--add", Path("frames"), "--save", Path("t.vnt")}, &out), 0) << out.constData();
+    }
+    int Tool(const QStringList& args, QByteArray* out = nullptr) { return testkit::runTool(QStringLiteral(VNT_TOOL_PATH), args, out); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ExportPdf, OnePdfPerDrawingOfItsSheetsSize)
+{
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path("t.vnt"), "--pdf", "--out", Path("out")}, &out), 0) << out.constData();
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files).size(), 5);
+    for (const auto& [form, sheet] : kSheets) {
+        SCOPED_TRACE(form.toStdString());
+        const QList<QSizeF> pages = PageSizes(Path("out/" + form + ".PDF"));
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(Near(pages[0], sheet)) << pages[0].width() << " x " << pages[0].height();
+    }
+    REQUIRE_TOOL("sqlite3");
+    QByteArray rows;
+    ASSERT_EQ(testkit::runTool("sqlite3", {testkit::sandboxDir() + "/data/Harlune/Vantrel/plot.mdb",
+                                           "select count(*) from PrintLog where PrintName like '%/frames/A_.dxf'"},
+                               &rows),
+              0);
+    EXPECT_EQ(rows.trimmed().toInt(), 5);  // one row per window printed
+}
+
+TEST_F(ExportPdf, WholeTaskIsOnePdfOfFivePagesEachItsOwnSize)
+{
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path("t.vnt"), "--pdf", "--whole", "--out", Path("whole")}, &out), 0) << out.constData();
+    const QStringList files = QDir(Path("whole")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QList<QSizeF> pages = PageSizes(Path("whole/" + files[0]));
+    ASSERT_EQ(pages.size(), 5);
+    for (const auto& [form, sheet] : kSheets)
+        EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [&](const QSizeF& p) { return Near(p, sheet); }), 1) << form.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Publishing generated A3 sheets (2000 entities each) to PDF through the print run and the in-process PDF
+// printer program, one PDF per drawing, against loading the same drawing files alone.
+#include "tools/vnt-tool/TaskRoad.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/DxfWriter.h"
+#include "platform/drawkit/Entities.h"
+#include "platform/framework/Configs.h"
+#include "platform/framework/UserPreference.h"
+#include "vantrel/core/CoreClasses.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/layout/LayoutModel.h"
+#include "vantrel/layout/export/LayoutExportHost.h"
+#include "vantrel/print/PrintRun.h"
+#include "vantrel/print/log/PrintLog.h"
+#include "vantrel/print/pdf/PdfCreatorProgram.h"
+#include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr int kEntities = 2000;
+
+QTemporaryDir& Sandbox()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// An A3 frame (420 × 297 mm, 1:1) with its inner frame and a Chinese title block, filled up to `entities`
+// with lines, circles, arcs and texts spread over the sheet; `seed` makes each drawing its own.
+void WriteA3Sheet(const QString& path, int seed, int entities)
+{
+    using namespace drawkit;
+    Database db;
+    auto frame = [&db](double x0, double y0, double x1, double y1) {
+        auto p = std::make_unique<Polyline>();
+        p->vertices = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        p->closed = true;
+        db.append(std::move(p));
+    };
+    frame(0, 0, 420, 297);
+    frame(25, 5, 415, 292);
+    auto title = std::make_unique<Text>();
+    title->data.text = QStringLiteral("零件图 第%1号 哈伦机械").arg(seed);
+    title->data.position = {300, 15, 0};
+    title->data.height = 5;
+    db.append(std::move(title));
+    for (int i = 3; i < entities; ++i) {
+        const int k = i * 7919 + seed * 104729;
+        const double x = 30 + k % 370, y = 10 + (k / 370) % 270;
+        switch (i % 10) {
+        case 0: {
+            auto c = std::make_unique<Circle>();
+            c->centre = {x, y, 0};
+            c->radius = 1 + k % 9;
+            db.append(std::move(c));
+            break;
+        }
+        case 1: {
+            auto a = std::make_unique<Arc>();
+            a->centre = {x, y, 0};
+            a->radius = 2 + k % 7;
+            a->startAngle = (k % 360) * M_PI / 180;
+            a->endAngle = a->startAngle + M_PI / 2;
+            db.append(std::move(a));
+            break;
+        }
+        case 2: {
+            auto t = std::make_unique<Text>();
+            t->data.text = QStringLiteral("尺寸 %1").arg(k % 1000);
+            t->data.position = {x, y, 0};
+            t->data.height = 2.5;
+            db.append(std::move(t));
+            break;
+        }
+        default: {
+            auto l = std::make_unique<Line>();
+            l->start = {x, y, 0};
+            l->end = {std::min(x + 5 + k % 30, 410.0), std::min(y + k % 13, 287.0), 0};
+            db.append(std::move(l));
+        }
+        }
+    }
+    drawkit::dxf::writeFile(db, path, 25);
+}
+
+const QStringList& Drawings(int count)
+{
+    static std::map<int, QStringList> made;
+    QStringList& paths = made[count];
+    if (paths.isEmpty()) {
+        const QString folder = Sandbox().filePath(QStringLiteral("drawings-%1").arg(count));
+        QDir().mkpath(folder);
+        for (int i = 0; i < count; ++i) {
+            paths << QStringLiteral("%1/sheet-%2.dxf").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
+            WriteA3Sheet(paths.last(), i, kEntities);
+        }
+    }
+    return paths;
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// A new task with the drawings added in one batch: loaded, extracted and arranged. The time it takes.
+double Load(CTaskRoad& road, const QStringList& files)
+{
+    const auto start = Clock::now();
+    road.New();
+    road.Add(files);
+    return Seconds(start);
+}
+
+// The task's PDF output (one file per drawing, the PDF printer program, print log on) into `folder`;
+// the number of PDFs written.
+int Publish(CTaskRoad& road, const QString& folder)
+{
+    CLayoutModel& model = *road.Document().GetLayoutModel();
+    CLayoutExportHost host(model, [] { return QStringLiteral("任务1"); });
+    CPdfConvertConfig& pdf = host.PdfSettings();
+    pdf.m_strPrinterName = QStringLiteral("PDFCreator");
+    pdf.m_nFileOutputMode = 0;
+    pdf.m_bSpecifiedFolder = 1;
+    pdf.m_strSpecifiedFolder = folder;
+
+    CPdfWriterPrinterDriver driver;
+    CPrinterPaperServices printers(driver);
+    CPdfCreatorProgram program;
+    CPrintLog log;
+    CPrintServices services;
+    services.printers = &printers;
+    services.pdfProgram = &program;
+    services.printLog = [&log](const QDateTime& t, const QString& name, const QString& size) {
+        log.AddRow(t, name, size);
+    };
+    CPrintRun run(model, host);
+    run.SetServices(services);
+    CExportStepQueue& queue = road.Document().GetQuenmarView()->ExportQueue();
+    queue.SetStep(kStepPdf, &run);
+    queue.ExportDrawing(1);
+    while (queue.IsRunActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    queue.SetStep(kStepPdf, nullptr);
+    return int(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
+}
+
+void BM_PublishA3SheetsToPdf(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QStringList& files = Drawings(count);
+    double load = 0, publish = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString out = Sandbox().filePath(QStringLiteral("out-%1-%2").arg(count).arg(round++));
+        QDir().mkpath(out);
+        CTaskRoad road;
+        load += Load(road, files);
+        const auto start = Clock::now();
+        const int written = Publish(road, out);
+        publish += Seconds(start);
+        QDir(out).removeRecursively();
+        if (written != count) {
+            state.SkipWithError("not every sheet was published");
+            return;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["load_s"] = load / n;
+    state.counters["print_s"] = publish / n;
+    // Sheets per second from the drawing files to their PDFs (loading included), and printing alone.
+    state.counters["sheets_per_s"] = count * n / (load + publish);
+    state.counters["printed_per_s"] = count * n / publish;
+    // Publishing (load and print) against loading alone; the target is at most 2.
+    state.counters["ratio"] = (load + publish) / load;
+}
+BENCHMARK(BM_PublishA3SheetsToPdf)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+// Fonts need a GUI application (offscreen); settings, the print log and the temporary files stay in the
+// sandbox.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"})
+        qputenv(name, Sandbox().filePath(QString::fromLatin1(name)).toUtf8());
+    QGuiApplication app(argc, argv);
+    RegisterCoreClasses();
+    MainUserPreference::m_strTmpFileDirectory = Sandbox().filePath(QStringLiteral("temp"));
+    MainUserPreference::m_nFileOutputTimeout = 10000;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -40,7 +40,7 @@ std::unique_ptr<QFile> CreatePartialFile(const QString& folder)
 // Completes the file on disk before it gets its name, so the name never shows a file a crash could cut short.
 bool CloseDurably(QFile& file)
 {
-    const bool ok = file.flush() && ::fsync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
+    const bool ok = file.flush() && ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
     file.close();
     return ok && file.error() == QFileDevice::NoError;
 }

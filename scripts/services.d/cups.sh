@@ -18,6 +18,8 @@ pdfconf=/etc/cups/cups-pdf-vantrel.conf
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 
 running() { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }
+# A server that cannot be set up costs the queue tests only (they skip), never the rest of the run.
+skip() { echo "cups.sh: $*; tests that need a queue will be skipped"; exit 0; }
 
 if [ "${1:-start}" = stop ]; then
   if running; then
@@ -30,12 +32,10 @@ if [ "${1:-start}" = stop ]; then
 fi
 
 if ! command -v cupsd >/dev/null || [ ! -x /usr/lib/cups/backend/cups-pdf ] || [ ! -f "$ppd" ]; then
-  echo "cups.sh: cupsd or cups-pdf is not installed; tests that need a queue will be skipped"
-  exit 0
+  skip "cupsd or cups-pdf is not installed"
 fi
 if [ "$(id -u)" != 0 ]; then
-  echo "cups.sh: not root (the cups-pdf backend needs a root cupsd); tests that need a queue will be skipped"
-  exit 0
+  skip "not root (the cups-pdf backend needs a root cupsd)"
 fi
 if running; then
   echo "cups.sh: cupsd already running on $sock"
@@ -98,13 +98,14 @@ setsid cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" \
 echo $! >"$pidfile"
 for _ in $(seq 100); do
   [ -S "$sock" ] && lpstat -h "$sock" -r >/dev/null 2>&1 && break
-  running || { echo "cups.sh: cupsd did not start:"; cat "$root/log/cupsd.out" "$root/log/error_log" 2>/dev/null; exit 1; }
+  running || { cat "$root/log/cupsd.out" "$root/log/error_log" 2>/dev/null; skip "cupsd did not start"; }
   sleep 0.1
 done
 
 sed 's|^\*ImageableArea A4/A4: ".*"|*ImageableArea A4/A4: "18 36 577 806"|' "$ppd" >"$root/margins.ppd"
-grep -q '^\*ImageableArea A4/A4: "18 36 577 806"' "$root/margins.ppd"
+grep -q '^\*ImageableArea A4/A4: "18 36 577 806"' "$root/margins.ppd" || skip "the cups-pdf PPD has no A4 area"
 # (lpadmin warns that printer drivers are deprecated: PPD queues are what cups-pdf offers.)
-lpadmin -h "$sock" -p VantrelPDF -E -v cups-pdf:/vantrel -P "$ppd" 2>/dev/null
-lpadmin -h "$sock" -p VantrelPDFMargins -E -v cups-pdf:/vantrel -P "$root/margins.ppd" 2>/dev/null
+lpadmin -h "$sock" -p VantrelPDF -E -v cups-pdf:/vantrel -P "$ppd" 2>/dev/null || skip "lpadmin failed"
+lpadmin -h "$sock" -p VantrelPDFMargins -E -v cups-pdf:/vantrel -P "$root/margins.ppd" 2>/dev/null ||
+  skip "lpadmin failed"
 echo "cups.sh: cupsd listening on $sock (CUPS_SERVER), queues VantrelPDF and VantrelPDFMargins into $root/pdf"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QThread>
 #include <cups/cups.h>
@@ -192,10 +193,12 @@ TEST_F(CupsQueue, JobOfEachPaperLandsAsAPdfOfThatPaper)
     }
 }
 
-// Print to file writes the job's PDF there, pages of their own papers, and sends nothing to the queue.
+// Print to file writes the job's PDF there, pages of their own papers with the origin at the printable
+// area's corner (18 points in, 36 down on the margins queue's A4), and sends nothing to the queue.
 TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
 {
     REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("pdftoppm");
     const QString file = QDir(testkit::sandboxDir()).filePath(QStringLiteral("job.pdf"));
     CPrinterPageDeviceSource source(catalog);
     std::unique_ptr<CPageDevice> device = source.CreateDevice(0, kMarginsQueue, PrinterPaper{2970, 2100, 9, 1, 1});
@@ -204,7 +207,8 @@ TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
     for (const PrinterPaper& paper : {PrinterPaper{2970, 2100, 9, 1, 1}, PrinterPaper{2970, 2100, 9, 2, 1}}) {
         ASSERT_TRUE(device->ResetPage(paper));
         ASSERT_TRUE(device->StartPage());
-        device->Painter()->drawLine(0, 0, 100, 100);
+        const double mm = device->Dpi().x() / 25.4;
+        device->Painter()->fillRect(QRectF(0, 0, 20 * mm, 20 * mm), Qt::black);
         ASSERT_TRUE(device->EndPage());
     }
     ASSERT_TRUE(device->EndDoc());
@@ -217,4 +221,19 @@ TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
     const QString info = QString::fromUtf8(out);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +595 x 842 pts")))) << out.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +842 x 595 pts")))) << out.toStdString();
+
+    // One pixel per millimetre: the square begins 6.35 mm in and 12.7 mm down.
+    const QString image = QDir(testkit::sandboxDir()).filePath(QStringLiteral("job"));
+    ASSERT_EQ(testkit::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("25.4"),
+                                                            QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                                            file, image}),
+              0);
+    const QImage page(image + QStringLiteral(".pgm"));
+    ASSERT_FALSE(page.isNull());
+    auto ink = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    EXPECT_FALSE(ink(5, 20)) << "left of the printable area";
+    EXPECT_FALSE(ink(10, 11)) << "above the printable area";
+    EXPECT_TRUE(ink(8, 14));
+    EXPECT_TRUE(ink(25, 31));
+    EXPECT_FALSE(ink(28, 34));
 }

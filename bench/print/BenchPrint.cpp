@@ -8,10 +8,8 @@
 #include "platform/framework/Configs.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/core/CoreClasses.h"
-#include "vantrel/core/LayoutDrawings.h"
-#include "vantrel/layout/LayoutModel.h"
-#include "vantrel/layout/export/LayoutExportHost.h"
-#include "vantrel/print/PrintRun.h"
+#include "vantrel/core/VantrelProject.h"
+#include "vantrel/print/PrintServices.h"
 #include "vantrel/print/log/PrintLog.h"
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 #include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
@@ -120,36 +118,16 @@ double Load(CTaskRoad& road, const QStringList& files)
     return Seconds(start);
 }
 
-// The task's PDF output (one file per drawing, the PDF printer program, print log on) into `folder`;
-// the number of PDFs written.
+// The task's PDF output (one file per drawing) into `folder`, as `vnt-tool export --pdf` makes it; the number
+// of PDFs written.
 int Publish(CTaskRoad& road, const QString& folder)
 {
-    CLayoutModel& model = *road.Document().GetLayoutModel();
-    CLayoutExportHost host(model, [] { return QStringLiteral("任务1"); });
-    CPdfConvertConfig& pdf = host.PdfSettings();
-    pdf.m_strPrinterName = QStringLiteral("PDFCreator");
+    const HlSmartPtr<CPdfConvertConfig> stored = road.Document().Project().PdfConvertConfig().SafeOpenObject(1);
+    CPdfConvertConfig& pdf = stored ? *stored : *MainUserPreference::PdfConvertConfig();
     pdf.m_nFileOutputMode = 0;
     pdf.m_bSpecifiedFolder = 1;
     pdf.m_strSpecifiedFolder = folder;
-
-    CPdfWriterPrinterDriver driver;
-    CPrinterPaperServices printers(driver);
-    CPdfCreatorProgram program;
-    CPrintLog log;
-    CPrintServices services;
-    services.printers = &printers;
-    services.pdfProgram = &program;
-    services.printLog = [&log](const QDateTime& t, const QString& name, const QString& size) {
-        log.AddRow(t, name, size);
-    };
-    CPrintRun run(model, host);
-    run.SetServices(services);
-    CExportStepQueue& queue = road.Document().GetQuenmarView()->ExportQueue();
-    queue.SetStep(kStepPdf, &run);
-    queue.ExportDrawing(1);
-    while (queue.IsRunActive())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    queue.SetStep(kStepPdf, nullptr);
+    road.Export(0x1);
     return int(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
 }
 
@@ -197,8 +175,19 @@ int main(int argc, char** argv)
     RegisterCoreClasses();
     MainUserPreference::m_strTmpFileDirectory = Sandbox().filePath(QStringLiteral("temp"));
     MainUserPreference::m_nFileOutputTimeout = 10000;
+    // The program's services, installed as the application installs them.
+    CPdfWriterPrinterDriver driver;
+    CPrinterPaperServices printers(driver);
+    CPdfCreatorProgram program;
+    CPrintServices& services = InstalledPrintServices();
+    services.printers = &printers;
+    services.pdfProgram = &program;
+    services.printLog = [](const QDateTime& time, const QString& name, const QString& size) {
+        CPrintLog().AddRow(time, name, size);
+    };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    services = CPrintServices();
     return 0;
 }

@@ -112,7 +112,7 @@ void ScriptedPdfProgram::Close()
 void ScriptedPdfProgram::Post(bool ready)
 {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        &m_receiver,
         [this, ready] {
             if (m_events)
                 ready ? m_events->OnPdfReady() : m_events->OnPdfFailed();

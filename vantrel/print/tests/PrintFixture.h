@@ -11,6 +11,7 @@
 #include "vantrel/print/PrintRun.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ public:
 
 private:
     void Post(bool ready);
+    QObject m_receiver;  // events still queued when the double goes are dropped with it
     QStringList& m_log;
     CPdfProgramEvents* m_events = nullptr;
     QString m_folder, m_name;

@@ -611,6 +611,10 @@ void CPrintRun::OnMsgOutputPDFClose()
 {
     if (!m_bPdfStep)
         return;
+    if (m_nJobDepth > 0) {  // a job still pages over the tasks: close after it
+        QMetaObject::invokeMethod(&m_receiver, [this] { OnMsgOutputPDFClose(); }, Qt::QueuedConnection);
+        return;
+    }
     m_bPdfStep = false;
     if (m_host.GetTaskType() == 1) {
         m_printTasks.clear();

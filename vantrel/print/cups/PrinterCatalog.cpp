@@ -2,10 +2,7 @@
 
 #include "vantrel/print/cups/PaperForms.h"
 
-#include <algorithm>
 #include <cmath>
-
-const QString kPlotterPrinterName = QStringLiteral("Vantrel HPGL/2 Plotter");
 
 namespace {
 
@@ -51,7 +48,7 @@ CPrinterCatalog::CPrinterCatalog(CPrinterDriver* pdfWriter)
 CPrinterCatalog::CPrinterCatalog(std::unique_ptr<CQueueReader> queues, CPrinterDriver* pdfWriter)
     : m_queues(std::move(queues)), m_pdfWriter(pdfWriter)
 {
-    m_read.insert(kPlotterPrinterName, PlotterQueue());
+    m_read.insert(QString(kPlotterPrinterName), PlotterQueue());
 }
 
 CPrinterCatalog::~CPrinterCatalog() = default;

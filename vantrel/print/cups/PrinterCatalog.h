@@ -9,7 +9,7 @@
 #include <memory>
 
 // The printer that plot-file jobs name when no plotter queue exists: any paper, no unprintable margins.
-extern const QString kPlotterPrinterName;
+inline constexpr QLatin1StringView kPlotterPrinterName{"Vantrel HPGL/2 Plotter"};
 
 // A paper as a queue takes it: what the driver made of the request, its media and printable area.
 struct AcceptedPaper {

@@ -16,7 +16,8 @@ namespace {
 // The table's layout is what readers of existing logs expect: keep the statement as it stands.
 const char* const kCreateTable =
     "CREATE   TABLE   PrintLog(PrintTime   VARCHAR(16),PrintName   VARCHAR(255),PrintSize VARCHAR(255))";
-// Another process printing at the same time holds the file only for one insert.
+// Another process printing at the same time holds the file only for one insert. (The driver's default is
+// the same 5 s; named here so the sharing does not rest on a default.)
 const char* const kBusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
 
 struct Failure {

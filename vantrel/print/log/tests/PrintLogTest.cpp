@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +83,31 @@ TEST_F(PrintLogTest, FormatTimeKeepsTheMinuteAndMarksAnInvalidTime)
     // A time in another zone (a clock's UTC time) is written as local time.
     const QDateTime utc(QDate(2014, 3, 7), QTime(23, 30), Qt::UTC);
     EXPECT_EQ(CPrintLog::FormatTime(utc), utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
+// Another process holding the file for a moment makes the writer wait, not fail.
+TEST_F(PrintLogTest, AWriterWaitsForAnotherProcessHoldingTheFile)
+{
+    REQUIRE_TOOL("python3");
+    const QString path = root + QStringLiteral("/plot.mdb");
+    ASSERT_TRUE(CPrintLog(path).AddRow(when, QStringLiteral("first.dxf"), QStringLiteral("A4")));
+    QProcess other;
+    other.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sqlite3,sys,time\n"
+                                "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+                                "c.execute('BEGIN EXCLUSIVE')\n"
+                                "c.execute(\"INSERT INTO PrintLog VALUES('t','other.dxf','A3')\")\n"
+                                "print('locked',flush=True)\ntime.sleep(1.5)\nc.execute('COMMIT')\n"),
+                 path});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readAll().trimmed(), QByteArray("locked"));
+    EXPECT_TRUE(CPrintLog(path).AddRow(when, QStringLiteral("second.dxf"), QStringLiteral("A4")));
+    EXPECT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_EQ(Sql(path, QStringLiteral("select group_concat(PrintName) from PrintLog")).toStdString(),
+              "first.dxf,other.dxf,second.dxf");
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 // Failures show the message and answer false; nothing of what is there is harmed.

@@ -136,3 +136,15 @@ QString CCupsQueueReader::DefaultQueue()
     const DestPtr dest = NamedDest(nullptr);
     return dest ? QString::fromUtf8(dest->name) : QString();
 }
+
+QStringList CCupsQueueReader::QueueNames()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        if (!dests[i].instance)  // an instance is a queue with saved options, not a printer of its own
+            names.append(QString::fromUtf8(dests[i].name));
+    cupsFreeDests(count, dests);
+    return names;
+}

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Unprintable bands in points (1/72 inch), in the PPD's order.
@@ -39,6 +40,8 @@ public:
     virtual std::optional<QueueDescription> Read(const QString& name) = 0;
     // The default destination; empty when there is none.
     virtual QString DefaultQueue() = 0;
+    // Every destination, in the server's order.
+    virtual QStringList QueueNames() = 0;
 };
 
 // The CUPS server of CUPS_SERVER (or the client configuration's).
@@ -46,4 +49,5 @@ class CCupsQueueReader : public CQueueReader {
 public:
     std::optional<QueueDescription> Read(const QString& name) override;
     QString DefaultQueue() override;
+    QStringList QueueNames() override;
 };

@@ -58,6 +58,15 @@ bool CPrinterCatalog::IsPdfWriterName(const QString& name)
     return name.isEmpty() || name.compare(QStringLiteral("PDFCreator"), Qt::CaseInsensitive) == 0;
 }
 
+QStringList CPrinterCatalog::Printers()
+{
+    QStringList names = m_queues->QueueNames();
+    names.append(kPlotterPrinterName);
+    if (m_pdfWriter)
+        names.append(QStringLiteral("PDFCreator"));
+    return names;
+}
+
 CPrinterDriver* CPrinterCatalog::Delegate(const QString& name) const
 {
     return IsPdfWriterName(name) ? m_pdfWriter : nullptr;

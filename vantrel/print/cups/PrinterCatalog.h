@@ -28,6 +28,9 @@ public:
     ~CPrinterCatalog() override;
 
     static bool IsPdfWriterName(const QString& name);
+    // The printers to choose from: the CUPS queues, then the plot-file printer, then "PDFCreator" when the
+    // PDF writer is installed.
+    QStringList Printers();
 
     bool HasDefaultPrinter() const override;
     bool OpenPrinter(const QString& name) override;

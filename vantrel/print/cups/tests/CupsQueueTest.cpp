@@ -111,6 +111,10 @@ std::array<double, 4> PpdMargins(const QString& queue, const char* paper)
 
 TEST_F(CupsQueue, ChangePrinterSelectsAQueueAndKeepsItForAnUnknownOne)
 {
+    const QStringList printers = catalog.Printers();
+    EXPECT_TRUE(printers.contains(kQueue) && printers.contains(kMarginsQueue) &&
+                printers.contains(QString(kPlotterPrinterName)))
+        << printers.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(services.ChangePrinter(kQueue));
     EXPECT_FALSE(services.ChangePrinter(QStringLiteral("NoSuchVantrelQueue")));
     EXPECT_EQ(catalog.CurrentPrinter(), kQueue);

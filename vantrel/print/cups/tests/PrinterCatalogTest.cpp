@@ -46,6 +46,7 @@ public:
         return std::nullopt;
     }
     QString DefaultQueue() override { return defaultQueue; }
+    QStringList QueueNames() override { return {QStringLiteral("office"), QStringLiteral("roll")}; }
 
     QString defaultQueue;
     std::vector<QString> reads;
@@ -98,8 +99,13 @@ TEST(PrinterCatalog, PdfWriterNamesGoToItsDriverAndUnknownPrintersKeepTheCurrent
     EXPECT_EQ(c.catalog.CurrentPrinter(), QStringLiteral("office"));
     EXPECT_EQ(c.catalog.CurrentPaper().sizeCode, 9) << "a newly selected queue has its default paper";
 
+    EXPECT_EQ(c.catalog.Printers(), (QStringList{QStringLiteral("office"), QStringLiteral("roll"),
+                                                 QStringLiteral("Vantrel HPGL/2 Plotter"),
+                                                 QStringLiteral("PDFCreator")}));
+
     CPrinterCatalog alone(std::make_unique<Queues>(), nullptr);
     EXPECT_FALSE(alone.OpenPrinter(QStringLiteral("PDFCreator"))) << "no PDF writer installed";
+    EXPECT_FALSE(alone.Printers().contains(QStringLiteral("PDFCreator")));
 }
 
 TEST(PrinterCatalog, QueueAcceptsListedPapersAndUserSizesInItsRange)

@@ -1,7 +1,8 @@
 // The catalog's rules over queue descriptions of our own: routing by name, papers a queue accepts, the
 // device figures of both landscape turns, the clip-and-retry of user papers, the plot-file printer.
 #include "platform/framework/Configs.h"
-#include "vantrel/print/cups/PrinterCatalog.h"
+#include "vantrel/print/cups/CupsPageDevice.h"
+#include "vantrel/print/plot/PlotPageDevice.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -216,4 +217,33 @@ TEST(PrinterCatalog, PaperLimitsAndThePlotFilePrinter)
         EXPECT_NEAR(caps->physicalWidth, (orientation == 1 ? 600 : 900) * 40, 1e-6);
     }
     EXPECT_EQ(c.catalog.OrientationCapability(kPlotterPrinterName), 90);
+}
+
+TEST(PrinterCatalog, DeviceSourceSendsPlotFilesToThePlotDeviceAndLeavesThePdfWriterOut)
+{
+    Catalog c;
+    CPrinterPageDeviceSource source(c.catalog);
+    const PrinterPaper a4{2970, 2100, 9, 1, 1};
+    struct Case {
+        int kind;
+        const char* printer;
+        bool plot;  // else none
+    } cases[] = {
+        {1, "office", true},     // a plot file whatever printer the settings name
+        {1, "PDFCreator", true},
+        {0, "Vantrel HPGL/2 Plotter", true},
+        {3, "PDFCreator", false},
+        {0, "PDFCreator", false},
+        {0, "missing", false},
+        {2, "missing", false},
+    };
+    for (const Case& k : cases) {
+        const std::unique_ptr<CPageDevice> device = source.CreateDevice(k.kind, QString::fromLatin1(k.printer), a4);
+        EXPECT_EQ(dynamic_cast<CPlotPageDevice*>(device.get()) != nullptr, k.plot) << k.kind << " " << k.printer;
+        EXPECT_EQ(device != nullptr, k.plot) << k.kind << " " << k.printer;
+    }
+    // A queue job on a queue the catalog can open: the CUPS device at the queue's resolution.
+    const std::unique_ptr<CPageDevice> device = source.CreateDevice(0, QStringLiteral("office"), a4);
+    ASSERT_NE(dynamic_cast<CCupsPageDevice*>(device.get()), nullptr);
+    EXPECT_EQ(device->Dpi(), QPointF(600, 600));
 }

@@ -9,12 +9,15 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AboutDlg.h"
 #include "vantrel/app/AutoApp.h"
+#include "vantrel/app/PreviewView.h"
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/ViewKindLayout.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/print/PrintRun.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
@@ -165,6 +168,9 @@ void CMainFrame::CreateMenus()
             task->OnFileSaveAs();
         UpdateTabToolTips();
     });
+    file->addSeparator();
+    m_previewCommand = AddCommand(file, 57609, "打印预览(&V)");
+    connect(m_previewCommand, &QAction::triggered, this, [this] { OnFilePrintPreview(); });
     file->addSeparator();
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
@@ -552,6 +558,8 @@ bool CMainFrame::SaveModifiedTasks()
 // close has completed, and after it has returned.
 bool CMainFrame::CloseTask(CChildFrame& frame)
 {
+    if (m_previewFrame == &frame)
+        EndPrintPreview();
     CVantrelDoc& task = frame.Document();
     if (!SaveModified(task))
         return false;
@@ -573,10 +581,67 @@ bool CMainFrame::CloseTask(CChildFrame& frame)
     return true;
 }
 
+// ---- print preview ----------------------------------------------------------------------------------------
+
+bool CMainFrame::OnFilePrintPreview()
+{
+    CChildFrame* frame = ActiveChildFrame();
+    CVantrelDoc* task = frame ? &frame->Document() : nullptr;
+    // The printer and the abort flag are the process's: no preview while an export run prints.
+    if (m_preview || !task || !task->GetPrintRun() || CExportStepQueue::IsAnyRunActive())
+        return false;
+    CPreviewFrame& previewFrame = *this;
+    m_preview = std::make_unique<CPrintPreview>(*task->GetLayoutModel(), task->GetQuenmarView()->ExportHost(),
+                                                *task->GetPrintRun(), previewFrame);
+    m_previewFrame = frame;
+    if (!m_preview->OnFilePrintPreview()) {
+        m_preview.reset();
+        m_previewFrame = nullptr;
+        return false;
+    }
+    UpdateCommandStates();
+    return true;
+}
+
+bool CMainFrame::DoPrintPreview(CPrintPreview& preview)
+{
+    if (!m_previewFrame)
+        return false;
+    m_previewFrame->View()->ShowPreview(new QMPreviewView(preview.Pages(), [this] { EndPrintPreview(); }));
+    return true;
+}
+
+QMPreviewView* CMainFrame::PreviewView() const
+{
+    return m_previewFrame ? static_cast<QMPreviewView*>(m_previewFrame->View()->Preview()) : nullptr;
+}
+
+void CMainFrame::EndPrintPreview()
+{
+    if (!m_preview)
+        return;
+    // The view goes first: it shows the preview's pages.
+    m_previewFrame->View()->ShowPreview(nullptr);
+    m_previewFrame = nullptr;
+    const std::unique_ptr<CPrintPreview> preview = std::move(m_preview);
+    preview->OnEndPrintPreview();
+    UpdateCommandStates();
+}
+
+void CMainFrame::EnableDrawingProperties()
+{
+    m_properties->setEnabled(true);
+    CDrawingPropGridCtrl* grid = m_properties->Grid();
+    if (grid->rowCount() >= CDrawingPropGridCtrl::kPropertyCount)
+        for (int p : {CDrawingPropGridCtrl::kScale, CDrawingPropGridCtrl::kOutputForm, CDrawingPropGridCtrl::kOutputScale})
+            grid->EnableProperty(p, true);
+}
+
 void CMainFrame::UpdateCommandStates()
 {
     CVantrelDoc* task = ActiveTask();
     m_closeCommand->setEnabled(task && task->GetQuenmarView());
+    m_previewCommand->setEnabled(task && task->GetPrintRun() && !m_preview);
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)

@@ -11,6 +11,7 @@
 #include "vantrel/core/engine/DiggerMessages.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/core/engine/ProgressRows.h"
+#include "vantrel/print/preview/PrintPreview.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,6 +25,7 @@ class CVantrelDoc;
 class CMultiProgressBarDlg;
 class COutputWnd;
 class CPropertiesWnd;
+class QMPreviewView;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -45,7 +47,8 @@ class CMainFrame : public QMainWindow,
                    private CBatchFrameView,
                    public CTaskFrame,
                    private CDiggerMessageHandler,
-                   private CStatusBarView {
+                   private CStatusBarView,
+                   private CPreviewFrame {
 public:
     CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
     ~CMainFrame() override;
@@ -104,6 +107,11 @@ public:
     CMultiProgressBarDlg* BatchProgressDialog() const { return m_progressDlg; }
     void OnCurUnitsSystemChange();
 
+    // The print preview of the active task's layout (57609); false when it did not start.
+    bool OnFilePrintPreview();
+    // The shown preview's view; null while none is shown.
+    QMPreviewView* PreviewView() const;
+
     // The drawing extensions a drop adds (".dwg", ".pdf", ...), lower case.
     static bool IsDroppableDrawing(const QString& path);
 
@@ -120,6 +128,11 @@ private:
     void CreateStatusBar();
     QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
     void OnHelp();
+    // CPreviewFrame
+    CDrawingListTree* DrawingListTree() override { return nullptr; }  // until the drawing list pane lands
+    void EnableDrawingProperties() override;
+    bool DoPrintPreview(CPrintPreview& preview) override;
+    void EndPrintPreview();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnViewActivate(CVantrelDoc& task);
     // Toolbars and panes after the kind of the active view; nothing when the kind is unchanged.
@@ -184,4 +197,7 @@ private:
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;
     int m_nextTaskNumber = 1;
+    QAction* m_previewCommand = nullptr;
+    std::unique_ptr<CPrintPreview> m_preview;
+    CChildFrame* m_previewFrame = nullptr;  // the task window showing the preview
 };

@@ -4,6 +4,8 @@
 #include "vantrel/core/VantrelDoc.h"
 
 #include <QCloseEvent>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 CVantrelView::CVantrelView(QWidget* parent) : QTabWidget(parent)
 {
@@ -11,6 +13,24 @@ CVantrelView::CVantrelView(QWidget* parent) : QTabWidget(parent)
     layout->setObjectName(QStringLiteral("102"));
     addTab(layout, CResourceString(40730, "图纸打印/PLT输出"));
     addTab(new QWidget(this), CResourceString(40902, "浏览"));
+}
+
+void CVantrelView::ShowPreview(QWidget* preview)
+{
+    QWidget* page = widget(0);
+    if (!page->layout()) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (m_preview)
+        m_preview->deleteLater();  // it may be the sender of the close command
+    m_preview = preview;
+    if (preview) {
+        setCurrentIndex(0);
+        page->layout()->addWidget(preview);
+    }
+    tabBar()->setVisible(!preview);
+    updateGeometry();
 }
 
 CChildFrame::CChildFrame(CVantrelDoc& document, QWidget* parent)

@@ -10,6 +10,13 @@ class CVantrelDoc;
 class CVantrelView : public QTabWidget {
 public:
     explicit CVantrelView(QWidget* parent = nullptr);
+
+    // The print preview takes the layout's page, the tabs hidden; null ends it and lays the tabs out again.
+    void ShowPreview(QWidget* preview);
+    QWidget* Preview() const { return m_preview; }
+
+private:
+    QWidget* m_preview = nullptr;
 };
 
 class CChildFrame : public QMdiSubWindow {

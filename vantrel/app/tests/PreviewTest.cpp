@@ -1,0 +1,159 @@
+// The print preview command of the main frame on the active task, with a printer driver of the test's.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "platform/framework/UserPreference.h"
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/app/PreviewView.h"
+#include "vantrel/app/VantrelView.h"
+#include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/LayoutModel.h"
+#include "vantrel/panes/OutputWnd.h"
+#include "vantrel/panes/PropertiesWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QTabBar>
+
+using namespace apptest;
+
+namespace {
+
+// Any printer, any paper: the oriented paper at 300 dpi, all printable.
+class AnyPaperDriver : public CPrinterDriver {
+public:
+    bool HasDefaultPrinter() const override { return true; }
+    bool OpenPrinter(const QString&) override { return true; }
+    void SelectPrinter(const QString&) override {}
+    int OrientationCapability(const QString&) override { return 90; }
+    std::optional<PrinterDeviceCaps> DeviceCaps(const QString&, const PrinterPaper& p) override
+    {
+        const double across = (p.orientation == 2 ? p.length : p.width) / 254.0 * 300;
+        const double down = (p.orientation == 2 ? p.width : p.length) / 254.0 * 300;
+        return PrinterDeviceCaps{across, across, down, down, 0, 0, 300, 300};
+    }
+    QSize LargestPaper(const QString&) override { return {50000, 50000}; }
+    QSize SmallestPaper(const QString&) override { return {100, 100}; }
+    PrinterPaper MergePaper(const PrinterPaper& paper) override { return paper; }
+};
+
+struct PreviewRig {
+    PreviewRig() : app(ProgramFolder(QStringLiteral("preview"), true), QStringLiteral("/opt/vantrel/vantrel"))
+    {
+        sys::setPrompts(&prompts);
+        SetPrinterPaperServices(&printers);
+        started = app.InitInstance({}) == CVantrelApp::Start::Run;
+    }
+    ~PreviewRig()
+    {
+        SetPrinterPaperServices(nullptr);
+        sys::setPrompts(nullptr);
+    }
+    CMainFrame& Frame() { return *app.MainFrame(); }
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    // A sample drawing added to the active task.
+    bool AddDrawing(const QString& sample = QStringLiteral("A3-title.dxf"))
+    {
+        const QString drawing = testkit::sandboxDir() + QLatin1Char('/') + sample;
+        QFile::remove(drawing);
+        QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/") + sample, drawing);
+        Frame().OnDropFiles({drawing});
+        return PumpUntil([&] { return Frame().ActiveTask()->GetDrawingFileCount() == 1 && !Frame().BatchLevel(); });
+    }
+
+    AnyPaperDriver driver;
+    CPrinterPaperServices printers{driver};
+    sys::ScriptedPromptService prompts;
+    CVantrelApp app;
+    bool started = false;
+};
+
+TEST(PrintPreview, ShowsASheetPerPageAndItsEndEnablesThePropertiesAndReArranges)
+{
+    PreviewRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_TRUE(rig.AddDrawing());
+    CMainFrame& frame = rig.Frame();
+    CLayoutModel& layout = *frame.ActiveTask()->GetLayoutModel();
+    const size_t sheets = layout.m_sheets.size();
+    ASSERT_GE(sheets, 1u);
+    CDrawingPropGridCtrl& grid = *frame.GetPropertiesWnd()->Grid();
+    for (int p : {4, 5, 6})
+        grid.EnableProperty(p, false);
+    frame.GetPropertiesWnd()->setEnabled(false);
+
+    auto* command = frame.findChild<QAction*>(QStringLiteral("57609"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QMPreviewView* view = frame.PreviewView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(size_t(view->PageCount()), sheets);
+    EXPECT_FALSE(command->isEnabled()) << "one preview at a time";
+    CVantrelView* tabs = frame.ActiveChildFrame()->View();
+    EXPECT_FALSE(tabs->tabBar()->isVisible());
+
+    // The page is shown whole on the desk, in its shape.
+    frame.show();
+    view->resize(400, 600);
+    QApplication::processEvents();
+    const QRectF shown = view->PageRect();
+    const QSizeF page = shown.size();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.right(), view->Desk()->width());
+    EXPECT_LE(shown.bottom(), view->Desk()->height());
+    EXPECT_NEAR(page.width() / page.height(), layout.m_sheets.front()->HorizontalExtent() / layout.m_sheets.front()->VerticalExtent(), 0.01);
+    QImage shot(view->Desk()->size(), QImage::Format_RGB32);
+    view->Desk()->render(&shot);
+    EXPECT_EQ(shot.pixel(shown.center().toPoint().x(), int(shown.top()) + 2), qRgb(255, 255, 255)) << "a white page";
+
+    // A sheet the re-arrangement does not make: gone after the preview.
+    layout.m_sheets.push_back(std::make_unique<PrintSheet>(10, 10, SheetMargins{}, SheetMargins{}));
+    auto* close = view->findChild<QAction*>(QStringLiteral("58112"));
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    ASSERT_TRUE(rig.PumpUntil([&] { return frame.PreviewView() == nullptr; }));
+    EXPECT_EQ(layout.m_sheets.size(), sheets);
+    EXPECT_TRUE(frame.GetPropertiesWnd()->isEnabled());
+    for (int p : {4, 5, 6})
+        EXPECT_TRUE(grid.IsPropertyEnabled(p)) << p;
+    EXPECT_TRUE(tabs->tabBar()->isVisible());
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(rig.prompts.asked.empty());
+}
+
+TEST(PrintPreview, PagesAreSteppedAndClosingTheTaskEndsThePreview)
+{
+    PreviewRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_TRUE(rig.AddDrawing(QStringLiteral("two-frames.dxf")));
+    CMainFrame& frame = rig.Frame();
+    ASSERT_EQ(frame.ActiveTask()->GetLayoutModel()->m_sheets.size(), 2u);
+    ASSERT_TRUE(frame.OnFilePrintPreview());
+    QMPreviewView* view = frame.PreviewView();
+    ASSERT_NE(view, nullptr);
+    auto* next = view->findChild<QAction*>(QStringLiteral("58113"));
+    auto* previous = view->findChild<QAction*>(QStringLiteral("58114"));
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_EQ(next->isEnabled(), view->PageCount() > 1);
+    for (int i = 1; i < view->PageCount(); ++i)
+        next->trigger();
+    EXPECT_EQ(view->CurrentPage(), view->PageCount() - 1);
+    EXPECT_FALSE(next->isEnabled());
+    // Closing the task ends its preview first.
+    frame.ActiveTask()->SetModifiedFlag(false);
+    frame.ActiveChildFrame()->close();
+    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    EXPECT_EQ(frame.PreviewView(), nullptr);
+}
+
+}  // namespace

@@ -84,7 +84,9 @@ std::unique_ptr<CPageDevice> RecordingDeviceSource::CreateDevice(int kind, const
     m_log.append(QStringLiteral("device %1 %2 %3").arg(kind).arg(printerName, PaperText(paper)));
     RecordingPageDevice::Script script;
     script.end = [this, kind](const QString& document, const QString& file) {
-        if (kind == kPrintTaskPlotFile && !file.isEmpty())
+        if (kind == kPrintTaskPlotFile && !file.isEmpty() && lateFile)
+            lateFile(file);
+        else if (kind == kPrintTaskPlotFile && !file.isEmpty())
             WriteFile(file, "IN;");
         else if (kind == kPrintTaskOtherPdf)
             WriteFile(GetOutputTempFolder() + QLatin1Char('/') + document, "%PDF-");

@@ -83,6 +83,8 @@ public:
     std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName, const PrinterPaper& paper) override;
     // Runs after a job's file was written (a test makes the final name appear meanwhile, for instance).
     std::function<void()> afterFile;
+    // Set: a plot-file job hands its file's path here instead of writing it (a late driver).
+    std::function<void(const QString&)> lateFile;
 
 private:
     QStringList& m_log;

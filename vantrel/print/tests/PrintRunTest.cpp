@@ -155,6 +155,35 @@ TEST_F(PrintRunTest, PlotFilesAreMovedAndAnExistingFinalFileIsNeverReplaced)
     EXPECT_EQ(QDir(TempFolder()).entryList(QDir::Files).size(), 1);  // the unmoved file stays for the clean-up
 }
 
+// A clock that runs the test's action once its time has come.
+class ActionClock : public sys::ScriptedClock {
+public:
+    void sleepMs(int ms) override
+    {
+        ScriptedClock::sleepMs(ms);
+        if (action && tick >= at)
+            std::exchange(action, nullptr)();
+    }
+    qint64 at = 0;
+    std::function<void()> action;
+};
+
+TEST_F(PrintRunTest, PlotFileFinishedAfterTheJobIsFoundAtTheThirdCheckAndMoved)
+{
+    AddSheet(297, 420, {AddWindow(297, 420, "/d/late.dxf")});
+    ActionClock late;
+    sys::setClock(&late);
+    devices.lateFile = [&](const QString& file) {
+        late.at = late.tick + 700;  // the driver finishes 700 ms after the job ends
+        late.action = [file] { testkit::writeFile(file, "IN;"); };
+    };
+    RunStep(kStepPlotFile);
+    sys::setClock(&clock);
+    EXPECT_EQ(late.sleeps, std::vector<int>({500, 500}));  // checks at 0, 500 and 1000 ms
+    EXPECT_EQ(RecordCodes(), QList<int>({-1}));
+    EXPECT_EQ(testkit::readFile(OutFolder() + "/late.PLT"), QByteArray("IN;"));
+}
+
 TEST_F(PrintRunTest, UserSizePapersTurnOrGrowByOneMillimetre)
 {
     struct Case {

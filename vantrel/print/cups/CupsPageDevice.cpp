@@ -5,7 +5,25 @@
 
 #include <QDir>
 #include <QPageLayout>
+#include <QTransform>
 #include <cups/cups.h>
+
+namespace {
+
+// From the page as painted to the paper (device pixels, y down). Turned by 90° the page's left edge lies
+// along the paper's top and its top along the paper's right; by 270° its left along the paper's bottom
+// and its top along the paper's left (the sides the catalog's device figures give the page).
+QTransform PageTurn(const QSizeF& paper, int turn)
+{
+    QTransform t;
+    if (turn == 90)
+        t.translate(paper.width(), 0).rotate(90);
+    else if (turn == 270)
+        t.translate(0, paper.height()).rotate(-90);
+    return t;
+}
+
+}  // namespace
 
 std::unique_ptr<CCupsPageDevice> CCupsPageDevice::Create(CPrinterCatalog& catalog, const QString& queue,
                                                          const PrinterPaper& paper)
@@ -62,9 +80,10 @@ bool CCupsPageDevice::StartPage()
     if (!queue || !caps)
         return false;
     const AcceptedPaper accepted = CPrinterCatalog::Accept(*queue, m_paper);
+    // Every page is the paper as it goes through the printer; a landscape page is turned onto it here, as
+    // the queue's turn says, so the queue's filters have nothing to turn.
     const QPageLayout layout(QPageSize(accepted.sizePt, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                             m_paper.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                             QMarginsF());
+                             QPageLayout::Portrait, QMarginsF());
     if (!m_painter.isActive()) {
         // The job's media and quality are those of its first page.
         m_media = accepted.media;
@@ -74,7 +93,8 @@ bool CCupsPageDevice::StartPage()
     } else if (!m_writer->setPageLayout(layout) || !m_writer->newPage()) {
         return false;
     }
-    m_painter.resetTransform();
+    const int turn = m_paper.orientation == 2 ? queue->landscapeTurn : 0;
+    m_painter.setTransform(PageTurn(accepted.sizePt * (m_dpi / 72), turn));
     m_painter.translate(caps->offsetX, caps->offsetY);  // the origin at the printable area's corner
     m_pageOpen = true;
     return true;

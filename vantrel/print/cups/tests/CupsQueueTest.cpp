@@ -170,6 +170,7 @@ TEST_F(CupsQueue, JobOfEachPaperLandsAsAPdfOfThatPaper)
         {{2970, 2100, 9, 1, 1}, QSizeF(595, 842)},
         {{4200, 2970, 8, 1, 0}, QSizeF(842, 1191)},
         {{10000, 6000, kUserDefinedPaper, 1, 2}, QSizeF(6000, 10000) * (72 / 254.0)},
+        {{4200, 2970, 8, 2, 1}, QSizeF(842, 1191)},  // a landscape page goes on the paper turned
     };
     CPrinterPageDeviceSource source(catalog);
     ASSERT_TRUE(services.ChangePrinter(kQueue));
@@ -197,8 +198,9 @@ TEST_F(CupsQueue, JobOfEachPaperLandsAsAPdfOfThatPaper)
     }
 }
 
-// Print to file writes the job's PDF there, pages of their own papers with the origin at the printable
-// area's corner (18 points in, 36 down on the margins queue's A4), and sends nothing to the queue.
+// Print to file writes the job's PDF there, a page per sheet on its paper with the origin at the printable
+// area's corner, and sends nothing to the queue. The margins queue's A4 has bands of 18 points left and
+// right and 36 top and bottom; its landscape page is turned by 90°: its left edge along the paper's top.
 TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
 {
     REQUIRE_TOOL("pdfinfo");
@@ -224,7 +226,7 @@ TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
               0);
     const QString info = QString::fromUtf8(out);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +595 x 842 pts")))) << out.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +842 x 595 pts")))) << out.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +595 x 842 pts")))) << out.toStdString();
 
     // One pixel per millimetre: the square begins 6.35 mm in and 12.7 mm down.
     const QString image = QDir(testkit::sandboxDir()).filePath(QStringLiteral("job"));
@@ -234,10 +236,24 @@ TEST_F(CupsQueue, PrintToFileWritesTheJobsPdf)
               0);
     const QImage page(image + QStringLiteral(".pgm"));
     ASSERT_FALSE(page.isNull());
-    auto ink = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
-    EXPECT_FALSE(ink(5, 20)) << "left of the printable area";
-    EXPECT_FALSE(ink(10, 11)) << "above the printable area";
-    EXPECT_TRUE(ink(8, 14));
-    EXPECT_TRUE(ink(25, 31));
-    EXPECT_FALSE(ink(28, 34));
+    auto ink = [&](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    EXPECT_FALSE(ink(page, 5, 20)) << "left of the printable area";
+    EXPECT_FALSE(ink(page, 10, 11)) << "above the printable area";
+    EXPECT_TRUE(ink(page, 8, 14));
+    EXPECT_TRUE(ink(page, 25, 31));
+    EXPECT_FALSE(ink(page, 28, 34));
+
+    // The landscape page: its printable corner is the paper's top right (203.6 mm across, 12.7 mm down).
+    ASSERT_EQ(testkit::runTool(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-gray"),
+                                QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-singlefile"), file,
+                                image + QStringLiteral("-2")}),
+              0);
+    const QImage turned(image + QStringLiteral("-2.pgm"));
+    ASSERT_FALSE(turned.isNull());
+    EXPECT_TRUE(ink(turned, 201, 14));
+    EXPECT_TRUE(ink(turned, 185, 31));
+    EXPECT_FALSE(ink(turned, 205, 14)) << "right of the printable area";
+    EXPECT_FALSE(ink(turned, 201, 11)) << "above the printable area";
+    EXPECT_FALSE(ink(turned, 181, 35));
 }

@@ -17,7 +17,8 @@ pdfconf=/etc/cups/cups-pdf-vantrel.conf
 # The PPD without options: with options, its defaults override the configuration file.
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 
-running() { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }
+# Our cupsd is alive under its recorded pid (a pid taken over by another program does not count).
+running() { [ -f "$pidfile" ] && [ "$(cat "/proc/$(cat "$pidfile")/comm" 2>/dev/null)" = cupsd ]; }
 # A server that cannot be set up costs the queue tests only (they skip), never the rest of the run.
 skip() { echo "cups.sh: $*; tests that need a queue will be skipped"; exit 0; }
 

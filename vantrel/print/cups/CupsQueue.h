@@ -1,8 +1,9 @@
 #pragma once
 // What the printer catalog knows of one print queue: its papers with their printable areas, the range of
 // user sizes it takes, the turn of its landscape pages and its resolution. Read from the queue's PPD (CUPS
-// makes one for every permanent queue, driverless ones included); a queue without one (a raw queue) gives
-// its media through the IPP attributes.
+// makes one for every permanent queue, driverless ones included); a queue without one gives its media
+// through the IPP attributes, and one that tells of none (a raw queue) the standard paper forms with no
+// unprintable margins.
 #include <QList>
 #include <QSizeF>
 #include <QString>

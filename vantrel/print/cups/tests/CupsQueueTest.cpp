@@ -126,6 +126,26 @@ TEST_F(CupsQueue, ChangePrinterSelectsAQueueAndKeepsItForAnUnknownOne)
     EXPECT_EQ(catalog.CurrentPaper().orientation, 2);
 }
 
+// A raw queue tells nothing of its papers: it still opens, with the standard forms printable to the edges.
+TEST_F(CupsQueue, QueueWithoutADriverTakesTheStandardPapers)
+{
+    REQUIRE_TOOL("lpadmin");
+    const QString raw = QStringLiteral("VantrelRaw%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(testkit::runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), raw, QStringLiteral("-E"),
+                                                           QStringLiteral("-v"), QStringLiteral("socket://127.0.0.1:9"),
+                                                           QStringLiteral("-m"), QStringLiteral("raw")}),
+              0);
+    const bool opened = catalog.OpenPrinter(raw);
+    const QueueDescription* queue = catalog.Queue(raw);
+    testkit::runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), raw});
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(queue);
+    const QueuePaper& standard = queue->papers.at(queue->defaultPaper);
+    EXPECT_EQ(standard.code, 9);
+    EXPECT_EQ(standard.media, QStringLiteral("iso_a4_210x297mm"));
+    EXPECT_EQ(standard.bands.left + standard.bands.bottom + standard.bands.right + standard.bands.top, 0);
+}
+
 TEST_F(CupsQueue, MarginsAreThoseOfThePpdsImageableArea)
 {
     REQUIRE_TOOL("python3");

@@ -79,26 +79,13 @@ QueueDescription FromPpd(ppd_file_t& ppd)
     return queue;
 }
 
-// A queue that tells nothing of its papers (a raw queue): the standard forms, printable to the edges.
-QueueDescription StandardForms()
-{
-    QueueDescription queue;
-    for (const PaperForm& form : PaperForms()) {
-        if (form.code == 9)
-            queue.defaultPaper = int(queue.papers.size());
-        queue.papers.append({form.code, QString::fromLatin1(form.pwgName),
-                             QSizeF(form.widthMM, form.lengthMM) * kPointsPerMillimetre, {}});
-    }
-    return queue;
-}
-
 // A queue without a PPD: its media with their margins (hundredths of a millimetre) from IPP.
 QueueDescription FromIpp(cups_dest_t& dest)
 {
     QueueDescription queue;
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dest);
     if (!info)
-        return StandardForms();
+        return StandardFormsQueue(9);
     const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     const double pt = kPointsPerMillimetre / 100;
     for (int i = 0; i < count; ++i) {
@@ -115,10 +102,22 @@ QueueDescription FromIpp(cups_dest_t& dest)
                 queue.defaultPaper = i;
     NumberPapers(queue.papers);
     cupsFreeDestInfo(info);
-    return queue.papers.isEmpty() ? StandardForms() : queue;
+    return queue.papers.isEmpty() ? StandardFormsQueue(9) : queue;
 }
 
 }  // namespace
+
+QueueDescription StandardFormsQueue(int defaultCode)
+{
+    QueueDescription queue;
+    for (const PaperForm& form : PaperForms()) {
+        if (form.code == defaultCode)
+            queue.defaultPaper = int(queue.papers.size());
+        queue.papers.append({form.code, QString::fromLatin1(form.pwgName),
+                             QSizeF(form.widthMM, form.lengthMM) * kPointsPerMillimetre, {}});
+    }
+    return queue;
+}
 
 std::optional<QueueDescription> CCupsQueueReader::Read(const QString& name)
 {

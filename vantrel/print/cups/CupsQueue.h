@@ -34,6 +34,9 @@ struct QueueDescription {
 
 constexpr int kFirstUnnumberedPaper = 512;
 
+// Every standard paper form, printable to the edges, the one numbered `defaultCode` the default.
+QueueDescription StandardFormsQueue(int defaultCode);
+
 class CQueueReader {
 public:
     virtual ~CQueueReader() = default;

@@ -1,7 +1,5 @@
 #include "vantrel/print/cups/PrinterCatalog.h"
 
-#include "vantrel/print/cups/PaperForms.h"
-
 #include <cmath>
 
 namespace {
@@ -17,15 +15,7 @@ int Tenths(double points) { return int(std::lround(points / kPointsPerTenth)); }
 // along, no unprintable margins, 40 plotter units per millimetre.
 QueueDescription PlotterQueue()
 {
-    QueueDescription queue;
-    for (const PaperForm& form : PaperForms()) {
-        if (form.code == kUserDefinedPaper)
-            continue;
-        if (form.code == 8)
-            queue.defaultPaper = int(queue.papers.size());
-        queue.papers.append({form.code, QString::fromLatin1(form.pwgName),
-                             QSizeF(form.widthMM, form.lengthMM) * kPointsPerMillimetre, {}});
-    }
+    QueueDescription queue = StandardFormsQueue(8);
     queue.userSizes = true;
     queue.minUserSizePt = QSizeF(10, 10) * kPointsPerMillimetre;
     queue.maxUserSizePt = QSizeF(1189, 15000) * kPointsPerMillimetre;

@@ -63,8 +63,19 @@ void CTaskRoad::Add(const QStringList& paths)
 
 void CTaskRoad::Export(unsigned options)
 {
-    CExportStepQueue& queue = m_doc.GetQuenmarView()->ExportQueue();
     m_doc.ExportDrawing(options);
+    WaitForRun();
+}
+
+void CTaskRoad::Print()
+{
+    m_doc.GetQuenmarView()->ExportQueue().OnPrintBegin();
+    WaitForRun();
+}
+
+void CTaskRoad::WaitForRun()
+{
+    CExportStepQueue& queue = m_doc.GetQuenmarView()->ExportQueue();
     while (queue.IsRunActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }

@@ -40,6 +40,9 @@ public:
     // The task's export request (option bits 1 PDF, 2 plot files, 4 DWG), run on the event loop until the
     // export run has ended.
     void Export(unsigned options);
+    // The layout view's print command (layout print, or plot files when the plot-file flag is set), run
+    // until its export run has ended.
+    void Print();
 
     // The task's lists, as the reader and the document see them.
     void Dump(QTextStream& out);
@@ -47,6 +50,7 @@ public:
     void PrintSheets(QTextStream& out);
 
 private:
+    void WaitForRun();
     CEngineTaskFrame m_frame;
     CVantrelDoc m_doc;
 };

@@ -2,7 +2,9 @@
 //   vnt-tool new [--add <file or folder>...] --save <task.vnt>
 //   vnt-tool dump <task.vnt>
 //   vnt-tool arrange <task.vnt> [--svg <sheets.svg>]
-//   vnt-tool export <task.vnt> --pdf [--whole] --out <folder>
+//   vnt-tool export <task.vnt> --pdf [--whole] [--roll] --out <folder>
+//   vnt-tool export <task.vnt> --print [--printer <name>] [--roll]
+//   vnt-tool export <task.vnt> --plt [--printer <name>] [--whole] [--roll] --out <folder>
 // Output-pane lines and the results go to standard output; the exit code is 0 on success, 1 when the task
 // could not be made, opened, saved, drawn or exported, 2 for a wrong command line.
 #include "platform/framework/UserPreference.h"
@@ -11,10 +13,8 @@
 #include "tools/vnt-tool/TaskRoad.h"
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/core/CoreClasses.h"
-#include "vantrel/print/PrintServices.h"
-#include "vantrel/print/log/PrintLog.h"
-#include "vantrel/print/pdf/PdfCreatorProgram.h"
-#include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/print/setup/PrintingSetup.h"
 #include "platform/framework/Configs.h"
 
 #include <QDir>
@@ -30,7 +30,9 @@ int Usage(QTextStream& err)
     err << "usage: vnt-tool new [--add <file or folder>...] --save <task.vnt>\n"
            "       vnt-tool dump <task.vnt>\n"
            "       vnt-tool arrange <task.vnt> [--svg <sheets.svg>]\n"
-           "       vnt-tool export <task.vnt> --pdf [--whole] --out <folder>\n";
+           "       vnt-tool export <task.vnt> --pdf [--whole] [--roll] --out <folder>\n"
+           "       vnt-tool export <task.vnt> --print [--printer <name>] [--roll]\n"
+           "       vnt-tool export <task.vnt> --plt [--printer <name>] [--whole] [--roll] --out <folder>\n";
     return kUsageError;
 }
 
@@ -95,52 +97,68 @@ int Arrange(const QStringList& args, QTextStream& out, QTextStream& err)
     });
 }
 
-// PDF output of the task through the in-process PDF printer program, into `--out`: one file per drawing,
-// or with `--whole` one file for the whole task.
+// Output of the task, with the program's printing installed (printer catalog, page devices, PDF printer
+// program, print log): `--pdf` PDF files through the in-process PDF printer program, `--plt` plot files,
+// both into `--out` (`--whole`: one file for the whole task); `--print` the layout printed on the task's
+// printer. `--printer` names the printer of `--print` and `--plt`, `--roll` lays the sheets out on roll
+// paper.
 int Export(const QStringList& args, QTextStream& out, QTextStream& err, const ConsolePane& pane)
 {
-    QString task, folder;
-    bool pdf = false, whole = false;
+    QString task, folder, printer;
+    int kinds = 0;
+    bool pdf = false, print = false, whole = false, roll = false, printerGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--pdf"))
-            pdf = true;
+            pdf = true, ++kinds;
+        else if (args[i] == QStringLiteral("--print"))
+            print = true, ++kinds;
+        else if (args[i] == QStringLiteral("--plt"))
+            ++kinds;
         else if (args[i] == QStringLiteral("--whole"))
             whole = true;
+        else if (args[i] == QStringLiteral("--roll"))
+            roll = true;
         else if (args[i] == QStringLiteral("--out") && i + 1 < args.size())
             folder = args[++i];
+        else if (args[i] == QStringLiteral("--printer") && i + 1 < args.size())
+            printer = args[++i], printerGiven = true;
         else if (args[i].startsWith(QStringLiteral("--")) || !task.isEmpty())
             return Usage(err);
         else
             task = args[i];
     }
-    if (task.isEmpty() || folder.isEmpty() || !pdf)
+    if (task.isEmpty() || kinds != 1 || (folder.isEmpty() != print) || (printerGiven && pdf))
         return Usage(err);
-    if (!QDir().mkpath(folder)) {
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) {
         err << "vnt-tool: " << folder << " cannot be made\n";
         return 1;
     }
-    CPdfWriterPrinterDriver driver;
-    CPrinterPaperServices printers(driver);
-    CPdfCreatorProgram program;
-    CPrintServices& services = InstalledPrintServices();
-    services.printers = &printers;
-    services.pdfProgram = &program;
-    services.printLog = [](const QDateTime& time, const QString& name, const QString& size) {
-        CPrintLog().AddRow(time, name, size);
-    };
-    const int result = OpenAnd(task, err, [&](CTaskRoad& road) {
-        const HlSmartPtr<CPdfConvertConfig> settings = road.Document().Project().PdfConvertConfig().SafeOpenObject(1);
-        CPdfConvertConfig& pdfSettings = settings ? *settings : *MainUserPreference::PdfConvertConfig();
-        pdfSettings.m_bSpecifiedFolder = 1;
-        pdfSettings.m_strSpecifiedFolder = QDir(folder).absolutePath();
-        pdfSettings.m_nFileOutputMode = whole ? 1 : 0;
+    CPrintingSetup printing;
+    return OpenAnd(task, err, [&](CTaskRoad& road) {
+        CExportHost& host = road.Document().GetQuenmarView()->ExportHost();
+        CPrintSettingConfig& printSettings = host.PrintSettings();
+        CPdfConvertConfig& pdfSettings = host.PdfSettings();
+        CFileOutputSettings& files = pdf ? static_cast<CFileOutputSettings&>(pdfSettings) : printSettings;
+        files.m_bSpecifiedFolder = 1;
+        files.m_strSpecifiedFolder = QDir(folder).absolutePath();
+        files.m_nFileOutputMode = whole ? 1 : 0;
+        if (printerGiven)
+            printSettings.m_strPrinterName = printer;
+        printing.Devices().SetColorMode(printSettings.m_nColorMode);  // the pens of plot files
+        if (roll) {  // a roll's sheets are user sizes
+            printSettings.m_nMediaType = 0;
+            printSettings.m_nPaperSizeCode = kUserDefinedPaper;
+        }
         const int before = pane.Problems();
-        road.Export(0x1);
+        if (print)
+            road.Print();
+        else
+            road.Export(pdf ? 0x1 : 0x2);
         out << "export " << (pane.Problems() == before ? "done" : "ended with problems") << Qt::endl;
+        if (!pdf)  // the sheets as printed (the run's arrangement is made again at its end)
+            road.PrintSheets(out);
         return pane.Problems() == before ? 0 : 1;
     });
-    services = CPrintServices();
-    return result;
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// `vnt-tool export --print` on the private cups-pdf queue and `--plt` read back by hp2xx, on the print run's
+// fixture frames (python3-ezdxf): the printer jobs of a roll layout as PDFs of their sheets' papers, plot
+// files of a page per sheet, or a file per sheet on roll paper.
+#include "platform/testkit/TestEnv.h"
+#include "vantrel/print/cups/PrinterCatalog.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
+const QString kQueue = QStringLiteral("VantrelPDF");         // made by scripts/services.d/cups.sh
+
+// The sheets the tool lists after its run: "sheet n: <width>x<length> mm ..., <drawings>", in millimetres.
+QList<QSizeF> SheetSizes(const QByteArray& out)
+{
+    QList<QSizeF> sizes;
+    static const QRegularExpression line(QStringLiteral("sheet \\d+: ([\\d.]+)x([\\d.]+) mm"));
+    for (auto it = line.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return sizes;
+}
+
+class ExportFixture : public ::testing::Test {
+protected:
+    // A task of the fixture frames named in `forms` (a form named twice is copied as a drawing of its own).
+    void MakeTask(const QStringList& forms)
+    {
+        if (!QFile::exists(kPython))
+            GTEST_SKIP() << "outside tool missing: /usr/bin/python3";
+        ASSERT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/vantrel/print/tests/make_frames.py", Path("frames")}), 0);
+        QDir().mkpath(Path("drawings"));
+        for (int i = 0; i < forms.size(); ++i)
+            ASSERT_TRUE(QFile::copy(Path("frames/" + forms[i] + ".dxf"), Path(QStringLiteral("drawings/%1-%2.dxf").arg(forms[i]).arg(i))));
+        QByteArray out;
+        ASSERT_EQ(Tool({"new", "--add", Path("drawings"), "--save", Path(task)}, &out), 0) << out.constData();
+    }
+    int Tool(const QStringList& args, QByteArray* out = nullptr) { return testkit::runTool(QStringLiteral(VNT_TOOL_PATH), args, out); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    // Unique to the run: the task's title names its printer jobs, and cups-pdf names the files after them.
+    QString stem = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QString task = stem + QStringLiteral(".vnt");
+};
+
+// ---- printer jobs on cups-pdf ------------------------------------------------------------------------------
+
+// cups-pdf writes into the Out folder of its queues' configuration file.
+QString CupsPdfFolder()
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Out\\s+(\\S+)"), QRegularExpression::MultilineOption)
+                                          .match(QString::fromUtf8(testkit::readFile(QStringLiteral("/etc/cups/cups-pdf-vantrel.conf"))));
+    return m.hasMatch() ? m.captured(1) : QDir::home().filePath(QStringLiteral("PDF"));
+}
+
+class ExportPrint : public ExportFixture {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            GTEST_SKIP() << "CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)";
+        if (!CPrinterCatalog().OpenPrinter(kQueue))
+            GTEST_SKIP() << "queue " << kQueue.toStdString() << " not reachable on " << qgetenv("CUPS_SERVER").constData();
+        REQUIRE_TOOL("pdfinfo");
+    }
+    void TearDown() override
+    {
+        for (const QString& file : QDir(CupsPdfFolder()).entryList({stem + "*.pdf"}, QDir::Files))
+            QFile::remove(CupsPdfFolder() + "/" + file);
+    }
+    // The PDFs of this run's jobs, once `count` of them are there and complete (cups-pdf writes them after
+    // the job left us).
+    QStringList WaitForPdfs(int count)
+    {
+        QStringList files;
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(200)) {
+            files = QDir(CupsPdfFolder()).entryList({stem + "*.pdf"}, QDir::Files, QDir::Name);
+            if (files.size() >= count && std::all_of(files.begin(), files.end(), [&](const QString& f) {
+                    return testkit::runTool("pdfinfo", {CupsPdfFolder() + "/" + f}) == 0;
+                }))
+                break;
+        }
+        return files;
+    }
+};
+
+TEST_F(ExportPrint, TheQueueCanBeSelected)
+{
+    CPrinterCatalog catalog;
+    CPrinterPaperServices printers(catalog);
+    EXPECT_TRUE(printers.ChangePrinter(kQueue));
+    EXPECT_EQ(catalog.CurrentPrinter(), kQueue);
+}
+
+TEST_F(ExportPrint, ARollOfThreeSheetsIsThreeJobsEachOnItsSheetsPaper)
+{
+    // Two A0 frames fill the roll's join length: five A0 and an A4 make three sheets.
+    MakeTask({"A0", "A0", "A0", "A0", "A0", "A4"});
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path(task), "--print", "--printer", kQueue, "--roll"}, &out), 0) << out.constData();
+    const QList<QSizeF> sheets = SheetSizes(out);
+    ASSERT_EQ(sheets.size(), 3) << out.constData();
+
+    const QStringList files = WaitForPdfs(3);
+    ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        // Job titles T_P_0, T_P_1, T_P_2: the task's title, the printer and the job's index.
+        const QString file = task + "_" + kQueue + QStringLiteral("_%1.pdf").arg(i);
+        ASSERT_TRUE(files.contains(file)) << files.join(", ").toStdString();
+        QByteArray info;
+        ASSERT_EQ(testkit::runTool("pdfinfo", {CupsPdfFolder() + "/" + file}, &info), 0);
+        EXPECT_TRUE(info.contains("Pages:           1")) << info.constData();
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(info));
+        ASSERT_TRUE(size.hasMatch()) << info.constData();
+        EXPECT_NEAR(size.captured(1).toDouble(), sheets[i].width() * 72 / 25.4, 1.0);
+        EXPECT_NEAR(size.captured(2).toDouble(), sheets[i].height() * 72 / 25.4, 1.0);
+    }
+}
+
+// ---- plot files ------------------------------------------------------------------------------------------------
+
+class ExportPlt : public ExportFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TOOL("hp2xx");
+        MakeTask({"A0", "A1", "A2", "A3", "A4"});
+    }
+    // hp2xx at true size (-N: the drawn extent) into a folder of its own; the EPS bounding box of the
+    // converted page in millimetres, or an empty size when hp2xx failed or drew nothing.
+    static QSizeF Convert(const QString& plt, int page = 0)
+    {
+        // hp2xx names the files of later pages in a short buffer: a long output path loses them.
+        const QTemporaryDir folder(QStringLiteral("/tmp/hp2xx-XXXXXX"));
+        QStringList args = {"-q", "-t", "-N", "-m", "eps", "-f", folder.filePath("o.eps"), plt};
+        if (page)
+            args = QStringList{"-P", QStringLiteral("%1:%1").arg(page)} + args;
+        EXPECT_EQ(testkit::runTool("hp2xx", args), 0) << plt.toStdString();
+        // hp2xx writes a file for every page it reads; only the converted one has a drawn extent.
+        static const QRegularExpression box(QStringLiteral("%%BoundingBox: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)"));
+        for (const QString& eps : QDir(folder.path()).entryList({"*.eps"}, QDir::Files)) {
+            const QRegularExpressionMatch m = box.match(QString::fromUtf8(testkit::readFile(folder.filePath(eps))));
+            if (m.hasMatch() && m.captured(3).toInt() > 0 && m.captured(4).toInt() > 0)
+                return {(m.captured(3).toInt() - m.captured(1).toInt()) * 25.4 / 72,
+                        (m.captured(4).toInt() - m.captured(2).toInt()) * 25.4 / 72};
+        }
+        return {};
+    }
+};
+
+// The A3 frame's extent at 40 plotter units per millimetre: 420 x 297 mm, however its sheet turns it.
+void ExpectA3Frame(const QSizeF& mm)
+{
+    EXPECT_NEAR(std::max(mm.width(), mm.height()), 420, 0.5) << mm.width() << " x " << mm.height();
+    EXPECT_NEAR(std::min(mm.width(), mm.height()), 297, 0.5) << mm.width() << " x " << mm.height();
+}
+
+TEST_F(ExportPlt, SingleSheetsOfTheWholeTaskAreThePagesOfOneFile)
+{
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path(task), "--plt", "--whole", "--printer", kPlotterPrinterName, "--out", Path("plt")}, &out), 0)
+        << out.constData();
+    const QStringList files = QDir(Path("plt")).entryList({"*.PLT"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << out.constData();
+    const QString plt = Path("plt/" + files[0]);
+    EXPECT_FALSE(Convert(plt).isEmpty());
+    // The sheets in the order the tool lists them are the file's pages.
+    const QStringList lines = QString::fromUtf8(out).split('\n').filter(QRegularExpression("^\\s*sheet \\d+:"));
+    ASSERT_EQ(lines.size(), 5) << out.constData();
+    EXPECT_FALSE(Convert(plt, 3).isEmpty()) << "the third page";
+    const qsizetype a3 = lines.indexOf(QRegularExpression(".*A3-3\\.dxf$"));
+    ASSERT_GE(a3, 0) << out.constData();
+    ExpectA3Frame(Convert(plt, int(a3) + 1));
+}
+
+TEST_F(ExportPlt, OnRollPaperEachSheetIsAFileOfItsOwn)
+{
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path(task), "--plt", "--whole", "--roll", "--printer", kPlotterPrinterName, "--out", Path("roll")}, &out), 0)
+        << out.constData();
+    const QList<QSizeF> sheets = SheetSizes(out);
+    ASSERT_GE(sheets.size(), 2) << out.constData();
+    const QStringList files = QDir(Path("roll")).entryList({"*.PLT"}, QDir::Files);
+    EXPECT_EQ(files.size(), sheets.size()) << out.constData();
+    for (const QString& file : files)
+        EXPECT_FALSE(Convert(Path("roll/" + file)).isEmpty()) << file.toStdString();
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The program Vantrel.
 #include "vantrel/app/QtPromptService.h"
 #include "vantrel/app/VantrelApp.h"
+#include "vantrel/print/setup/PrintingSetup.h"
 
 #include <QApplication>
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     CQtPromptService prompts;
     sys::setPrompts(&prompts);
+    // The printers, page devices, PDF printer program and print log, for the whole run.
+    const CPrintingSetup printing;
     CVantrelApp app(QCoreApplication::applicationDirPath(), QCoreApplication::applicationFilePath());
     const int code = RunVantrel(app, QCoreApplication::arguments().mid(1));
     sys::setPrompts(nullptr);

@@ -144,6 +144,8 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
         files.m_nFileOutputMode = whole ? 1 : 0;
         if (printerGiven)
             printSettings.m_strPrinterName = printer;
+        else if (!pdf && !print && printSettings.m_strPrinterName.isEmpty())
+            printSettings.m_strPrinterName = kPlotterPrinterName;  // plot files need no queue
         printing.Devices().SetColorMode(printSettings.m_nColorMode);  // the pens of plot files
         if (roll) {  // a roll's sheets are user sizes
             printSettings.m_nMediaType = 0;

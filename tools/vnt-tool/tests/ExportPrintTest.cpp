@@ -189,7 +189,8 @@ TEST_F(ExportPlt, SingleSheetsOfTheWholeTaskAreThePagesOfOneFile)
 TEST_F(ExportPlt, OnRollPaperEachSheetIsAFileOfItsOwn)
 {
     QByteArray out;
-    ASSERT_EQ(Tool({"export", Path(task), "--plt", "--whole", "--roll", "--printer", kPlotterPrinterName, "--out", Path("roll")}, &out), 0)
+    // A task naming no printer plots on the plot-file printer.
+    ASSERT_EQ(Tool({"export", Path(task), "--plt", "--whole", "--roll", "--out", Path("roll")}, &out), 0)
         << out.constData();
     const QList<QSizeF> sheets = SheetSizes(out);
     ASSERT_GE(sheets.size(), 2) << out.constData();

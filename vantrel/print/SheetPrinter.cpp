@@ -52,7 +52,8 @@ void CSheetPrinter::PrintSheet(QPainter& painter, QPointF dpi, const ::PrintShee
 {
     const double k = options.precision;
     painter.save();
-    painter.setTransform(PageMapping(dpi, options.precision));
+    // Combined: the device's own transform puts the origin at the printable area's corner (and turns it).
+    painter.setTransform(PageMapping(dpi, options.precision), true);
     for (const auto& row : sheet.Rows()) {
         const double rs = row->m_dScale * k;
         // The printer margins are the device's: its origin is the printable area's corner.

@@ -358,6 +358,13 @@ TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
     }
     EXPECT_EQ(viewPort->factors.last(), 1);
     EXPECT_EQ(viewPort->opts.last(), int(0x80000000u));
+
+    // A device with unprintable margins moves its origin to the printable corner; the sheet stays on it.
+    QPainter painter(&page);
+    painter.translate(50, 70);
+    CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {10, 0, -1, 0}, nullptr, {});
+    EXPECT_NEAR(viewPort->painted.last().map(QPointF(0, 297)).x(), 52, 1e-6);
+    EXPECT_NEAR(viewPort->painted.last().map(QPointF(0, 297)).y(), 72, 1e-6);
 }
 
 }  // namespace

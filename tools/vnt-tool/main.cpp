@@ -146,7 +146,6 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
             printSettings.m_strPrinterName = printer;
         else if (!pdf && !print && printSettings.m_strPrinterName.isEmpty())
             printSettings.m_strPrinterName = kPlotterPrinterName;  // plot files need no queue
-        printing.Devices().SetColorMode(printSettings.m_nColorMode);  // the pens of plot files
         if (roll) {  // a roll's sheets are user sizes
             printSettings.m_nMediaType = 0;
             printSettings.m_nPaperSizeCode = kUserDefinedPaper;

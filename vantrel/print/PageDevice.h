@@ -1,5 +1,4 @@
 #pragma once
-// ENGINEERS: read vantrel/print/README.md (working rules) before you change anything here. (temporary note)
 // The page device a print job paints on, and the source that makes one for the application's printer.
 // The print run drives every kind of job (printer queue, plot file, PDF printer) through this one loop:
 // StartDoc, then per page ResetPage (the per-page paper), StartPage, painting, EndPage, then EndDoc, or
@@ -45,4 +44,7 @@ public:
     virtual ~CPageDeviceSource() = default;
     virtual std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName,
                                                       const PrinterPaper& paper) = 0;
+    // The colour mode of the coming jobs (the settings' values: 0 black, 1 colour, 2 greyscale), for the
+    // devices that choose their own pens (plot files); the others draw the colours they are given.
+    virtual void SetColorMode(int /*mode*/) {}
 };

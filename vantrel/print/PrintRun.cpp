@@ -366,6 +366,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
             device = Services().pdfProgram->CreateDevice(kind, task->m_strPrinterName, m_jobPaper);
         SetPDFOption();  // the program names the coming job's file before the job starts
     } else if (Services().devices) {
+        Services().devices->SetColorMode(Print().m_nColorMode);  // the pens of plot files
         device = Services().devices->CreateDevice(kind, task->m_strPrinterName, m_jobPaper);
     }
     if (!device || !device->StartDoc(DocumentName(*task), outputFile)) {

@@ -56,7 +56,7 @@ class CPrinterPageDeviceSource : public CPageDeviceSource {
 public:
     explicit CPrinterPageDeviceSource(CPrinterCatalog& catalog) : m_catalog(catalog) {}
     // The colour mode of plot files (the print settings' values: 0 black, 1 colour, 2 greyscale).
-    void SetColorMode(int mode) { m_colorMode = mode; }
+    void SetColorMode(int mode) override { m_colorMode = mode; }
     std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName,
                                               const PrinterPaper& paper) override;
 

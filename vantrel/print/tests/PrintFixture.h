@@ -81,6 +81,8 @@ class RecordingDeviceSource : public CPageDeviceSource {
 public:
     explicit RecordingDeviceSource(QStringList& log) : m_log(log) {}
     std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName, const PrinterPaper& paper) override;
+    void SetColorMode(int mode) override { colorMode = mode; }
+    int colorMode = -1;
     // Runs after a job's file was written (a test makes the final name appear meanwhile, for instance).
     std::function<void()> afterFile;
     // Set: a plot-file job hands its file's path here instead of writing it (a late driver).

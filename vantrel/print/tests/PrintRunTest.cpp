@@ -139,6 +139,7 @@ TEST_F(PrintRunTest, PaperThatCannotBeSetStopsTheRunWithOneRecord)
 TEST_F(PrintRunTest, PlotFilesAreMovedAndAnExistingFinalFileIsNeverReplaced)
 {
     ThreeSheets();
+    Print().m_nColorMode = 2;
     // The final name of the first file appears while its job prints.
     bool first = true;
     devices.afterFile = [&] {
@@ -153,6 +154,7 @@ TEST_F(PrintRunTest, PlotFilesAreMovedAndAnExistingFinalFileIsNeverReplaced)
     EXPECT_EQ(testkit::readFile(OutFolder() + "/a1.PLT"), QByteArray("mine"));
     EXPECT_EQ(testkit::readFile(OutFolder() + "/a2.PLT"), QByteArray("IN;"));
     EXPECT_EQ(QDir(TempFolder()).entryList(QDir::Files).size(), 1);  // the unmoved file stays for the clean-up
+    EXPECT_EQ(devices.colorMode, 2);  // the plot pens follow the print settings
 }
 
 // A clock that runs the test's action once its time has come.

@@ -30,6 +30,13 @@ struct PrinterPaper {
 };
 
 constexpr int kUserDefinedPaper = 256;
+
+// The printer of the PDF printer program, the in-process PDF writer; the empty name is that printer too.
+inline const QString kPdfProgramPrinter = QStringLiteral("PDFCreator");
+inline bool IsPdfProgramPrinter(const QString& name)
+{
+    return name.isEmpty() || name.compare(kPdfProgramPrinter, Qt::CaseInsensitive) == 0;
+}
 constexpr double kMaxPrinterMargin = 23.0;
 
 // One eighth of the whole non-printable band is added to every side; a printer that reports no right or

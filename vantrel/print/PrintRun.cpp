@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kPdfProgramPrinter = QStringLiteral("PDFCreator");
 constexpr int kFilePollMs = 500;
 constexpr int kAutomationOption = int(0x80000000u);
 
@@ -120,7 +119,7 @@ void CPrintRun::ClassifyPrintTask()
     QString printer;
     if (m_host.GetTaskType() == 1) {
         printer = pdf.m_strPrinterName.isEmpty() ? kPdfProgramPrinter : pdf.m_strPrinterName;
-        kind = printer.compare(kPdfProgramPrinter, Qt::CaseInsensitive) == 0 ? kPrintTaskPdfProgram : kPrintTaskOtherPdf;
+        kind = IsPdfProgramPrinter(printer) ? kPrintTaskPdfProgram : kPrintTaskOtherPdf;
     } else {
         kind = print.m_bPlotFile ? kPrintTaskPlotFile : kPrintTaskPrinter;
         const CCandidatePaper* first = print.m_nPaperMode == 1 && !sheets.empty() ? paperAt(sheets.front()->m_nPaperIndex) : nullptr;

@@ -28,7 +28,7 @@ QTransform PageTurn(const QSizeF& paper, int turn)
 std::unique_ptr<CCupsPageDevice> CCupsPageDevice::Create(CPrinterCatalog& catalog, const QString& queue,
                                                          const PrinterPaper& paper)
 {
-    if (CPrinterCatalog::IsPdfWriterName(queue) || queue == kPlotterPrinterName)
+    if (IsPdfProgramPrinter(queue) || queue == kPlotterPrinterName)
         return nullptr;
     const std::optional<PrinterDeviceCaps> caps = catalog.DeviceCaps(queue, paper);
     if (!caps)

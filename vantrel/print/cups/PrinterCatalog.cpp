@@ -43,28 +43,23 @@ CPrinterCatalog::CPrinterCatalog(std::unique_ptr<CQueueReader> queues, CPrinterD
 
 CPrinterCatalog::~CPrinterCatalog() = default;
 
-bool CPrinterCatalog::IsPdfWriterName(const QString& name)
-{
-    return name.isEmpty() || name.compare(QStringLiteral("PDFCreator"), Qt::CaseInsensitive) == 0;
-}
-
 QStringList CPrinterCatalog::Printers()
 {
     QStringList names = m_queues->QueueNames();
     names.append(kPlotterPrinterName);
     if (m_pdfWriter)
-        names.append(QStringLiteral("PDFCreator"));
+        names.append(kPdfProgramPrinter);
     return names;
 }
 
 CPrinterDriver* CPrinterCatalog::Delegate(const QString& name) const
 {
-    return IsPdfWriterName(name) ? m_pdfWriter : nullptr;
+    return IsPdfProgramPrinter(name) ? m_pdfWriter : nullptr;
 }
 
 const QueueDescription* CPrinterCatalog::Queue(const QString& name)
 {
-    if (IsPdfWriterName(name))
+    if (IsPdfProgramPrinter(name))
         return nullptr;
     auto it = m_read.constFind(name);
     if (it == m_read.constEnd()) {
@@ -83,7 +78,7 @@ bool CPrinterCatalog::HasDefaultPrinter() const
 
 bool CPrinterCatalog::OpenPrinter(const QString& name)
 {
-    if (IsPdfWriterName(name))
+    if (IsPdfProgramPrinter(name))
         return m_pdfWriter && m_pdfWriter->OpenPrinter(name);
     if (name != kPlotterPrinterName)
         m_read.remove(name);  // opening reads the queue afresh: its driver may have changed
@@ -105,7 +100,7 @@ void CPrinterCatalog::SelectPrinter(const QString& name)
 
 int CPrinterCatalog::OrientationCapability(const QString& name)
 {
-    if (IsPdfWriterName(name))
+    if (IsPdfProgramPrinter(name))
         return m_pdfWriter ? m_pdfWriter->OrientationCapability(name) : 0;
     const QueueDescription* queue = Queue(name);
     return queue ? queue->landscapeTurn : 0;
@@ -176,7 +171,7 @@ AcceptedPaper CPrinterCatalog::Accept(const QueueDescription& queue, const Print
 
 std::optional<PrinterDeviceCaps> CPrinterCatalog::DeviceCaps(const QString& name, const PrinterPaper& paper)
 {
-    if (IsPdfWriterName(name))
+    if (IsPdfProgramPrinter(name))
         return m_pdfWriter ? m_pdfWriter->DeviceCaps(name, paper) : std::nullopt;
     const QueueDescription* queue = Queue(name);
     if (!queue)
@@ -201,7 +196,7 @@ std::optional<PrinterDeviceCaps> CPrinterCatalog::DeviceCaps(const QString& name
 
 QSize CPrinterCatalog::LargestPaper(const QString& name)
 {
-    if (IsPdfWriterName(name))
+    if (IsPdfProgramPrinter(name))
         return m_pdfWriter ? m_pdfWriter->LargestPaper(name) : QSize();
     const QueueDescription* queue = Queue(name);
     if (!queue)
@@ -214,7 +209,7 @@ QSize CPrinterCatalog::LargestPaper(const QString& name)
 
 QSize CPrinterCatalog::SmallestPaper(const QString& name)
 {
-    if (IsPdfWriterName(name))
+    if (IsPdfProgramPrinter(name))
         return m_pdfWriter ? m_pdfWriter->SmallestPaper(name) : QSize();
     const QueueDescription* queue = Queue(name);
     if (!queue)
@@ -235,7 +230,7 @@ PrinterPaper CPrinterCatalog::MergePaper(const PrinterPaper& paper)
             return paper;  // no printer to merge with (callers ask HasDefaultPrinter first)
         SelectPrinter(standard);
     }
-    if (IsPdfWriterName(m_current)) {
+    if (IsPdfProgramPrinter(m_current)) {
         if (m_pdfWriter)
             m_paper = m_pdfWriter->MergePaper(paper);
         return m_paper;

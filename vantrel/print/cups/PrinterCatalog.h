@@ -27,7 +27,6 @@ public:
     CPrinterCatalog(std::unique_ptr<CQueueReader> queues, CPrinterDriver* pdfWriter);
     ~CPrinterCatalog() override;
 
-    static bool IsPdfWriterName(const QString& name);
     // The printers to choose from: the CUPS queues, then the plot-file printer, then "PDFCreator" when the
     // PDF writer is installed.
     QStringList Printers();

@@ -4,30 +4,25 @@
 
 #include <QPageLayout>
 
-bool CPdfWriterPrinterDriver::IsPdfWriterPrinter(const QString& name)
-{
-    return name.isEmpty() || name.compare(QLatin1String("PDFCreator"), Qt::CaseInsensitive) == 0;
-}
-
 bool CPdfWriterPrinterDriver::OpenPrinter(const QString& name)
 {
-    return IsPdfWriterPrinter(name);
+    return IsPdfProgramPrinter(name);
 }
 
 void CPdfWriterPrinterDriver::SelectPrinter(const QString& name)
 {
-    if (IsPdfWriterPrinter(name))
+    if (IsPdfProgramPrinter(name))
         m_selected = name;
 }
 
 int CPdfWriterPrinterDriver::OrientationCapability(const QString& name)
 {
-    return IsPdfWriterPrinter(name) ? 90 : 0;
+    return IsPdfProgramPrinter(name) ? 90 : 0;
 }
 
 std::optional<PrinterDeviceCaps> CPdfWriterPrinterDriver::DeviceCaps(const QString& name, const PrinterPaper& paper)
 {
-    if (!IsPdfWriterPrinter(name) || paper.length <= 0 || paper.width <= 0)
+    if (!IsPdfProgramPrinter(name) || paper.length <= 0 || paper.width <= 0)
         return std::nullopt;
     const QSizeF pixels = PdfPageLayout(paper).fullRectPixels(kPdfDeviceResolution).size();
     PrinterDeviceCaps caps;
@@ -39,12 +34,12 @@ std::optional<PrinterDeviceCaps> CPdfWriterPrinterDriver::DeviceCaps(const QStri
 
 QSize CPdfWriterPrinterDriver::LargestPaper(const QString& name)
 {
-    return IsPdfWriterPrinter(name) ? QSize(kLargestPaper, kLargestPaper) : QSize();
+    return IsPdfProgramPrinter(name) ? QSize(kLargestPaper, kLargestPaper) : QSize();
 }
 
 QSize CPdfWriterPrinterDriver::SmallestPaper(const QString& name)
 {
-    return IsPdfWriterPrinter(name) ? QSize(kSmallestPaper, kSmallestPaper) : QSize();
+    return IsPdfProgramPrinter(name) ? QSize(kSmallestPaper, kSmallestPaper) : QSize();
 }
 
 PrinterPaper CPdfWriterPrinterDriver::MergePaper(const PrinterPaper& paper)

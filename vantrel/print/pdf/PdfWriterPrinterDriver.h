@@ -5,9 +5,6 @@
 
 class CPdfWriterPrinterDriver : public CPrinterDriver {
 public:
-    // The printer names this driver answers for.
-    static bool IsPdfWriterPrinter(const QString& name);
-
     // 5080 mm square: the 200-inch page side that PDF 1.x readers accept (14,400 points).
     static constexpr int kLargestPaper = 50800;
     // 10 mm square: any smaller paper holds no drawing worth printing (PDF itself allows about 1 mm).

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kPdfProgramPrinter = QStringLiteral("PDFCreator");
 const QString kOtherPdfPrinter = QStringLiteral("Adobe PDF");
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/system/AtomicFile.h"
 
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 namespace sys {
@@ -37,6 +38,20 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
         return false;
     }
     return true;
+}
+
+std::unique_ptr<QFile> createUniqueFile(const QString& folder, const QString& prefix, const QString& suffix)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name =
+            prefix + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')) + suffix;
+        auto file = std::make_unique<QFile>(folder + QLatin1Char('/') + name);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file;
+        if (!file->exists())
+            return nullptr;  // the folder refuses new files
+    }
+    return nullptr;
 }
 
 }  // namespace sys

@@ -2,9 +2,11 @@
 // Saves never destroy the previous good file: the new content goes to a temporary file beside the target
 // and replaces it by rename only once it is complete.
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace sys {
 
@@ -13,5 +15,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 // The writer fills the device; returning false (or throwing) abandons the write and keeps the old file.
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
                          QString* error = nullptr);
+
+// A new file in `folder` named `prefix`, 16 random hexadecimal digits and `suffix`, created exclusively and
+// open for writing, with the permissions any new file gets (unlike QTemporaryFile's owner-only ones): the
+// partial file of an output written under another name and renamed when complete. Null when the folder
+// refuses new files.
+std::unique_ptr<QFile> createUniqueFile(const QString& folder, const QString& prefix, const QString& suffix);
 
 }  // namespace sys

@@ -1,10 +1,10 @@
 #include "vantrel/print/pdf/PdfPageDevice.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QRandomGenerator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -20,22 +20,6 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char*, qint64 len) override { return len; }
 };
-
-// A new file beside the target whose name the temporary-file clean-up knows ("VNTmp*.pdf") and the output
-// naming never gives (it uses upper-case hexadecimal digits and no second dot).
-std::unique_ptr<QFile> CreatePartialFile(const QString& folder)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral("VNTmp%1.part.pdf")
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        auto file = std::make_unique<QFile>(folder + QLatin1Char('/') + name);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file;
-        if (!file->exists())
-            return nullptr;  // the folder refuses new files
-    }
-    return nullptr;
-}
 
 // Completes the file on disk before it gets its name, so the name never shows a file a crash could cut short.
 bool CloseDurably(QFile& file)
@@ -93,7 +77,9 @@ bool CPdfPageDevice::StartDoc(const QString& documentName, const QString& output
         return false;
     auto job = std::make_unique<Job>();
     job->target = target;
-    job->file = CreatePartialFile(QFileInfo(target).absolutePath());
+    // A name the temporary-file clean-up knows ("VNTmp*.pdf") and the output naming never gives (that has
+    // no second dot).
+    job->file = sys::createUniqueFile(QFileInfo(target).absolutePath(), QStringLiteral("VNTmp"), QStringLiteral(".part.pdf"));
     job->writer = std::make_unique<QPdfWriter>(job->file ? static_cast<QIODevice*>(job->file.get()) : &job->discard);
     job->writer->setResolution(kPdfDeviceResolution);
     job->writer->setTitle(documentName);

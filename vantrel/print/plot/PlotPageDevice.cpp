@@ -1,4 +1,5 @@
 #include "vantrel/print/plot/PlotPageDevice.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,10 +39,9 @@ bool CPlotPageDevice::StartDoc(const QString&, const QString& outputFile)
     if (outputFile.isEmpty() || m_partial)
         return false;
     const QFileInfo target(outputFile);
-    auto partial = std::make_unique<QTemporaryFile>(target.dir().filePath(QStringLiteral("VNTmpXXXXXX.plt")));
-    // Asking the name links the file into the folder (Qt may open it unnamed): the clean-up of
-    // "VNTmp*.plt" sees what a crashed job left.
-    if (!partial->open() || partial->fileName().isEmpty())
+    // The clean-up of "VNTmp*.plt" removes what a crashed job left.
+    auto partial = sys::createUniqueFile(target.absolutePath(), QStringLiteral("VNTmp"), QStringLiteral(".part.plt"));
+    if (!partial)
         return false;
     m_partial = std::move(partial);
     m_target = target.absoluteFilePath();
@@ -95,7 +95,8 @@ bool CPlotPageDevice::EndDoc()
     // POSIX rename replaces a stale target in one step; the partial file goes when the rename fails.
     ok = ok && std::rename(QFile::encodeName(m_partial->fileName()).constData(),
                            QFile::encodeName(m_target).constData()) == 0;
-    m_partial->setAutoRemove(!ok);
+    if (!ok)
+        m_partial->remove();
     m_partial.reset();
     return ok;
 }
@@ -110,5 +111,7 @@ void CPlotPageDevice::Close()
     if (m_painter.isActive())
         m_painter.end();
     m_pageOpen = false;
-    m_partial.reset();  // removes the partial file
+    if (m_partial)
+        m_partial->remove();
+    m_partial.reset();
 }

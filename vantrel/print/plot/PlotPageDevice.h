@@ -6,7 +6,7 @@
 #include "vantrel/print/PageDevice.h"
 
 #include <QPainter>
-#include <QTemporaryFile>
+#include <QFile>
 #include <memory>
 
 class CPlotPageDevice : public CPageDevice {
@@ -41,7 +41,7 @@ private:
     Page m_page;
     canvas::HpglDevice m_device;
     QPainter m_painter;
-    std::unique_ptr<QTemporaryFile> m_partial;
+    std::unique_ptr<QFile> m_partial;
     QString m_target;
     bool m_pageOpen = false;
 };

@@ -83,6 +83,10 @@ TEST(PlotPageDevice, PagesOfOneJobLandInOneFileThatHp2xxReadsAtTrueSize)
     ASSERT_TRUE(device.EndDoc());
     EXPECT_TRUE(Partials(folder).isEmpty());
     ASSERT_TRUE(QFile::exists(target));
+    // The plot file is as readable as any file made there (a temporary file would be the owner's only).
+    const QString plain = QDir(folder).filePath(QStringLiteral("plain"));
+    testkit::writeFile(plain, "x");
+    EXPECT_EQ(QFile::permissions(target), QFile::permissions(plain));
 
     const QString eps = QDir(folder).filePath(QStringLiteral("frames.eps"));
     ASSERT_EQ(testkit::runTool(QStringLiteral("hp2xx"), {QStringLiteral("-q"), QStringLiteral("-t"),

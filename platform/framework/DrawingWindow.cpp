@@ -103,7 +103,8 @@ double CDrawingWindow::GetLonger(int unit) const
 
 QMRect CDrawingWindow::GetRect() const
 {
-    return {m_position.x, m_position.y, m_position.x + m_size.cx, m_position.y + m_size.cy};
+    return {m_position.x, m_position.y, m_position.x + m_size.cx * m_dAutoFitScale,
+            m_position.y + m_size.cy * m_dAutoFitScale};
 }
 
 void CDrawingWindow::SetRotated(int rotated, int keepSize)
@@ -267,12 +268,13 @@ void CDrawingWindow::Draw(QPainter* dc, double px, double py, double scale, doub
 {
     if (!dc || !m_viewPort || scale <= 0 || (context && context->IsCanceled()))
         return;
+    const double s = scale * m_dAutoFitScale;
     dc->save();
-    const QRectF visible(px + m_deflate.left * scale, py + m_deflate.top * scale,
-                         (m_size.cx - m_deflate.left - m_deflate.right) * scale,
-                         (m_size.cy - m_deflate.top - m_deflate.bottom) * scale);
+    const QRectF visible(px + m_deflate.left * s, py + m_deflate.top * s,
+                         (m_size.cx - m_deflate.left - m_deflate.right) * s,
+                         (m_size.cy - m_deflate.top - m_deflate.bottom) * s);
     dc->setClipRect(visible, Qt::IntersectClip);
     const CPaintOptions options{precision, lineWidthFactor, colourMode, option, context};
-    m_viewPort->Paint(*dc, DrawingToDevice(px, py, scale), options);
+    m_viewPort->Paint(*dc, DrawingToDevice(px, py, s), options);
     dc->restore();
 }

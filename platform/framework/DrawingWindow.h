@@ -34,7 +34,8 @@ public:
     double GetLonger(int unit) const;
     QMPoint GetPosition() const { return m_position; }
     void SetPosition(const QMPoint& position) { m_position = position; }
-    // left, top, right, bottom on the sheet (y downwards).
+    // left, top, right, bottom on the sheet (y downwards): the size at the auto-fit scale, which a shrunk
+    // row of the arrangement leaves in its windows.
     QMRect GetRect() const;
     bool IsRotated() const { return m_bRotated; }
     // Turns the window against its view port's recommended orientation; the size follows.
@@ -76,10 +77,11 @@ public:
     void DispMessage(QPainter* dc, int x, int y, double rs) const;
 
     // Paints the window with its top-left corner at (px, py) device units, `scale` device units per
-    // millimetre. The view context is polled for cancelling.
+    // millimetre of the sheet, at the window's auto-fit scale. The view context is polled for cancelling.
     void Draw(QPainter* dc, double px, double py, double scale, double precision, double lineWidthFactor,
               int colourMode, int option, CViewContex* context) const;
-    // The map from the view port's drawing units to device coordinates Draw uses.
+    // The map from the view port's drawing units to device coordinates, `scale` device units per millimetre
+    // of the window's size.
     QTransform DrawingToDevice(double px, double py, double scale) const;
 
 private:

@@ -46,11 +46,12 @@ bool PrintAbortProc(QPainter* /*dc*/, int /*code*/)
 
 QString GetOutputTempFolder()
 {
+    // The documents folder is made too: unlike the desktop this was written for, a Linux user may have none,
+    // and no output job could start there.
     const QString configured = MainUserPreference::m_strTmpFileDirectory;
-    if (configured.isEmpty())
-        return sys::folders::documents();
-    QDir().mkpath(configured);
-    return configured;
+    const QString folder = configured.isEmpty() ? sys::folders::documents() : configured;
+    sys::folders::ensure(folder);
+    return folder;
 }
 
 QStringList CleanOutputTempFiles(const QString& folder)

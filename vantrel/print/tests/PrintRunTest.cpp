@@ -367,6 +367,13 @@ TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
     CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {10, 0, -1, 0}, nullptr, {});
     EXPECT_NEAR(viewPort->painted.last().map(QPointF(0, 297)).x(), 52, 1e-6);
     EXPECT_NEAR(viewPort->painted.last().map(QPointF(0, 297)).y(), 72, 1e-6);
+
+    // A shrunk row leaves its scale in the window's auto-fit scale: the drawing prints at that scale.
+    HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(1))->SetAutoFitScale(0.5);
+    QPainter halved(&page);
+    CSheetPrinter::PrintSheet(halved, {254, 254}, sheet, {10, 0, -1, 0}, nullptr, {});
+    EXPECT_NEAR(viewPort->painted.last().map(QPointF(420, 0)).x(), 2 + 2100, 1e-6);
+    EXPECT_NEAR(viewPort->painted.last().map(QPointF(420, 0)).y(), 2 + 1485, 1e-6);
 }
 
 }  // namespace

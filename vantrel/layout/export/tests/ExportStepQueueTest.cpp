@@ -256,15 +256,16 @@ TEST_F(TempFiles, CleaningReportsWhereEachFileWent)
     }
 }
 
-TEST(OutputTempFolder, ConfiguredFolderIsCreated)
+TEST(OutputTempFolder, ConfiguredFolderOrMissingDocumentsFolderIsCreated)
 {
     QTemporaryDir dir;
     MainUserPreference::m_strTmpFileDirectory = dir.filePath("a/b");
     EXPECT_EQ(GetOutputTempFolder(), dir.filePath("a/b"));
     EXPECT_TRUE(QDir(dir.filePath("a/b")).exists());
     MainUserPreference::m_strTmpFileDirectory.clear();
-    qputenv("XDG_DOCUMENTS_DIR", dir.path().toUtf8());
-    EXPECT_EQ(GetOutputTempFolder(), dir.path());
+    qputenv("XDG_DOCUMENTS_DIR", dir.filePath("Documents").toUtf8());
+    EXPECT_EQ(GetOutputTempFolder(), dir.filePath("Documents"));
+    EXPECT_TRUE(QDir(dir.filePath("Documents")).exists());
     qunsetenv("XDG_DOCUMENTS_DIR");
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace testkit {
@@ -59,6 +60,30 @@ QByteArray gbkByIconv(const QString& text)
     QByteArray out;
     EXPECT_EQ(runTool(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "GBK"}, &out, text.toUtf8()), 0);
     return out;
+}
+
+QList<PdfPage> pdfPages(const QString& pdf)
+{
+    QByteArray out;
+    if (runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("9999"), pdf}, &out) != 0)
+        return {};
+    static const QRegularExpression line(
+        QStringLiteral("^Page +(\\d+) (size|rot): +([\\d.]+)(?: x ([\\d.]+))?"), QRegularExpression::MultilineOption);
+    QList<PdfPage> pages;
+    for (auto it = line.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype index = m.captured(1).toInt() - 1;
+        if (index < 0)
+            continue;
+        if (pages.size() <= index)
+            pages.resize(index + 1);
+        if (m.captured(2) == QLatin1String("size"))
+            pages[index].size = QSizeF(m.captured(3).toDouble(), m.captured(4).toDouble());
+        else
+            pages[index].rotation = m.captured(3).toInt();
+    }
+    return pages;
 }
 
 QString textByIconv(const QByteArray& gbk)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QSizeF>
 #include <QString>
 
 namespace testkit {
@@ -21,6 +23,14 @@ int runTool(const QString& program, const QStringList& args, QByteArray* out = n
 // above the file and fails the calling test when the file cannot be written in full.
 QByteArray readFile(const QString& path, const QByteArray& missing = {});
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// The pages of a PDF as pdfinfo (poppler, a reader we did not write) gives them: the media box in points and
+// the page's rotation in degrees. Empty when pdfinfo cannot read the file.
+struct PdfPage {
+    QSizeF size;
+    int rotation = 0;
+};
+QList<PdfPage> pdfPages(const QString& pdf);
 
 // GBK bytes and their text through iconv, a converter we did not write.
 QByteArray gbkByIconv(const QString& text);

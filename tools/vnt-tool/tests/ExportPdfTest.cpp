@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,14 +17,9 @@ const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with p
 // Page sizes in points of every page of a PDF, as pdfinfo reads them.
 QList<QSizeF> PageSizes(const QString& pdf)
 {
-    QByteArray out;
-    EXPECT_EQ(testkit::runTool("pdfinfo", {"-f", "1", "-l", "99", pdf}, &out), 0);
     QList<QSizeF> sizes;
-    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    for (auto it = line.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        sizes.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
+    for (const testkit::PdfPage& page : testkit::pdfPages(pdf))
+        sizes.append(page.size);
     return sizes;
 }
 

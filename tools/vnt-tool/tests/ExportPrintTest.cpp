@@ -3,6 +3,7 @@
 // files of a page per sheet, or a file per sheet on roll paper.
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/print/cups/PrinterCatalog.h"
+#include "vantrel/print/cups/tests/CupsPdfQueues.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,7 +18,7 @@
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
-const QString kQueue = QStringLiteral("VantrelPDF");         // made by scripts/services.d/cups.sh
+using cupstest::kQueue;
 
 // The sheets the tool lists after its run: "sheet n: <width>x<length> mm ..., <drawings>", in millimetres.
 QList<QSizeF> SheetSizes(const QByteArray& out)
@@ -56,14 +57,6 @@ protected:
 
 // ---- printer jobs on cups-pdf ------------------------------------------------------------------------------
 
-// cups-pdf writes into the Out folder of its queues' configuration file.
-QString CupsPdfFolder()
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Out\\s+(\\S+)"), QRegularExpression::MultilineOption)
-                                          .match(QString::fromUtf8(testkit::readFile(QStringLiteral("/etc/cups/cups-pdf-vantrel.conf"))));
-    return m.hasMatch() ? m.captured(1) : QDir::home().filePath(QStringLiteral("PDF"));
-}
-
 class ExportPrint : public ExportFixture {
 protected:
     void SetUp() override
@@ -76,8 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& file : QDir(CupsPdfFolder()).entryList({stem + "*.pdf"}, QDir::Files))
-            QFile::remove(CupsPdfFolder() + "/" + file);
+        for (const QString& file : QDir(cupstest::PdfFolder()).entryList({stem + "*.pdf"}, QDir::Files))
+            QFile::remove(cupstest::PdfFolder() + "/" + file);
     }
     // The PDFs of this run's jobs, once `count` of them are there and complete (cups-pdf writes them after
     // the job left us).
@@ -85,9 +78,9 @@ protected:
     {
         QStringList files;
         for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(200)) {
-            files = QDir(CupsPdfFolder()).entryList({stem + "*.pdf"}, QDir::Files, QDir::Name);
+            files = QDir(cupstest::PdfFolder()).entryList({stem + "*.pdf"}, QDir::Files, QDir::Name);
             if (files.size() >= count && std::all_of(files.begin(), files.end(), [&](const QString& f) {
-                    return testkit::runTool("pdfinfo", {CupsPdfFolder() + "/" + f}) == 0;
+                    return testkit::runTool("pdfinfo", {cupstest::PdfFolder() + "/" + f}) == 0;
                 }))
                 break;
         }
@@ -119,14 +112,10 @@ TEST_F(ExportPrint, ARollOfThreeSheetsIsThreeJobsEachOnItsSheetsPaper)
         // Job titles T_P_0, T_P_1, T_P_2: the task's title, the printer and the job's index.
         const QString file = task + "_" + kQueue + QStringLiteral("_%1.pdf").arg(i);
         ASSERT_TRUE(files.contains(file)) << files.join(", ").toStdString();
-        QByteArray info;
-        ASSERT_EQ(testkit::runTool("pdfinfo", {CupsPdfFolder() + "/" + file}, &info), 0);
-        EXPECT_TRUE(info.contains("Pages:           1")) << info.constData();
-        const QRegularExpressionMatch size =
-            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(info));
-        ASSERT_TRUE(size.hasMatch()) << info.constData();
-        EXPECT_NEAR(size.captured(1).toDouble(), sheets[i].width() * 72 / 25.4, 1.0);
-        EXPECT_NEAR(size.captured(2).toDouble(), sheets[i].height() * 72 / 25.4, 1.0);
+        const QList<testkit::PdfPage> pages = testkit::pdfPages(cupstest::PdfFolder() + "/" + file);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_NEAR(pages[0].size.width(), sheets[i].width() * 72 / 25.4, 1.0);
+        EXPECT_NEAR(pages[0].size.height(), sheets[i].height() * 72 / 25.4, 1.0);
     }
 }
 

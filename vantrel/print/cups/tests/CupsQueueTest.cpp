@@ -4,6 +4,7 @@
 #include "platform/framework/Configs.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/print/cups/CupsPageDevice.h"
+#include "vantrel/print/cups/tests/CupsPdfQueues.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QThread>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -21,8 +21,9 @@
 
 namespace {
 
-const QString kQueue = QStringLiteral("VantrelPDF");
-const QString kMarginsQueue = QStringLiteral("VantrelPDFMargins");
+using cupstest::kMarginsQueue;
+using cupstest::kQueue;
+using cupstest::PdfFolder;
 
 class CupsQueue : public ::testing::Test {
 protected:
@@ -39,17 +40,6 @@ protected:
     CPrinterCatalog catalog;
     CPrinterPaperServices services{catalog};
 };
-
-// cups-pdf writes into the Out folder of its queues' configuration file (the device URI cups-pdf:/vantrel
-// names it), by default PDF in the submitting user's home.
-QString PdfFolder()
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Out\\s+(\\S+)"),
-                                                         QRegularExpression::MultilineOption)
-                                          .match(QString::fromUtf8(testkit::readFile(
-                                              QStringLiteral("/etc/cups/cups-pdf-vantrel.conf"))));
-    return m.hasMatch() ? m.captured(1) : QDir::home().filePath(QStringLiteral("PDF"));
-}
 
 // The server keeps no job history: a job no longer active has ended.
 bool JobEnded(const QString& queue, int id)
@@ -76,16 +66,6 @@ QString AwaitPdf(const QString& queue, int job, const QString& title)
         QThread::msleep(200);
     }
     return {};
-}
-
-QSizeF PdfPageSize(const QString& pdf)
-{
-    QByteArray out;
-    if (testkit::runTool(QStringLiteral("pdfinfo"), {pdf}, &out) != 0)
-        return {};
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(out));
-    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 std::array<double, 4> PpdMargins(const QString& queue, const char* paper)
@@ -211,7 +191,9 @@ TEST_F(CupsQueue, JobOfEachPaperLandsAsAPdfOfThatPaper)
 
         const QString pdf = AwaitPdf(kQueue, job, title);
         ASSERT_FALSE(pdf.isEmpty()) << "no " << title.toStdString() << "*.pdf in " << PdfFolder().toStdString();
-        const QSizeF size = PdfPageSize(pdf);
+        const QList<testkit::PdfPage> pages = testkit::pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1) << pdf.toStdString();
+        const QSizeF size = pages[0].size;
         EXPECT_NEAR(size.width(), c.sizePt.width(), 1) << title.toStdString();
         EXPECT_NEAR(size.height(), c.sizePt.height(), 1) << title.toStdString();
         QFile::remove(pdf);

@@ -3,7 +3,6 @@
 #include "platform/testkit/TestEnv.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace pdftest {
@@ -24,28 +23,12 @@ QStringList Entries(const QString& folder)
 
 QStringList PageSizes(const QString& pdf)
 {
-    QByteArray out;
-    EXPECT_EQ(testkit::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                          QStringLiteral("-l"), QStringLiteral("99"), pdf},
-                               &out),
-              0);
     QStringList sizes;
-    const QString text = QString::fromUtf8(out);
-    static const QRegularExpression size(QStringLiteral("^Page +(\\d+) size: +([\\d.]+) x ([\\d.]+) pts"),
-                                         QRegularExpression::MultilineOption);
-    static const QRegularExpression rot(QStringLiteral("^Page +(\\d+) rot: +(\\d+)"),
-                                        QRegularExpression::MultilineOption);
-    QStringList rotations;
-    for (auto it = rot.globalMatch(text); it.hasNext();)
-        rotations << it.next().captured(2);
-    int i = 0;
-    for (auto it = size.globalMatch(text); it.hasNext(); ++i) {
-        const auto m = it.next();
+    for (const testkit::PdfPage& page : testkit::pdfPages(pdf))
         sizes << QStringLiteral("%1 x %2 %3")
-                     .arg(m.captured(2).toDouble(), 0, 'f', 1)
-                     .arg(m.captured(3).toDouble(), 0, 'f', 1)
-                     .arg(rotations.value(i));
-    }
+                     .arg(page.size.width(), 0, 'f', 1)
+                     .arg(page.size.height(), 0, 'f', 1)
+                     .arg(page.rotation);
     return sizes;
 }
 

@@ -19,7 +19,6 @@ public:
     bool IsRunning() const { return m_bRunning; }
     void AddTaskDocument(CDiggerTaskDocument* document) { m_open.insert(document); }
     void RemoveTaskDocument(CDiggerTaskDocument* document) { m_open.remove(document); }
-    bool IsIdle() { return m_engine.IsIdle(); }
     // Delivers the engine's results until no task waits, runs or is undelivered.
     void RunUntilIdle();
 

@@ -17,7 +17,10 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/layout/export/ExportProgressDlg.h"
+#include "vantrel/layout/export/ExportStepQueue.h"
 #include "vantrel/print/PrintRun.h"
+#include "vantrel/print/PrintServices.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
@@ -82,11 +85,14 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDig
     CreateDockingWindows();
     UpdateViewRelativeToolbarAndMenu();
     SetHostMainWindow(this);
+    InstalledPrintServices().progress = &m_exportProgress;
 }
 
 CMainFrame::~CMainFrame()
 {
     SetHostMainWindow(nullptr);
+    if (InstalledPrintServices().progress == &m_exportProgress)
+        InstalledPrintServices().progress = nullptr;
     m_engine.Cancel(true);
     // The task windows go after the frame's members: none of their signals may reach the frame then.
     QObject::disconnect(m_mdi, nullptr, this, nullptr);
@@ -142,6 +148,8 @@ QDockWidget* CMainFrame::AddPlaceholderPane(int id, int titleId, const char* tit
 void CMainFrame::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(CResourceString(1001, "文件(&F)"));
+    // An export run may have ended since: the print command is enabled again.
+    connect(file, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     QAction* newTask = AddCommand(file, 57600, "新建(&N)");
     connect(newTask, &QAction::triggered, this, [this] { NewTask(); });
     QAction* open = AddCommand(file, 57601, "打开(&O)...");
@@ -169,6 +177,9 @@ void CMainFrame::CreateMenus()
         UpdateTabToolTips();
     });
     file->addSeparator();
+    m_printCommand = AddCommand(file, 57607, "打印/输出PDF(&P)");
+    m_printCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(m_printCommand, &QAction::triggered, this, [this] { OnFilePrint(); });
     m_previewCommand = AddCommand(file, 57609, "打印预览(&V)");
     connect(m_previewCommand, &QAction::triggered, this, [this] { OnFilePrintPreview(); });
     file->addSeparator();
@@ -642,6 +653,23 @@ void CMainFrame::UpdateCommandStates()
     CVantrelDoc* task = ActiveTask();
     m_closeCommand->setEnabled(task && task->GetQuenmarView());
     m_previewCommand->setEnabled(task && task->GetPrintRun() && !m_preview);
+    m_printCommand->setEnabled(task && task->GetPrintRun() && !m_preview && CExportStepQueue::IsPrintCommandEnabled());
+}
+
+void CMainFrame::OnFilePrint()
+{
+    CVantrelDoc* task = ActiveTask();
+    // One export run at a time in the process, and none while a preview holds the printer.
+    if (m_preview || !task || !task->GetPrintRun() || !CExportStepQueue::IsPrintCommandEnabled())
+        return;
+    task->GetQuenmarView()->ExportQueue().OnPrintBegin();
+}
+
+CExportProgressDlg* CMainFrame::InitExportProgressDlg()
+{
+    if (!m_exportProgressDlg)
+        m_exportProgressDlg = new CExportProgressDlg(this);
+    return m_exportProgressDlg;
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)

@@ -11,6 +11,7 @@
 #include "vantrel/core/engine/DiggerMessages.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/core/engine/ProgressRows.h"
+#include "vantrel/layout/export/ExportProgress.h"
 #include "vantrel/print/preview/PrintPreview.h"
 
 #include <QHash>
@@ -107,8 +108,14 @@ public:
     CMultiProgressBarDlg* BatchProgressDialog() const { return m_progressDlg; }
     void OnCurUnitsSystemChange();
 
+    // Enables the task commands (close, print, preview) for the active task and the export runs.
+    void UpdateCommandStates();
+    // The print command of the active task's layout (57607): its export run (print, plot files or PDF).
+    void OnFilePrint();
     // The print preview of the active task's layout (57609); false when it did not start.
     bool OnFilePrintPreview();
+    // The export progress dialog (1315), made on first use and kept; the print runs' progress goes there.
+    CExportProgressDlg* InitExportProgressDlg();
     // The shown preview's view; null while none is shown.
     QMPreviewView* PreviewView() const;
 
@@ -142,7 +149,6 @@ private:
     bool SaveModified(CVantrelDoc& task);
     bool SaveModifiedTasks();
     bool CloseTask(CChildFrame& frame);
-    void UpdateCommandStates();
     void UpdateTabToolTips();
     void AppendLines(const QList<OutputLine>& lines);
 
@@ -197,7 +203,10 @@ private:
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;
     int m_nextTaskNumber = 1;
+    QAction* m_printCommand = nullptr;
     QAction* m_previewCommand = nullptr;
+    CExportProgressDlg* m_exportProgressDlg = nullptr;
+    CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};
     std::unique_ptr<CPrintPreview> m_preview;
     CChildFrame* m_previewFrame = nullptr;  // the task window showing the preview
 };

@@ -67,8 +67,9 @@ public:
                                ? double(header.szlMillimeters.cx) / header.szlDevice.cx : 0.25,
                            header.szlDevice.cy > 0 && header.szlMillimeters.cy > 0
                                ? double(header.szlMillimeters.cy) / header.szlDevice.cy : 0.25);
-        m_result.frameMm = QRectF(QPointF(header.rclFrame.left / 100.0, -header.rclFrame.bottom / 100.0),
-                                  QPointF(header.rclFrame.right / 100.0, -header.rclFrame.top / 100.0));
+        // Negated as doubles: a damaged header may hold INT_MIN.
+        m_result.frameMm = QRectF(QPointF(header.rclFrame.left / 100.0, -double(header.rclFrame.bottom) / 100.0),
+                                  QPointF(header.rclFrame.right / 100.0, -double(header.rclFrame.top) / 100.0));
         size_t offset = 0;
         const size_t total = size_t(m_data.size());
         while (offset + sizeof(U_EMR) <= total) {

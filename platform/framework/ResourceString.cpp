@@ -1,5 +1,7 @@
 #include "platform/framework/ResourceString.h"
 
+#include <QRegularExpression>
+
 namespace {
 CResourceString::Lookup& lookupSlot()
 {
@@ -23,4 +25,18 @@ CResourceString::CResourceString(int id, const QString& defaultText)
 void CResourceString::SetResourceLookup(Lookup lookup)
 {
     lookupSlot() = std::move(lookup);
+}
+
+QString FormatText(QString text, const QStringList& args)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
+    qsizetype from = 0;
+    for (const QString& arg : args) {
+        const QRegularExpressionMatch m = placeholder.match(text, from);
+        if (!m.hasMatch())
+            break;
+        text.replace(m.capturedStart(), m.capturedLength(), arg);
+        from = m.capturedStart() + arg.size();
+    }
+    return text;
 }

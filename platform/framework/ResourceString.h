@@ -2,6 +2,7 @@
 // Every user text goes through CResourceString: the text of a string id from the resource library when one is
 // installed and knows the id, else the built-in Chinese default given at the call.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -21,3 +22,7 @@ public:
 private:
     QString m_text;
 };
+
+// Fills each "%s" or "%d" of a resource text, left to right, with the next argument; missing arguments leave
+// the rest as it stands.
+QString FormatText(QString text, const QStringList& args);

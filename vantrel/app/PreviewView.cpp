@@ -1,6 +1,7 @@
 #include "vantrel/app/PreviewView.h"
 
 #include "platform/framework/ResourceString.h"
+#include "vantrel/print/PrintRun.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,10 +84,7 @@ void QMPreviewView::UpdateCommands()
 {
     m_previous->setEnabled(m_current > 0);
     m_next->setEnabled(m_current + 1 < PageCount());
-    m_pageText->setText(m_current < 0 ? QString()
-                                      : QString(CResourceString(246, "第 %d 页").Text()).replace(QLatin1String("%d"), QString::number(m_current + 1))
-                                            + QStringLiteral("  ")
-                                            + QString(CResourceString(245, "共 %d 页").Text()).replace(QLatin1String("%d"), QString::number(PageCount())));
+    m_pageText->setText(m_current < 0 ? QString() : PageOfPagesText(m_current + 1, PageCount()));
 }
 
 QRectF QMPreviewView::PageRect() const

@@ -227,7 +227,7 @@ void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace,
     if (update)
         UpdatePropDisplay();
     const qsizetype inLayout = m_pLayout->SelectionList().size();
-    doc::Inform(context, engine::FormatText(CResourceString(223, "共选择 %d 张图纸，其中正被打印的图纸 %d"),
+    doc::Inform(context, FormatText(CResourceString(223, "共选择 %d 张图纸，其中正被打印的图纸 %d"),
                                        {QString::number(inLayout + selected.size()), QString::number(inLayout)}));
 }
 
@@ -295,7 +295,7 @@ void RemoveEvery(QList<CInforDbObjectID>& selection, const QList<CInforDbObjectI
 void CVantrelDoc::SelectDrawingDoc(const QList<CInforDbObjectID>& ids, int replace, int, CDiggerContex* context)
 {
     SelectInto<CDrawingDoc>(m_project.m_selectedDrawingDocs, ids, replace);
-    doc::Inform(context, engine::FormatText(CResourceString(224, "共选择 %d 个文件"),
+    doc::Inform(context, FormatText(CResourceString(224, "共选择 %d 个文件"),
                                        {QString::number(m_project.m_selectedDrawingDocs.size())}));
 }
 
@@ -308,7 +308,7 @@ void CVantrelDoc::SelectProductStructureNode(const QList<CInforDbObjectID>& ids,
                                              CDiggerContex* context)
 {
     SelectInto<CProductStructureNode>(m_project.m_selectedProductNodes, ids, replace);
-    doc::Inform(context, engine::FormatText(CResourceString(225, "共选择 %d 个零部件"),
+    doc::Inform(context, FormatText(CResourceString(225, "共选择 %d 个零部件"),
                                        {QString::number(m_project.m_selectedProductNodes.size())}));
 }
 
@@ -334,7 +334,7 @@ int CVantrelDoc::AddDrawing(const QString& path)
     if (path.isEmpty())
         return 0;
     if (FindDrawingDoc(path) >= 0) {
-        WriteOutputLine(23, engine::FormatText(CSharedGlobals::ErrorWarningText(23, QStringLiteral("文件%s已经存在,忽略")),
+        WriteOutputLine(23, FormatText(CSharedGlobals::ErrorWarningText(23, QStringLiteral("文件%s已经存在,忽略")),
                                                {path}));
         return 0;
     }
@@ -368,7 +368,7 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelpe
     const std::unique_ptr<CFileAcceptHelper> helper = MakeAcceptHelper(kind);
     HlSmartPtr<CDrawingDoc> document(helper ? helper->AcceptFile(path, &context) : nullptr);
     if (document && !document->GetViewPorts().isEmpty()) {
-        report.addRecord(-1, engine::FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {fileName}));
+        report.addRecord(-1, FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {fileName}));
         context.m_nStatus = kDiggerDone;
     } else if (document) {
         report.addRecord(18, engine::PathAndCodeText(fileName, 18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")));

@@ -286,6 +286,12 @@ void CPrintRun::OnFilePrint()
     PostStepDone();
 }
 
+QString PageOfPagesText(int page, int pages)
+{
+    return FormatText(CResourceString(246, "第 %d 页"), {QString::number(page)}) + QStringLiteral("  ")
+           + FormatText(CResourceString(245, "共 %d 页"), {QString::number(pages)});
+}
+
 void CPrintRun::EndRun()
 {
     m_printTasks.clear();
@@ -391,9 +397,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
         }
         if (m_bOneProgressPerTask && progress)
             progress->SetExportProgressDlgExoprtName(
-                QString(CResourceString(246, "第 %d 页").Text()).replace(QLatin1String("%d"), QString::number(page - info->m_nFromPage + 1))
-                + QStringLiteral("  ")
-                + QString(CResourceString(245, "共 %d 页").Text()).replace(QLatin1String("%d"), QString::number(pages)));
+                PageOfPagesText(page - info->m_nFromPage + 1, pages));
         OnPrint(*device, page, context);
         device->EndPage();
     }
@@ -426,7 +430,7 @@ bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation,
     switch (WaitForOutputFile(MainUserPreference::m_nFileOutputTimeout, task.TempPath(), steadySize)) {
     case kFileFound:
         if (MoveOutputFile(task.TempPath(), finalPath)) {
-            report.addRecord(-1, QString(CResourceString(252, "文件%s输出成功").Text()).replace(QLatin1String("%s"), finalPath));
+            report.addRecord(-1, FormatText(CResourceString(252, "文件%s输出成功"), {finalPath}));
             report.Flush();
         } else {
             Record(report, 17, QStringLiteral("文件输出错误"), operation, finalPath);

@@ -43,6 +43,9 @@ struct CPrintInfo {
     void SetPageRange(int n) { m_nMinPage = m_nFromPage = 1, m_nMaxPage = m_nToPage = n; }
 };
 
+// The page line of a job or preview: "第 1 页  共 3 页".
+QString PageOfPagesText(int page, int pages);
+
 class CPrintRun : public CExportStep, private CPdfProgramEvents {
 public:
     // Wait results.

@@ -191,7 +191,7 @@ bool CDiggerThread::Load(CMyDiggerContex& context, const QString& extension)
         context.m_nStatus = kDiggerNoFrames;
         return true;
     }
-    AddRecord(context, -1, engine::FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {path}));
+    AddRecord(context, -1, FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {path}));
     context.m_nStatus = kDiggerDone;
     SingleThreadGuard guard(m_lock);
     if (m_state != kCancelRequested)

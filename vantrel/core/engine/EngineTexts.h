@@ -1,13 +1,10 @@
 #pragma once
-// The engine's user texts and the one printf-style filler they share.
+// The engine's user texts (filled by FormatText beside CResourceString).
+#include "platform/framework/ResourceString.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace engine {
-
-// Fills each "%s" or "%d" of the text, left to right, with the next argument; missing arguments leave the
-// rest as it stands.
-QString FormatText(QString text, const QStringList& args);
 
 // "<path>:   <text of the code>": the form of every per-file problem record.
 QString PathAndCodeText(const QString& path, int code, const QString& defaultText);

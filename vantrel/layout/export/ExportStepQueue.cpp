@@ -277,5 +277,5 @@ void CExportStepQueue::GetTaskDescription(QString& out) const
     QString what = QStringLiteral("PDF");
     if (taskType == 0)
         what = m_host.PrintSettings().m_bPlotFile ? QStringLiteral("PLT") : QStringLiteral(" To ");
-    out = QString(CResourceString(244, "正在输出%s").Text()).replace(QLatin1String("%s"), what);
+    out = FormatText(CResourceString(244, "正在输出%s"), {what});
 }

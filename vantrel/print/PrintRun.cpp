@@ -67,10 +67,7 @@ CPrintRun::~CPrintRun()
 
 // ---- settings and services ---------------------------------------------------------------------------------
 
-CPrinterPaperServices* CPrintRun::Printers() const
-{
-    return Services().printers ? Services().printers : PrinterPaperServices();
-}
+CPrinterPaperServices* CPrintRun::Printers() const { return PrintersOf(Services()); }
 
 CPrintSettingConfig& CPrintRun::Print() const { return m_host.PrintSettings(); }
 CPdfConvertConfig& CPrintRun::Pdf() const { return m_host.PdfSettings(); }

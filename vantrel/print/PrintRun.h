@@ -93,6 +93,8 @@ public:
     // -1 marks the print preview.
     void SetCurrentPrintTaskIndex(int index) { m_nCurPrintTask = index; }
     bool IsPdfStepActive() const { return m_bPdfStep; }
+    // The task's candidate papers, else the user defaults'.
+    const CCandidatePaperList& Papers() const;
     // How many times this run has ended a step (each step must end exactly once).
     int StepsEnded() const { return m_nStepsEnded; }
 
@@ -104,7 +106,6 @@ private:
     CPrinterPaperServices* Printers() const;
     CPrintSettingConfig& Print() const;
     CPdfConvertConfig& Pdf() const;
-    const CCandidatePaperList& Papers() const;
     QString Title() const;
 
     void PostStepDone();

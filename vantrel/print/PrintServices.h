@@ -25,3 +25,5 @@ struct CPrintServices {
 
 // The process's services (none installed at first).
 CPrintServices& InstalledPrintServices();
+// The printer services of `services`, else the installed PrinterPaperServices().
+CPrinterPaperServices* PrintersOf(const CPrintServices& services);

@@ -3,7 +3,6 @@
 #include "platform/framework/Configs.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
-#include "platform/framework/UserPreference.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/layout/LayoutModel.h"
@@ -21,11 +20,7 @@ CPrintPreview::CPrintPreview(CLayoutModel& layout, CExportHost& host, CPrintRun&
 {
 }
 
-CPrinterPaperServices* CPrintPreview::Printers() const
-{
-    CPrinterPaperServices* installed = InstalledPrintServices().printers;
-    return installed ? installed : PrinterPaperServices();
-}
+CPrinterPaperServices* CPrintPreview::Printers() const { return PrintersOf(InstalledPrintServices()); }
 
 bool CPrintPreview::IsPdfTask() const { return m_host.GetTaskType() != 0; }
 
@@ -33,9 +28,16 @@ const CCandidatePaper* CPrintPreview::CandidatePaper(const PrintSheet& sheet) co
 {
     if (IsPdfTask() || m_host.PrintSettings().m_nPaperMode != 1 || sheet.m_nPaperIndex < 0)
         return nullptr;
-    const HlSmartPtr<CCandidatePaperList> stored = m_layout.Project().CandidatePaperList().SafeOpenObject(0);
-    const CCandidatePaperList& papers = stored ? *stored : MainUserPreference::m_cCandidatePaperList;
+    const CCandidatePaperList& papers = m_run.Papers();
     return sheet.m_nPaperIndex < papers.m_papers.size() ? &papers.m_papers[sheet.m_nPaperIndex] : nullptr;
+}
+
+int CPrintPreview::PaperCode(const CCandidatePaper* candidate) const
+{
+    if (IsPdfTask())
+        return kUserDefinedPaper;
+    const CPrintSettingConfig& print = m_host.PrintSettings();
+    return print.m_nPaperMode == 1 ? (candidate ? candidate->m_nPaperId : kUserDefinedPaper) : print.m_nPaperSizeCode;
 }
 
 bool CPrintPreview::SelectPrinter(const QString& name)
@@ -64,9 +66,7 @@ bool CPrintPreview::SetFirstPaper()
     else
         SelectPrinter(candidate ? candidate->m_strPrinterName : print.m_strPrinterName);
 
-    int code = kUserDefinedPaper;
-    if (!IsPdfTask())
-        code = print.m_nPaperMode == 1 ? (candidate ? candidate->m_nPaperId : kUserDefinedPaper) : print.m_nPaperSizeCode;
+    int code = PaperCode(candidate);
     short orientation = 1;
     int width = 0, length = 0;
     if (print.m_nMediaType == 1) {
@@ -111,9 +111,7 @@ void CPrintPreview::PreparePage(CPreviewPageDevice& device, int page)
     } else if (const QString name = candidate ? candidate->m_strPrinterName : print.m_strPrinterName; name != m_printer) {
         SelectPrinter(name);
     }
-    int code = kUserDefinedPaper;
-    if (!pdf)
-        code = print.m_nPaperMode == 1 ? (candidate ? candidate->m_nPaperId : kUserDefinedPaper) : print.m_nPaperSizeCode;
+    const int code = PaperCode(candidate);
     // A user paper wider than long is turned whatever the printer: the final re-arrangement lays it out again.
     const PrinterPaper paper = SheetPaper(sheet, code, true, print.m_nPrintQuality);
     CPrinterPaperServices* printers = Printers();

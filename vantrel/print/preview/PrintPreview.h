@@ -55,6 +55,8 @@ public:
 private:
     CPrinterPaperServices* Printers() const;
     const CCandidatePaper* CandidatePaper(const PrintSheet& sheet) const;
+    // The paper code of a sheet: a user size for PDF, else the candidate paper's or the print settings'.
+    int PaperCode(const CCandidatePaper* candidate) const;
     bool IsPdfTask() const;
     bool SelectPrinter(const QString& name);
     void SelectPdfPrinter();

@@ -5,6 +5,7 @@
 #include "pellion/Profile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace pellion {
@@ -39,6 +40,14 @@ osd::COLORREF CControlDocuments::EffectiveBackground() const
         return m_crUserColor;
     const QString& type = m_baseDoc.m_strDrawingType;
     return type == "DWG" || type == "IGS" ? 0 : 0xFFFFFF;
+}
+
+bool CControlDocuments::FileExists(const QString& name)
+{
+    QString path = name;
+    if (path.endsWith('\\') || (path.endsWith('/') && path.size() > 1))
+        path.chop(1);
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 bool CControlDocuments::CountsAsOpenDrawing() const
@@ -84,7 +93,6 @@ bool CControlDocuments::OpenByExtension(const QString& path)
     m_nDocKind = 0;
     m_nDisplayMode = -1;
     m_fZoom = 1.0f;
-    m_fScroll[0] = m_fScroll[1] = m_fScroll[2] = 0;
 
     const KindByExtension k = KindOfPath(path);
     m_bFileOpened = false;

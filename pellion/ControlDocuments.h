@@ -20,6 +20,9 @@ public:
     int OpenDocument(const QString& path, int forMarkup);
     bool OpenByExtension(const QString& path);
 
+    // A file or folder of that name exists; one trailing separator is ignored.
+    static bool FileExists(const QString& name);
+
     // User colour when chosen; black for DWG and IGS drawings; white otherwise.
     osd::COLORREF EffectiveBackground() const;
     // "%d,%d,%d" of red, green, blue; a missing number counts as 0, each number gives its low byte.
@@ -36,13 +39,14 @@ public:
     char m_cClickState = 'n';
     short m_nDisplayMode = -1;
     float m_fZoom = 1.0f;
-    float m_fScroll[4] = {0, 0, 0, 0};
     bool m_bFitOnNextPaint = true;
     short m_nBkColorType = 0;  // 0 system default, 1 user colour
     osd::COLORREF m_crUserColor = 0;
 
-private:
+    // An open OVG (4.x and later) or DWG drawing, which the module's open-drawing count counts.
     bool CountsAsOpenDrawing() const;
+
+private:
     static bool IsOvg3xFile(const QString& path, const QString& ext);
 };
 

@@ -23,6 +23,13 @@ public:
     // Starts a process document on the group that the host's profile names ("默认显示", "工艺卡").
     int ChooseStartPage();
 
+    // Remembers (or forgets) a dimension's highlight when the dimension lies on the current page; false when
+    // it does not.
+    bool HighlightDimension(int dimension, osd::COLORREF colour, bool remember);
+    // The click rectangle the host set, in page units (begin and end corners).
+    float m_fRectBegin[2] = {0, 0};
+    float m_fRectEnd[2] = {0, 0};
+
     // Deletes the temporary OSD file and its companion folder.
     bool DeleteTempOsd();
     // Deletes a folder with all it holds; symbolic links are removed, never followed.

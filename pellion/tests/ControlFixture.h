@@ -1,0 +1,137 @@
+#pragma once
+// A control with a recording inner frame, and OSD process-card fixtures.
+#include "pellion/PellionCtrl.h"
+#include "platform/osd/tests/OsdTestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pelliontest {
+
+// The view of the recording frame: positions and visibility as a real view keeps them.
+class RecordingView : public pellion::CControlView {
+public:
+    void SetScrollBarsVisible(bool visible) override { scrollBarsVisible = visible; }
+    int ScrollPosition(Qt::Orientation axis) const override { return position[axis == Qt::Vertical]; }
+    void SetScrollPosition(Qt::Orientation axis, int p) override { position[axis == Qt::Vertical] = p; }
+    void Repaint() override { ++repaints; }
+    void SetRedrawFlag() override { redraw = true; }
+    void ClearButtonDown() override { ++buttonDownCleared; }
+
+    bool scrollBarsVisible = false;
+    int position[2] = {0, 0};
+    int repaints = 0;
+    bool redraw = false;
+    int buttonDownCleared = 0;
+};
+
+class RecordingFrame : public pellion::CControlFrame {
+public:
+    QWidget* CreateFrameWindow(pellion::CPellionCtrl& control) override
+    {
+        if (refuse)
+            return nullptr;
+        auto* w = new QWidget(&control);
+        w->setObjectName("EmbeddedFrame");
+        return w;
+    }
+    pellion::CControlView* View() override { return &view; }
+    bool HasCurrentToolbar() const override { return toolbarKind != 0; }
+    bool IsCurrentToolbarVisible() const override { return toolbarShown; }
+    void ShowCurrentToolbar(bool show) override { toolbarShown = show; }
+    void ChooseToolbarForKind(int kind) override { toolbarKind = kind; }
+    void ShowTree(bool show) override { treeShown = show; }
+    void SetTreeVisibleFlag(bool* flag) override { treeFlag = flag; }
+    void RebuildTree() override { ++treeRebuilds; }
+    void SelectCurrentPageNode() override { ++nodeSelections; }
+    void PreTranslateMouse(QMouseEvent*) override { ++mouseOffered; }
+
+    RecordingView view;
+    bool refuse = false;
+    int toolbarKind = 0;
+    bool toolbarShown = false;
+    bool treeShown = true;
+    bool* treeFlag = nullptr;
+    int treeRebuilds = 0;
+    int nodeSelections = 0;
+    int mouseOffered = 0;
+};
+
+inline QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// A process document of the given type: cover 1 page, process cards 2, operation cards 3 (pages 1; 2-3; 4-6).
+inline QByteArray processCards(const QString& type, bool cover = true, bool process = true, bool operation = true)
+{
+    QStringList body{"[总体信息]", "图纸类型=" + type, "源版本号=1", "尺寸数目=0", "[内容]"};
+    int pages = 0;
+    if (cover) {
+        body << "0,0,1,封面";
+        pages += 1;
+    }
+    if (process) {
+        body << "0,0,2,过程卡";
+        pages += 2;
+    }
+    if (operation) {
+        body << "0,0,3,工序卡";
+        pages += 3;
+    }
+    body << "[页信息]";
+    for (int p = 1; p <= pages; ++p)
+        body << QString("P%1,0,0,200,100#0,0,1,1,").arg(p);
+    return osdtest::osdText(body);
+}
+
+class ControlTest : public testing::Test {
+protected:
+    ControlTest()
+    {
+        auto f = std::make_unique<RecordingFrame>();
+        frame = f.get();
+        control = std::make_unique<pellion::CPellionCtrl>(nullptr, std::move(f));
+    }
+    // Gives the control a client area and its window, as a host's first show does.
+    void Show(int w = 408, int h = 308)
+    {
+        control->resize(w, h);
+        control->show();
+        ASSERT_TRUE(control->IsWindowCreated());
+    }
+    QString Fixture(const QString& name, const QByteArray& bytes) { return writeFile(dir.filePath(name), bytes); }
+    QVariant Call(int dispid, QVariantList args = {})
+    {
+        QVariant result;
+        EXPECT_EQ(control->invoke(dispid, args, &result), 0) << dispid;
+        return result;
+    }
+    QVariant Get(int dispid)
+    {
+        QVariantList none;
+        QVariant result;
+        EXPECT_EQ(control->invoke(dispid, none, &result, pellion::CPellionCtrl::PropertyGet), 0) << dispid;
+        return result;
+    }
+    void Put(int dispid, const QVariant& value)
+    {
+        QVariantList args{value};
+        EXPECT_EQ(control->invoke(dispid, args, nullptr, pellion::CPellionCtrl::PropertyPut), 0) << dispid;
+    }
+    int Page() { return control->Documents().m_baseDoc.m_nCurrentPage; }
+    QString LastError() { return Call(48).toString(); }
+
+    QTemporaryDir dir;
+    RecordingFrame* frame = nullptr;
+    std::unique_ptr<pellion::CPellionCtrl> control;
+};
+
+}  // namespace pelliontest

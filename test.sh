@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, then each fuzz target briefly over its corpus.
+# Builds everything and runs every test, the thread-sanitizer pass, then each fuzz target briefly over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
 start=$SECONDS
 scripts/bootstrap.sh --fuzz
+# The servers this run starts are stopped by the scripts that started them however the run ends; one that
+# was already running (a developer's) is left as it is.
+started=()
+for s in scripts/services.d/*.sh; do bash "$s" running || started+=("$s"); done
+trap 'for s in "${started[@]}"; do bash "$s" stop; done' EXIT
 scripts/services.sh
-# The private cupsd started by the services is stopped by its pid however the run ends.
-trap 'bash scripts/services.d/cups.sh stop' EXIT
 [ -S /tmp/vantrel-cups/cups.sock ] && export CUPS_SERVER=/tmp/vantrel-cups/cups.sock
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600

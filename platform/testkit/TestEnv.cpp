@@ -20,6 +20,11 @@ QString sourceDir()
     return QStringLiteral(VANTREL_SOURCE_DIR);
 }
 
+bool inCi()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
 bool haveTool(const QString& program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();

@@ -40,3 +40,20 @@ QString textByIconv(const QByteArray& gbk);
 
 #define REQUIRE_TOOL(name) \
     do { if (!testkit::haveTool(name)) GTEST_SKIP() << "outside tool missing: " << name; } while (0)
+
+namespace testkit {
+// True in CI (the environment variable CI is set), where every service the tests need must be there.
+bool inCi();
+}  // namespace testkit
+
+// For a test that needs a running service (the CUPS or PostgreSQL test server of scripts/services.d): when
+// `available` is false the test skips saying why, or in CI fails naming the service, since a CI run whose
+// services did not start must not pass.
+#define REQUIRE_SERVICE(available, service, why)                                                       \
+    do {                                                                                               \
+        if (!(available)) {                                                                            \
+            if (testkit::inCi())                                                                       \
+                FAIL() << "service " << (service) << " is not available in CI: " << (why);             \
+            GTEST_SKIP() << "service " << (service) << " is not available: " << (why);                 \
+        }                                                                                              \
+    } while (0)

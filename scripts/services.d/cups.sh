@@ -8,8 +8,10 @@
 # configuration only from /etc/cups, so the queues' device URI cups-pdf:/vantrel names the file of their
 # own there, /etc/cups/cups-pdf-vantrel.conf (the system's cups-pdf.conf stays untouched).
 # cupsd runs as root: the cups-pdf backend needs it. Idempotent: a running server is left as it is.
-#   scripts/services.d/cups.sh stop   stops the server by its pid (test.sh does at its end).
+#   scripts/services.d/cups.sh stop      stops the server by its pid (test.sh does at its end);
+#   scripts/services.d/cups.sh running   exits 0 when the server runs.
 set -euo pipefail
+export PATH=$PATH:/usr/sbin:/sbin   # cupsd and lpadmin live there
 root=/tmp/vantrel-cups
 pidfile=$root/cupsd.pid
 sock=$root/cups.sock
@@ -19,9 +21,21 @@ ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 
 # Our cupsd is alive under its recorded pid (a pid taken over by another program does not count).
 running() { [ -f "$pidfile" ] && [ "$(cat "/proc/$(cat "$pidfile")/comm" 2>/dev/null)" = cupsd ]; }
-# A server that cannot be set up costs the queue tests only (they skip), never the rest of the run.
-skip() { echo "cups.sh: $*; tests that need a queue will be skipped"; exit 0; }
+# Outside CI a server that cannot be set up costs the queue tests only (they skip); in CI (CI set) it fails
+# the run, since the tests that need it would fail anyway.
+skip() {
+  if [ -n "${CI:-}" ]; then
+    echo "cups.sh: the CUPS test server cannot start: $*" >&2
+    exit 1
+  fi
+  echo "cups.sh: $*; tests that need a CUPS queue will be skipped"
+  exit 0
+}
 
+if [ "${1:-start}" = running ]; then
+  running
+  exit
+fi
 if [ "${1:-start}" = stop ]; then
   if running; then
     pid=$(cat "$pidfile")
@@ -32,7 +46,7 @@ if [ "${1:-start}" = stop ]; then
   exit 0
 fi
 
-if ! command -v cupsd >/dev/null || [ ! -x /usr/lib/cups/backend/cups-pdf ] || [ ! -f "$ppd" ]; then
+if ! command -v cupsd >/dev/null || [ ! -f /usr/lib/cups/backend/cups-pdf ] || [ ! -f "$ppd" ]; then
   skip "cupsd or cups-pdf is not installed"
 fi
 if [ "$(id -u)" != 0 ]; then

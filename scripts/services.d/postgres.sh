@@ -2,18 +2,39 @@
 # PostgreSQL for Ordrane's database tests: a private cluster in /tmp/vantrel-pg, listening on 127.0.0.1
 # port 55432 (sockets in /tmp/vantrel-pg/run), database vantrel_test owned by role vantrel_test with the
 # password vantrel_test (a throw-away test account). Idempotent: a running server is left as it is.
-# The server is left running at the end of a run (CI machines are discarded); stop it by hand with
-#   runuser -u postgres -- /usr/lib/postgresql/15/bin/pg_ctl -D /tmp/vantrel-pg/data stop
+#   scripts/services.d/postgres.sh stop      stops the server (test.sh does at its end);
+#   scripts/services.d/postgres.sh running   exits 0 when the server runs.
+# Outside CI a server that cannot start costs the PostgreSQL cases only (they skip, saying why); in CI (CI set)
+# it fails the run with a message naming PostgreSQL.
 set -euo pipefail
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
-  echo "postgres.sh: PostgreSQL is not installed; database tests against it will be skipped"
-  exit 0
-fi
 root=/tmp/vantrel-pg
 port=55432
+
+skip() {
+  if [ -n "${CI:-}" ]; then
+    echo "postgres.sh: the PostgreSQL test server cannot start: $*" >&2
+    exit 1
+  fi
+  echo "postgres.sh: $*; database tests against PostgreSQL will be skipped"
+  exit 0
+}
+
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
 as_pg=(runuser -u postgres --)
 [ "$(id -u)" = 0 ] || as_pg=(sudo -u postgres --)
+running() { [ -n "$bin" ] && [ -f "$root/data/PG_VERSION" ] && "${as_pg[@]}" "$bin/pg_ctl" -D "$root/data" status >/dev/null 2>&1; }
+
+case "${1:-start}" in
+  running) running; exit ;;
+  stop)
+    if running; then "${as_pg[@]}" "$bin/pg_ctl" -D "$root/data" -m fast -w -t 60 stop >/dev/null; fi
+    exit 0 ;;
+esac
+
+if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
+  skip "PostgreSQL is not installed"
+fi
+trap 'skip "setting up the server failed (line $LINENO; log $root/server.log)"' ERR
 
 mkdir -p "$root/run"
 chown postgres:postgres "$root" "$root/run"
@@ -24,7 +45,7 @@ if [ ! -f "$root/data/PG_VERSION" ]; then
   "${as_pg[@]}" "$bin/initdb" -D "$root/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
     -E UTF8 --locale=C.UTF-8 >/dev/null
 fi
-if ! "${as_pg[@]}" "$bin/pg_ctl" -D "$root/data" status >/dev/null 2>&1; then
+if ! running; then
   "${as_pg[@]}" "$bin/pg_ctl" -D "$root/data" -l "$root/server.log" -w -t 60 \
     -o "-c listen_addresses=127.0.0.1 -p $port -k $root/run -c fsync=off -c max_connections=200" start >/dev/null
 fi

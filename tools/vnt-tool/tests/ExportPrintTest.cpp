@@ -61,10 +61,7 @@ class ExportPrint : public ExportFixture {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-            GTEST_SKIP() << "CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)";
-        if (!CPrinterCatalog().OpenPrinter(kQueue))
-            GTEST_SKIP() << "queue " << kQueue.toStdString() << " not reachable on " << qgetenv("CUPS_SERVER").constData();
+        REQUIRE_CUPS_QUEUES();
         REQUIRE_TOOL("pdfinfo");
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #pragma once
 // The cups-pdf queues of the private cupsd that scripts/services.d/cups.sh starts for the tests.
 #include "platform/testkit/TestEnv.h"
+#include "vantrel/print/cups/PrinterCatalog.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -21,4 +22,23 @@ inline QString PdfFolder()
     return m.hasMatch() ? m.captured(1) : QDir::home().filePath(QStringLiteral("PDF"));
 }
 
+// Why the test server's queues cannot be used, or empty when both can (tests pass it to REQUIRE_SERVICE).
+inline QString QueuesMissing()
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        return QStringLiteral("CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)");
+    for (const QString& queue : {kQueue, kMarginsQueue}) {
+        if (!CPrinterCatalog().OpenPrinter(queue))
+            return QStringLiteral("queue %1 not reachable on %2").arg(queue, qEnvironmentVariable("CUPS_SERVER"));
+    }
+    return {};
+}
+
 }  // namespace cupstest
+
+// Skips the calling test (fails it in CI) when the queues of the CUPS test server cannot be used.
+#define REQUIRE_CUPS_QUEUES()                                                                 \
+    do {                                                                                      \
+        const QString why_ = cupstest::QueuesMissing();                                       \
+        REQUIRE_SERVICE(why_.isEmpty(), "CUPS", why_.toStdString());                          \
+    } while (0)

@@ -1,6 +1,7 @@
 // The catalog and the CUPS page device on the private cupsd of the test services (scripts/services.d/
 // cups.sh): its cups-pdf queue VantrelPDF, whose PPD's areas equal its papers, and VantrelPDFMargins,
-// whose A4 imageable area is "18 36 577 806". Skipped without CUPS_SERVER or a reachable server.
+// whose A4 imageable area is "18 36 577 806". Skipped without CUPS_SERVER or a reachable server
+// (failed in CI).
 #include "platform/framework/Configs.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/print/cups/CupsPageDevice.h"
@@ -29,12 +30,7 @@ class CupsQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-            GTEST_SKIP() << "CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)";
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, kQueue.toUtf8().constData(), nullptr);
-        if (!dest)
-            GTEST_SKIP() << "queue " << kQueue.toStdString() << " not reachable on " << cupsServer();
-        cupsFreeDests(1, dest);
+        REQUIRE_CUPS_QUEUES();
     }
 
     CPrinterCatalog catalog;

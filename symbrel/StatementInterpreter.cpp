@@ -3,6 +3,8 @@
 #include "symbrel/Formula.h"
 #include "symbrel/Numeric.h"
 #include "symbrel/SymbolTemplate.h"
+#include "symbrel/TemplateLibrary.h"
+#include "symbrel/TemplateParams.h"
 #include "symbrel/TextNumbers.h"
 
 #include "symbrel/GbkText.h"
@@ -460,6 +462,9 @@ int CSymbolTemplate::RunTemplate()
     m_graphElements.count = m_fillElements.count = 0;
     m_linePrimitives.count = m_arcPrimitives.count = m_textPrimitives.count = m_fillPrimitives.count = 0;
     m_nUpperFirst = m_nUpperLast = m_nLowerFirst = m_nLowerLast = 0;
+    // The loader's first run of the welding template draws its statements; later runs are laid out.
+    if (m_nId == symbrel::WeldingTemplateId && symbrel::templateLibrary().weldingTemplatePresent())
+        return RunWeldingSymbol();
 
     TemplateRun run(*this);
     for (int i = 6; i <= m_statementLines.count; ++i) {

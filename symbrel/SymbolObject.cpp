@@ -97,6 +97,7 @@ int COvSymbolObject::SetParamAndCalculate()
     CSymbolTemplate* t = currentTemplate();
     if (!t)
         return 0;
+    symbrel::templateLibrary().setCurrentTemplate(t);
     const int count = std::clamp(int(m_info.count), 0, SET_TEMPLATE_INFO::Slots - 1);
     for (int n = 1; n <= count; ++n)
         t->BindTemplateParam(n, m_info.params[size_t(n)]);  // a refused binding keeps the slot's value

@@ -8,6 +8,7 @@
 #include "symbrel/Records.h"
 #include "symbrel/SlotList.h"
 #include "symbrel/SymbrelExport.h"
+#include "symbrel/WeldingTables.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,10 @@ struct TemplateParamSlot {
     QString value;
 };
 
+namespace symbrel {
+class WeldGlyphLibrary;
+}
+
 class SYMBREL_EXPORT CSymbolTemplate {
 public:
     static constexpr int ParamSlots = 20;
@@ -51,6 +56,35 @@ public:
     // Runs the statement lines: elements, text layout, primitives, characteristic symbols, extents and
     // the move to the origin. 0 when the template is not loaded.
     int RunTemplate();
+
+    // The welding symbol (template 801 once the library holds it): the tables built from the bound
+    // parameters and the layout of its item. 0 when the layout failed.
+    int RunWeldingSymbol();
+    void LoadWeldingStrings();
+    void BuildWeldingCodes();
+    // Lays out item `first` (all items for 0, none when negative); 0 when a layout failed.
+    int LayoutWeldingItems(int first, int colour, int extra);
+    // 0 when the glyph library cannot be read or a required glyph is missing.
+    int LayoutWeldingSymbol(int colour, int extra, int kind);
+
+    // Item preparations and the layout's measures.
+    char PrepareWeldItemPoint(int item);
+    void SplitWeldItemTexts(int item);
+    float WeldTextReserve(int side) const;
+    int UsesSmallTextSide1() const;
+    int UsesSmallTextSide2() const;
+    void AddWeldArrow(float x, float y, int colour, int extra);
+
+    // Strokes of the welding routines; width in 1/256 units, style 0 meaning solid.
+    void AddLinePrimitive(float x1, float y1, float x2, float y2, int colour, int style, int width);
+    void AddCirclePrimitive(float cx, float cy, float r, int colour, int style, int width);
+    void AddArcPrimitive(float cx, float cy, float r, float x1, float y1, float x2, float y2, int colour, int style,
+                         int width);
+    // The end marks of a line (bit 0 start, bit 1 end, bit 2 reversed), not the line; returns 0.
+    int AddMarkedLine(float x1, float y1, float x2, float y2, int marks, int colour);
+    // The glyph at the offset placed at (x0, y0), mirrored about y0 for orientation 1; 0 when missing.
+    int ReadWeldGlyph(const symbrel::WeldGlyphLibrary& library, int64_t offset, float x0, float y0, int orientation,
+                      int colour);
 
     void LayoutTextBox(const TextLayoutRequest& request);
     void EmitGlyphRun(float x, float y, float dx, float dy, const QString& text, float g, float f, int colour);
@@ -130,6 +164,8 @@ public:
     QString m_strTypeName;
     QString m_strSubName;
     QString m_strClassName;
+
+    symbrel::WeldingWork m_weld;
 
     // Text layout work area; the glyph list is numbered from 0 and emptied before each text.
     int32_t m_nTextColour = 0;

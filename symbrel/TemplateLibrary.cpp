@@ -35,7 +35,7 @@ int TemplateLibrary::LoadTemplateLibrary(const QString& path)
         return 0;
     m_bWeldingTemplate = false;
     m_nTemplateCount = 0;
-    CSymbolTemplate* current = nullptr;  // lines before the first "begin" belong to no template
+    m_pCurrent = nullptr;  // lines before the first "begin" belong to no template
     for (int i = 1; i <= m_nLineCount; ++i) {
         QByteArray bytes = GetLibraryLine(i);
         if (bytes.endsWith('\r') || bytes.endsWith('\n'))
@@ -44,20 +44,20 @@ int TemplateLibrary::LoadTemplateLibrary(const QString& path)
             continue;
         QString line = sys::fromGbk(bytes);
         if (line == QLatin1String("begin")) {
-            current = &GetTemplateAt(++m_nTemplateCount);
-            current->m_statementLines.count = 0;
+            m_pCurrent = &GetTemplateAt(++m_nTemplateCount);
+            m_pCurrent->m_statementLines.count = 0;
         } else if (line == QLatin1String("end")) {
-            if (!current)
+            if (!m_pCurrent)
                 continue;
-            current->m_bLoaded = 1;
-            current->ParseTemplateHeader();
-            current->RunTemplate();
-            if (current->m_nId == 801)
+            m_pCurrent->m_bLoaded = 1;
+            m_pCurrent->ParseTemplateHeader();
+            m_pCurrent->RunTemplate();
+            if (m_pCurrent->m_nId == 801)
                 m_bWeldingTemplate = true;
-        } else if (current) {
+        } else if (m_pCurrent) {
             if (line.contains(u','))
                 line += u',';  // every field of a statement ends with a comma
-            current->m_statementLines.at(++current->m_statementLines.count) = line;
+            m_pCurrent->m_statementLines.at(++m_pCurrent->m_statementLines.count) = line;
         }
     }
     return m_nTemplateCount > 0 ? 1 : 0;
@@ -77,6 +77,7 @@ int TemplateLibrary::load(const QString& path)
 
 void TemplateLibrary::release()
 {
+    m_pCurrent = nullptr;
     m_templates.release();
     m_lines.release();
     m_nTemplateCount = 0;

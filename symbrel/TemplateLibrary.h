@@ -30,6 +30,9 @@ public:
     int templateCount() const { return m_nTemplateCount; }
     int lineCount() const { return m_nLineCount; }
     bool weldingTemplatePresent() const { return m_bWeldingTemplate; }
+    // The template being loaded, then the one the latest symbol calculation selected.
+    CSymbolTemplate* currentTemplate() const { return m_pCurrent; }
+    void setCurrentTemplate(CSymbolTemplate* t) { m_pCurrent = t; }
 
 private:
     SlotList<CSymbolTemplate, 30000, 10> m_templates;
@@ -37,6 +40,7 @@ private:
     int m_nTemplateCount = 0;
     int m_nLineCount = 0;
     bool m_bWeldingTemplate = false;
+    CSymbolTemplate* m_pCurrent = nullptr;
 };
 
 // The library every symbol of the process draws from.

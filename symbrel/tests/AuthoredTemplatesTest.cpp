@@ -22,12 +22,7 @@ symbrel::TemplateLibrary& authored()
 
 CSymbolTemplate& byId(int id)
 {
-    symbrel::TemplateLibrary& lib = authored();
-    for (int i = 1; i <= lib.templateCount(); ++i)
-        if (lib.GetTemplateAt(i).m_nId == id)
-            return lib.GetTemplateAt(i);
-    ADD_FAILURE() << "no template " << id;
-    return lib.GetTemplateAt(0);
+    return fixture::templateById(authored(), id);
 }
 
 void bind(CSymbolTemplate& t, const QStringList& params)

@@ -2,6 +2,7 @@
 #include "symbrel/SymbolObject.h"
 #include "symbrel/SymbolTemplate.h"
 #include "symbrel/TemplateLibrary.h"
+#include "TemplateFixture.h"
 
 #include "platform/canvas/DeviceContext.h"
 #include "platform/canvas/RecordingDevice.h"
@@ -22,12 +23,7 @@ SET_TEMPLATE_INFO info(int id, const QStringList& params)
 
 CSymbolTemplate& shared(int id)
 {
-    symbrel::TemplateLibrary& lib = symbrel::templateLibrary();
-    for (int i = 1; i <= lib.templateCount(); ++i)
-        if (lib.GetTemplateAt(i).m_nId == id)
-            return lib.GetTemplateAt(i);
-    ADD_FAILURE() << "no template " << id;
-    return lib.GetTemplateAt(0);
+    return fixture::templateById(symbrel::templateLibrary(), id);
 }
 
 QList<SYMBOL_LINE> lineRecords(const COvSymbolObject& o)

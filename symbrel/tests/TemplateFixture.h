@@ -40,6 +40,16 @@ inline QString block(int id, const QString& typeName, const QString& className, 
            + '\n' + statements.join('\n') + "\nend\n";
 }
 
+// The first template of the library with that id.
+inline CSymbolTemplate& templateById(symbrel::TemplateLibrary& lib, int id)
+{
+    for (int i = 1; i <= lib.templateCount(); ++i)
+        if (lib.GetTemplateAt(i).m_nId == id)
+            return lib.GetTemplateAt(i);
+    ADD_FAILURE() << "no template " << id;
+    return lib.GetTemplateAt(0);
+}
+
 // A loaded template run once: the first template of a library made of one block.
 struct OneTemplate {
     OneTemplate(int id, const QString& typeName, const QString& className, const QString& params,

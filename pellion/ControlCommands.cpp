@@ -145,8 +145,8 @@ void CPellionCtrl::OnCommand(int id)
     }
     if (id >= ID_MARKUP_FIRST && id <= ID_MARKUP_LAST && id != ID_REPLY_STATE && id != ID_CANCEL_MENU &&
         id != ID_MARKUP_STATE) {
-        if (m_pTool)
-            m_pTool->OnCommand(id);
+        if (m_docs.m_pTool)
+            m_docs.m_pTool->OnCommand(id);
         return;
     }
     switch (id) {
@@ -174,7 +174,7 @@ void CPellionCtrl::OnCommand(int id)
     case ID_RASTER_ONE_TO_ONE: OneToOneRaster(); break;
     case ID_HIDE_FRAME:
         if (m_docs.m_nDocKind == osd::KindDrawing) {
-            m_bShowFrame = !m_bShowFrame;
+            m_docs.m_bShowFrame = !m_docs.m_bShowFrame;
             ModifiedAndRepaint();
         }
         break;
@@ -207,7 +207,7 @@ CmdState CPellionCtrl::UpdateCommand(int id)
         return {true, current};
     }
     switch (id) {
-    case ID_HIDE_FRAME: return {kind == osd::KindDrawing, !m_bShowFrame};
+    case ID_HIDE_FRAME: return {kind == osd::KindDrawing, !m_docs.m_bShowFrame};
     case ID_DEFAULT_FIRST_PAGE: return {kind == osd::KindProcess || type == "GXK", false};
     case ID_GOTO_PAGE: {
         const osd::PageGroup* g = mode >= 0 && mode <= 2 ? m_nav.CurrentGroup() : nullptr;
@@ -234,7 +234,7 @@ CmdState CPellionCtrl::UpdateCommand(int id)
     if (id >= ID_PICK_FIRST && id <= ID_PICK_LAST)
         return {m_nPickToggle == 0, false};
     if (id >= ID_MARKUP_FIRST && id <= ID_MARKUP_LAST && id != ID_REPLY_STATE && id != ID_CANCEL_MENU)
-        return m_pTool ? m_pTool->UpdateCommand(id) : CmdState{false, false};
+        return m_docs.m_pTool ? m_docs.m_pTool->UpdateCommand(id) : CmdState{false, false};
     return {};
 }
 
@@ -250,7 +250,7 @@ int CPellionCtrl::ChooseContextMenu()
         m_docs.m_strLastError += QStringLiteral("没有从LoadOSDFile接口加载OSD文件。\r\n");
         return kind == osd::KindProcess ? 1017 : kind == osd::KindDrawing ? 1019 : list ? 1021 : 1015;
     }
-    if (m_nRectMode == 1 || !m_pTool || !m_pTool->HasSelectedOpinion())
+    if (m_nRectMode == 1 || !m_docs.m_pTool || !m_docs.m_pTool->HasSelectedOpinion())
         return kind == osd::KindProcess ? 1005 : kind == osd::KindDrawing ? 207 : list ? 1004 : 1007;
     return 216;
 }
@@ -296,7 +296,7 @@ QMenu* CPellionCtrl::BuildContextMenu(int menuId)
         }
     }
     // The quick-reply submenu is greyed when the opinion's markup file takes no replies.
-    if (menuId == 216 && m_pTool && !m_pTool->SelectedOpinionAllowsReply())
+    if (menuId == 216 && m_docs.m_pTool && !m_docs.m_pTool->SelectedOpinionAllowsReply())
         menu->actions().at(6)->setEnabled(false);
     return menu;
 }

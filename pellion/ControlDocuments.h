@@ -7,6 +7,8 @@
 
 namespace pellion {
 
+class CPostilToolSite;
+
 class PELLION_EXPORT CControlDocuments {
 public:
     // Reads the background-colour choice from the module's profile.
@@ -40,6 +42,11 @@ public:
     short m_nDisplayMode = -1;
     float m_fZoom = 1.0f;
     bool m_bFitOnNextPaint = true;
+    // Drawing switches of the control: stop the page being drawn, show the drawing frame, show opinions.
+    bool m_bStopDrawing = false;
+    bool m_bShowFrame = true;
+    bool m_bShowMarkup = true;
+    CPostilToolSite* m_pTool = nullptr;  // the markup tool, which draws the opinions over a page
     short m_nBkColorType = 0;  // 0 system default, 1 user colour
     osd::COLORREF m_crUserColor = 0;
 

@@ -6,13 +6,20 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QMouseEvent;
+class QPainter;
+
+namespace canvas {
+class DeviceContext;
+}
 class QWidget;
 
 namespace pellion {
 
 class CPellionCtrl;
+struct CPageTransform;
 
 // State of one command for its menu item or button.
 struct CmdState {
@@ -30,6 +37,8 @@ public:
     virtual void Repaint() = 0;
     virtual void SetRedrawFlag() = 0;
     virtual void ClearButtonDown() = 0;
+    // Draws over the picture the view last showed, without drawing the document again.
+    virtual void DrawOverPicture(const std::function<void(QPainter&)>& draw) = 0;
 };
 
 // The inner frame: toolbars, the docking structure tree and the view.
@@ -76,6 +85,8 @@ public:
 class PELLION_EXPORT CPostilToolSite {
 public:
     virtual ~CPostilToolSite() = default;
+    // Draws the opinions of the current page over it.
+    virtual void DrawOpinions(canvas::DeviceContext& dc, const CPageTransform& t) = 0;
     virtual void Reset(CPellionCtrl& control) = 0;
     virtual bool HasSelectedOpinion() const = 0;
     virtual bool SelectedOpinionAllowsReply() const = 0;

@@ -1,6 +1,8 @@
 #include "pellion/EmbeddedFrame.h"
 
 #include "pellion/PellionCtrl.h"
+#include "pellion/PellionModule.h"
+#include "platform/canvas/DeviceContext.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -40,10 +42,48 @@ void CPellionView::resizeEvent(QResizeEvent*)
     m_vertical->setGeometry(width() - w, 0, w, height() - h);
 }
 
+void CPellionView::Repaint()
+{
+    m_bStale = true;
+    update();
+}
+
 void CPellionView::paintEvent(QPaintEvent*)
 {
-    const osd::COLORREF c = m_control.Documents().EffectiveBackground();
-    QPainter(this).fillRect(rect(), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    if (m_bStale || m_picture.size() != size())
+        RenderPicture();
+    QPainter(this).drawImage(0, 0, m_picture);
+}
+
+void CPellionView::RenderPicture()
+{
+    m_bStale = false;
+    CControlDocuments& docs = m_control.Documents();
+    const osd::COLORREF background = docs.EffectiveBackground();
+    QImage picture(size(), QImage::Format_RGB32);
+    picture.fill(canvas::toQColor(background));
+    if (m_control.IsWindowCreated() && docs.m_bFileOpened && docs.m_cActiveDoc == 'n') {
+        docs.m_baseDoc.m_crBackground = CPellionApp::m_crCurrentBackground = background;
+        if (docs.m_bFitOnNextPaint) {
+            docs.m_bFitOnNextPaint = false;
+            m_control.SetZoomFull();
+        }
+        QPainter painter(&picture);
+        canvas::DeviceContext dc(painter);
+        docs.m_baseDoc.OnDraw(dc);
+    }
+    m_picture = picture;
+}
+
+void CPellionView::DrawOverPicture(const std::function<void(QPainter&)>& draw)
+{
+    if (m_picture.isNull())
+        return;
+    {
+        QPainter painter(&m_picture);
+        draw(painter);
+    }
+    update();
 }
 
 QWidget* CEmbeddedFrame::CreateFrameWindow(CPellionCtrl& control)

@@ -1,8 +1,9 @@
 #pragma once
-// The control's inner frame and its view in their first form: the view with its two scroll bars over the
-// document's background. Toolbars and the structure tree are not there yet.
+// The control's inner frame and its view in their first form: the view draws the base document's page
+// off-screen and shows it, with its two scroll bars. Toolbars and the structure tree are not there yet.
 #include "pellion/ControlSites.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -16,9 +17,11 @@ public:
     void SetScrollBarsVisible(bool visible) override;
     int ScrollPosition(Qt::Orientation axis) const override;
     void SetScrollPosition(Qt::Orientation axis, int position) override;
-    void Repaint() override { update(); }
-    void SetRedrawFlag() override { update(); }
+    void Repaint() override;
+    void SetRedrawFlag() override { Repaint(); }
     void ClearButtonDown() override {}
+    void DrawOverPicture(const std::function<void(QPainter&)>& draw) override;
+    const QImage& Picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +33,10 @@ private:
     CPellionCtrl& m_control;
     QScrollBar* m_horizontal;
     QScrollBar* m_vertical;
+    void RenderPicture();
+
+    QImage m_picture;  // what the view showed last
+    bool m_bStale = true;
 };
 
 class CEmbeddedFrame : public CControlFrame {

@@ -13,6 +13,7 @@ public:
     // Loads a library from the control's folder on first use; null when it is not there.
     static void* Load(Library library, const QString& fileName);
     static bool IsLoaded(Library library) { return m_handles[library] != nullptr; }
+    static void* Handle(Library library) { return m_handles[library]; }
     static void Release(Library library);
 
     // The release order of a control window's destruction; `countedDrawing` gives back the window's open

@@ -112,20 +112,6 @@ bool COvBaseDoc::OpenDwgDocument(const QString& path)
     return true;
 }
 
-bool COvBaseDoc::HighlightDimension(int dimension, osd::COLORREF colour, bool remember)
-{
-    const int saved = m_nHighlightDim;
-    m_nHighlightDim = dimension;
-    const int view = HighlightedDimensionView();
-    m_nHighlightDim = saved;
-    if (!PageHasView(view, m_nCurrentPage))
-        return false;
-    m_nHighlightDim = remember ? dimension : -1;
-    if (remember)
-        m_nHighlightColor = int(colour);
-    return true;
-}
-
 int COvBaseDoc::ChooseStartPage()
 {
     return COsdDocument::ChooseStartPage(CPellionProfile::GetInt("默认显示", "工艺卡", 1));

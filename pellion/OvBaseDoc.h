@@ -1,14 +1,28 @@
 #pragma once
 // The control's document of every kind but raster images: the OSD data model plus the opening by type,
 // the temporary OSD file and its companion folder, and the objects' level ranges.
+#include "pellion/PageTransform.h"
 #include "pellion/PellionExport.h"
 #include "platform/osd/OsdDocument.h"
 
 #include <QString>
 
+namespace canvas {
+class DeviceContext;
+}
+
 namespace pellion {
 
 class CControlDocuments;
+
+// Objects and embedded items of one drawing level of a page, drawn below (levels below 0) and above
+// (levels from 1) the page's entities.
+class PELLION_EXPORT CLevelLayer {
+public:
+    virtual ~CLevelLayer() = default;
+    virtual void DrawObjects(canvas::DeviceContext& dc, int page, const CPageTransform& t, int level) = 0;
+    virtual void DrawItems(canvas::DeviceContext& dc, int page, const CPageTransform& t, int level) = 0;
+};
 
 class PELLION_EXPORT COvBaseDoc : public osd::COsdDocument {
 public:
@@ -23,9 +37,18 @@ public:
     // Starts a process document on the group that the host's profile names ("默认显示", "工艺卡").
     int ChooseStartPage();
 
-    // Remembers (or forgets) a dimension's highlight when the dimension lies on the current page; false when
-    // it does not.
-    bool HighlightDimension(int dimension, osd::COLORREF colour, bool remember);
+    // Draws the current page: the transform from the origin and scale, then the page's entities.
+    void OnDraw(canvas::DeviceContext& dc);
+    void DrawPage(int page, canvas::DeviceContext& dc, const CPageTransform& t, int penMode);
+    // Remembers (or forgets) a dimension's highlight and draws its members when the dimension lies on the
+    // current page (without dc only the state changes); false when it does not lie there.
+    bool HighlightDimension(canvas::DeviceContext* dc, int dimension, osd::COLORREF colour, bool remember);
+    // The rectangle and its two diagonals; nothing when a side is under 0.1.
+    void DrawFrameRect(canvas::DeviceContext& dc, float x1, float y1, float x2, float y2, osd::COLORREF colour);
+
+    CPageTransform m_transform;
+    float m_fPageExtent[4] = {0, 0, 0, 0};  // current page at the last draw: min x, min y, max x, max y
+    CLevelLayer* m_pLevels = nullptr;
     // The click rectangle the host set, in page units (begin and end corners).
     float m_fRectBegin[2] = {0, 0};
     float m_fRectEnd[2] = {0, 0};
@@ -38,6 +61,10 @@ public:
     CControlDocuments* m_pCtrl = nullptr;
 
 private:
+    bool DrawStopped(const char* trace) const;
+    int DimensionView(int dimension);
+    int PenModeOf(int dimension, int penMode);
+    void DrawLevels(canvas::DeviceContext& dc, int page, const CPageTransform& t, int from, int to);
     bool OpenOsd(const QString& path);
     bool OpenConverted(const QString& path, const QString& ext);
     void SetLastError(const QString& text);

@@ -7,6 +7,7 @@
 #include "pellion/Profile.h"
 #include "pellion/PropExchange.h"
 #include "pellion/Trace.h"
+#include "platform/canvas/DeviceContext.h"
 
 #include <QColor>
 #include <QContextMenuEvent>
@@ -225,8 +226,8 @@ void CPellionCtrl::SetShowScale(float scale)
 
 int CPellionCtrl::OpenDocument(const QString& path, int forMarkup)
 {
-    if (m_pTool)
-        m_pTool->Reset(*this);
+    if (m_docs.m_pTool)
+        m_docs.m_pTool->Reset(*this);
     Trace("m_pView=%p\n", static_cast<void*>(m_pView));
     if (m_pView) {
         m_pView->SetScrollBarsVisible(true);
@@ -529,7 +530,15 @@ void CPellionCtrl::ShowDimension(long index, quint32 oleColor, short, bool setCo
     }
     if (m_nav.RasterActive() || m_docs.m_nDocKind != osd::KindDrawing || index > m_docs.m_baseDoc.m_nDimensionCount)
         return;
-    m_docs.m_baseDoc.HighlightDimension(int(index), TranslateOleColor(oleColor), setColor);
+    const osd::COLORREF colour = TranslateOleColor(oleColor);
+    COvBaseDoc& doc = m_docs.m_baseDoc;
+    if (!doc.HighlightDimension(nullptr, int(index), colour, setColor) || !m_pView)
+        return;
+    // At once over the picture the view shows, without drawing the document again.
+    m_pView->DrawOverPicture([&](QPainter& painter) {
+        canvas::DeviceContext dc(painter);
+        doc.HighlightDimension(&dc, int(index), colour, setColor);
+    });
 }
 
 void CPellionCtrl::RecordClickPoint(QPointF pagePoint)

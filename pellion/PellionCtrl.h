@@ -26,7 +26,7 @@ public:
 
     // Collaborators that later parts of the control supply; null leaves the feature out.
     void SetRasterDocument(CRasterDocument* raster);
-    void SetPostilTool(CPostilToolSite* tool) { m_pTool = tool; }
+    void SetPostilTool(CPostilToolSite* tool) { m_docs.m_pTool = tool; }
     void SetDialogs(CControlDialogs* dialogs) { m_pDialogs = dialogs; }
 
     // Creates the inner frame (also done by the first show); false when the frame cannot be made.
@@ -129,7 +129,7 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool on = true) { m_bModified = on; }
     int RectMode() const { return m_nRectMode; }
-    bool ShowFrame() const { return m_bShowFrame; }
+    bool ShowFrame() const { return m_docs.m_bShowFrame; }
 
     // Scroll codes of the control's own bars.
     enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5,
@@ -199,7 +199,6 @@ private:
     QWidget* m_pFrameWindow = nullptr;
     CControlView* m_pView = nullptr;
     CRasterDocument* m_pRaster = nullptr;
-    CPostilToolSite* m_pTool = nullptr;
     CControlDialogs* m_pDialogs = nullptr;
     CScrollMapping m_mapping;
     QRectF m_rcClient;  // client area shrunk by 4 on each side; null until the first size
@@ -217,7 +216,6 @@ private:
     bool m_bClickGetRectFlag = false;
     bool m_bToolbarVisible = false;
     bool m_bTreeVisible = false;
-    bool m_bShowFrame = true;
     bool m_bRectSet = false;
     bool m_bClickPointValid = false;
     bool m_bRectAllowed = false;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,12 +22,20 @@ public:
     void Repaint() override { ++repaints; }
     void SetRedrawFlag() override { redraw = true; }
     void ClearButtonDown() override { ++buttonDownCleared; }
+    void DrawOverPicture(const std::function<void(QPainter&)>& draw) override
+    {
+        QPainter painter(&picture);
+        draw(painter);
+        ++overlays;
+    }
 
     bool scrollBarsVisible = false;
     int position[2] = {0, 0};
     int repaints = 0;
     bool redraw = false;
     int buttonDownCleared = 0;
+    int overlays = 0;
+    QImage picture{400, 300, QImage::Format_RGB32};
 };
 
 class RecordingFrame : public pellion::CControlFrame {

@@ -1,11 +1,10 @@
 #include "symbrel/WeldGlyphs.h"
 
+#include "symbrel/CStreamCursor.h"
 #include "symbrel/TemplateLibrary.h"
 
 #include <QFile>
 #include <QStringList>
-#include <algorithm>
-#include <climits>
 
 namespace symbrel {
 
@@ -13,70 +12,6 @@ namespace {
 
 constexpr int64_t kRecordsAfterOffset = 153;
 constexpr int64_t kMissingMargin = 129;
-
-// Reads numbers the way the C stream functions read "%d" and "%x": leading white space skipped, at
-// least one digit, values saturated at the int range.
-class Cursor {
-public:
-    Cursor(const QByteArray& bytes, int64_t pos) : m_bytes(bytes), m_pos(qsizetype(pos)) {}
-
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
-    char next() { return m_bytes[m_pos++]; }
-    void skipSpace()
-    {
-        while (!atEnd() && isSpace(m_bytes[m_pos]))
-            ++m_pos;
-    }
-    bool literal(char c)
-    {
-        if (atEnd() || m_bytes[m_pos] != c)
-            return false;
-        ++m_pos;
-        return true;
-    }
-    bool number(int64_t& value, int base)
-    {
-        skipSpace();
-        const bool negative = base == 10 && literal('-');
-        if (!negative && base == 10)
-            literal('+');
-        if (base == 16 && m_pos + 1 < m_bytes.size() && m_bytes[m_pos] == '0' && (m_bytes[m_pos + 1] | 0x20) == 'x')
-            m_pos += 2;
-        int64_t v = 0;
-        int digits = 0;
-        for (int d; !atEnd() && (d = digit(m_bytes[m_pos], base)) >= 0; ++m_pos, ++digits)
-            v = std::min<int64_t>(v * base + d, int64_t(UINT_MAX));
-        value = negative ? -v : v;
-        return digits > 0;
-    }
-    bool integer(int32_t& value)
-    {
-        int64_t v = 0;
-        if (!number(v, 10))
-            return false;
-        value = int32_t(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-        return true;
-    }
-    // ",n,n,..." of a record; false at the first part that does not read.
-    bool fields(int32_t* values, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            if (!literal(',') || !integer(values[i]))
-                return false;
-        return true;
-    }
-
-private:
-    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    static int digit(char c, int base)
-    {
-        const int d = c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : 99;
-        return d < base ? d : -1;
-    }
-
-    const QByteArray& m_bytes;
-    qsizetype m_pos;
-};
 
 int fieldCount(char kind)
 {
@@ -95,7 +30,7 @@ bool WeldGlyphLibrary::open(const QString& path)
         return false;
     m_bytes = file.readAll();
     m_offsets.fill(-1);
-    Cursor c(m_bytes, 0);
+    CStreamCursor c(m_bytes, 0);
     for (int k = 1; k <= WeldGlyphCount; ++k) {
         int64_t v = 0;
         if (!c.number(v, 16) || !c.literal(','))
@@ -115,7 +50,7 @@ std::optional<QList<WeldStroke>> WeldGlyphLibrary::strokesAt(int64_t offset) con
     if (offset < 0 || offset + kMissingMargin >= m_bytes.size())
         return std::nullopt;
     QList<WeldStroke> strokes;
-    Cursor c(m_bytes, offset + kRecordsAfterOffset);
+    CStreamCursor c(m_bytes, offset + kRecordsAfterOffset);
     int32_t number = 0, count = 0;
     if (!c.integer(number) || !c.literal(',') || !c.integer(count))
         return strokes;
@@ -171,10 +106,10 @@ bool sourceError(QString* error, int line, const QString& message)
     return false;
 }
 
-bool parseGlyphSource(const QByteArray& source, std::array<GlyphSource, WeldGlyphCount + 1>& glyphs, QString* error)
+bool parseGlyphSource(QByteArrayView source, std::array<GlyphSource, WeldGlyphCount + 1>& glyphs, QString* error)
 {
     GlyphSource* current = nullptr;
-    const QList<QByteArray> lines = source.split('\n');
+    const QList<QByteArray> lines = source.toByteArray().split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const int lineNo = int(i + 1);
@@ -192,7 +127,7 @@ bool parseGlyphSource(const QByteArray& source, std::array<GlyphSource, WeldGlyp
             continue;
         }
         int32_t values[7];
-        Cursor c(line, 1);
+        CStreamCursor c(line, 1);
         const int n = fieldCount(line[0]);
         if (!current || n == 0 || !c.fields(values, n) || !c.atEnd())
             return sourceError(error, lineNo, QStringLiteral("not a record of a glyph: ") + QString::fromUtf8(line));
@@ -206,7 +141,7 @@ bool parseGlyphSource(const QByteArray& source, std::array<GlyphSource, WeldGlyp
 
 }  // namespace
 
-std::optional<QByteArray> packWeldGlyphs(const QByteArray& source, QString* error)
+std::optional<QByteArray> packWeldGlyphs(QByteArrayView source, QString* error)
 {
     std::array<GlyphSource, WeldGlyphCount + 1> glyphs;
     if (!parseGlyphSource(source, glyphs, error))

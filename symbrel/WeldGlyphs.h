@@ -44,7 +44,7 @@ SYMBREL_EXPORT QString weldGlyphLibraryPath();
 
 // Builds the library file from its readable source: "glyph N name" lines, each followed by its records
 // in the file's record form; '#' starts a comment line. Every glyph 1..40 appears once.
-SYMBREL_EXPORT std::optional<QByteArray> packWeldGlyphs(const QByteArray& source, QString* error);
+SYMBREL_EXPORT std::optional<QByteArray> packWeldGlyphs(QByteArrayView source, QString* error);
 
 // Test seams: another library file (empty: the module's), and an observer of every glyph read.
 struct WeldGlyphCall {

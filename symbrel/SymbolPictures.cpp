@@ -1,0 +1,135 @@
+#include "symbrel/SymbolPictures.h"
+
+#include "symbrel/SymbolObject.h"
+
+#include "platform/canvas/DeviceContext.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace symbrel {
+
+namespace {
+
+struct PictureSymbol {
+    int id = 0;
+    QStringList params;
+};
+
+constexpr int kButtonSize = 36;
+const QSize kExplanationSize(160, 96);
+
+// The numbered pictures: the symbols they explain.
+PictureSymbol numberedSymbol(int number)
+{
+    static const QHash<int, PictureSymbol> symbols{
+        {130, {102, {"Ra 3.2"}}}, {430, {101, {}}}, {431, {103, {}}}, {432, {105, {}}},
+        {433, {201, {"A"}}},      {434, {202, {"A"}}}, {435, {203, {"A"}}}, {436, {204, {"A"}}},
+        {437, {201, {"A"}}},      {438, {401, {"12"}}}, {448, {701, {"A", "B"}}},
+        {449, {306, {"3", "+0.02", "-0.01"}}}, {453, {1001, {"12"}}},
+    };
+    return symbols.value(number);
+}
+
+// A family's symbol k: its template and the parameters that show it.
+PictureSymbol familySymbol(const QString& family, int k)
+{
+    if (family == u"TOL" && k >= 1 && k <= 18)
+        return {601, {QString::number(k)}};
+    if (family == u"XING" && k >= 1 && k <= 15)
+        return {500 + k, {}};
+    if (family == u"Weld" && k >= 1 && k <= 26)
+        return {1100 + k, {}};
+    if (family == u"MC" && k >= 1 && k <= 9)
+        return {1200 + k, {}};
+    if (family == u"OTHER" && k >= 1 && k <= 12) {
+        static const QHash<int, QString> texts{{1, "A"}, {7, "M"}, {8, "S"}, {9, "E"}, {10, "重要"}, {11, "ABC"},
+                                                {12, "喆"}};
+        return {900 + k, texts.contains(k) ? QStringList{texts.value(k)} : QStringList{}};
+    }
+    return {};
+}
+
+// The symbol drawn as large as fits the area, centred; grey instead of its colours when greyed.
+void drawSymbol(QPainter& painter, const PictureSymbol& symbol, const QRectF& area, bool greyed)
+{
+    SET_TEMPLATE_INFO info;
+    info.id = symbol.id;
+    info.count = int(symbol.params.size());
+    for (qsizetype i = 0; i < symbol.params.size(); ++i)
+        info.params[size_t(i + 1)] = symbol.params[i];
+    COvSymbolObject object;
+    if (!object.SetTemplateParam1(info) || object.GetHeight() <= 0)
+        return;
+    object.SetBKColor(0x0FFFFFFF);
+    const float aspect = object.GetWidth() / object.GetHeight();
+    const float height = float(std::min(area.height(), area.width() / std::max(aspect, 0.01f)));
+    const float width = height * aspect;
+    const float x = float(area.left() + (area.width() - width) / 2), y = float(area.top() + (area.height() - height) / 2);
+    canvas::DeviceContext dc(painter);
+    if (greyed)
+        object.DrawFloatEx(&dc, x, y, height, 0x808080, 0);
+    else
+        object.DrawFloat(&dc, x, y, height, 0);
+}
+
+// A push button's face: raised, sunken or raised with the focus rectangle.
+void drawFace(QPainter& painter, const QRect& r, bool sunken, bool focus)
+{
+    painter.fillRect(r, QColor(0xF0, 0xF0, 0xF0));
+    const QColor light(Qt::white), dark(0x80, 0x80, 0x80);
+    painter.setPen(sunken ? dark : light);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(sunken ? light : dark);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    if (focus) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+}
+
+QPixmap render(const PictureSymbol& symbol, QSize size, const QString& state)
+{
+    const QString s = state.toLower();
+    const bool button = !s.isEmpty(), sunken = s == u"down", focus = s == u"focus", greyed = s == u"x";
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QRectF area = QRectF(image.rect()).adjusted(4, 4, -4, -4);
+        if (button) {
+            drawFace(painter, image.rect().adjusted(0, 0, -1, -1), sunken, focus);
+            area = area.adjusted(2, 2, -2, -2).translated(sunken ? 1 : 0, sunken ? 1 : 0);
+        }
+        drawSymbol(painter, symbol, area, greyed);
+    }
+    return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QPixmap symbolPicture(const QString& name)
+{
+    bool numeric = false;
+    const int number = name.toInt(&numeric);
+    if (numeric) {
+        const PictureSymbol symbol = numberedSymbol(number);
+        return symbol.id ? render(symbol, kExplanationSize, {}) : QPixmap();
+    }
+    static const QRegularExpression pattern(QStringLiteral("^(TOL|XING|Weld|MC|OTHER)(\\d+)(Up|Down|Focus|X)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return {};
+    const QString family = m.captured(1).compare(u"Weld", Qt::CaseInsensitive) == 0 ? QStringLiteral("Weld")
+                                                                                   : m.captured(1).toUpper();
+    const PictureSymbol symbol = familySymbol(family, m.captured(2).toInt());
+    return symbol.id ? render(symbol, QSize(kButtonSize, kButtonSize), m.captured(3)) : QPixmap();
+}
+
+}  // namespace symbrel

@@ -1,0 +1,321 @@
+// The tolerance tables, the dialog helpers and pictures, and the geometric tolerance dialog with its
+// common-character dialog, offscreen, with message boxes scripted through the prompt service.
+#include "symbrel/BitmapButton.h"
+#include "symbrel/CommonCharDlg.h"
+#include "symbrel/DialogSupport.h"
+#include "symbrel/HostProfile.h"
+#include "symbrel/TemplateLibrary.h"
+#include "symbrel/ToleranceDialog.h"
+#include "symbrel/ToleranceTable.h"
+
+#include "platform/canvas/DeviceContext.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Prompt.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMap>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A table of n ranges (bounds 0, 10, 20, ...) whose cell of grade g in row r reads g + 100 r, except the
+// cells given.
+QByteArray table(int n, const QMap<std::pair<int, int>, QByteArray>& cells = {})
+{
+    QByteArray bytes = QByteArray::number(n) + ',';
+    for (int i = 0; i <= n; ++i)
+        bytes += QByteArray::number(10 * i) + ',';
+    for (int r = 0; r < n; ++r)
+        for (int g = 1; g <= 12; ++g)
+            bytes += cells.value({g, r}, QByteArray::number(g + 100 * r)).rightJustified(7, ' ');
+    return bytes;
+}
+
+// The host's profile as a map: what a dialog reads and writes.
+struct MapProfile : symbrel::HostProfile {
+    QMap<QString, QString> values;
+    QString getString(const QString& section, const QString& key, const QString& def) override
+    {
+        return values.value(section + '/' + key, def);
+    }
+    bool writeString(const QString& section, const QString& key, const QString& value) override
+    {
+        values[section + '/' + key] = value;
+        return true;
+    }
+};
+
+const QString kOfn = QStringLiteral("特殊工艺符号_Directory/OFN");
+
+}  // namespace
+
+TEST(ToleranceTable, CellsRangesAndTheirLimits)
+{
+    const auto t = symbrel::ToleranceTable::parse(
+        table(12, {{{1, 0}, "8.0"}, {{2, 0}, "1000.0"}, {{3, 0}, "10000.0"}, {{7, 4}, "12.0"}}));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->rangeCount(), 12);
+    struct Case {
+        int grade, range;
+        bool coaxial;
+        QString text;
+    } cases[] = {
+        {1, 0, false, "0.008"}, {2, 0, false, "1"},      {3, 0, false, "10"},   {7, 4, true, "@0.012"},
+        {5, 20, false, "1.105"}, {0, 1, false, "0.101"}, {13, 1, false, "0.112"}, {4, -3, false, "0.004"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(symbrel::formatTolerance(t->value(c.grade, c.range), c.coaxial), c.text) << c.grade << "/" << c.range;
+    EXPECT_EQ(t->clampRange(20), 11);
+    EXPECT_EQ(t->rangeText(20), "110--120");
+    EXPECT_EQ(t->rangeText(4), "40--50");
+
+    EXPECT_TRUE(symbrel::ToleranceTable::parse(table(16)).has_value());
+    EXPECT_FALSE(symbrel::ToleranceTable::parse(table(17)).has_value());  // more than the bounds array holds
+    EXPECT_FALSE(symbrel::ToleranceTable::parse(table(3).chopped(1)).has_value());
+    EXPECT_FALSE(symbrel::ToleranceTable::parse("0,0,").has_value());
+    EXPECT_FALSE(symbrel::ToleranceTable::parse("x").has_value());
+    EXPECT_EQ(symbrel::toleranceTableFile(u'J'), "ov012.lib");
+    EXPECT_TRUE(symbrel::toleranceTableFile(u'E').isEmpty());
+}
+
+TEST(DialogSupport, PreviewArcFromZeroToAWholeTurnIsACircle)
+{
+    // Probes at 45, 135, 225 and 315 degrees, away from the arcs' end points.
+    struct Case {
+        float start, end;
+        std::array<bool, 4> drawn;
+    } cases[] = {{0, 360, {true, true, true, true}},
+                 {0, 90, {true, false, false, false}},
+                 {90, 270, {false, true, true, false}},
+                 {270, 90, {true, false, false, true}}};
+    for (const Case& c : cases) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            canvas::DeviceContext dc(painter);
+            dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 1, canvas::rgb(255, 0, 0)));
+            symbrel::DrawPreviewArc(&dc, 32, 32, 20, c.start, c.end, canvas::rgb(255, 0, 0));
+        }
+        auto red = [&image](int x, int y) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (QColor(image.pixel(x + dx, y + dy)).red() > 200 && QColor(image.pixel(x + dx, y + dy)).green() < 100)
+                        return true;
+            return false;
+        };
+        for (int q = 0; q < 4; ++q) {
+            const double a = (45 + 90 * q) * M_PI / 180;
+            EXPECT_EQ(red(int(std::lround(32 + 20 * std::cos(a))), int(std::lround(32 - 20 * std::sin(a)))),
+                      c.drawn[size_t(q)])
+                << c.start << ".." << c.end << " at " << 45 + 90 * q;
+        }
+    }
+    symbrel::DrawPreviewArc(nullptr, 0, 0, 1, 0, 360, 0);  // no context: nothing
+}
+
+TEST(DialogSupport, PicturesOfEveryFamilyAndState)
+{
+    ASSERT_EQ(AttachSymbrelModule(), 1);
+    for (const QString& name : {"TOL1Up", "TOL18DOWN", "TOL3FOCUS", "TOL1X", "XING15Up", "Weld26Focus", "MC9DOWN",
+                                "OTHER12Up", "OTHER1X"}) {
+        const QPixmap p = symbrel::LoadBitmapByName(name);
+        EXPECT_EQ(p.size(), QSize(36, 36)) << name.toStdString();
+        // Something is drawn besides the face.
+        const QImage image = p.toImage();
+        int dark = 0;
+        for (int y = 4; y < 32; ++y)
+            for (int x = 4; x < 32; ++x)
+                dark += qGray(image.pixel(x, y)) < 225;  // the face is 240
+        EXPECT_GT(dark, 5) << name.toStdString();
+    }
+    for (const int id : {130, 430, 431, 432, 433, 436, 437, 438, 448, 449, 453})
+        EXPECT_FALSE(symbrel::LoadBitmapById(id).isNull()) << id;
+    for (const QString& name : {"TOL19Up", "TOL0Up", "XING16Up", "Tol3", "nothing"})
+        EXPECT_TRUE(symbrel::LoadBitmapByName(name).isNull()) << name.toStdString();
+    EXPECT_TRUE(symbrel::LoadBitmapById(999).isNull());
+
+    symbrel::CBitmapButton button;
+    EXPECT_TRUE(button.LoadBitmaps("TOL2Up", "TOL2DOWN", "TOL2FOCUS"));
+    EXPECT_FALSE(button.LoadBitmaps("TOL2Up", "TOL2DOWN", "TOL99FOCUS"));
+}
+
+namespace {
+
+class ToleranceDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AttachSymbrelModule(), 1);
+        symbrel::setHostProfile(&profile);
+    }
+    void TearDown() override { symbrel::setHostProfile(nullptr); }
+
+    template <typename T = QLineEdit>
+    static T* control(QWidget& dlg, int id)
+    {
+        T* w = dlg.findChild<T*>(QString::number(id));
+        EXPECT_NE(w, nullptr) << id;
+        return w;
+    }
+    static QString text(QWidget& dlg, int id) { return control(dlg, id)->text(); }
+
+    MapProfile profile;
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope{prompts};
+};
+
+}  // namespace
+
+TEST_F(ToleranceDialogTest, NewSymbolProposesTheTableValueAndFollowsTheSpins)
+{
+    symbrel::ToleranceValues values;
+    symbrel::CToleranceDialog dlg(values);
+    EXPECT_TRUE(dlg.picturesLoaded());
+    EXPECT_EQ(dlg.windowTitle(), "形位公差--直线度");
+    EXPECT_EQ(text(dlg, 1063), "直线度");
+    EXPECT_EQ(text(dlg, 1020), "7");
+    EXPECT_EQ(text(dlg, 1021), "4");
+    EXPECT_EQ(text(dlg, 1022), "0--10");
+    EXPECT_EQ(text(dlg, 1002), "0.012");  // grade 7 of 40..63 mm
+    control<QScrollBar>(dlg, 1031)->setValue(5);
+    EXPECT_EQ(text(dlg, 1022), "63--100");
+    EXPECT_EQ(text(dlg, 1002), "0.015");
+    control<QScrollBar>(dlg, 1030)->setValue(0);  // grade 0 reads grade 1
+    EXPECT_EQ(text(dlg, 1002), "0.0006");
+    EXPECT_TRUE(prompts.asked.empty());
+
+    control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(values.tolerance, "0.0006");
+    EXPECT_EQ(values.characteristic, u'A');
+}
+
+TEST_F(ToleranceDialogTest, CharacteristicsChooseTheirTablesAndBoxes)
+{
+    symbrel::ToleranceValues values;
+    values.characteristic = u'G';
+    values.tolerance = "0.05";
+    values.datums = {"A", "B", "", ""};
+    symbrel::CToleranceDialog dlg(values);
+    EXPECT_EQ(text(dlg, 1002), "0.05");  // an edited symbol keeps its text
+    EXPECT_EQ(text(dlg, 1016), "A");
+
+    control<symbrel::CBitmapButton>(dlg, 1032 + 9)->click();  // 同轴度
+    EXPECT_EQ(text(dlg, 1002), "@0.012");
+    EXPECT_EQ(dlg.windowTitle(), "形位公差--同轴度");
+
+    control<symbrel::CBitmapButton>(dlg, 1032 + 4)->click();  // 线轮廓度
+    EXPECT_EQ(text(dlg, 1002), "@0.012");
+    for (const int id : {1020, 1021, 1022})
+        EXPECT_FALSE(control(dlg, id)->isEnabled()) << id;
+    EXPECT_TRUE(control(dlg, 1016)->isEnabled());
+
+    control<symbrel::CBitmapButton>(dlg, 1032 + 11)->click();  // 位置度: no datums change, no size boxes
+    EXPECT_FALSE(control(dlg, 1020)->isEnabled());
+    control<symbrel::CBitmapButton>(dlg, 1032 + 2)->click();  // 圆度
+    for (const int id : {1002, 1016, 1020, 1021, 1022})
+        EXPECT_TRUE(control(dlg, id)->isEnabled()) << id;
+    control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(values.characteristic, u'C');
+    EXPECT_EQ(values.datums[1], "B");
+}
+
+TEST_F(ToleranceDialogTest, FreeStateNeedsBothValuesAndEmptyToleranceIsRefused)
+{
+    symbrel::ToleranceValues values;
+    values.characteristic = u'E';
+    symbrel::CToleranceDialog dlg(values);
+    EXPECT_TRUE(text(dlg, 1002).isEmpty());  // no table for 线轮廓度
+    control<QPushButton>(dlg, 1)->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "“公差”不能为空，请填写！");
+    EXPECT_EQ(prompts.asked[0].caption, "数据错误！");
+    EXPECT_EQ(prompts.asked[0].style, unsigned(sys::MB_ICONERROR));
+
+    control<QCheckBox>(dlg, 1064)->click();
+    EXPECT_FALSE(control(dlg, 1002)->isEnabled());
+    EXPECT_TRUE(control(dlg, 1024)->isEnabled());
+    EXPECT_TRUE(control(dlg, 1020)->isHidden());
+    EXPECT_FALSE(dlg.findChild<QWidget*>("1052")->isHidden());
+    control<QPushButton>(dlg, 1)->click();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, "“公差值一”不能为空，请填写！");
+    control(dlg, 1024)->setText("0.1");
+    control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(prompts.asked.back().text, "“公差值二”不能为空，请填写！");
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    control(dlg, 1026)->setText("0.2");
+    control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(values.freeState);
+    EXPECT_EQ(values.value2, "0.2");
+}
+
+TEST_F(ToleranceDialogTest, CommonCharactersComeFromTheProfile)
+{
+    {
+        symbrel::ToleranceValues values;
+        symbrel::CToleranceDialog dlg(values);
+        EXPECT_EQ(profile.values.value(kOfn), "Φ°′″±αβγδεζ");  // the default is written
+        EXPECT_EQ(dlg.commonCharButtons().size(), 11);
+    }
+    profile.values[kOfn] = "AB&DEFGHIJKLMNO";
+    symbrel::ToleranceValues values;
+    symbrel::CToleranceDialog dlg(values);
+    const QList<QPushButton*> buttons = dlg.commonCharButtons();
+    ASSERT_EQ(buttons.size(), 13);
+    EXPECT_EQ(buttons[2]->text(), "&&");
+    EXPECT_EQ(buttons[2]->objectName(), "1421");
+    EXPECT_EQ(buttons[1]->geometry().left() - buttons[0]->geometry().left(), 22);
+
+    // A character goes into the box that last had the focus, at its cursor.
+    dlg.show();
+    QLineEdit* datum = control(dlg, 1017);
+    datum->setFocus();
+    QApplication::processEvents();
+    datum->setText("x");
+    buttons[2]->click();
+    EXPECT_EQ(datum->text(), "x&");
+    control<QCheckBox>(dlg, 1064)->click();  // forgets the box
+    buttons[0]->click();
+    EXPECT_EQ(datum->text(), "x&");
+}
+
+TEST_F(ToleranceDialogTest, CommonCharacterDialogRefusesEmptyAndWarnsAboveThirteen)
+{
+    QString chars;
+    symbrel::CCommonCharDlg empty(chars);
+    empty.accept();
+    EXPECT_NE(empty.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "您没有设置常用字符！请重新设置！");
+
+    chars = "ΦΦΦ";
+    symbrel::CCommonCharDlg many(chars);
+    many.findChild<QLineEdit*>("1002")->setText("123456789012345");
+    many.accept();
+    EXPECT_EQ(many.result(), QDialog::Accepted);
+    EXPECT_EQ(chars, "123456789012345");
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(prompts.asked[1].text.startsWith("您设置的常用字符不能超过13个！"));
+}
+
+TEST(HostProfile, IniFileInTheConfigurationFolder)
+{
+    const QString file = testkit::sandboxDir() + "/profile.ini";
+    symbrel::IniHostProfile profile(file);
+    EXPECT_TRUE(profile.writeString("特殊工艺符号_Directory", "OFN", "Φ°"));
+    EXPECT_EQ(sys::ini::getString(file, "特殊工艺符号_Directory", "OFN", {}), "Φ°");
+    EXPECT_EQ(profile.getString("特殊工艺符号_其他符号_KEY", "1", "none"), "none");
+    EXPECT_TRUE(symbrel::IniHostProfile().file().endsWith(".ini"));
+}

@@ -3,7 +3,6 @@
 #include "platform/framework/BlendCompare.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
-#include "platform/system/Paths.h"
 
 #include <QDir>
 
@@ -273,7 +272,19 @@ public:
 };
 HL_IMPLEMENT_CONFIG(BomDefineFile, CSettingConfig)
 
-QString bomDefineFileName(const QString& name) { return sys::path::cleanFileName(name) + kXml; }
+// "%", "/", "\\", "." and control characters as "%XX", so every name gets its own file inside the folder and
+// the file's name up to its first "." decodes to the definition's name.
+QString bomDefineFileName(const QString& name)
+{
+    QString encoded;
+    for (const QChar c : name) {
+        if (c == u'%' || c == u'/' || c == u'\\' || c == u'.' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            encoded += QLatin1Char('%') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            encoded += c;
+    }
+    return encoded + kXml;
+}
 
 }  // namespace
 

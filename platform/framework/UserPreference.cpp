@@ -171,3 +171,48 @@ bool OVGUserPreference::readFromRegistry()
 {
     return PreferenceKey(kPluginKey + QStringLiteral("OVG")).exists();
 }
+
+namespace {
+
+PluginSettingsDialog& DwgSettingDialog()
+{
+    static PluginSettingsDialog dialog;
+    return dialog;
+}
+PluginSettingsDialog& DwgOutputSettingDialog()
+{
+    static PluginSettingsDialog dialog;
+    return dialog;
+}
+PluginSettingsDialog& PdfSettingDialog()
+{
+    static PluginSettingsDialog dialog;
+    return dialog;
+}
+PluginSettingsDialog& OvgSettingDialog()
+{
+    static PluginSettingsDialog dialog;
+    return dialog;
+}
+
+int RunPluginDialog(const PluginSettingsDialog& dialog, const QString& configName)
+{
+    return dialog ? dialog(configName) : 0;
+}
+
+}  // namespace
+
+int DWGUserPreference::ChangeSetting(const QString& configName) { return RunPluginDialog(DwgSettingDialog(), configName); }
+int DWGUserPreference::ChangeDwgOutputSetting(const QString& configName)
+{
+    return RunPluginDialog(DwgOutputSettingDialog(), configName);
+}
+void DWGUserPreference::SetSettingDialog(PluginSettingsDialog dialog) { DwgSettingDialog() = std::move(dialog); }
+void DWGUserPreference::SetOutputSettingDialog(PluginSettingsDialog dialog)
+{
+    DwgOutputSettingDialog() = std::move(dialog);
+}
+int PDFUserPreference::ChangeSetting(const QString& configName) { return RunPluginDialog(PdfSettingDialog(), configName); }
+void PDFUserPreference::SetSettingDialog(PluginSettingsDialog dialog) { PdfSettingDialog() = std::move(dialog); }
+int OVGUserPreference::ChangeSetting() { return RunPluginDialog(OvgSettingDialog(), QString()); }
+void OVGUserPreference::SetSettingDialog(PluginSettingsDialog dialog) { OvgSettingDialog() = std::move(dialog); }

@@ -8,6 +8,12 @@
 // A missing or unreadable value keeps the built-in default.
 #include "platform/framework/Configs.h"
 
+#include <functional>
+
+// A plug-in's own settings dialog, installed at start-up by the plug-ins (the framework links none):
+// (configuration name) -> 1 when the user changed the settings, else 0.
+using PluginSettingsDialog = std::function<int(const QString& configName)>;
+
 class MainUserPreference {
 public:
     static bool readFromRegistry();  // false when the registry holds nothing for the program yet
@@ -42,6 +48,11 @@ public:
     static bool writeToRegistry();
     static void OnBeforeExitApp() {}
     static CDwgOutputConfig* DwgOutputConfig() { return &m_cDwgOutputConfig; }
+    // The plug-in's settings dialogs; 0 with no dialog while none is installed.
+    static int ChangeSetting(const QString& configName);
+    static int ChangeDwgOutputSetting(const QString& configName);
+    static void SetSettingDialog(PluginSettingsDialog dialog);
+    static void SetOutputSettingDialog(PluginSettingsDialog dialog);
     static HlKeptObject<CDwgSettingConfig> m_cDwgSettingConfig;
     static HlKeptObject<CDwgOutputConfig> m_cDwgOutputConfig;
 };
@@ -51,6 +62,8 @@ public:
     static bool readFromRegistry();
     static bool writeToRegistry();
     static void OnBeforeExitApp() {}
+    static int ChangeSetting(const QString& configName);
+    static void SetSettingDialog(PluginSettingsDialog dialog);
     static HlKeptObject<CPdfSettingConfig> m_cPdfSettingConfig;
 };
 
@@ -66,4 +79,6 @@ public:
 class OVGUserPreference {
 public:
     static bool readFromRegistry();  // true when the registry holds the plug-in's key
+    static int ChangeSetting();
+    static void SetSettingDialog(PluginSettingsDialog dialog);
 };

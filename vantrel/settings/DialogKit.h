@@ -1,0 +1,29 @@
+#pragma once
+// Small pieces every settings dialog is made of: dialog units, controls named by their ids, and the
+// "确定"/"取消" buttons.
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace dlgkit {
+
+// Dialog units of the original templates in pixels (x 1.5 across, x 1.625 down).
+int DluX(int units);
+int DluY(int units);
+
+// The widget with its control id as object name.
+template <class W>
+W* Named(W* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+QPushButton* Button(const QString& text, int id);
+// "确定" (1, default, accepts) and "取消" (2, rejects), right-aligned.
+QHBoxLayout* OkCancelRow(QDialog* dialog);
+
+}  // namespace dlgkit

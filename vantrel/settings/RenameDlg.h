@@ -1,0 +1,23 @@
+#pragma once
+// Dialog 1087 "重命名": asks for a name. The text is handed back as typed, empty or not; what an empty name
+// means is the caller's decision.
+#include <QDialog>
+
+class QLineEdit;
+
+class CRenameDlg : public QDialog {
+public:
+    enum { IDD = 1087, IDC_PROMPT = 1088, IDC_TEXT = 1089 };
+
+    // Empty prompt, text or caption keep the template's.
+    CRenameDlg(QWidget* parent, const QString& prompt, const QString& text, const QString& caption = {});
+
+    // After OK: what the user typed.
+    const QString& Text() const { return m_text; }
+
+    void accept() override;
+
+private:
+    QLineEdit* m_edit;
+    QString m_text;
+};

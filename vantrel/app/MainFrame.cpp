@@ -25,6 +25,7 @@
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/res/ResourceBundle.h"
+#include "vantrel/settings/BomTableSetDlg.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -222,6 +223,23 @@ void CMainFrame::CreateStatusBar()
     m_statusBar->setFixedWidth(0);
     m_statusBar->hide();
     statusBar()->addPermanentWidget(m_statusBar);
+}
+
+// ---- settings -----------------------------------------------------------------------------------------------
+
+void CMainFrame::SyncActiveTaskConfigs() { ActiveTask()->SyncConfigsTo(QString()); }
+
+void CMainFrame::ApplyConfigsToActiveTask() { ActiveTask()->ApplyConfigs(QString()); }
+
+void CMainFrame::OnSetBomTable()
+{
+    try {
+        m_settingsRoad.RunCommand(32875, [this] { return CCurBomTableSetDlg(this).exec() == QDialog::Accepted; });
+    } catch (const HlError& error) {
+        CDiggerReport report;
+        report.addRecord(error.Code(), error.Text(), QStringLiteral("CMainFrame::OnSetBomTable"));
+        report.Flush();
+    }
 }
 
 void CMainFrame::OnHelp()

@@ -13,6 +13,7 @@
 #include "vantrel/core/engine/ProgressRows.h"
 #include "vantrel/layout/export/ExportProgress.h"
 #include "vantrel/print/preview/PrintPreview.h"
+#include "vantrel/settings/SettingsRoad.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -49,7 +50,8 @@ class CMainFrame : public QMainWindow,
                    public CTaskFrame,
                    private CDiggerMessageHandler,
                    private CStatusBarView,
-                   private CPreviewFrame {
+                   private CPreviewFrame,
+                   private CSettingsRoadHost {
 public:
     CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
     ~CMainFrame() override;
@@ -65,7 +67,7 @@ public:
 
     // Batches and the gate.
     int BegPostTasks(bool start, CDiggerTaskDocument* client) { return m_batch.BegPostTasks(start, client); }
-    bool TryToDoCommandExclusively(int milliseconds, bool messageBox)
+    bool TryToDoCommandExclusively(int milliseconds, bool messageBox) override
     {
         return m_gate.TryToDoCommandExclusively(milliseconds, messageBox);
     }
@@ -119,6 +121,11 @@ public:
     // The shown preview's view; null while none is shown.
     QMPreviewView* PreviewView() const;
 
+    // The settings commands' road: the gate, the active task's configurations in and out.
+    CSettingsRoad& SettingsRoad() { return m_settingsRoad; }
+    // Command 32875: the summary tables of the current settings (CCurBomTableSetDlg) on the road.
+    void OnSetBomTable();
+
     // The drawing extensions a drop adds (".dwg", ".pdf", ...), lower case.
     static bool IsDroppableDrawing(const QString& path);
 
@@ -170,6 +177,10 @@ private:
     void ShowProgressBar(int limit) override;
     void SetProgress(int position) override;
     void RemoveProgressBar() override;
+    // CSettingsRoadHost
+    bool HasActiveTask() const override { return ActiveTask() != nullptr; }
+    void SyncActiveTaskConfigs() override;
+    void ApplyConfigsToActiveTask() override;
 
     CAutoAppList& m_autoApps;
     QString m_moduleFolder;
@@ -182,6 +193,7 @@ private:
     CBatchPosting m_batch;
     CExclusiveCommandGate m_gate;
     CStatusBarProgress m_statusProgress;
+    CSettingsRoad m_settingsRoad{*this};
 
     QMdiArea* m_mdi = nullptr;
     COutputWnd* m_output = nullptr;

@@ -7,9 +7,6 @@
 #include <functional>
 #include <optional>
 
-// The configuration name under which plug-ins' dialogs work on the current settings.
-inline const QString kLastSettings = QStringLiteral(" LastSettings");
-
 class CSettingsRoadHost {
 public:
     virtual ~CSettingsRoadHost() = default;
@@ -32,7 +29,8 @@ public:
     // The road of a settings command id; empty for an id that takes no road.
     static std::optional<Kind> KindOf(int command);
 
-    // Runs the dialog on its road; dialog() answers whether the user confirmed (IDOK, or a plug-in's 1).
+    // Runs the dialog on its road; dialog() answers whether the user confirmed (IDOK, or 1 from a plug-in's
+    // ChangeSetting run with CInforProject::kLastSettings).
     // Returns whether the dialog ran and was confirmed.
     bool Run(Kind kind, const std::function<bool()>& dialog);
     // Run on the command's road; an id without a road runs nothing.

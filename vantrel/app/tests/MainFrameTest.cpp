@@ -10,12 +10,16 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
+#include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QThread>
 
 using namespace apptest;
@@ -247,3 +251,47 @@ TEST(MainFrame, ToolbarsAndPanesFollowTheActiveView)
 }
 
 }  // namespace
+
+// Settings commands wait for idle engines; on OK the current settings go back to the task.
+TEST(MainFrame, SettingsCommandsTakeTheRoad)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CVantrelDoc* task = rig.Frame().ActiveTask();
+    ASSERT_NE(task, nullptr);
+    {
+        sys::ScriptedClock clock;
+        sys::setClock(&clock);
+        rig.Frame().OnDropFiles({SampleDrawing()});
+        QDeadlineTimer deadline(20000);
+        while (rig.Frame().Engine().HasWork() && !deadline.hasExpired())
+            QThread::msleep(1);
+        bool ran = false;
+        EXPECT_FALSE(rig.Frame().SettingsRoad().RunCommand(32875, [&] { return ran = true; }));
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(rig.Lines().findItems(QStringLiteral("W39:"), Qt::MatchStartsWith).size(), 1);
+        EXPECT_TRUE(rig.prompts.asked.empty());
+        sys::setClock(nullptr);
+    }
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
+
+    MainUserPreference::m_cBomConfig.m_bomDefines = {CBomDefine{}};
+    settingstest::OnNextModal([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "368");
+        auto* list = dialog.findChild<QListWidget*>("1110");
+        EXPECT_EQ(list->count(), 0);  // the task's summary tables, not the current ones
+        settingstest::OnNextModal([](QDialog& define) {
+            define.findChild<QLineEdit*>("1118")->setText(QStringLiteral("新表"));
+            define.accept();
+        });
+        dialog.findChild<QPushButton*>("1111")->click();
+        EXPECT_EQ(list->count(), 1);
+        dialog.accept();
+    });
+    rig.Frame().OnSetBomTable();
+    MainUserPreference::m_cBomConfig.m_bomDefines.clear();
+    task->SyncConfigsTo(QString());
+    ASSERT_EQ(MainUserPreference::m_cBomConfig.m_bomDefines.size(), 1);
+    EXPECT_EQ(MainUserPreference::m_cBomConfig.m_bomDefines[0].m_strName, "新表");
+    MainUserPreference::m_cBomConfig.m_bomDefines.clear();
+}

@@ -1,3 +1,4 @@
+#include "platform/framework/InforProject.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/settings/SettingsRoad.h"
 
@@ -62,24 +63,24 @@ TEST(SettingsRoad, PluginResultZeroAppliesNothing)
 {
     FakeHost host;
     CSettingsRoad road(host);
-    PDFUserPreference::SetSettingDialog([](const QString& name) { return name == kLastSettings ? 0 : 1; });
-    EXPECT_FALSE(road.RunCommand(32867, [] { return PDFUserPreference::ChangeSetting(kLastSettings) == 1; }));
+    PDFUserPreference::SetSettingDialog([](const QString& name) { return name == CInforProject::kLastSettings ? 0 : 1; });
+    EXPECT_FALSE(road.RunCommand(32867, [] { return PDFUserPreference::ChangeSetting(CInforProject::kLastSettings) == 1; }));
     EXPECT_EQ(host.calls, QStringList({"gate 500 0", "sync"}));
     PDFUserPreference::SetSettingDialog({});
 }
 
 TEST(SettingsRoad, PluginEntryPointsAnswerZeroWithoutADialog)
 {
-    EXPECT_EQ(DWGUserPreference::ChangeSetting(kLastSettings), 0);
-    EXPECT_EQ(DWGUserPreference::ChangeDwgOutputSetting(kLastSettings), 0);
-    EXPECT_EQ(PDFUserPreference::ChangeSetting(kLastSettings), 0);
+    EXPECT_EQ(DWGUserPreference::ChangeSetting(CInforProject::kLastSettings), 0);
+    EXPECT_EQ(DWGUserPreference::ChangeDwgOutputSetting(CInforProject::kLastSettings), 0);
+    EXPECT_EQ(PDFUserPreference::ChangeSetting(CInforProject::kLastSettings), 0);
     EXPECT_EQ(OVGUserPreference::ChangeSetting(), 0);
 
     QStringList seen;
     DWGUserPreference::SetSettingDialog([&](const QString& n) { return seen << "dwg" + n, 1; });
     DWGUserPreference::SetOutputSettingDialog([&](const QString& n) { return seen << "out" + n, 1; });
     OVGUserPreference::SetSettingDialog([&](const QString& n) { return seen << "ovg" + n, 1; });
-    EXPECT_EQ(DWGUserPreference::ChangeSetting(kLastSettings), 1);
+    EXPECT_EQ(DWGUserPreference::ChangeSetting(CInforProject::kLastSettings), 1);
     EXPECT_EQ(DWGUserPreference::ChangeDwgOutputSetting(QStringLiteral("机械")), 1);
     EXPECT_EQ(OVGUserPreference::ChangeSetting(), 1);
     EXPECT_EQ(seen, QStringList({"dwg LastSettings", "out机械", "ovg"}));

@@ -1,6 +1,8 @@
 #include "symbrel/SymbolPictures.h"
 
 #include "symbrel/SymbolObject.h"
+#include "symbrel/SymbolTemplate.h"
+#include "symbrel/TemplateLibrary.h"
 
 #include "platform/canvas/DeviceContext.h"
 
@@ -20,6 +22,7 @@ struct PictureSymbol {
 
 constexpr int kButtonSize = 36;
 const QSize kExplanationSize(160, 96);
+const QSize kChoiceSize(80, 56);  // the pictures beside the roughness and datum radios
 
 // The numbered pictures: the symbols they explain.
 PictureSymbol numberedSymbol(int number)
@@ -64,8 +67,10 @@ void drawSymbol(QPainter& painter, const PictureSymbol& symbol, const QRectF& ar
     if (!object.SetTemplateParam1(info) || object.GetHeight() <= 0)
         return;
     object.SetBKColor(0x0FFFFFFF);
+    // The fraction is placed taller than the height asked for, by its height factor.
+    const float factor = std::max(templateLibrary().currentTemplate()->m_fHeightFactor, 1.0f);
     const float aspect = object.GetWidth() / object.GetHeight();
-    const float height = float(std::min(area.height(), area.width() / std::max(aspect, 0.01f)));
+    const float height = float(std::min(area.height(), area.width() / std::max(aspect, 0.01f))) / factor;
     const float width = height * aspect;
     const float x = float(area.left() + (area.width() - width) / 2), y = float(area.top() + (area.height() - height) / 2);
     canvas::DeviceContext dc(painter);
@@ -119,7 +124,8 @@ QPixmap symbolPicture(const QString& name)
     const int number = name.toInt(&numeric);
     if (numeric) {
         const PictureSymbol symbol = numberedSymbol(number);
-        return symbol.id ? render(symbol, kExplanationSize, {}) : QPixmap();
+        const bool choice = number >= 430 && number <= 436;
+        return symbol.id ? render(symbol, choice ? kChoiceSize : kExplanationSize, {}) : QPixmap();
     }
     static const QRegularExpression pattern(QStringLiteral("^(TOL|XING|Weld|MC|OTHER)(\\d+)(Up|Down|Focus|X)$"),
                                             QRegularExpression::CaseInsensitiveOption);

@@ -43,14 +43,6 @@ bool hasNoSizeBoxes(QChar letter)
     return letter == u'E' || letter == u'F' || letter == u'L';
 }
 
-QLineEdit* makeEdit(QWidget* parent, int id, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& text, int id = 0)
 {
     auto* l = new QLabel(text, parent);
@@ -74,21 +66,16 @@ QScrollBar* makeSpin(QWidget* parent, int id, QLineEdit* buddy, int low, int hig
 }  // namespace
 
 CToleranceDialog::CToleranceDialog(ToleranceValues& values, QWidget* parent)
-    : QDialog(parent), m_values(values), m_characteristic(values.characteristic), m_freeState(values.freeState)
+    : CSymbolParamDialog(IDD, QStringLiteral("形位公差"), parent), m_values(values),
+      m_characteristic(values.characteristic), m_freeState(values.freeState)
 {
-    AttachSymbrelModule();
-    setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("形位公差"));
     buildControls();
     OnInitDialog();
 }
 
 void CToleranceDialog::buildControls()
 {
-    m_frame = new QFrame(this);
-    m_frame->setObjectName(QString::number(IDC_FRAME));
-    static_cast<QFrame*>(m_frame)->setFrameShape(QFrame::Box);
-    m_frame->setEnabled(false);
+    addFrame(IDC_FRAME, 32);
 
     auto* grid = new QGridLayout;
     for (int n = 1; n <= kCharacteristics; ++n) {
@@ -102,9 +89,9 @@ void CToleranceDialog::buildControls()
         grid->addWidget(b, (n - 1) / 9, (n - 1) % 9);
         m_characteristicButtons.append(b);
     }
-    m_picture = makeLabel(this, {}, IDC_PICTURE);
+    m_picture = makePicture(IDC_PICTURE, 0);
     m_picture->setFixedSize(40, 40);
-    auto* name = makeEdit(this, IDC_NAME, 32);
+    auto* name = makeEdit(IDC_NAME, 32);
     name->setReadOnly(true);
     auto* top = new QHBoxLayout;
     top->addLayout(grid);
@@ -115,15 +102,15 @@ void CToleranceDialog::buildControls()
 
     auto* form = new QGridLayout;
     form->addWidget(makeLabel(this, QStringLiteral("公  差")), 0, 0);
-    form->addWidget(makeEdit(this, IDC_TOLERANCE, 50), 0, 1, 1, 3);
+    form->addWidget(makeEdit(IDC_TOLERANCE, 50), 0, 1, 1, 3);
     auto* datums = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         datums->addWidget(makeLabel(this, QStringLiteral("基 准 %1").arg(i + 1)));
-        datums->addWidget(makeEdit(this, IDC_DATUM1 + i, 12));
+        datums->addWidget(makeEdit(IDC_DATUM1 + i, 12));
     }
     form->addLayout(datums, 1, 0, 1, 6);
-    auto* grade = makeEdit(this, IDC_GRADE, 2);
-    auto* index = makeEdit(this, IDC_RANGE_INDEX, 2);
+    auto* grade = makeEdit(IDC_GRADE, 2);
+    auto* index = makeEdit(IDC_RANGE_INDEX, 2);
     grade->setFixedWidth(36);
     index->setFixedWidth(36);
     m_gradeSpin = makeSpin(this, IDC_GRADE_SPIN, grade, 0, 12);
@@ -133,7 +120,7 @@ void CToleranceDialog::buildControls()
     sizes->addWidget(grade);
     sizes->addWidget(m_gradeSpin);
     sizes->addWidget(makeLabel(this, QStringLiteral("主参数:"), IDC_RANGE_LABEL));
-    sizes->addWidget(makeEdit(this, IDC_RANGE, 15));
+    sizes->addWidget(makeEdit(IDC_RANGE, 15));
     sizes->addWidget(index);
     sizes->addWidget(m_rangeSpin);
     form->addLayout(sizes, 2, 0, 1, 6);
@@ -148,15 +135,14 @@ void CToleranceDialog::buildControls()
         UpdateFreeStateControls();
         m_lastFocusId = 0;
     });
-    auto* freePicture = makeLabel(this, {}, IDC_FREE_PICTURE);
-    freePicture->setPixmap(LoadBitmapById(449));
+    QLabel* freePicture = makePicture(IDC_FREE_PICTURE, 449);
     auto* freeRow = new QGridLayout;
     freeRow->addWidget(free, 0, 0);
     freeRow->addWidget(freePicture, 0, 1, 2, 1);
     freeRow->addWidget(makeLabel(this, QStringLiteral("公差值一")), 0, 2);
-    freeRow->addWidget(makeEdit(this, IDC_VALUE1, 50), 0, 3);
+    freeRow->addWidget(makeEdit(IDC_VALUE1, 50), 0, 3);
     freeRow->addWidget(makeLabel(this, QStringLiteral("公差值二")), 1, 2);
-    freeRow->addWidget(makeEdit(this, IDC_VALUE2, 50), 1, 3);
+    freeRow->addWidget(makeEdit(IDC_VALUE2, 50), 1, 3);
 
     m_commonGroup = new QGroupBox(QStringLiteral("常用字符 "), this);
     m_commonGroup->setObjectName(QString::number(IDC_COMMON_GROUP));
@@ -168,25 +154,13 @@ void CToleranceDialog::buildControls()
     common->addWidget(m_commonGroup, 1);
     common->addWidget(set, 0, Qt::AlignBottom);
 
-    auto* ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    connect(ok, &QPushButton::clicked, this, &CToleranceDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &CToleranceDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 8);
     layout->addLayout(top);
     layout->addLayout(form);
     layout->addLayout(freeRow);
     layout->addLayout(common);
-    layout->addLayout(buttons);
+    addOkCancel(*layout);
 
     edit(IDC_TOLERANCE)->setText(m_values.tolerance);
     for (int i = 0; i < 4; ++i)
@@ -355,21 +329,7 @@ void CToleranceDialog::accept()
 
 bool CToleranceDialog::refuse(int id, const QString& text)
 {
-    sys::prompts().messageBox(text, kDataError, sys::MB_ICONERROR);
-    edit(id)->setFocus();
-    return false;
-}
-
-void CToleranceDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    StretchDialogFrame(*this, *m_frame, 32);
-}
-
-void CToleranceDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    StretchDialogFrame(*this, *m_frame, 32);
+    return CSymbolParamDialog::refuse(edit(id), text, kDataError);
 }
 
 bool CToleranceDialog::eventFilter(QObject* watched, QEvent* event)
@@ -377,11 +337,6 @@ bool CToleranceDialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn)
         m_lastFocusId = watched->objectName().toInt();
     return QDialog::eventFilter(watched, event);
-}
-
-QLineEdit* CToleranceDialog::edit(int id) const
-{
-    return findChild<QLineEdit*>(QString::number(id));
 }
 
 void CToleranceDialog::setEnabledIds(std::initializer_list<int> ids, bool enabled)

@@ -2,9 +2,8 @@
 // Dialog 113 "形位公差": the contents of a geometric tolerance frame. The characteristic (18 picture
 // buttons), the tolerance text proposed from the tolerance tables by grade and size range, up to four
 // datums, or two values in the free-state mode, and a row of common characters from the host's profile.
-#include "symbrel/SymbrelExport.h"
+#include "symbrel/ParamDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <array>
 
@@ -28,7 +27,7 @@ struct ToleranceValues {
     bool freeState = false;
 };
 
-class SYMBREL_EXPORT CToleranceDialog : public QDialog {
+class SYMBREL_EXPORT CToleranceDialog : public CSymbolParamDialog {
     Q_OBJECT
 public:
     enum {
@@ -50,8 +49,6 @@ public:
     void accept() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -64,7 +61,6 @@ private:
     void LookupToleranceValue(bool writeRange);
     void OnCommonChar(QPushButton* button);
     void OnSetCommonChars();
-    QLineEdit* edit(int id) const;
     void setEnabledIds(std::initializer_list<int> ids, bool enabled);
     void setVisibleIds(std::initializer_list<int> ids, bool visible);
     bool refuse(int id, const QString& text);
@@ -81,7 +77,6 @@ private:
     QScrollBar* m_gradeSpin = nullptr;
     QScrollBar* m_rangeSpin = nullptr;
     QLabel* m_picture = nullptr;
-    QWidget* m_frame = nullptr;
     QGroupBox* m_commonGroup = nullptr;
 };
 

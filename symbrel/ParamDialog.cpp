@@ -1,0 +1,104 @@
+#include "symbrel/ParamDialog.h"
+
+#include "symbrel/DialogSupport.h"
+#include "symbrel/GbkText.h"
+#include "symbrel/TemplateLibrary.h"
+
+#include "platform/system/Prompt.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace symbrel {
+
+CSymbolParamDialog::CSymbolParamDialog(int idd, const QString& caption, QWidget* parent) : QDialog(parent)
+{
+    AttachSymbrelModule();  // the pictures are drawn from the templates
+    setObjectName(QString::number(idd));
+    setWindowTitle(caption);
+}
+
+void CSymbolParamDialog::addFrame(int id, int bottom)
+{
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QString::number(id));
+    frame->setFrameShape(QFrame::Box);
+    frame->setEnabled(false);
+    m_frame = frame;
+    m_frameBottom = bottom;
+}
+
+QLabel* CSymbolParamDialog::makePicture(int id, int picture)
+{
+    auto* label = new QLabel(this);
+    if (id)
+        label->setObjectName(QString::number(id));
+    label->setPixmap(LoadBitmapById(picture));
+    return label;
+}
+
+QLineEdit* CSymbolParamDialog::makeEdit(int id, int maxLength)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::number(id));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+void CSymbolParamDialog::addOkCancel(QBoxLayout& layout)
+{
+    auto* ok = new QPushButton(QStringLiteral("确  定"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取  消"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout.addLayout(row);
+}
+
+QLineEdit* CSymbolParamDialog::edit(int id) const
+{
+    return findChild<QLineEdit*>(QString::number(id));
+}
+
+bool CSymbolParamDialog::refuse(QWidget* box, const QString& text, const QString& caption)
+{
+    sys::prompts().messageBox(text, caption, sys::MB_ICONERROR);
+    box->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+        c->lineEdit()->selectAll();
+    return false;
+}
+
+void CSymbolParamDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_frame)
+        StretchDialogFrame(*this, *m_frame, m_frameBottom);
+}
+
+void CSymbolParamDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_frame)
+        StretchDialogFrame(*this, *m_frame, m_frameBottom);
+}
+
+bool leadingBytesFilled(const QString& text, int count)
+{
+    const QByteArray bytes = gbkBytes(text).left(count);
+    return !bytes.isEmpty() && !bytes.contains(' ');
+}
+
+}  // namespace symbrel

@@ -1,0 +1,42 @@
+#pragma once
+// What the symbol dialogs share: the explanatory picture, the disabled frame stretched over the client
+// area, the OK and Cancel buttons, and the refusal of a text box's content with a message.
+#include "symbrel/SymbrelExport.h"
+
+#include <QDialog>
+
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+
+namespace symbrel {
+
+class SYMBREL_EXPORT CSymbolParamDialog : public QDialog {
+    Q_OBJECT
+public:
+    CSymbolParamDialog(int idd, const QString& caption, QWidget* parent = nullptr);
+
+protected:
+    // The frame static with its id; `bottom` pixels stay free below it.
+    void addFrame(int id, int bottom = 40);
+    // A picture static showing the numbered picture; id 0 for a static without an id.
+    QLabel* makePicture(int id, int picture);
+    QLineEdit* makeEdit(int id, int maxLength);
+    // "确  定" (the default) and "取  消", wired to accept and reject.
+    void addOkCancel(QBoxLayout& layout);
+    QLineEdit* edit(int id) const;
+    // Shows the message as an error, puts the focus on the box and selects its text; returns false.
+    bool refuse(QWidget* box, const QString& text, const QString& caption);
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_frame = nullptr;
+    int m_frameBottom = 40;
+};
+
+// True when the text's first `count` GBK bytes are not empty and hold no space.
+SYMBREL_EXPORT bool leadingBytesFilled(const QString& text, int count);
+
+}  // namespace symbrel

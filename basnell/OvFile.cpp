@@ -213,6 +213,9 @@ int COvFile::MoveFileA(const char* source, const char* target)
 
 int COvFile::DeleteFileFromList(const QString& folder, const QStringList& keep)
 {
+    // A relative folder (an empty one too) would resolve against the working folder, which is nobody's to empty.
+    if (!QDir::isAbsolutePath(sys::path::normalized(folder)))
+        return 0;
     QStringList names;
     FindAllFiles(folder, names);
     bool keptAny = false;

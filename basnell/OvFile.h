@@ -36,7 +36,7 @@ public:
     // 1 when moved; 0 when the source is missing or the move failed (an existing target included).
     static int MoveFileA(const char* source, const char* target);
     // Deletes the folder's files except those named in keep (compared without case); deletes the folder too
-    // when it kept nothing and held no subfolder.
+    // when it kept nothing and held no subfolder. 1; 0 and nothing deleted for an empty or relative folder.
     static int DeleteFileFromList(const QString& folder, const QStringList& keep);
 
     static QString GetIniFilePathName();  // empty without a Qt application object or without the registry key

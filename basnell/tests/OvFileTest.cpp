@@ -83,6 +83,20 @@ TEST_F(BasnellOvFile, DeleteFileFromListKeepsNamedFilesAndRemovesAnEmptiedFolder
     EXPECT_TRUE(QFile::exists(at("withsub/sub/inner.dat")));
 }
 
+// An empty or relative folder would name the working folder (or one below it): nothing is deleted.
+TEST_F(BasnellOvFile, DeleteFileFromListRefusesEmptyAndRelativeFolders)
+{
+    make("work/a.dat");
+    make("work/sub/b.dat");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(at("work")));
+    for (const QString& folder : {QString(), QStringLiteral("."), QStringLiteral("sub"), QStringLiteral("sub\\")})
+        EXPECT_EQ(COvFile::DeleteFileFromList(folder, {}), 0) << folder.toStdString();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFile::exists(at("work/a.dat")));
+    EXPECT_TRUE(QFile::exists(at("work/sub/b.dat")));
+}
+
 TEST_F(BasnellOvFile, DeletingFoldersNeverFollowsSymbolicLinks)
 {
     make("outside/precious.dat");

@@ -156,21 +156,23 @@ QString OleBlockReader::createObjectFile(QFile& file) const
 
 int OleBlockReader::readBase64(const Header& header, QString& objectFile)
 {
-    QByteArray block;
-    try {
-        m_document.seek(header.begin);
-        block = m_document.readAll();
-    } catch (const std::bad_alloc&) {
-        sys::prompts().messageBox(QStringLiteral("内存不足!"), QString(), sys::MB_OK);
-        return -2;
-    }
-    m_document.close();
+    // Made before the block is read: a temporary folder that takes no file costs no reading.
     QFile file;
     QString path = createObjectFile(file);
     if (path.isEmpty())
         return -1;
     file.close();
-    if (decodeBase64Block(block.data(), path) != 2 || cancelled()) {
+    QByteArray block;
+    try {
+        m_document.seek(header.begin);
+        block = m_document.readAll();
+    } catch (const std::bad_alloc&) {
+        QFile::remove(path);
+        sys::prompts().messageBox(QStringLiteral("内存不足!"), QString(), sys::MB_OK);
+        return -2;
+    }
+    m_document.close();
+    if (decodeBase64Block(block.data(), path, m_cancel) != 2 || cancelled()) {
         QFile::remove(path);
         return -2;
     }
@@ -228,7 +230,7 @@ int OleBlockReader::readHex(int readVersion, QString& objectFile)
     return 2;
 }
 
-int decodeBase64Block(char* blockText, QString& objectFile)
+int decodeBase64Block(char* blockText, QString& objectFile, const std::atomic<bool>* cancel)
 {
     CCappStr str;
     char* before = nullptr;
@@ -246,7 +248,7 @@ int decodeBase64Block(char* blockText, QString& objectFile)
         if (objectFile.isEmpty())
             return -2;
     }
-    if (COvCode().a_DecodeFileByBase64(objectFile, QString::fromLatin1(text)) != 0) {
+    if (decodeFileByBase64(objectFile, QString::fromLatin1(text), cancel) != 0) {
         if (made) {
             QFile::remove(objectFile);
             objectFile.clear();

@@ -38,7 +38,8 @@ private:
     const std::atomic<bool>* m_cancel;
 };
 
-// GenerateOleFile_Base64's work: 2 written into objectFile (a new temporary file when it is empty); -2 failed.
-int decodeBase64Block(char* blockText, QString& objectFile);
+// GenerateOleFile_Base64's work: 2 written into objectFile (a new temporary file when it is empty); -2 failed,
+// or cancelled through the flag (looked at between pieces of the decode).
+int decodeBase64Block(char* blockText, QString& objectFile, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace basnell

@@ -32,6 +32,14 @@ unsigned char valueOf(unsigned char c)
     }
 }
 
+void decodeQuad(const unsigned char* chars, unsigned char* bytes)
+{
+    const unsigned char v[4] = {valueOf(chars[0]), valueOf(chars[1]), valueOf(chars[2]), valueOf(chars[3])};
+    bytes[0] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
+    bytes[1] = static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2));
+    bytes[2] = static_cast<unsigned char>((v[2] << 6) | v[3]);
+}
+
 }  // namespace
 
 COvCode::~COvCode() = default;
@@ -46,10 +54,7 @@ void COvCode::Base64Encode(const unsigned char* bytes, unsigned char* chars)
 
 void COvCode::Base64Decode(const unsigned char* chars, unsigned char* bytes)
 {
-    const unsigned char v[4] = {valueOf(chars[0]), valueOf(chars[1]), valueOf(chars[2]), valueOf(chars[3])};
-    bytes[0] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
-    bytes[1] = static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2));
-    bytes[2] = static_cast<unsigned char>((v[2] << 6) | v[3]);
+    decodeQuad(chars, bytes);
 }
 
 int COvCode::a_EncodeFileByBase64(const QString& filePath, QString& text)
@@ -76,16 +81,23 @@ int COvCode::a_EncodeFileByBase64(const QString& filePath, QString& text)
 
 int COvCode::a_DecodeFileByBase64(const QString& filePath, const QString& text)
 {
+    return basnell::decodeFileByBase64(filePath, text, nullptr);
+}
+
+int basnell::decodeFileByBase64(const QString& filePath, const QString& text, const std::atomic<bool>* cancel)
+{
     const QString path = sys::path::normalized(filePath);
     COvFile::CreateDir(sys::path::split(path).folder);
     const bool written = sys::writeFileAtomically(path, [&](QIODevice& out) {
         for (qsizetype from = 0; from < text.size(); from += kCharsPerPiece) {
+            if (cancel && cancel->load())
+                return false;
             QByteArray chars = text.mid(from, kCharsPerPiece).toLatin1();
             chars.append((4 - chars.size() % 4) % 4, '\0');
             QByteArray bytes(chars.size() / 4 * 3, Qt::Uninitialized);
             for (qsizetype i = 0, o = 0; i < chars.size(); i += 4, o += 3)
-                Base64Decode(reinterpret_cast<const unsigned char*>(chars.constData() + i),
-                             reinterpret_cast<unsigned char*>(bytes.data() + o));
+                decodeQuad(reinterpret_cast<const unsigned char*>(chars.constData() + i),
+                           reinterpret_cast<unsigned char*>(bytes.data() + o));
             if (out.write(bytes) != bytes.size())
                 return false;
         }

@@ -5,6 +5,7 @@
 #include "basnell/BasnellExport.h"
 
 #include <QString>
+#include <atomic>
 
 class BASNELL_EXPORT COvCode {
 public:
@@ -23,3 +24,11 @@ private:
     void Base64Encode(const unsigned char* bytes, unsigned char* chars);
     void Base64Decode(const unsigned char* chars, unsigned char* bytes);
 };
+
+namespace basnell {
+
+// a_DecodeFileByBase64's work. A cancel flag, when given, is looked at before every piece: once it is set
+// the decode stops and answers -5, leaving the file as it was.
+int decodeFileByBase64(const QString& filePath, const QString& text, const std::atomic<bool>* cancel);
+
+}  // namespace basnell

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,78 @@ TEST_F(BasnellOleThreads, TerminatedReadEndsByItselfAndRemovesItsObjectFile)
     EXPECT_FALSE(QFileInfo::exists(objectFile));
     EXPECT_TRUE(order.m_strOleFilePath.isEmpty());
     EXPECT_TRUE(noticesSoFar().isEmpty());
+}
+
+// Names moved into a folder (as an atomic save's rename does) from the moment the watch starts.
+class RenameWatch {
+public:
+    explicit RenameWatch(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+    }
+    ~RenameWatch() { ::close(m_fd); }
+    QStringList names() const
+    {
+        QStringList seen;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    seen << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return seen;
+    }
+
+private:
+    int m_fd;
+};
+
+// A Base64 read cancelled while its block arrives never decodes it: no object is ever saved into place. A FIFO
+// cannot seek back to the block's start, so the version line is given twice (the decoder looks for it).
+TEST_F(BasnellOleThreads, TerminatedBase64ReadNeverDecodesItsBlock)
+{
+    const QString fifo = dir.filePath("cancel64.gxk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const RenameWatch renames(COvFile::GetTempPathA());
+    COleStruct order = workOrder(fifo, {}, 0, 0);
+    COleIO::m_oleInfo.append({"read", COleThread::Start(COleIO::OLE_READ, &order)});
+    const std::shared_ptr<COleThread> worker = COleIO::m_oleInfo[0].m_hThread;
+
+    FifoWriter writer(fifo);
+    ASSERT_TRUE(writer.write("BEGIN:OLE\r\nZipVersion:1;ReadVersion:3\r\nZipVersion:1;ReadVersion:3\r\n"));
+    const QString objectFile = COvFile::GetTempPathA() + "cancel64.gxk.ser";
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(objectFile); }));
+    EXPECT_TRUE(COleIO::TerminateOleThread("read"));
+    ASSERT_TRUE(writer.write(QByteArray(3 * 1024 * 1024, 'Q') + "\r\nEND:OLE\r\n"));
+    writer.close();
+    ASSERT_TRUE(worker->Wait(kLongEnough));
+    EXPECT_FALSE(QFileInfo::exists(objectFile));
+    EXPECT_TRUE(order.m_strOleFilePath.isEmpty());
+    EXPECT_FALSE(renames.names().contains("cancel64.gxk.ser"));
+}
+
+// The ready handler waits for the host while the host terminates that read: the host never waits for the
+// worker there (the worker holds its own handle until it ends), so both go on.
+TEST_F(BasnellOleThreads, TerminatingAReadWhoseHandlerWaitsForTheHostDoesNotBlock)
+{
+    ASSERT_EQ(ZipSaveOleFile(document.toUtf8().constData(), objectFile("object", "a.ole").toUtf8().constData()), 1);
+    sys::Event entered(true), hostDone(true);
+    COleIO::SetOleReadyHandler([&](const QString&, const QString&) {
+        entered.set();
+        hostDone.wait();
+    });
+    COleStruct order = workOrder(document, {}, 0, 0);
+    std::shared_ptr<COleThread> worker = COleThread::Start(COleIO::OLE_READ, &order);
+    COleIO::m_oleInfo.append({"read", worker});
+    ASSERT_TRUE(entered.wait(kLongEnough));
+    const std::weak_ptr<COleThread> watch = worker;
+    worker.reset();  // the record holds the host's last handle
+    EXPECT_TRUE(COleIO::TerminateOleThread("read"));
+    hostDone.set();
+    ASSERT_TRUE(eventually([&] { return watch.expired(); }));
+    QFile::remove(order.m_strOleFilePath);
 }
 
 // The first save is held while it opens a FIFO object file; the second arrives, waits, and saves after it.

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace ado {
 
@@ -66,10 +67,10 @@ void Connection::open(const QString& connectionString)
 {
     close();
     const QMap<QString, QString> pairs = parsePairs(connectionString);
-    m_secrets = {connectionString};
+    m_secrets.clear();
+    addSecret(connectionString);
     const QString password = firstOf(pairs, {"password", "pwd"});
-    if (!password.isEmpty())
-        m_secrets.prepend(password);
+    addSecret(password);
 
     const QString engine = firstOf(pairs, {"engine"}).toLower();
     QString driver = QStringLiteral("QSQLITE");
@@ -105,7 +106,9 @@ QString Connection::connect(const QString& driver, const QMap<QString, QString>&
         for (auto it = pairs.begin(); it != pairs.end(); ++it)
             if (it.key() != QLatin1String("engine"))
                 odbc << it.key() + QLatin1Char('=') + it.value();
-        db.setDatabaseName(odbc.join(QLatin1Char(';')));
+        const QString driverString = odbc.join(QLatin1Char(';'));
+        addSecret(driverString);  // a driver manager may echo it in its errors
+        db.setDatabaseName(driverString);
     } else {
         const QString database = firstOf(pairs, {"database", "data source", "initial catalog"});
         if (database.isEmpty())
@@ -211,12 +214,21 @@ void Connection::rollback()
         run(QStringLiteral("ROLLBACK TO SAVEPOINT ordrane_%1").arg(m_depth));
 }
 
+// Longer secrets first: a password replaced first would leave the rest of a string that holds it readable.
+void Connection::addSecret(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    const auto at = std::find_if(m_secrets.begin(), m_secrets.end(),
+                                 [&](const QString& s) { return s.size() < secret.size(); });
+    m_secrets.insert(at, secret);
+}
+
 QString Connection::redact(const QString& text) const
 {
     QString clean = text;
     for (const QString& secret : m_secrets)
-        if (!secret.isEmpty())
-            clean.replace(secret, QStringLiteral("***"));
+        clean.replace(secret, QStringLiteral("***"));
     return clean;
 }
 

@@ -50,6 +50,7 @@ public:
 
 private:
     QString connect(const QString& driver, const QMap<QString, QString>& pairs, const QString& password);
+    void addSecret(const QString& secret);
 
     QString m_name;  // Qt's connection name, unique per session
     Dialect m_dialect = Dialect::Sqlite;

@@ -1,6 +1,7 @@
 #include "ordrane/ado/FieldValue.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -62,8 +63,11 @@ int leadingInt(const QString& text)
     if (begin < end && *begin == '+')
         ++begin;
     long long value = 0;
-    std::from_chars(begin, end, value);
-    return int(value);
+    const auto result = std::from_chars(begin, end, value);
+    // A number past the int range gives the range's nearer end, as the peers' atoi does (never a wrapped value).
+    if (result.ec == std::errc::result_out_of_range)
+        return begin < end && *begin == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return int(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double leadingReal(const QString& text)

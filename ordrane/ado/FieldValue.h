@@ -12,7 +12,8 @@ double valueReal(const QVariant& value);
 
 // "%.Nf" of a real with trailing zeros (and a trailing point) removed: 1.2500 -> 1.25, 3.0000 -> 3.
 QString trimmedReal(double value, int decimals);
-// C atoi / atof: the leading number of the text, 0 when there is none.
+// C atoi / atof: the leading number of the text, 0 when there is none; atoi past the int range gives its
+// nearer end.
 int leadingInt(const QString& text);
 double leadingReal(const QString& text);
 // C strtod that must consume the whole text (leading blanks allowed); false when it does not.

@@ -1,6 +1,6 @@
 #include "ordrane/ado/OvCappRecordSets.h"
 
-#include "ordrane/ado/FieldValue.h"
+#include "ordrane/ado/Counter.h"
 #include "ordrane/ado/RecordSetViewerDlg.h"
 #include "ordrane/ado/TemplateTables.h"
 
@@ -121,38 +121,11 @@ int COvCappRecordSets::ShowRecordSets()
     return 0;
 }
 
-// Reading and raising the counter is one transaction, and the row is locked by the first update, so two
-// clients never get the same id. A table without a row gets one.
 QString COvCappRecordSets::GetNewDocDBID()
 {
-    CADOConnection& db = m_connection;
-    if (db.BeginTrans() <= 0) {
-        m_lastError = db.GetLastError();
-        return {};
-    }
-    const auto fail = [&](const QString& error) {
-        m_lastError = error;
-        db.RollbackTrans();
-        return QString();
-    };
-    if (db.Excute(QStringLiteral("UPDATE CAPP_DBINFO SET f_max_docid = f_max_docid"), {}) < 0)
-        return fail(db.GetLastError());
-    COvCappRecordSet info(db);
-    if (info.Open(QStringLiteral("SELECT * FROM CAPP_DBINFO"), {}, 1) < 0)
-        return fail(info.GetLastError());
-    const bool hasRow = info.GetRecordCount() > 0;
-    QString last;
-    if (hasRow) {
-        info.MoveFirst();
-        info.GetFeild("f_max_docid", last, 0);
-    }
-    info.Close();
-    const QString id = QString::number(last.trimmed().isEmpty() ? 1 : leadingInt(last) + 1);
-    const QString store = hasRow ? QStringLiteral("UPDATE CAPP_DBINFO SET f_max_docid = ?")
-                                 : QStringLiteral("INSERT INTO CAPP_DBINFO (f_max_docid) VALUES (?)");
-    if (db.Excute(store, {id}) < 0 || db.CommitTrans() < 0)
-        return fail(db.GetLastError());
-    return id;
+    const std::optional<int> id =
+        ordrane::ReserveNextNumber(m_connection, QStringLiteral("CAPP_DBINFO"), QStringLiteral("f_max_docid"), m_lastError);
+    return id ? QString::number(*id) : QString();
 }
 
 QStringList COvCappRecordSets::documentTables(const QString& templateName)

@@ -272,7 +272,7 @@ QString Recordset::whereClause(const Row& row, QVariantList& values) const
     return terms.join(QStringLiteral(" AND "));
 }
 
-void Recordset::writeRow(Connection& connection, const Row& row)
+void Recordset::writeRow(Connection& connection, Row& row)
 {
     QVariantList values;
     QString sql;
@@ -285,8 +285,10 @@ void Recordset::writeRow(Connection& connection, const Row& row)
             marks << QStringLiteral("?");
             values << row.values[c];
         }
-        if (names.isEmpty())
-            return;  // an empty new row is not written
+        if (names.isEmpty()) {
+            insertDefaults(connection, row);
+            return;
+        }
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(QStringLiteral(", ")),
                                                                     marks.join(QStringLiteral(", ")));
     } else if (row.status == Row::Status::Modified) {
@@ -306,6 +308,21 @@ void Recordset::writeRow(Connection& connection, const Row& row)
     QSqlQuery query = connection.run(sql, values);
     if (row.status != Row::Status::New && query.numRowsAffected() != 1)
         throw DbError(QStringLiteral("无法为更新定位行：一些值可能已在最后一次读取后被更改或删除（表 %1）").arg(m_table));
+}
+
+// A new row given no values is still a row: it takes the table's defaults, and reads them back, so a later
+// change finds it by the values it really holds.
+void Recordset::insertDefaults(Connection& connection, Row& row)
+{
+    QStringList names;
+    for (const Column& c : m_columns)
+        names << c.name;
+    QSqlQuery query = connection.run(
+        QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, names.join(QStringLiteral(", "))));
+    if (!query.next())
+        throw DbError(QStringLiteral("表 %1 的新行没有值，数据库也未返回其默认值：新行未写入").arg(m_table));
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        row.values[c] = normalise(query.value(int(c)), m_columns[c]);
 }
 
 void Recordset::writeRows(const std::vector<size_t>& rows)

@@ -73,7 +73,8 @@ private:
     const Row& current() const;
     void rebuildView();
     void writeRows(const std::vector<size_t>& rows);
-    void writeRow(Connection& connection, const Row& row);
+    void writeRow(Connection& connection, Row& row);
+    void insertDefaults(Connection& connection, Row& row);
     std::vector<int> keyColumns() const;
     QString whereClause(const Row& row, QVariantList& values) const;
 

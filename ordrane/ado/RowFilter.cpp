@@ -5,15 +5,19 @@
 
 namespace ado {
 
+// A chain of AND (or of OR) terms is one node holding every term, so a long chain is walked in a loop.
 struct RowFilter::Node {
     enum class Kind { And, Or, Compare } kind = Kind::Compare;
-    std::shared_ptr<const Node> left, right;
+    std::vector<std::shared_ptr<const Node>> terms;  // And, Or
     int column = 0;
     Op op = Op::Eq;
     QVariant literal;  // null QVariant: the NULL literal
 };
 
 namespace {
+
+// Parentheses nest at most this deep, so no filter text can exhaust the stack.
+constexpr int kMaxNesting = 64;
 
 bool isNumericColumn(const Column& c)
 {
@@ -89,34 +93,39 @@ private:
         m_pos = end;
         return true;
     }
-    NodePtr combine(Node::Kind kind, NodePtr left, NodePtr right)
+    // A chain of factors joined by one keyword; a single factor stands for itself.
+    template <typename Next>
+    NodePtr chain(Node::Kind kind, const char* word, Next next)
     {
+        NodePtr first = next();
+        if (!keyword(word))
+            return first;
         auto n = std::make_shared<Node>();
         n->kind = kind;
-        n->left = std::move(left);
-        n->right = std::move(right);
+        n->terms.push_back(std::move(first));
+        do
+            n->terms.push_back(next());
+        while (keyword(word));
         return n;
     }
     NodePtr orExpr()
     {
-        NodePtr left = andExpr();
-        while (keyword("OR"))
-            left = combine(Node::Kind::Or, left, andExpr());
-        return left;
+        return chain(Node::Kind::Or, "OR", [this] { return andExpr(); });
     }
     NodePtr andExpr()
     {
-        NodePtr left = factor();
-        while (keyword("AND"))
-            left = combine(Node::Kind::And, left, factor());
-        return left;
+        return chain(Node::Kind::And, "AND", [this] { return factor(); });
     }
     NodePtr factor()
     {
         skipSpace();
         if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('(')) {
+            if (m_depth >= kMaxNesting)
+                throw DbError(QStringLiteral("筛选条件的括号嵌套超过 %1 层：%2").arg(kMaxNesting).arg(m_text));
             ++m_pos;
+            ++m_depth;
             NodePtr inner = orExpr();
+            --m_depth;
             skipSpace();
             if (m_pos >= m_text.size() || m_text.at(m_pos) != QLatin1Char(')'))
                 fail();
@@ -192,7 +201,11 @@ private:
         if (keyword("NULL"))
             return {};
         static const QRegularExpression number(QStringLiteral("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-        const auto m = number.match(m_text, m_pos, QRegularExpression::NormalMatch,
+        // Matched within the run of characters a number can hold, so a long filter is not scanned per literal.
+        qsizetype end = m_pos;
+        while (end < m_text.size() && (m_text.at(end).isDigit() || QStringLiteral(".eE+-").contains(m_text.at(end))))
+            ++end;
+        const auto m = number.match(QStringView(m_text).mid(m_pos, end - m_pos), 0, QRegularExpression::NormalMatch,
                                     QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch())
             fail();
@@ -203,15 +216,20 @@ private:
     const QString& m_text;
     const ColumnLookup& m_lookup;
     qsizetype m_pos = 0;
+    int m_depth = 0;  // open parentheses around the position
 };
 
 bool evaluate(const RowFilter::Node& n, const ValueAt& value, const ColumnAt& column)
 {
     using Kind = RowFilter::Node::Kind;
-    if (n.kind == Kind::And)
-        return evaluate(*n.left, value, column) && evaluate(*n.right, value, column);
-    if (n.kind == Kind::Or)
-        return evaluate(*n.left, value, column) || evaluate(*n.right, value, column);
+    if (n.kind != Kind::Compare) {
+        // AND stops at the first false term, OR at the first true one.
+        const bool stopAt = n.kind == Kind::Or;
+        for (const auto& term : n.terms)
+            if (evaluate(*term, value, column) == stopAt)
+                return stopAt;
+        return !stopAt;
+    }
     const QVariant stored = value(n.column);
     const bool storedNull = !stored.isValid() || stored.isNull();
     if (!n.literal.isValid()) {  // NULL literal: only = and <> mean something
@@ -282,22 +300,19 @@ RowFilter RowFilter::parse(const QString& text, const ColumnLookup& lookup)
 RowFilter RowFilter::allEqual(const std::vector<std::pair<int, QVariant>>& terms, const QString& text)
 {
     RowFilter f;
+    if (terms.empty())
+        return f;
+    auto all = std::make_shared<Node>();
+    all->kind = Node::Kind::And;
     for (const auto& [column, value] : terms) {
         auto n = std::make_shared<Node>();
         n->column = column;
         n->op = Op::Eq;
         n->literal = value;
-        if (!f.m_root) {
-            f.m_root = n;
-            continue;
-        }
-        auto both = std::make_shared<Node>();
-        both->kind = Node::Kind::And;
-        both->left = f.m_root;
-        both->right = n;
-        f.m_root = both;
+        all->terms.push_back(std::move(n));
     }
-    f.m_text = f.m_root ? text : QString();
+    f.m_root = std::move(all);
+    f.m_text = text;
     return f;
 }
 

@@ -7,6 +7,11 @@
 #include "platform/system/Prompt.h"
 #include "platform/testkit/TestEnv.h"
 
+#include <QSet>
+#include <barrier>
+#include <thread>
+#include <vector>
+
 using namespace ordrane_test;
 
 namespace {
@@ -75,6 +80,56 @@ TEST_P(DocumentRecordSetsTest, HandsOutDocumentIdsFromTheCounter)
     EXPECT_EQ(sets.GetNewDocDBID(), "1");
     EXPECT_EQ(sets.GetNewDocDBID(), "2");  // the counter row was made, ids never repeat
     EXPECT_EQ(tool("SELECT f_max_docid FROM CAPP_DBINFO"), QStringList({"2"}));
+
+    // A counter at the largest id hands out nothing and stays as it is.
+    for (const char* full : {"2147483647", "99999999999"}) {
+        ASSERT_EQ(db.Excute(QStringLiteral("UPDATE CAPP_DBINFO SET f_max_docid = '%1'").arg(full)), 0);
+        EXPECT_EQ(sets.GetNewDocDBID(), "") << full;
+        EXPECT_FALSE(sets.GetLastError().isEmpty());
+        EXPECT_EQ(tool("SELECT f_max_docid FROM CAPP_DBINFO"), QStringList({full}));
+    }
+}
+
+// Two clients ask at once while the counter has no row: each id is handed out once, and one row is made.
+TEST_P(DocumentRecordSetsTest, ClientsAskingAtOnceNeverShareAnId)
+{
+    ASSERT_EQ(db.Excute("DELETE FROM CAPP_DBINFO"), 0);
+    constexpr int kClients = 4;
+    constexpr int kAsks = 15;
+    std::barrier start(kClients);
+    std::vector<QStringList> ids(kClients);
+    std::vector<QString> errors(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            CADOConnection own;  // Qt SQL connections belong to their thread
+            if (own.OpenDataBase(connectionString(), 0) != 0) {
+                errors[size_t(c)] = own.GetLastError();
+                start.arrive_and_drop();
+                return;
+            }
+            COvCappRecordSets sets(own);
+            start.arrive_and_wait();
+            for (int i = 0; i < kAsks; ++i) {
+                const QString id = sets.GetNewDocDBID();
+                if (id.isEmpty())
+                    errors[size_t(c)] = sets.GetLastError();
+                ids[size_t(c)] << id;
+            }
+            own.CloseDataBase();
+        });
+    for (std::thread& t : clients)
+        t.join();
+    QSet<QString> seen;
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_TRUE(errors[size_t(c)].isEmpty()) << errors[size_t(c)].toStdString();
+        for (const QString& id : ids[size_t(c)]) {
+            EXPECT_FALSE(seen.contains(id)) << id.toStdString() << " handed out twice";
+            seen.insert(id);
+        }
+    }
+    EXPECT_EQ(seen.size(), kClients * kAsks);
+    EXPECT_EQ(tool("SELECT f_max_docid FROM CAPP_DBINFO"), QStringList({QString::number(kClients * kAsks)}));
 }
 
 TEST_P(DocumentRecordSetsTest, DeletesADocumentFromEveryTableThatHoldsIt)

@@ -1,6 +1,7 @@
 // The record set wrapper against real databases: every test runs on SQLite and on PostgreSQL.
 #include "ordrane/ModuleState.h"
 #include "ordrane/ado/BlobFieldFile.h"
+#include "ordrane/ado/Connection.h"
 #include "ordrane/ado/FieldValue.h"
 #include "ordrane/ado/OvCappRecordSet.h"
 #include "ordrane/tests/DbTestSupport.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <limits>
 
 using namespace ordrane_test;
 
@@ -41,6 +43,13 @@ TEST(FieldValue, ConversionsOfStoredValues)
         EXPECT_EQ(valueInt(c.value), c.integer) << c.text;
         EXPECT_DOUBLE_EQ(valueReal(c.value), c.real) << c.text;
     }
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Edge { const char* text; int value; };
+    for (const Edge& e : {Edge{"2147483647", kMax}, Edge{"2147483648", kMax}, Edge{"4294967297", kMax},
+                          Edge{"99999999999999999999x", kMax}, Edge{"-2147483648", kMin}, Edge{"-2147483649", kMin},
+                          Edge{" -99999999999999999999", kMin}, Edge{"+12", 12}, Edge{"x1", 0}})
+        EXPECT_EQ(leadingInt(QString::fromUtf8(e.text)), e.value) << e.text;
     double d = 0;
     EXPECT_TRUE(wholeReal(QStringLiteral(" 12.7"), d));
     EXPECT_DOUBLE_EQ(d, 12.7);
@@ -175,6 +184,35 @@ TEST_P(RecordSetTest, OnAccessUpdateWritesTheCurrentRowAtOnce)
     EXPECT_EQ(rs.SetFeild("FCOUNT", 9), 0);
     EXPECT_EQ(rs.Update(), 0);  // the current row only
     EXPECT_EQ(processRows(), QStringList({"R1|车|3", "R2|铣|9", "R3||"}));
+}
+
+// A new row given no values is inserted with the table's defaults; a later change finds that row, never an
+// unrelated one that happens to hold the values the new row had in memory (all NULL, on a table without a key).
+// The SQLite ODBC driver gives no rows back from an insert, so there the row stays pending with an error.
+TEST_P(RecordSetTest, AnEmptyNewRowIsStoredWithItsDefaults)
+{
+    struct Restore {
+        ~Restore() { ordrane::g_iDataBaseType = ordrane::kDataBaseSqlServer; }
+    } restore;
+    ordrane::g_iDataBaseType = ordrane::kDataBaseAccess;
+    ASSERT_EQ(db.Excute("CREATE TABLE NOTES (FNAME VARCHAR(20), FCOUNT INTEGER DEFAULT 5)"), 0);
+    ASSERT_EQ(db.Excute("INSERT INTO NOTES (FNAME, FCOUNT) VALUES (NULL, NULL)"), 0);
+    COvCappRecordSet rs(db);
+    ASSERT_EQ(rs.Open("SELECT * FROM NOTES", 0), 0);  // connected
+    ASSERT_EQ(rs.InsertRow(), 0);
+    if (GetParam() == Engine::Odbc) {
+        EXPECT_EQ(rs.Update(), -801);
+        EXPECT_EQ(tool("SELECT COUNT(*) FROM NOTES"), QStringList({"1"}));
+        return;
+    }
+    ASSERT_EQ(rs.Update(), 0) << rs.GetLastError().toStdString();
+    int count = 0;
+    EXPECT_EQ(rs.GetFeild("FCOUNT", count), 0);
+    EXPECT_EQ(count, 5);
+    QString name = "新";
+    ASSERT_EQ(rs.SetFeild("FNAME", name, 0), 0);
+    ASSERT_EQ(rs.Update(), 0) << rs.GetLastError().toStdString();
+    EXPECT_EQ(tool("SELECT FNAME, FCOUNT FROM NOTES ORDER BY COALESCE(FCOUNT, 0)"), QStringList({"|", "新|5"}));
 }
 
 TEST_P(RecordSetTest, AFailedBatchWritesNothingAndKeepsItsChanges)
@@ -401,6 +439,30 @@ TEST_P(RecordSetTest, ErrorTextsNeverCarryTheConnectionSecrets)
     EXPECT_FALSE(other.GetLastError().isEmpty());
     EXPECT_FALSE(other.GetLastError().contains(password)) << other.GetLastError().toStdString();
     EXPECT_EQ(other.IsOpen(), 0);
+}
+
+// An ODBC driver manager may quote the connection string it was given (the one rebuilt from ours) in its
+// errors: every form of it, and the password alone, is masked whole.
+TEST(ConnectionSecrets, ErrorTextsQuotingTheConnectionStringAreMaskedWhole)
+{
+    const QString given = QStringLiteral("Engine=odbc;Driver=NoSuchDriver;Database=/srv/capp.db;UID=planner;PWD=s3cret-Pw");
+    const QString rebuilt = QStringLiteral("database=/srv/capp.db;driver=NoSuchDriver;pwd=s3cret-Pw;uid=planner");
+    ado::Connection connection;
+    try {
+        connection.open(given);
+        FAIL() << "a missing ODBC driver opened";
+    } catch (const ado::DbError& e) {
+        EXPECT_FALSE(e.description().contains(QStringLiteral("s3cret-Pw"))) << e.description().toStdString();
+    }
+    struct Case { QString error; QString shown; };
+    const Case cases[] = {
+        {QStringLiteral("[unixODBC][Driver Manager]Can't open '") + rebuilt + QStringLiteral("'"),
+         QStringLiteral("[unixODBC][Driver Manager]Can't open '***'")},
+        {QStringLiteral("bad string ") + given, QStringLiteral("bad string ***")},
+        {QStringLiteral("login failed: s3cret-Pw"), QStringLiteral("login failed: ***")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(connection.redact(c.error), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RecordSetTest, testing::Values(Engine::Sqlite, Engine::Postgres, Engine::Odbc), engineName);

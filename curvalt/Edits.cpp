@@ -80,7 +80,8 @@ long api_Bezier2Nurbs(QList<_tagOVPoint_2D>& poles, QList<double>& weights, int 
                       _tagOVSpline_2D& result)
 {
     return runGuarded([&] {
-        if (poles.isEmpty() || (rational && weights.size() != poles.size()))
+        // A Bezier polygon has degree + 1 poles (the construction would refuse any other count).
+        if (poles.isEmpty() || (rational && weights.size() != poles.size()) || degree != poles.size() - 1)
             return kRejected;
         const int count = static_cast<int>(poles.size());
         TColgp_Array1OfPnt2d curvePoles(1, count);
@@ -90,8 +91,7 @@ long api_Bezier2Nurbs(QList<_tagOVPoint_2D>& poles, QList<double>& weights, int 
         knots(1) = 0.0;
         knots(2) = 1.0;
         TColStd_Array1OfInteger mults(1, 2);
-        mults.Init(degree + 1);
-        // A pole count other than degree + 1 is refused by the construction.
+        mults.Init(count);
         Handle(Geom2d_BSplineCurve) curve;
         if (rational) {
             TColStd_Array1OfReal curveWeights(1, count);

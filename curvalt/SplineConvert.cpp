@@ -58,6 +58,8 @@ Handle(Geom2d_BSplineCurve) SplineFromStruct(const _tagOVSpline_2D& spline)
     const int knotCount = static_cast<int>(spline.knots.size());
     if (poleCount == 0 || knotCount == 0)
         throw Standard_ConstructionError("spline record without poles or knots");
+    if (spline.degree < 1 || spline.degree > static_cast<int>(kMaxDegree))
+        throw Standard_ConstructionError("spline record with a degree no curve has");
 
     TColgp_Array1OfPnt2d poles(1, poleCount);
     for (int i = 0; i < poleCount; ++i)

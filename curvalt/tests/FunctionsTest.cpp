@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace curvalt;
 using namespace curvalt::test;
@@ -300,7 +301,9 @@ TEST(Bezier2Nurbs, ConvertsOrRejectsThePolygon)
     QList<_tagOVPoint_2D> none;
     struct Case { QList<_tagOVPoint_2D>& poles; QList<double>& weights; int degree; bool rational; };
     for (const Case& c : {Case{none, weights, 3, false}, Case{poles, shortWeights, 3, true},
-                          Case{poles, weights, 2, false}, Case{poles, weights, 4, true}}) {
+                          Case{poles, weights, 2, false}, Case{poles, weights, 4, true},
+                          Case{poles, weights, std::numeric_limits<int>::max(), false},
+                          Case{poles, weights, std::numeric_limits<int>::min(), true}}) {
         _tagOVSpline_2D untouched = archSpline();
         EXPECT_EQ(api_Bezier2Nurbs(c.poles, c.weights, c.degree, c.rational, untouched), kRejected);
         EXPECT_EQ(untouched.controlPoints.size(), 5);
@@ -308,35 +311,43 @@ TEST(Bezier2Nurbs, ConvertsOrRejectsThePolygon)
     }
 }
 
+// Poles that do not fit the knots, and degrees no curve has (the largest int among them): nothing is built.
 TEST(UnbuildableRecord, EveryFunctionAnswersNotCompleted)
 {
-    _tagOVSpline_2D bad = unbuildableSpline();
-    _tagOVSpline_2D good = straightSpline();
-    QList<_tagOVPoint_2D> points{{-9, -9}};
-    QList<double> parameters;
-    bool hit = true;
-    double length = -1;
-    const std::function<long()> calls[] = {
-        [&] { return api_HitTest_Spline({0, 0}, bad, hit, 0.1); },
-        [&] { return api_Inter_Line_Spline({{0, 0}, 0, 0, 1}, bad, points, 1e-7); },
-        [&] { return api_Inter_Arc_Spline({{0, 0}, 1, 0, 0}, bad, points, 1e-7); },
-        [&] { return api_Inter_Ellipse_Spline({{0, 0}, 2, 1, 0, 0, 0}, bad, points, 1e-7); },
-        [&] { return api_Inter_Spline_Spline(good, bad, points, 1e-7); },
-        [&] { return api_Inter_Self(bad, points, 1e-7); },
-        [&] { return api_Length_Spline_Start_To_Pt(bad, {0, 0}, length); },
-        [&] { return api_Parameter({0, 0}, bad, parameters); },
-        [&] { return api_Pt_Ortho_Spline({0, 0}, bad, points); },
-        [&] { return api_Spline_IncreaseDegree(bad, 4); },
-        [&] { return api_Spline_Length(bad, length); },
-        [&] { return api_Spline_N_Pt(bad, 0.5, points.first()); },
-        [&] { return api_Spline_Telesseate(bad, points, 0.1); },
-        [&] { return api_Sub_Spline(bad, 0.2, 0.4, good); },
-    };
-    for (std::size_t i = 0; i < std::size(calls); ++i)
-        EXPECT_EQ(calls[i](), kRejected) << "call " << i;
-    EXPECT_FALSE(hit);
-    EXPECT_EQ(length, 0.0);
-    EXPECT_TRUE(points.isEmpty());  // the two-curve intersections cleared it
-    EXPECT_TRUE(parameters.isEmpty());
-    EXPECT_EQ(good.controlPoints.size(), 2);
+    _tagOVSpline_2D huge = unbuildableSpline();
+    huge.degree = std::numeric_limits<int>::max();
+    _tagOVSpline_2D negative = straightSpline();
+    negative.degree = std::numeric_limits<int>::min();
+    for (_tagOVSpline_2D bad : {unbuildableSpline(), huge, negative}) {
+        SCOPED_TRACE(bad.degree);
+        _tagOVSpline_2D good = straightSpline();
+        QList<_tagOVPoint_2D> points{{-9, -9}};
+        _tagOVPoint_2D at{-9, -9};
+        QList<double> parameters;
+        bool hit = true;
+        double length = -1;
+        const std::function<long()> calls[] = {
+            [&] { return api_HitTest_Spline({0, 0}, bad, hit, 0.1); },
+            [&] { return api_Inter_Line_Spline({{0, 0}, 0, 0, 1}, bad, points, 1e-7); },
+            [&] { return api_Inter_Arc_Spline({{0, 0}, 1, 0, 0}, bad, points, 1e-7); },
+            [&] { return api_Inter_Ellipse_Spline({{0, 0}, 2, 1, 0, 0, 0}, bad, points, 1e-7); },
+            [&] { return api_Inter_Spline_Spline(good, bad, points, 1e-7); },
+            [&] { return api_Inter_Self(bad, points, 1e-7); },
+            [&] { return api_Length_Spline_Start_To_Pt(bad, {0, 0}, length); },
+            [&] { return api_Parameter({0, 0}, bad, parameters); },
+            [&] { return api_Pt_Ortho_Spline({0, 0}, bad, points); },
+            [&] { return api_Spline_IncreaseDegree(bad, 4); },
+            [&] { return api_Spline_Length(bad, length); },
+            [&] { return api_Spline_N_Pt(bad, 0.5, at); },
+            [&] { return api_Spline_Telesseate(bad, points, 0.1); },
+            [&] { return api_Sub_Spline(bad, 0.2, 0.4, good); },
+        };
+        for (std::size_t i = 0; i < std::size(calls); ++i)
+            EXPECT_EQ(calls[i](), kRejected) << "call " << i;
+        EXPECT_FALSE(hit);
+        EXPECT_EQ(length, 0.0);
+        EXPECT_TRUE(points.isEmpty());  // the two-curve intersections cleared it
+        EXPECT_TRUE(parameters.isEmpty());
+        EXPECT_EQ(good.controlPoints.size(), 2);
+    }
 }

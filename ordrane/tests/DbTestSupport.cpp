@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <atomic>
+#include <utility>
 
 namespace ordrane_test {
 
@@ -50,9 +51,14 @@ void DbTest::SetUp()
         REQUIRE_TOOL("psql");
     }
     if (db.OpenDataBase(connectionString(), 0) != 0) {
-        if (GetParam() == Engine::Postgres)
-            GTEST_SKIP() << "PostgreSQL test server not reachable on 127.0.0.1:55432 "
-                            "(scripts/services.d/postgres.sh starts it): " << db.GetLastError().toStdString();
+        if (GetParam() == Engine::Postgres) {
+            // Outside CI every PostgreSQL case skips; the reason is given in full once per run of the tests.
+            static bool told = false;
+            const std::string why = !testkit::inCi() && std::exchange(told, true)
+                                        ? std::string("see the first skipped PostgreSQL case")
+                                        : db.GetLastError().toStdString();
+            REQUIRE_SERVICE(false, "PostgreSQL test server on 127.0.0.1:55432 (scripts/services.d/postgres.sh)", why);
+        }
         FAIL() << db.GetLastError().toStdString();
     }
     if (GetParam() == Engine::Postgres) {

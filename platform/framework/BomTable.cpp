@@ -306,6 +306,17 @@ void CBOMTable::Fields(FieldVisitor& v)
     v.Records("Subtotals", m_subtotals, 0);
 }
 
+QList<CInforField> CBOMTable::FieldsOf(const CBomDefine& define)
+{
+    QList<CInforField> fields;
+    for (const Column& column : columnsOf(define.m_strDisplayFields)) {
+        CInforField field;
+        field.m_strName = field.m_strDisplayName = column.title;
+        fields.append(field);
+    }
+    return fields;
+}
+
 const CSubtotal* CBOMTable::GetSubtotalAt(int index) const
 {
     return index >= 0 && index < m_subtotals.size() ? &m_subtotals[index] : nullptr;
@@ -322,11 +333,7 @@ int CBOMTable::BeginSum(const CBomDefine* define, CDiggerContex* context)
         return 0;
     m_sum = std::make_unique<Summation>(*define);
     m_strDefineName = define->m_strName;
-    for (const Column& column : m_sum->m_columns) {
-        CInforField field;
-        field.m_strName = field.m_strDisplayName = column.title;
-        m_columns.append(field);
-    }
+    m_columns = FieldsOf(*define);
     m_sum->WarnFaultyTexts(context);
     return 1;
 }

@@ -61,6 +61,8 @@ public:
     const CSubtotal* GetSubtotalAt(int index) const;
     // The columns: name and display name are the entry's title.
     const QList<CInforField>& GetFields() const { return m_columns; }
+    // The columns a summation of the definition gives, one per display entry.
+    static QList<CInforField> FieldsOf(const CBomDefine& define);
     // The source table's fields.
     const QList<CInforField>& GetTablePrototype() const { return m_prototype; }
     const QList<CInforField>& GetDetailFields() const { return m_detailFields; }

@@ -29,24 +29,25 @@ HlSmartPtr<CProductStructureNode> OpenProductNode(const CInforDbObjectID& id) { 
 
 HlSmartPtr<CProductStructure> OpenProductStructure(const CVantrelProject& project)
 {
-    return OpenAs<CProductStructure>(project.m_idProductStructure);
+    return HlSmartPtr<CProductStructure>(project.m_idProductStructure.SafeOpenObject(0));
 }
 
 int SumBomTable(CBOMTable& table, const CBomDefine& define, const CVantrelProject& project,
                 const QList<CInforDbObjectID>& checkedNodes, CDiggerContex& context)
 {
-    table.BeginSum(&define, &context);
-    if (!checkedNodes.isEmpty()) {
-        for (const CInforDbObjectID& id : checkedNodes)
-            if (!table.AddDetail(HlSmartPtr<CProductStructureNode>(id.SafeOpenObject(0)).get(), 0, &context))
-                return 0;
-    } else {
+    // Every stored object is opened before the table is touched, so a wrong class leaves it as it was.
+    std::vector<HlSmartPtr<CProductStructureNode>> nodes;
+    for (const CInforDbObjectID& id : checkedNodes)
+        nodes.emplace_back(id.SafeOpenObject(0));
+    const int flag = checkedNodes.isEmpty() ? 1 : 0;
+    if (checkedNodes.isEmpty()) {
         const HlSmartPtr<CProductStructure> structure = OpenProductStructure(project);
-        const HlSmartPtr<CProductStructureNode> root =
-            structure ? OpenProductNode(structure->GetRootNode()) : HlSmartPtr<CProductStructureNode>();
-        if (!table.AddDetail(root.get(), 1, &context))
-            return 0;
+        nodes.emplace_back(structure ? structure->GetRootNode().SafeOpenObject(0) : HlSmartPtr<CInforObject>());
     }
+    table.BeginSum(&define, &context);
+    for (const auto& node : nodes)
+        if (!table.AddDetail(node.get(), flag, &context))
+            return 0;
     return table.EndSum(&context);
 }
 

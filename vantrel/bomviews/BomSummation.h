@@ -14,11 +14,12 @@ class CVantrelProject;
 
 // Opens a stored product-structure node; null for an empty id or another class.
 HlSmartPtr<CProductStructureNode> OpenProductNode(const CInforDbObjectID& id);
-// The task's product structure; null when it has none.
+// The task's product structure; null when it has none (HlErrorNotThatKindOfClass for another class).
 HlSmartPtr<CProductStructure> OpenProductStructure(const CVantrelProject& project);
 
 // Sums the table for the definition: the checked nodes in their order or, when none is checked, the whole
 // structure from its root. EndSum's result; 0 when a node stopped the summation (EndSum is not called).
+// A stored object of the wrong class throws before the table is touched.
 int SumBomTable(CBOMTable& table, const CBomDefine& define, const CVantrelProject& project,
                 const QList<CInforDbObjectID>& checkedNodes, CDiggerContex& context);
 

@@ -3,6 +3,7 @@
 // drawings, its configurations, saving and opening its task file and its export requests. The layout view
 // (CLayoutDrawings over the view's layout model) and the main frame (CTaskFrame) are optional: every query
 // that needs the layout answers as for a task without one.
+#include "vantrel/core/DocView.h"
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/engine/DiggerTaskDocument.h"
@@ -10,8 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class AcceptHelperKind;
+struct CBomDefine;
 class CDiggerContex;
 class CDrawingDoc;
 class CDrawingWindow;
@@ -126,6 +129,24 @@ public:
     // any task's run is active); nothing without a layout view.
     int ExportDrawing(unsigned options);
 
+    // Table views (VantrelDocViews.cpp). The document walks the views it was given, in order.
+    void AddView(CDocView* view);
+    void RemoveView(CDocView* view);
+    const std::vector<CDocView*>& Views() const { return m_views; }
+    // The first user BOM view whose table's name equals name, case ignored; null when none.
+    CDocView* GetBomViewFromName(const QString& name) const;
+    CDocView* GetProductStructureView() const;
+    // The task's tab view adds a BOM tab for a definition; without one NewBomView does nothing.
+    void SetNewBomViewHandler(std::function<void(const CBomDefine&)> handler) { m_newBomView = std::move(handler); }
+    void NewBomView(const CBomDefine& define);
+    // Commands 29000 to 29100: the BOM tab of the definition at position id - 29000.
+    void OnBomOperation(int id);
+    // A product-structure node's value of the field labelled name (or, unlabelled, keyed name); 1 when the
+    // field exists, else 0.
+    int GetProjAndFildID(const CProductStructureNode* node, QString& value, const QString& name) const;
+    // A node's normal frame size; 1 when it has one, else 0.
+    int GetNodeFormSize(const CProductStructureNode* node, QString& value) const;
+
 private:
     // CExportEvents: the frame has the begin event only.
     void BeginExport(const QString& title) override;
@@ -150,4 +171,6 @@ private:
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;
+    std::vector<CDocView*> m_views;
+    std::function<void(const CBomDefine&)> m_newBomView;
 };

@@ -204,6 +204,8 @@ unsigned CVantrelDoc::ApplyConfigs(const CInforObject* const* objects, int count
         }
         SetModifiedFlag(true);
     }
+    if (CDocView* view = GetProductStructureView())
+        view->ResetView();
     return bits;
 }
 
@@ -301,4 +303,6 @@ void CVantrelDoc::extractAgain(CDiggerContex* context)
     }
     if (report)
         report->Flush();
+    if (CDocView* view = GetProductStructureView())
+        view->OnUpdate();
 }

@@ -11,7 +11,8 @@
 namespace {
 
 struct BomFixture {
-    BomFixture()
+    // The structure goes into project, or into a store of the fixture's own.
+    explicit BomFixture(CVantrelProject* target = nullptr) : project(target ? *target : own)
     {
         auto* ps = new CProductStructure;
         project.AppendInforObject(ps);
@@ -54,7 +55,8 @@ struct BomFixture {
         return codes;
     }
 
-    CVantrelProject project;
+    CVantrelProject own;
+    CVantrelProject& project;
     CInforDbObjectID assembly;
     CBomDefine define;
 };

@@ -13,6 +13,7 @@
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/ViewKindLayout.h"
+#include "vantrel/bomviews/UserBomView.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
@@ -87,6 +88,12 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDig
     UpdateViewRelativeToolbarAndMenu();
     SetHostMainWindow(this);
     InstalledPrintServices().progress = &m_exportProgress;
+    // The grid's requests go to the active task's current table view.
+    SetGridRequestHook([this](unsigned msg, qint64 wParam, qint64 lParam) -> long {
+        CChildFrame* frame = ActiveChildFrame();
+        CTableView* view = frame ? frame->View()->CurrentTableView() : nullptr;
+        return view ? view->OnGridRequest(msg, wParam, lParam) : 0;
+    });
 }
 
 CMainFrame::~CMainFrame()
@@ -99,6 +106,10 @@ CMainFrame::~CMainFrame()
     QObject::disconnect(m_mdi, nullptr, this, nullptr);
     for (QMdiSubWindow* window : m_mdi->subWindowList())
         QObject::disconnect(static_cast<CChildFrame*>(window)->View(), nullptr, this, nullptr);
+    SetGridRequestHook(nullptr);
+    // The task windows' views are registered with their documents, which are members: they go first.
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        delete window;
 }
 
 bool CMainFrame::InitialParallelDiggerManager()
@@ -207,8 +218,33 @@ void CMainFrame::CreateMenus()
     QAction* cancelPreview = AddCommand(m_browseBar, 129, "取消预览");
     connect(cancelPreview, &QAction::triggered, this, [this] { m_gate.OnCancelPreview(); });
     m_browseBar->hide();
+    CreateBomToolBar();
+}
+
+// The BOM toolbar: the sort order of the task's drawings (33066, menu 355).
+void CMainFrame::CreateBomToolBar()
+{
     m_bomBar = addToolBar(CResourceString(218, "BOM"));
     m_bomBar->setObjectName(QStringLiteral("59395"));
+    auto* sorting = new QMenu(this);
+    sorting->setObjectName(QStringLiteral("355"));
+    const struct {
+        int id;
+        const char* text;
+        void (CVantrelDoc::*command)();
+    } orders[] = {{32937, "不排序", &CVantrelDoc::OnArrangeNoSort},
+                  {32940, "按文件名升序", &CVantrelDoc::OnArrangeAscending},
+                  {32941, "按文件名降序", &CVantrelDoc::OnArrangeDescending}};
+    for (const auto& order : orders) {
+        QAction* action = sorting->addAction(QString::fromUtf8(order.text));
+        action->setObjectName(QString::number(order.id));
+        connect(action, &QAction::triggered, this, [this, command = order.command] {
+            if (CVantrelDoc* task = ActiveTask())
+                (task->*command)();
+        });
+    }
+    QAction* sort = AddCommand(m_bomBar, 33066, "排序");
+    sort->setMenu(sorting);
     m_bomBar->hide();
 }
 
@@ -278,6 +314,8 @@ void CMainFrame::UpdateViewRelativeToolbarAndMenu()
     int kind = kOtherView;
     if (CChildFrame* frame = ActiveChildFrame(); frame && frame->View()->currentIndex() == 1)
         kind = kBrowserView;
+    else if (frame && dynamic_cast<CUserBomView*>(frame->View()->currentWidget()))
+        kind = kBomView;
     if (kind == m_lastViewKind)
         return;
     m_lastViewKind = kind;
@@ -478,7 +516,7 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
 {
     CVantrelDoc* document = task.get();
     m_tasks.push_back(std::move(task));
-    auto* frame = new CChildFrame(*document);
+    auto* frame = new CChildFrame(*document, this);
     frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
     m_mdi->addSubWindow(frame);
     connect(frame->View(), &QTabWidget::currentChanged, this, [this] { UpdateViewRelativeToolbarAndMenu(); });
@@ -719,6 +757,46 @@ void CMainFrame::OnViewActivate(CVantrelDoc& task)
     OnCurUnitsSystemChange();
     task.UpdatePropDisplay();
     RefreshWaterMarkForTask(*print, MainUserPreference::m_cPrintSettingConfig);
+}
+
+// ---- table views ----------------------------------------------------------------------------------------
+
+CUserBomView* CMainFrame::GetUserBomView(const QString& name) const
+{
+    CVantrelDoc* task = ActiveTask();
+    return task ? dynamic_cast<CUserBomView*>(task->GetBomViewFromName(name)) : nullptr;
+}
+
+CUserBomView* CMainFrame::GetActiveUserBomView() const
+{
+    CChildFrame* frame = ActiveChildFrame();
+    return frame ? dynamic_cast<CUserBomView*>(frame->View()->currentWidget()) : nullptr;
+}
+
+bool CMainFrame::IsInforTableViewBarVisible() const
+{
+    return m_informationTables && m_informationTables->isVisibleTo(this);
+}
+
+void CMainFrame::ShowInforTables(int, const QList<CInforTable>& tables) { m_shownInforTables = tables; }
+
+// A BOM view that becomes active shows its table in the information-table pane, with the focus row's records.
+void CMainFrame::OnViewActivate(bool activate, QWidget* view)
+{
+    UpdateViewRelativeToolbarAndMenu();
+    auto* bom = dynamic_cast<CUserBomView*>(view);
+    if (!activate || !bom || !IsInforTableViewBarVisible())
+        return;
+    ShowInforTables(0, {bom->SubtotalTable()});
+    bom->ShowRowInforTables(-1);
+}
+
+std::optional<QString> CMainFrame::ActiveBomTabLabel() const
+{
+    CChildFrame* frame = ActiveChildFrame();
+    if (!frame || !GetActiveUserBomView())
+        return std::nullopt;
+    return frame->View()->tabText(frame->View()->currentIndex());
 }
 
 // ---- dropped files --------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/OutputLine.h"
 #include "platform/framework/ThreadSection.h"
+#include "vantrel/bomviews/TableViewHost.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/BatchPosting.h"
 #include "vantrel/core/engine/CommandGate.h"
@@ -23,6 +24,7 @@
 
 class CAutoAppList;
 class CChildFrame;
+class CUserBomView;
 class CVantrelDoc;
 class CMultiProgressBarDlg;
 class COutputWnd;
@@ -51,7 +53,8 @@ class CMainFrame : public QMainWindow,
                    private CDiggerMessageHandler,
                    private CStatusBarView,
                    private CPreviewFrame,
-                   private CSettingsRoadHost {
+                   private CSettingsRoadHost,
+                   private CTableViewHost {
 public:
     CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
     ~CMainFrame() override;
@@ -126,6 +129,12 @@ public:
     // Command 32875: the summary tables of the current settings (CCurBomTableSetDlg) on the road.
     void OnSetBomTable();
 
+    // The active task's BOM views: the first whose table has that name (case ignored); the active view.
+    CUserBomView* GetUserBomView(const QString& name) const;
+    CUserBomView* GetActiveUserBomView() const;
+    // The tables the information-table pane was last given (mode 0: a BOM view's, 2: the task's).
+    const QList<CInforTable>& ShownInforTables() const { return m_shownInforTables; }
+
     // The drawing extensions a drop adds (".dwg", ".pdf", ...), lower case.
     static bool IsDroppableDrawing(const QString& path);
 
@@ -149,6 +158,15 @@ private:
     void EndPrintPreview();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnViewActivate(CVantrelDoc& task);
+    void CreateBomToolBar();
+    // CTableViewHost
+    bool TryToDoCommandQuietly() override { return m_gate.TryToDoCommandExclusively(kViewCommandWaitMs, false); }
+    bool IsInforTableViewBarVisible() const override;
+    void ShowInforTables(int mode, const QList<CInforTable>& tables) override;
+    void ClearDrawingProperties() override { SetDrawingProperties(nullptr); }
+    void PreviewDrawing(CDrawingWindow*) override {}  // until the browser view lands
+    void OnViewActivate(bool activate, QWidget* view) override;
+    std::optional<QString> ActiveBomTabLabel() const override;
     // Toolbars and panes after the kind of the active view; nothing when the kind is unchanged.
     void UpdateViewRelativeToolbarAndMenu();
     CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
@@ -221,4 +239,6 @@ private:
     CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};
     std::unique_ptr<CPrintPreview> m_preview;
     CChildFrame* m_previewFrame = nullptr;  // the task window showing the preview
+    QList<CInforTable> m_shownInforTables;
+    static constexpr int kViewCommandWaitMs = 500;
 };

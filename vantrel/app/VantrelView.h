@@ -1,27 +1,56 @@
 #pragma once
 // One open task: an MDI child window (CChildFrame) holding the task's tab view (CVantrelView). The first
-// tab is the layout, the second the browser; pages whose views are not built yet are empty.
+// tab is the layout, the second the browser; pages whose views are not built yet are empty. A user BOM
+// view per summary table follows.
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <functional>
+#include <memory>
 
+class CTableView;
+class CTableViewHost;
+class CUserBomView;
 class CVantrelDoc;
+class QMenu;
+struct CBomDefine;
 
 class CVantrelView : public QTabWidget {
 public:
-    explicit CVantrelView(QWidget* parent = nullptr);
+    enum { ID_DELETE_VIEW = 344 };
+
+    explicit CVantrelView(CVantrelDoc& document, CTableViewHost* host = nullptr, QWidget* parent = nullptr);
+    ~CVantrelView() override;
+
+    // A BOM tab for the definition, named uniquely, with a new summed table stored in the task.
+    void NewBomView(const CBomDefine& define);
+    // A tab per summed table the task holds whose definition the task's BOM configuration has.
+    void OpenStoredBomTables();
+    // The tab menu (343) for a point of the tab bar: only BOM tabs have one.
+    std::unique_ptr<QMenu> TabMenuAt(QPoint point);
+    // Command 344: removes the BOM tab whose menu was opened, with its table.
+    void OnDeleteView();
+    CUserBomView* BomViewAt(int index) const;
+    CTableView* CurrentTableView() const;
+    // The label a new BOM tab takes: the definition's name, numbered while a tab's label contains it.
+    static QString UniqueBomTabName(const QStringList& labels, const QString& name);
 
     // The print preview takes the layout's page, the tabs hidden; null ends it and lays the tabs out again.
     void ShowPreview(QWidget* preview);
     QWidget* Preview() const { return m_preview; }
 
 private:
+    void OnCurrentChanged(int index);
+
+    CVantrelDoc& m_document;
+    CTableViewHost* m_host;
     QWidget* m_preview = nullptr;
+    int m_nMenuTab = -1;
+    int m_nActiveTab = 0;
 };
 
 class CChildFrame : public QMdiSubWindow {
 public:
-    explicit CChildFrame(CVantrelDoc& document, QWidget* parent = nullptr);
+    explicit CChildFrame(CVantrelDoc& document, CTableViewHost* host = nullptr, QWidget* parent = nullptr);
     CVantrelDoc& Document() const { return m_document; }
     CVantrelView* View() const { return m_view; }
     // Asked when the window is to close; false keeps it open.

@@ -158,7 +158,7 @@ void CProductStructureView::OnActivateView(bool activate)
 
 void CProductStructureView::OnDeleteNodes()
 {
-    if (!m_host.TryToDoCommandExclusively())
+    if (!m_host.TryToDoCommandQuietly())
         return;
     const HlSmartPtr<CProductStructure> structure = OpenProductStructure(m_document.Project());
     if (!structure)

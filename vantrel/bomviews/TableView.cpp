@@ -62,7 +62,8 @@ CTableView::CTableView(CVantrelDoc& document, CTableViewHost* host, int gridId, 
     connect(&Grid(), &CGridCtrl::focusCellChanged, this, [this](int row, int) { Guarded([&] { OnSelectionChanged(row); }); });
 }
 
-CTableView::~CTableView() = default;
+// The grid window goes after this view's members: its grid must no longer reach the view.
+CTableView::~CTableView() { disconnect(&Grid(), nullptr, this, nullptr); }
 
 void CTableView::Guarded(const std::function<void()>& handler)
 {

@@ -16,7 +16,7 @@ public:
     virtual ~CTableViewHost() = default;
     virtual void OutPutMsg(const CReport* report) = 0;
     // The exclusive-command gate (500 ms, no message box); false: the command is dropped.
-    virtual bool TryToDoCommandExclusively() = 0;
+    virtual bool TryToDoCommandQuietly() = 0;
     virtual bool IsInforTableViewBarVisible() const = 0;
     // The information-table pane shows the tables (mode 0: one view's table, 2: the task's tables); an empty
     // list empties it.
@@ -34,7 +34,7 @@ public:
 class CNoTableViewHost : public CTableViewHost {
 public:
     void OutPutMsg(const CReport*) override {}
-    bool TryToDoCommandExclusively() override { return true; }
+    bool TryToDoCommandQuietly() override { return true; }
     bool IsInforTableViewBarVisible() const override { return false; }
     void ShowInforTables(int, const QList<CInforTable>&) override {}
     void ClearDrawingProperties() override {}

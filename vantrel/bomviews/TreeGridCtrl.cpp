@@ -275,6 +275,7 @@ CTreeGridCtrl::CTreeGridCtrl(QObject* parent) : CGridCtrl(parent), m_pRootNode(n
 
 CTreeGridCtrl::~CTreeGridCtrl()
 {
+    blockSignals(true);  // nothing listens to a grid that goes
     DeleteAllNodes();
     delete m_pRootNode;
 }

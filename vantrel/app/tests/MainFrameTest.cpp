@@ -7,6 +7,8 @@
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/WaterMark.h"
+#include "vantrel/bomviews/UserBomView.h"
+#include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -19,7 +21,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QThread>
 
 using namespace apptest;
@@ -248,6 +252,114 @@ TEST(MainFrame, ToolbarsAndPanesFollowTheActiveView)
     EXPECT_TRUE(visible("59392"));
     EXPECT_FALSE(visible("59394"));
     EXPECT_FALSE(visible("179"));
+}
+
+// The task's BOM configuration with the fixture's definition and two more.
+void ThreeDefinitions(CVantrelDoc& task, const CBomDefine& define)
+{
+    const HlSmartPtr<CBOMConfig> config(task.Project().BomConfig().SafeOpenObject(1));
+    CBomDefine second = define, third = define;
+    second.m_strName = QStringLiteral("Std");
+    third.m_strName = QStringLiteral("外购件");
+    config->m_bomDefines = {define, second, third};
+}
+
+QStringList TabLabels(const CVantrelView& view)
+{
+    QStringList labels;
+    for (int i = 0; i < view.count(); ++i)
+        labels << view.tabText(i);
+    return labels;
+}
+
+TEST(MainFrame, BomTabsAreNamedUniquelyOpenedByDefinitionAndRemovedBy344)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc& task = *frame.ActiveTask();
+    CVantrelView* view = frame.ActiveChildFrame()->View();
+    BomFixture fixture(&task.Project());
+    ThreeDefinitions(task, fixture.define);
+
+    task.NewBomView(fixture.define);
+    task.NewBomView(fixture.define);
+    EXPECT_EQ(TabLabels(*view).mid(2), (QStringList{"零件清单", "零件清单1"}));
+    EXPECT_EQ(task.Project().m_bomTables.size(), 2);
+    EXPECT_EQ(frame.GetUserBomView(QStringLiteral("零件清单1")), view->BomViewAt(3));
+    EXPECT_EQ(frame.GetActiveUserBomView(), view->BomViewAt(3));
+    EXPECT_EQ(view->BomViewAt(3)->Grid().GetRowCount(), 5);  // the header and four subtotals
+
+    task.OnBomOperation(29005);
+    EXPECT_EQ(view->count(), 4);
+    task.OnBomOperation(29001);
+    EXPECT_EQ(TabLabels(*view).mid(2), (QStringList{"零件清单", "零件清单1", "Std"}));
+    EXPECT_EQ(frame.GetUserBomView(QStringLiteral("STD")), view->BomViewAt(4));
+
+    EXPECT_FALSE(view->TabMenuAt(view->tabBar()->tabRect(1).center()));
+    const CInforDbObjectID removed = view->BomViewAt(2)->GetBomTable()->ObjectId();
+    std::unique_ptr<QMenu> menu = view->TabMenuAt(view->tabBar()->tabRect(2).center());
+    ASSERT_TRUE(menu);
+    menu->findChild<QAction*>(QStringLiteral("344"))->trigger();
+    EXPECT_EQ(TabLabels(*view).mid(2), (QStringList{"零件清单1", "Std"}));
+    EXPECT_EQ(view->currentIndex(), 1);
+    EXPECT_TRUE(removed.IsErased());
+    EXPECT_FALSE(task.Project().m_bomTables.contains(removed));
+    EXPECT_EQ(task.GetBomViewFromName(QStringLiteral("零件清单")), nullptr);
+}
+
+TEST(MainFrame, ABomTabShowsTheBomToolbarAndFillsTheInformationTables)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    CVantrelDoc& task = *frame.ActiveTask();
+    CVantrelView* view = frame.ActiveChildFrame()->View();
+    BomFixture fixture(&task.Project());
+    ThreeDefinitions(task, fixture.define);
+    task.NewBomView(fixture.define);
+    task.OnBomOperation(29002);
+    auto visible = [&](const char* name) { return frame.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); };
+    EXPECT_TRUE(visible("59395"));
+    EXPECT_FALSE(visible("59392"));
+    EXPECT_TRUE(visible("185"));
+    ASSERT_NE(frame.findChild<QAction*>(QStringLiteral("33066"))->menu(), nullptr);
+
+    view->BomViewAt(2)->Grid().SetFocusCell(1, 1);
+    view->setCurrentIndex(0);
+    EXPECT_FALSE(visible("59395"));
+    view->setCurrentIndex(2);
+    EXPECT_TRUE(visible("59395"));
+    ASSERT_EQ(frame.ShownInforTables().size(), 1);
+    EXPECT_EQ(frame.ShownInforTables()[0].m_strName, QStringLiteral("小计凭证清单"));
+    EXPECT_FALSE(frame.ShownInforTables()[0].m_records.isEmpty());
+    if (const QByteArray path = qgetenv("BOMTABS_PNG"); !path.isEmpty()) {
+        frame.resize(1100, 700);
+        QApplication::processEvents();
+        frame.grab().save(QString::fromLocal8Bit(path));
+    }
+}
+
+TEST(MainFrame, ATaskSavedWithTwoBomTabsReopensWithBoth)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc& task = *frame.ActiveTask();
+    BomFixture fixture(&task.Project());
+    ThreeDefinitions(task, fixture.define);
+    task.OnBomOperation(29002);
+    task.OnBomOperation(29000);
+    const QString path = testkit::sandboxDir() + QStringLiteral("/bom.vnt");
+    ASSERT_TRUE(task.SaveDoc(path));
+    CVantrelDoc* reopened = frame.OpenTask(path);
+    ASSERT_NE(reopened, nullptr);
+    CVantrelView* view = frame.ActiveChildFrame()->View();
+    EXPECT_EQ(&frame.ActiveChildFrame()->Document(), reopened);
+    EXPECT_EQ(TabLabels(*view).mid(2), (QStringList{"外购件", "零件清单"}));
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_NE(reopened->GetBomViewFromName(QStringLiteral("外购件")), nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct RecordingHost : CTableViewHost {
         for (const CReportRecord& record : report->Records())
             codes.push_back(record.code);
     }
-    bool TryToDoCommandExclusively() override { return true; }
+    bool TryToDoCommandQuietly() override { return true; }
     bool IsInforTableViewBarVisible() const override { return true; }
     void ShowInforTables(int mode, const QList<CInforTable>& tables) override
     {

@@ -21,7 +21,8 @@ const CInforDiggerConfig& ExtractionOf(const CVantrelProject& project, HlSmartPt
 }  // namespace
 
 CProductStructureView::CProductStructureView(CVantrelDoc& document, CTableViewHost* host, QWidget* parent)
-    : CTableView(document, host, IDC_GRID, ID_SORT_FIRST, parent)
+    : CTableView(document, host, {IDC_GRID, ID_SORT_FIRST, ID_ASCENDING, ID_DESCENDING, ID_SELECT_ALL, ID_CLEAR_ALL},
+                 parent)
 {
     m_nSortColumn = 1;
     m_bSortAscending = false;
@@ -193,18 +194,9 @@ void CProductStructureView::OnDeleteNodes()
 bool CProductStructureView::HandleCommand(int id)
 {
     switch (id) {
-    case ID_ASCENDING:
-    case ID_DESCENDING:
-        m_bSortAscending = id == ID_ASCENDING;
-        SortBy(m_bSortAscending);
-        return true;
     case ID_NEW_PART:
     case ID_NEW_ASSEMBLY:
         OnUpdate();
-        return true;
-    case ID_SELECT_ALL:
-    case ID_CLEAR_ALL:
-        CheckAll(id == ID_SELECT_ALL);
         return true;
     case ID_DELETE:
         OnDeleteNodes();
@@ -216,9 +208,7 @@ bool CProductStructureView::HandleCommand(int id)
 
 void CProductStructureView::AddFixedItems(QMenu& menu)
 {
-    AddItem(menu, ID_ASCENDING, "递增(&A)")->setCheckable(true);
-    AddItem(menu, ID_DESCENDING, "递减(&D)")->setCheckable(true);
-    menu.findChild<QAction*>(QString::number(m_bSortAscending ? ID_ASCENDING : ID_DESCENDING))->setChecked(true);
+    AddDirectionItems(menu);
     menu.addSeparator();
     AddItem(menu, ID_NEW_PART, "添加新零件(&P)");
     AddItem(menu, ID_NEW_ASSEMBLY, "添加新部件(&A)");

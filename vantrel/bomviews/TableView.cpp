@@ -49,11 +49,11 @@ const std::vector<QImage>& TableViewPictures()
     return pictures;
 }
 
-CTableView::CTableView(CVantrelDoc& document, CTableViewHost* host, int gridId, int sortBase, QWidget* parent)
+CTableView::CTableView(CVantrelDoc& document, CTableViewHost* host, const CommandIds& ids, QWidget* parent)
     : QWidget(parent), m_nSortColumn(0), m_bSortAscending(true), m_document(document),
-      m_host(host ? *host : NoHost()), m_pGrid(new CTreeGridWnd(this)), m_nSortBase(sortBase)
+      m_host(host ? *host : NoHost()), m_pGrid(new CTreeGridWnd(this)), m_ids(ids)
 {
-    m_pGrid->setObjectName(QString::number(gridId));
+    m_pGrid->setObjectName(QString::number(ids.grid));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pGrid);
@@ -176,15 +176,27 @@ QAction* CTableView::AddItem(QMenu& menu, int id, const char* text, bool enabled
     return action;
 }
 
+void CTableView::AddDirectionItems(QMenu& menu)
+{
+    AddItem(menu, m_ids.ascending, "递增(&A)")->setCheckable(true);
+    AddItem(menu, m_ids.descending, "递减(&D)")->setCheckable(true);
+    menu.findChild<QAction*>(QString::number(m_bSortAscending ? m_ids.ascending : m_ids.descending))->setChecked(true);
+}
+
 void CTableView::OnCommand(int id)
 {
     Guarded([&] {
-        if (const int column = CSortKeys::ColumnOfCommand(id, m_nSortBase); column >= 0) {
+        if (const int column = CSortKeys::ColumnOfCommand(id, m_ids.sortFirst); column >= 0) {
             if (m_mapSortKeys.MoveFlag(column))
                 SortBy(m_bSortAscending);
-            return;
+        } else if (id == m_ids.ascending || id == m_ids.descending) {
+            m_bSortAscending = id == m_ids.ascending;
+            SortBy(m_bSortAscending);
+        } else if (id == m_ids.selectAll || id == m_ids.clearAll) {
+            CheckAll(id == m_ids.selectAll);
+        } else {
+            HandleCommand(id);
         }
-        HandleCommand(id);
     });
 }
 
@@ -208,7 +220,7 @@ std::unique_ptr<QMenu> CTableView::ContextMenuAt(QPoint point)
     if (m_mapSortKeys.IsEmpty())
         m_mapSortKeys.Fill(grid.GetColumnCount(), m_nSortColumn);
     for (int column = 1; column < grid.GetColumnCount(); ++column) {
-        QAction* item = AddItem(*menu, m_nSortBase + column, grid.GetItemText(0, column).toUtf8().constData());
+        QAction* item = AddItem(*menu, m_ids.sortFirst + column, grid.GetItemText(0, column).toUtf8().constData());
         item->setCheckable(true);
         item->setChecked(m_mapSortKeys.IsFlagged(column));
     }

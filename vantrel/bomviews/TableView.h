@@ -17,8 +17,16 @@ class QMenu;
 
 class CTableView : public QWidget, public CDocView {
 public:
-    // gridId: the grid window's id; sortBase: the id of the first dynamic sort command (base + column).
-    CTableView(CVantrelDoc& document, CTableViewHost* host, int gridId, int sortBase, QWidget* parent);
+    // The ids of a view's own commands that both views handle alike.
+    struct CommandIds {
+        int grid;         // the grid window
+        int sortFirst;    // the first dynamic sort command (sortFirst + column)
+        int ascending;
+        int descending;
+        int selectAll;
+        int clearAll;
+    };
+    CTableView(CVantrelDoc& document, CTableViewHost* host, const CommandIds& ids, QWidget* parent);
     ~CTableView() override;
 
     CVantrelDoc& Document() const { return m_document; }
@@ -41,7 +49,7 @@ public:
     CSortKeys m_mapSortKeys;
 
 protected:
-    // The commands of each view; false for a command it does not take.
+    // The commands of each view besides the shared ones; false for a command it does not take.
     virtual bool HandleCommand(int id) = 0;
     // The fixed items of the data-cell menu, after the sort items.
     virtual void AddFixedItems(QMenu& menu) = 0;
@@ -64,6 +72,8 @@ protected:
     // Runs a handler; a stored object of the wrong class or another framework error goes to the output pane.
     void Guarded(const std::function<void()>& handler);
     QAction* AddItem(QMenu& menu, int id, const char* text, bool enabled = true);
+    // The two direction items, the current one checked.
+    void AddDirectionItems(QMenu& menu);
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     CVantrelDoc& m_document;
@@ -72,7 +82,7 @@ protected:
     int m_nMenuRow = 0;
 
 private:
-    int m_nSortBase;
+    CommandIds m_ids;
 };
 
 // The row pictures (index 0 .. 6).

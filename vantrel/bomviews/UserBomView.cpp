@@ -12,7 +12,8 @@
 #include <QMenu>
 
 CUserBomView::CUserBomView(CVantrelDoc& document, CTableViewHost* host, QWidget* parent)
-    : CTableView(document, host, IDC_GRID, ID_SORT_FIRST, parent)
+    : CTableView(document, host, {IDC_GRID, ID_SORT_FIRST, ID_ASCENDING, ID_DESCENDING, ID_SELECT_ALL, ID_CLEAR_ALL},
+                 parent)
 {
     m_tableSubtotal.m_strName = CResourceString(186, "小计凭证清单");
 }
@@ -140,29 +141,15 @@ void CUserBomView::OnResum()
 
 bool CUserBomView::HandleCommand(int id)
 {
-    switch (id) {
-    case ID_ASCENDING:
-    case ID_DESCENDING:
-        m_bSortAscending = id == ID_ASCENDING;
-        SortBy(m_bSortAscending);
-        return true;
-    case ID_SELECT_ALL:
-    case ID_CLEAR_ALL:
-        CheckAll(id == ID_SELECT_ALL);
-        return true;
-    case ID_RESUM:
-        OnResum();
-        return true;
-    default:
+    if (id != ID_RESUM)
         return false;
-    }
+    OnResum();
+    return true;
 }
 
 void CUserBomView::AddFixedItems(QMenu& menu)
 {
-    AddItem(menu, ID_ASCENDING, "递增(&A)")->setCheckable(true);
-    AddItem(menu, ID_DESCENDING, "递减(&D)")->setCheckable(true);
-    menu.findChild<QAction*>(QString::number(m_bSortAscending ? ID_ASCENDING : ID_DESCENDING))->setChecked(true);
+    AddDirectionItems(menu);
     menu.addSeparator();
     AddItem(menu, ID_SELECT_ALL, "全选(&S)");
     AddItem(menu, ID_CLEAR_ALL, "取消选择(&C)");

@@ -13,6 +13,7 @@ namespace pellion {
 CControlDocuments::CControlDocuments()
 {
     m_baseDoc.m_pCtrl = this;
+    m_imageDoc.m_pCtrl = this;
     m_nBkColorType = short(CPellionProfile::GetInt("背景色设置", "背景色类型", 0));
     m_crUserColor = ParseColourText(CPellionProfile::GetString("背景色设置", "用户定义背景色", "0,0,0"));
 }
@@ -87,7 +88,7 @@ bool CControlDocuments::IsOvg3xFile(const QString& path, const QString& ext)
 bool CControlDocuments::OpenByExtension(const QString& path)
 {
     m_bFitOnNextPaint = true;
-    m_strRasterExtension.clear();
+    m_imageDoc.m_strFormat.clear();
     m_baseDoc.m_strDrawingType.clear();
     m_cClickState = m_cActiveDoc = 'n';
     m_nDocKind = 0;
@@ -105,18 +106,19 @@ bool CControlDocuments::OpenByExtension(const QString& path)
         return false;
     const QString ext = PathExtension(path);
     if (k.raster)
-        m_strRasterExtension = ext.right(3);
+        m_imageDoc.m_strFormat = ext.right(3);
     else
         m_baseDoc.m_strDrawingType = ext == ".DXF" ? QStringLiteral("DWG") : ext.right(3);
     const int ovg3x = IsOvg3xFile(path, ext) ? 1 : 0;
 
     if (k.raster) {
-        m_strLastError += QStringLiteral("本版本不能显示光栅图像文件。\n");
-        return false;
+        if (!m_imageDoc.Open(path))
+            return false;
+    } else {
+        m_baseDoc.m_nOvg3x = ovg3x;
+        if (!m_baseDoc.OpenFileByType(path))
+            return false;
     }
-    m_baseDoc.m_nOvg3x = ovg3x;
-    if (!m_baseDoc.OpenFileByType(path))
-        return false;
     m_baseDoc.m_crBackground = EffectiveBackground();
     CPellionApp::m_crCurrentBackground = m_baseDoc.m_crBackground;
     m_bFileOpened = true;

@@ -1,8 +1,9 @@
 #pragma once
-// The control's documents and the state that opening a file sets: kind by extension, sniffing, the open by
-// type, the background rule and the open-drawing count. The control's window parts (view, toolbars, tree,
-// markup tool) follow this state; they are not part of this headless core.
+// The control's documents (the base document and the raster image document) and the state that opening a
+// file sets: kind by extension, sniffing, the open by type, the background rule and the open-drawing count.
+// The control's window parts (view, toolbars, tree, markup tool) follow this state.
 #include "pellion/OvBaseDoc.h"
+#include "pellion/OvImageDoc.h"
 #include "pellion/PellionExport.h"
 
 namespace pellion {
@@ -31,7 +32,7 @@ public:
     static osd::COLORREF ParseColourText(const QString& text);
 
     COvBaseDoc m_baseDoc;
-    QString m_strRasterExtension;  // the raster document's extension text
+    COvImageDoc m_imageDoc;
     QString m_strLastError;
     QString m_strFileName;
     bool m_bFileOpened = false;

@@ -59,18 +59,23 @@ void CPellionView::RenderPicture()
 {
     m_bStale = false;
     CControlDocuments& docs = m_control.Documents();
-    const osd::COLORREF background = docs.EffectiveBackground();
+    const bool raster = docs.m_cActiveDoc == 'y';
+    const osd::COLORREF background = raster ? docs.m_imageDoc.m_crBackground : docs.EffectiveBackground();
     QImage picture(size(), QImage::Format_RGB32);
     picture.fill(canvas::toQColor(background));
-    if (m_control.IsWindowCreated() && docs.m_bFileOpened && docs.m_cActiveDoc == 'n') {
-        docs.m_baseDoc.m_crBackground = CPellionApp::m_crCurrentBackground = background;
+    if (m_control.IsWindowCreated() && docs.m_bFileOpened) {
+        if (!raster)
+            docs.m_baseDoc.m_crBackground = CPellionApp::m_crCurrentBackground = background;
         if (docs.m_bFitOnNextPaint) {
             docs.m_bFitOnNextPaint = false;
             m_control.SetZoomFull();
         }
         QPainter painter(&picture);
         canvas::DeviceContext dc(painter);
-        docs.m_baseDoc.OnDraw(dc);
+        if (raster)
+            docs.m_imageDoc.Draw(dc);
+        else
+            docs.m_baseDoc.OnDraw(dc);
     }
     m_picture = picture;
 }

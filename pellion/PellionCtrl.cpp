@@ -50,6 +50,7 @@ CPellionCtrl::CPellionCtrl(QWidget* parent, std::unique_ptr<CControlFrame> frame
     }
     Trace("CPellionCtrl::CPellionCtrl() 构造函数 Begin\n");
     CPellionApp::RecordModulePath();
+    SetRasterDocument(&m_docs.m_imageDoc);
     setFocusPolicy(Qt::StrongFocus);
     Trace("CPellionCtrl::CPellionCtrl() 构造函数 End\n");
 }

@@ -24,7 +24,8 @@ public:
     explicit CPellionCtrl(QWidget* parent = nullptr, std::unique_ptr<CControlFrame> frame = {});
     ~CPellionCtrl() override;
 
-    // Collaborators that later parts of the control supply; null leaves the feature out.
+    // Collaborators: the raster document is the documents' own unless replaced; the markup tool and the
+    // dialogs are supplied by the host side, and null leaves them out.
     void SetRasterDocument(CRasterDocument* raster);
     void SetPostilTool(CPostilToolSite* tool) { m_docs.m_pTool = tool; }
     void SetDialogs(CControlDialogs* dialogs) { m_pDialogs = dialogs; }

@@ -175,8 +175,8 @@ TEST_F(OpenRoad, ConvertedFormatsSniffOvgAndReportTheMissingConverter)
     CControlDocuments c;
     EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath("page.png"), "png"), 0), 0);
     EXPECT_EQ(c.m_cActiveDoc, 'y');
-    EXPECT_EQ(c.m_strRasterExtension, "PNG");
-    EXPECT_FALSE(c.m_strLastError.isEmpty());
+    EXPECT_EQ(c.m_imageDoc.m_strFormat, "PNG");
+    EXPECT_FALSE(c.m_bFileOpened) << "not an image: the raster document refuses it";
     EXPECT_EQ(c.OpenDocument(dir.filePath("missing.osd"), 0), 0);
     EXPECT_EQ(c.OpenDocument("a.b", 0), 0);
 }

@@ -1,0 +1,69 @@
+#pragma once
+// One card (page layout) of a process-planning document: its blocks and cell groups, the page that continues
+// it and whether another table can serve as its continuation.
+#include "ordrane/OvDefNodes.h"
+
+class ORDRANE_EXPORT COvDefTable : public COvDefBase {
+public:
+    COvDefTable() : COvDefTable(nullptr) {}
+    explicit COvDefTable(CADOConnection* connection) : COvDefBase(kTable), m_connection(connection) {}
+    // Deep; a copy has no connection of its own, an assigned table keeps its own.
+    COvDefTable(const COvDefTable& other);
+    COvDefTable& operator=(const COvDefTable& other);
+    ~COvDefTable() override;
+    void ReleaseData() override;
+
+    CADOConnection* GetMyConnection() const { return m_connection; }
+    COvDefGrid* FindGrid(const QString& name);
+    COvDefCellGroup* FindCellGroup(const QString& name) const;
+    // Grid columns of the blocks first (with the postfix rule), then the cells of the cell groups.
+    COvDefField* FindField(const QString& name);
+    int isLoaded() const { return !m_blocks.empty() || !m_cellGroups.empty(); }
+
+    // The table of this group whose identifier is FNEXTCHAID (cached); without one, the own name unless
+    // noFallback.
+    QString GetNextPageName(int noFallback);
+    void SetNextPageName(const QString& name) { m_nextPage = name; }
+    // 0 when another table of the group names this one as its next page.
+    int IsFirstPage();
+    QString GetFirstPageName();
+    // 1 when next can continue this table: every block of next (but those holding a graph grid) has its
+    // like here, grid for grid and column for column; 0 with the reason otherwise.
+    int isCanUseToNextPage(COvDefTable* next, QString& reason);
+
+    COvDefBlock* AppendBlock(COvDefBlock* block) { return adopt(m_blocks, block); }
+    COvDefCellGroup* AppendCellGroup(COvDefCellGroup* group) { return adopt(m_cellGroups, group); }
+    int GetBlockCount() const { return int(m_blocks.size()); }
+    COvDefBlock* GetBlock(int i) const;
+    int GetCellGroupCount() const { return int(m_cellGroups.size()); }
+    COvDefCellGroup* GetCellGroup(int i) const;
+
+private:
+    // The other tables of the parent group, in order; none without a group.
+    std::vector<COvDefTable*> siblings() const;
+    QString continuationMismatch(COvDefTable* next, COvDefBlock* nextBlock);
+
+    std::vector<std::unique_ptr<COvDefBlock>> m_blocks;
+    std::vector<std::unique_ptr<COvDefCellGroup>> m_cellGroups;
+    CADOConnection* m_connection;
+    QString m_nextPage;
+};
+
+// The tables of one card kind of a template, in page order.
+class ORDRANE_EXPORT COvDefTableGroup : public COvDefBase {
+public:
+    COvDefTableGroup() : COvDefBase(kTableGroup) {}
+    COvDefTableGroup(const COvDefTableGroup& other);
+    COvDefTableGroup& operator=(const COvDefTableGroup& other);
+    ~COvDefTableGroup() override;
+    void ReleaseData() override;
+
+    COvDefTable* GetTable(const QString& name) const;
+    int get_nTableGPType() const { return GetProperty_Int(QStringLiteral("FTYPE")); }
+    COvDefTable* AppendTable(COvDefTable* table) { return adopt(m_tables, table); }
+    int GetTableCount() const { return int(m_tables.size()); }
+    COvDefTable* GetTableAt(int i) const;
+
+private:
+    std::vector<std::unique_ptr<COvDefTable>> m_tables;
+};

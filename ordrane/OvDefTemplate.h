@@ -1,0 +1,48 @@
+#pragma once
+// A process-route type: the table groups of the cards one kind of document uses, the cells all its tables
+// share and the data tables of its grids and cell groups.
+#include "ordrane/OvDefTable.h"
+
+class ORDRANE_EXPORT COvDefTemplate : public COvDefBase {
+public:
+    enum TableGroupKind { kOperationCard = 0, kProcessCard = 1, kContinuation = 3, kCover = 4, kTechnicalDocument = 5 };
+
+    COvDefTemplate() : COvDefTemplate(nullptr) {}
+    explicit COvDefTemplate(CADOConnection* connection) : COvDefBase(kTemplate), m_connection(connection) {}
+    // Deep, with the connection; the key-column mode of a copy is 0.
+    COvDefTemplate(const COvDefTemplate& other);
+    COvDefTemplate& operator=(const COvDefTemplate& other);
+    ~COvDefTemplate() override;
+    void ReleaseData() override;
+
+    void SetConnection(CADOConnection* connection) { m_connection = connection; }
+    CADOConnection* GetMyConnection() const { return m_connection; }
+    // 1 while the template is built from a DEF file: its grids then key on the candidate names.
+    int get_nKeyColMode() const { return m_keyColMode; }
+    void set_nKeyColMode(int mode) { m_keyColMode = mode; }
+    int get_nTemplateType() const { return GetProperty_Int(QStringLiteral("FTYPE")); }
+
+    COvDefTableGroup* GetTableGroup(int kind) const;
+    // The first roll block of the process-card tables.
+    COvDefBlock* GetRollBlock() const;
+    // The name may carry an extension ("x.cha") or "|" and more; a table's own ".cha" is ignored too.
+    COvDefTable* GetTableByName(const QString& name) const;
+    // The grid holding that column of that table; "" for a cell or an unknown table.
+    QString GetGridNameByColName(const QString& tableName, const QString& columnName) const;
+    // The cells of all public cell groups of the tables (first of each name), gathered once.
+    COvDefCellGroup* GetPubCellGroup();
+    // Level 3: some table exists; other levels: some table holds a cell or a column.
+    int isLoadedBuildToNode(int level) const;
+    // Grid and cell-group name -> data table, read from the database (not emptied first). 0; -707 on failure.
+    int GetTableMapping(QMap<QString, QString>& map);
+
+    COvDefTableGroup* AppendTableGroup(COvDefTableGroup* group) { return adopt(m_groups, group); }
+    int GetTableGroupCount() const { return int(m_groups.size()); }
+    COvDefTableGroup* GetTableGroupAt(int i) const;
+
+private:
+    std::vector<std::unique_ptr<COvDefTableGroup>> m_groups;
+    int m_keyColMode = 0;
+    COvDefCellGroup m_publicCells;
+    CADOConnection* m_connection;
+};

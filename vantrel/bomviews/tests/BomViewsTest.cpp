@@ -290,3 +290,55 @@ TEST_F(BomViews, ActivationReachesTheFrameAndTheDocumentFindsItsViews)
 }
 
 }  // namespace
+
+namespace {
+
+// A structure whose title block labels 名称 and carries the normal frame size; one drawing in it.
+CInforDbObjectID LabelledStructure(CVantrelProject& project, const QString& formSize)
+{
+    CInforDiggerConfig config;
+    CInforTableConfig title;
+    title.m_strName = QStringLiteral("标题栏");
+    title.m_nFlags = CInforTableConfig::kAttributeTable | CInforTableConfig::kTitleBlock;
+    CInforField name = field("名称"), code = field("图号", CInforField::kKey), size = field("-NormalFormSize-");
+    name.m_strDisplayName = QStringLiteral("零件名称");
+    title.m_fields = {name, code, size};
+    config.m_tables = {title};
+    auto* structure = new CProductStructure;
+    project.AppendInforObject(structure);
+    structure->InitUsingConfig(&config);
+    HlSmartPtr<CViewPort> viewPort(new CViewPort);
+    CInforTable table = CInforTable::FromConfig(title);
+    table.m_records = {CInforTableRecord{{QStringLiteral("泵体"), QStringLiteral("P-01"), formSize}}};
+    viewPort->SetInforTables({table});
+    project.AppendInforObject(viewPort.get());
+    const CInforDbObjectID window(project.AppendInforObject(new CDrawingWindow(viewPort, QStringLiteral("P-01.dxf"), 1)));
+    CDiggerContex context(&project);
+    structure->AddArchive(CEngineerArchive(window, 1), nullptr, &context);
+    return structure->ObjectId();
+}
+
+TEST_F(BomViews, NodeFieldsByLabelOrKeyAndTheNormalFrameSize)
+{
+    doc.Project().m_idProductStructure = LabelledStructure(doc.Project(), QStringLiteral("A3"));
+    const HlSmartPtr<CProductStructure> structure(doc.Project().m_idProductStructure.SafeOpenObject(0));
+    const HlSmartPtr<CProductStructureNode> node(structure->GetUnits().front().SafeOpenObject(0));
+    QString value;
+    EXPECT_EQ(doc.GetProjAndFildID(node.get(), value, QStringLiteral("零件名称")), 1);
+    EXPECT_EQ(value, QStringLiteral("泵体"));
+    EXPECT_EQ(doc.GetProjAndFildID(node.get(), value, QStringLiteral("图号")), 1);  // no label: the key
+    EXPECT_EQ(value, QStringLiteral("P-01"));
+    EXPECT_EQ(doc.GetProjAndFildID(node.get(), value, QStringLiteral("名称")), 0);  // labelled otherwise
+    EXPECT_EQ(doc.GetProjAndFildID(nullptr, value, QStringLiteral("图号")), 0);
+    EXPECT_EQ(doc.GetNodeFormSize(node.get(), value), 1);
+    EXPECT_EQ(value, QStringLiteral("A3"));
+
+    doc.Project().m_idProductStructure = LabelledStructure(doc.Project(), QString());
+    const HlSmartPtr<CProductStructure> other(doc.Project().m_idProductStructure.SafeOpenObject(0));
+    const HlSmartPtr<CProductStructureNode> bare(other->GetUnits().front().SafeOpenObject(0));
+    value = QStringLiteral("unchanged");
+    EXPECT_EQ(doc.GetNodeFormSize(bare.get(), value), 0);  // no value and a drawing without a frame
+    EXPECT_EQ(value, QStringLiteral("unchanged"));
+}
+
+}  // namespace

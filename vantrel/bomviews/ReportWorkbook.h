@@ -1,0 +1,74 @@
+#pragma once
+// A spreadsheet report as it is laid out: sheets of cell texts, styles given to ranges in order (a later one
+// wins where they overlap), merged ranges, row heights, a default row height and column widths. Save writes
+// it as an .xlsx workbook.
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+// Sheet rows and columns count from 1.
+struct CReportRange {
+    int firstRow, firstCol, lastRow, lastCol;
+    static CReportRange All() { return {1, 1, 1 << 20, 1 << 14}; }
+    bool Contains(int row, int col) const { return row >= firstRow && row <= lastRow && col >= firstCol && col <= lastCol; }
+};
+
+// What a range gives its cells; an unset member leaves the cell as it was.
+struct CReportStyle {
+    std::optional<QString> font;
+    std::optional<bool> bold;
+    std::optional<int> size;
+    std::optional<int> fontColour;  // palette index of the spreadsheet program's default palette
+    std::optional<int> fill;        // palette index
+    std::optional<bool> left;       // left-aligned; else centred
+    std::optional<bool> text;       // number format "@"
+    void ApplyTo(CReportStyle& cell) const;
+    bool operator==(const CReportStyle&) const = default;
+};
+
+class CReportSheet {
+public:
+    explicit CReportSheet(QString name) : m_name(std::move(name)) {}
+    const QString& Name() const { return m_name; }
+
+    void Write(int row, int col, const QString& text) { m_cells[{row, col}] = text; }
+    QString Text(int row, int col) const;
+    void Style(const CReportRange& range, const CReportStyle& style) { m_styles.push_back({range, style}); }
+    void Merge(const CReportRange& range) { m_merges.push_back(range); }
+    void SetRowHeight(int row, double height) { m_rowHeights[row] = height; }
+    void SetDefaultRowHeight(double height) { m_defaultRowHeight = height; }
+    // Every column as wide as its longest text (a CJK character counts double).
+    void AutoFit();
+
+    // The style of a cell after every range style, in order.
+    CReportStyle StyleAt(int row, int col) const;
+    const std::map<std::pair<int, int>, QString>& Cells() const { return m_cells; }
+    const std::vector<CReportRange>& Merges() const { return m_merges; }
+    const std::map<int, double>& RowHeights() const { return m_rowHeights; }
+    std::optional<double> DefaultRowHeight() const { return m_defaultRowHeight; }
+    const std::map<int, double>& ColumnWidths() const { return m_columnWidths; }
+
+private:
+    QString m_name;
+    std::map<std::pair<int, int>, QString> m_cells;
+    std::vector<std::pair<CReportRange, CReportStyle>> m_styles;
+    std::vector<CReportRange> m_merges;
+    std::map<int, double> m_rowHeights;
+    std::optional<double> m_defaultRowHeight;
+    std::map<int, double> m_columnWidths;
+};
+
+// The letters of a sheet column: A to Z, then AA, AB ...
+QString ColumnLetters(int col);
+// RGB (0xRRGGBB) of a palette index of the spreadsheet program's default palette (1 to 56; others black).
+unsigned PaletteColour(int index);
+
+class CReportWorkbook {
+public:
+    std::vector<CReportSheet> m_sheets;
+    // Writes the workbook to path through a temporary file in the same folder, renamed only when complete and
+    // never over an existing file; false (error set, nothing left behind) when any step fails.
+    bool Save(const QString& path, QString* error) const;
+};

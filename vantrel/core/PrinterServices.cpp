@@ -116,3 +116,7 @@ bool CPrinterPaperServices::GetPrinterPaperInfo(CCandidatePaper& paper)
 
 CPrinterPaperServices* PrinterPaperServices() { return g_services; }
 void SetPrinterPaperServices(CPrinterPaperServices* services) { g_services = services; }
+
+std::optional<QString> CPrinterDriver::Port(const QString&) { return std::nullopt; }
+std::optional<QList<PrinterPaperEntry>> CPrinterDriver::Papers(const QString&) { return std::nullopt; }
+std::optional<PrinterPaperEntry> CPrinterDriver::DefaultPaper(const QString&) { return std::nullopt; }

@@ -3,8 +3,10 @@
 // and measuring a printer's non-printable margins and paper limits for both orientations. The printing
 // system is reached through CPrinterDriver (the CUPS side comes with printing); without installed
 // services every query fails as it does for a printer that cannot be opened.
+#include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -30,6 +32,13 @@ struct PrinterPaper {
 };
 
 constexpr int kUserDefinedPaper = 256;
+
+// One of a printer's papers: its number, name and portrait size in tenths of a millimetre.
+struct PrinterPaperEntry {
+    int id = 0;
+    QString name;
+    int width = 0, length = 0;
+};
 
 // The printer of the PDF printer program, the in-process PDF writer; the empty name is that printer too.
 inline const QString kPdfProgramPrinter = QStringLiteral("PDFCreator");
@@ -63,6 +72,17 @@ public:
     virtual QSize SmallestPaper(const QString& name) = 0;
     // Sets the application's printer's paper; the paper the driver made of it.
     virtual PrinterPaper MergePaper(const PrinterPaper& paper) = 0;
+
+    // What the settings dialogs ask; a driver without printers of its own answers that nothing can be queried.
+    // The printers to choose from, and the system's default printer.
+    virtual QStringList PrinterNames() { return {}; }
+    virtual QString DefaultPrinterName() { return {}; }
+    // Where the printer prints (its device); none when it cannot be opened.
+    virtual std::optional<QString> Port(const QString& name);
+    // The printer's papers in its order; none when it cannot be opened.
+    virtual std::optional<QList<PrinterPaperEntry>> Papers(const QString& name);
+    // The paper the printer's settings choose: a listed paper's number, or number 0 with a size.
+    virtual std::optional<PrinterPaperEntry> DefaultPaper(const QString& name);
 };
 
 class CPrinterPaperServices {

@@ -36,31 +36,22 @@ int CodeOf(const QSizeF& sizePt, int index)
     return form ? form->code : kFirstUnnumberedPaper + index;
 }
 
-// Numbers go to the first paper of each form; a later paper of the same size (a borderless variant) keeps
-// a number of its own.
-void NumberPapers(QList<QueuePaper>& papers)
-{
-    for (int i = 0; i < papers.size(); ++i) {
-        papers[i].code = CodeOf(papers[i].sizePt, i);
-        for (int j = 0; j < i; ++j)
-            if (papers[j].code == papers[i].code)
-                papers[i].code = kFirstUnnumberedPaper + i;
-    }
-}
-
 QueueDescription FromPpd(ppd_file_t& ppd)
 {
     ppdMarkDefaults(&ppd);
     QueueDescription queue;
     const ppd_size_t* marked = ppdPageSize(&ppd, nullptr);
+    ppd_option_t* pageSize = ppdFindOption(&ppd, "PageSize");
     for (int i = 0; i < ppd.num_sizes; ++i) {
         const ppd_size_t& size = ppd.sizes[i];
         if (qstrncmp(size.name, "Custom", 6) == 0)
             continue;
         if (marked && qstrcmp(marked->name, size.name) == 0)
             queue.defaultPaper = int(queue.papers.size());
+        const ppd_choice_t* choice = pageSize ? ppdFindChoice(pageSize, size.name) : nullptr;
         queue.papers.append({0, QString::fromUtf8(size.name), QSizeF(size.width, size.length),
-                             {size.left, size.bottom, size.width - size.right, size.length - size.top}});
+                             {size.left, size.bottom, size.width - size.right, size.length - size.top},
+                             choice ? QString::fromUtf8(choice->text) : QString()});
     }
     NumberPapers(queue.papers);
     queue.userSizes = ppd.variable_sizes != 0;
@@ -93,7 +84,7 @@ QueueDescription FromIpp(cups_dest_t& dest)
         if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
             continue;
         queue.papers.append({0, QString::fromUtf8(size.media), QSizeF(size.width * pt, size.length * pt),
-                             {size.left * pt, size.bottom * pt, size.right * pt, size.top * pt}});
+                             {size.left * pt, size.bottom * pt, size.right * pt, size.top * pt}, QString()});
     }
     cups_size_t standard;
     if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &standard))
@@ -107,6 +98,18 @@ QueueDescription FromIpp(cups_dest_t& dest)
 
 }  // namespace
 
+// Numbers go to the first paper of each form; a later paper of the same size (a borderless variant) keeps
+// a number of its own.
+void NumberPapers(QList<QueuePaper>& papers)
+{
+    for (int i = 0; i < papers.size(); ++i) {
+        papers[i].code = CodeOf(papers[i].sizePt, i);
+        for (int j = 0; j < i; ++j)
+            if (papers[j].code == papers[i].code)
+                papers[i].code = kFirstUnnumberedPaper + i;
+    }
+}
+
 QueueDescription StandardFormsQueue(int defaultCode)
 {
     QueueDescription queue;
@@ -114,7 +117,7 @@ QueueDescription StandardFormsQueue(int defaultCode)
         if (form.code == defaultCode)
             queue.defaultPaper = int(queue.papers.size());
         queue.papers.append({form.code, QString::fromLatin1(form.pwgName),
-                             QSizeF(form.widthMM, form.lengthMM) * kPointsPerMillimetre, {}});
+                             QSizeF(form.widthMM, form.lengthMM) * kPointsPerMillimetre, {}, QString()});
     }
     return queue;
 }
@@ -140,6 +143,7 @@ std::optional<QueueDescription> CCupsQueueReader::Read(const QString& name)
     }
     if (queue.papers.isEmpty() && !queue.userSizes)
         return std::nullopt;  // nothing could be printed on it
+    queue.deviceUri = QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
     return queue;
 }
 

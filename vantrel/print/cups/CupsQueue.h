@@ -20,6 +20,7 @@ struct QueuePaper {
     QString media;     // the name the queue takes as its media option
     QSizeF sizePt;     // portrait width and length
     PaperBands bands;  // of the portrait page
+    QString name;      // as users see it (the PPD's text); empty: the media name
 };
 
 struct QueueDescription {
@@ -30,9 +31,14 @@ struct QueueDescription {
     PaperBands userSizeBands;
     int landscapeTurn = 90;  // degrees the portrait page turns by for landscape: 90 or 270
     double dpi = 600;
+    QString deviceUri;  // where the queue prints
 };
 
 constexpr int kFirstUnnumberedPaper = 512;
+
+// Numbers the papers: a standard form its number, a later paper of the same form and every other paper
+// kFirstUnnumberedPaper + its place.
+void NumberPapers(QList<QueuePaper>& papers);
 
 // Every standard paper form, printable to the edges, the one numbered `defaultCode` the default.
 QueueDescription StandardFormsQueue(int defaultCode);

@@ -1,5 +1,7 @@
 #include "vantrel/print/cups/PrinterCatalog.h"
 
+#include "vantrel/print/cups/PaperForms.h"
+
 #include <cmath>
 
 namespace {
@@ -21,10 +23,20 @@ QueueDescription PlotterQueue()
     queue.maxUserSizePt = QSizeF(1189, 15000) * kPointsPerMillimetre;
     queue.landscapeTurn = 90;
     queue.dpi = 1016;
+    queue.deviceUri = QStringLiteral("file:");
     return queue;
 }
 
 double Area(const QSizeF& size) { return size.width() * size.height(); }
+
+// A paper of a standard form has the form's exact size (a PPD gives whole points: A4 is 595 x 842).
+PrinterPaperEntry Entry(const QueuePaper& paper)
+{
+    const QString name = paper.name.isEmpty() ? paper.media : paper.name;
+    if (const PaperForm* form = PaperFormByCode(paper.code))
+        return {paper.code, name, int(std::lround(form->widthMM * 10)), int(std::lround(form->lengthMM * 10))};
+    return {paper.code, name, Tenths(paper.sizePt.width()), Tenths(paper.sizePt.height())};
+}
 
 QString MillimetreText(int tenths) { return QString::number(tenths / 10.0, 'f', tenths % 10 ? 1 : 0); }
 
@@ -245,4 +257,35 @@ PrinterPaper CPrinterCatalog::MergePaper(const PrinterPaper& paper)
 int CPrinterCatalog::CupsPrintQuality(int quality)
 {
     return quality == 0 ? 5 : quality == 2 ? 3 : 4;
+}
+
+std::optional<QString> CPrinterCatalog::Port(const QString& name)
+{
+    if (CPrinterDriver* pdf = Delegate(name))
+        return pdf->Port(name);
+    const QueueDescription* queue = Queue(name);
+    return queue ? std::optional<QString>(queue->deviceUri) : std::nullopt;
+}
+
+std::optional<QList<PrinterPaperEntry>> CPrinterCatalog::Papers(const QString& name)
+{
+    if (CPrinterDriver* pdf = Delegate(name))
+        return pdf->Papers(name);
+    const QueueDescription* queue = Queue(name);
+    if (!queue)
+        return std::nullopt;
+    QList<PrinterPaperEntry> papers;
+    for (const QueuePaper& paper : queue->papers)
+        papers.append(Entry(paper));
+    return papers;
+}
+
+std::optional<PrinterPaperEntry> CPrinterCatalog::DefaultPaper(const QString& name)
+{
+    if (CPrinterDriver* pdf = Delegate(name))
+        return pdf->DefaultPaper(name);
+    const QueueDescription* queue = Queue(name);
+    if (!queue || queue->papers.isEmpty())
+        return std::nullopt;
+    return Entry(queue->papers[queue->defaultPaper]);
 }

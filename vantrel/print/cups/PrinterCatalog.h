@@ -39,6 +39,15 @@ public:
     QSize LargestPaper(const QString& name) override;
     QSize SmallestPaper(const QString& name) override;
     PrinterPaper MergePaper(const PrinterPaper& paper) override;
+    QStringList PrinterNames() override { return Printers(); }
+    // CUPS's default destination.
+    QString DefaultPrinterName() override { return m_queues->DefaultQueue(); }
+    // A queue's device URI; the plot-file printer's is "file:".
+    std::optional<QString> Port(const QString& name) override;
+    // The listed papers with their numbers (PaperForms.h), names and sizes.
+    std::optional<QList<PrinterPaperEntry>> Papers(const QString& name) override;
+    // The queue's default paper.
+    std::optional<PrinterPaperEntry> DefaultPaper(const QString& name) override;
 
     // The application's printer; empty also while none is selected (see HasSelection).
     QString CurrentPrinter() const { return m_current; }

@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the settings dialog tests: driving the next modal dialog and a stand-in for the
 // all-settings dialog.
+#include "vantrel/core/PrinterServices.h"
+#include "vantrel/print/cups/PrinterCatalog.h"
 #include "vantrel/settings/AllSettingsContext.h"
 
 #include <QApplication>
@@ -48,6 +50,57 @@ struct FakeAllSettings : AllSettingsContext {
         config.Assign(*task);
         return true;
     }
+};
+
+// A queue of papers given in millimetres, named P0, P1 ..., numbered as the catalog numbers them, printing
+// to "file:/<queue name>"; its first paper is the default.
+inline QueueDescription PaperQueue(std::initializer_list<std::pair<double, double>> papersMm)
+{
+    QueueDescription queue;
+    for (const auto& [width, length] : papersMm) {
+        QueuePaper paper;
+        paper.media = QStringLiteral("P%1").arg(queue.papers.size());
+        paper.sizePt = QSizeF(width, length) * (72 / 25.4);
+        queue.papers.append(paper);
+    }
+    return queue;
+}
+
+// Printer services over a catalog of the given queues, installed for the life of the scope.
+class ScopedPrinterCatalog {
+public:
+    explicit ScopedPrinterCatalog(QMap<QString, QueueDescription> queues, QString defaultQueue = {})
+        : m_reader(new Reader), m_catalog(std::unique_ptr<CQueueReader>(m_reader), nullptr), m_services(m_catalog)
+    {
+        for (auto it = queues.begin(); it != queues.end(); ++it)
+            it->deviceUri = QStringLiteral("file:/") + it.key();
+        m_reader->queues = std::move(queues);
+        m_reader->defaultQueue = std::move(defaultQueue);
+        SetPrinterPaperServices(&m_services);
+    }
+    ~ScopedPrinterCatalog() { SetPrinterPaperServices(nullptr); }
+    ScopedPrinterCatalog(const ScopedPrinterCatalog&) = delete;
+    ScopedPrinterCatalog& operator=(const ScopedPrinterCatalog&) = delete;
+
+private:
+    struct Reader : CQueueReader {
+        QMap<QString, QueueDescription> queues;
+        QString defaultQueue;
+        std::optional<QueueDescription> Read(const QString& name) override
+        {
+            auto it = queues.constFind(name);
+            if (it == queues.constEnd())
+                return std::nullopt;
+            QueueDescription queue = *it;
+            NumberPapers(queue.papers);
+            return queue;
+        }
+        QString DefaultQueue() override { return defaultQueue; }
+        QStringList QueueNames() override { return queues.keys(); }
+    };
+    Reader* m_reader;
+    CPrinterCatalog m_catalog;
+    CPrinterPaperServices m_services;
 };
 
 }  // namespace settingstest

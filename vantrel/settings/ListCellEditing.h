@@ -1,0 +1,43 @@
+#pragma once
+// In-place editing of a report list: a click on a row other than the marked one only marks it, a click on
+// the marked row edits the clicked cell, a double click edits at once. Enter commits the editors and never
+// closes the dialog; Up and Down are handed to the owner and never reach the list or the buttons.
+#include <QObject>
+
+class QTableWidget;
+class QWidget;
+
+class CListCellEditing : public QObject {
+public:
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        // Every visible editor writes its value back and hides.
+        virtual void CommitEditors() = 0;
+        // Called after the editors were committed by a click, before the cell is looked at.
+        virtual void OnListClicked() {}
+        virtual void EditCell(int row, int column) = 0;
+        virtual void OnArrowKey(int key) = 0;  // Qt::Key_Up or Qt::Key_Down
+    };
+
+    // firstMarked: the row marked before any click (-1 none).
+    CListCellEditing(QTableWidget& list, QWidget& dialog, Owner& owner, int firstMarked);
+
+    int EditItem() const { return m_nEditItem; }
+    int EditSubItem() const { return m_nEditSubItem; }
+    // Shows an editor over the cell, with the focus.
+    void Place(QWidget& editor, int row, int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnClick(int row, int column);
+    void OnDoubleClick(int row, int column);
+
+    QTableWidget& m_list;
+    QWidget& m_dialog;
+    Owner& m_owner;
+    int m_nEditItem;
+    int m_nEditSubItem = 0;
+};

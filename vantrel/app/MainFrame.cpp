@@ -27,6 +27,7 @@
 #include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/res/ResourceBundle.h"
 #include "vantrel/settings/BomTableSetDlg.h"
+#include "vantrel/settings/PrintSetupDlg.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -189,6 +190,9 @@ void CMainFrame::CreateMenus()
         UpdateTabToolTips();
     });
     file->addSeparator();
+    connect(AddCommand(file, 57606, "打印设置(&R)..."), &QAction::triggered, this, [this] {
+        CPrintSetupDlg(this).exec();
+    });
     m_printCommand = AddCommand(file, 57607, "打印/输出PDF(&P)");
     m_printCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_printCommand, &QAction::triggered, this, [this] { OnFilePrint(); });

@@ -83,6 +83,9 @@ public:
     virtual std::optional<QList<PrinterPaperEntry>> Papers(const QString& name);
     // The paper the printer's settings choose: a listed paper's number, or number 0 with a size.
     virtual std::optional<PrinterPaperEntry> DefaultPaper(const QString& name);
+    // The application's printer and the paper it accepted (empty and none while nothing is selected).
+    virtual QString CurrentPrinter() const { return {}; }
+    virtual PrinterPaper CurrentPaper() const { return {}; }
 };
 
 class CPrinterPaperServices {

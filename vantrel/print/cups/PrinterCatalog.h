@@ -50,9 +50,9 @@ public:
     std::optional<PrinterPaperEntry> DefaultPaper(const QString& name) override;
 
     // The application's printer; empty also while none is selected (see HasSelection).
-    QString CurrentPrinter() const { return m_current; }
+    QString CurrentPrinter() const override { return m_current; }
     bool HasSelection() const { return m_selected; }
-    PrinterPaper CurrentPaper() const { return m_paper; }
+    PrinterPaper CurrentPaper() const override { return m_paper; }
     // The printer's queue description (the plot-file printer's too); null for the PDF writer's names and
     // for printers that cannot be opened.
     const QueueDescription* Queue(const QString& name);

@@ -79,6 +79,7 @@ public:
         SetPrinterPaperServices(&m_services);
     }
     ~ScopedPrinterCatalog() { SetPrinterPaperServices(nullptr); }
+    CPrinterCatalog& Catalog() { return m_catalog; }
     ScopedPrinterCatalog(const ScopedPrinterCatalog&) = delete;
     ScopedPrinterCatalog& operator=(const ScopedPrinterCatalog&) = delete;
 

@@ -1,6 +1,7 @@
 #include "tessmor/DrawingRenderer.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +51,7 @@ DrawingRenderer::DrawingRenderer(const Database& db, canvas::DeviceContext& dc, 
 
 void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
 {
+    m_budget.checkWalk(m_db, m_db.modelSpace());
     const canvas::Mapping callers = m_dc.mapping();
     m_dc.setMapping(canvas::Mapping(callers.dpiX(), callers.dpiY()));  // device pixels as logical units
     if (clearArea) {
@@ -57,14 +59,18 @@ void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
         m_dc.fillPolygon({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, canvas::Brush::solid(indexed(0)));
     }
     const int callersBkMode = m_dc.setBkMode(canvas::TRANSPARENT);
+    const auto restore = qScopeGuard([&] {  // also when the entity budget ends the draw
+        m_dc.setBkMode(callersBkMode);
+        m_dc.setMapping(callers);
+    });
     drawBlock(m_db.modelSpace(), {m_worldToDevice, indexed(7), kDefaultWeight, QStringLiteral("0"), 0});
-    m_dc.setBkMode(callersBkMode);
-    m_dc.setMapping(callers);
 }
 
 void DrawingRenderer::drawBlock(const Block& block, const Inherited& in)
 {
     m_db.forEachEntity(block, [&](const Entity& e) {
+        if (in.depth > 0)
+            m_budget.spend();  // model space's own entities are bounded by the file; copies inside blocks are not
         if (e.visible)
             drawEntity(e, in);
     });

@@ -3,6 +3,7 @@
 // the colours of a palette, with line weights where asked. The caller's mapping is set aside for the draw.
 #include "platform/canvas/DeviceContext.h"
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityBudget.h"
 #include "tessmor/Palette.h"
 
 #include <QTransform>
@@ -21,7 +22,8 @@ public:
     // worldToDevice maps drawing coordinates to device pixels.
     DrawingRenderer(const drawkit::Database& db, canvas::DeviceContext& dc, const RenderSettings& settings,
                     const QTransform& worldToDevice);
-    // Fills `clearArea` (device pixels) with palette entry 0 first, when given.
+    // Fills `clearArea` (device pixels) with palette entry 0 first, when given. Nested blocks that expand
+    // past the entity budget end the draw with the kit's error (what was drawn stays).
     void drawModelSpace(const std::optional<QRectF>& clearArea);
 
 private:
@@ -55,6 +57,7 @@ private:
     const RenderSettings& m_settings;
     QTransform m_worldToDevice;
     std::vector<const drawkit::Block*> m_drawing;  // the blocks being drawn, outermost first
+    drawkit::EntityBudget m_budget;
 };
 
 }  // namespace tessmor

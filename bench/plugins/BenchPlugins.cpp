@@ -1,5 +1,6 @@
 // Loading DXF drawings of 1k, 10k and 100k entities through the DXF reader (kit, scene, frames), beside
-// the time python3-ezdxf takes to read the same files, measured in the same run.
+// the time python3-ezdxf takes to read the same files, measured in the same run; and the refusal of a
+// drawing whose nested blocks fan out.
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/plugins/AcceptHelpers.h"
@@ -89,6 +90,20 @@ void BM_LoadDxf(benchmark::State& state)
         state.counters["ezdxf_entities_per_s"] = entities / ezdxf;
 }
 
+// 24 blocks each inserting the next twice: the reader refuses it at the entity budget. Compare with
+// BM_LoadDxf/1000 of the same run.
+void BM_RefuseFanOut(benchmark::State& state)
+{
+    const QString path = testkit::sourceDir() + QStringLiteral("/platform/drawkit/tests/fixtures/fanout-24.dxf");
+    for (auto _ : state) {
+        CDWGFileAcceptHelper helper;
+        HlSmartPtr<CDrawingDoc> doc(helper.AcceptFile(path, nullptr));
+        if (doc)
+            state.SkipWithError("the fan-out drawing was not refused");
+    }
+}
+
 BENCHMARK(BM_LoadDxf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_RefuseFanOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drawing a busy drawing through Tessmor's C interface: the screen road into an image and the print road
 // with line weights, as a host repaints a window or prints a sheet.
 #include "platform/canvas/DeviceContext.h"
+#include "platform/testkit/TestEnv.h"
 #include "tessmor/Tessmor.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,24 @@ void draw(benchmark::State& state, int printMode)
     DestroyDWG(h);
 }
 
+// Opening a drawing and measuring its extents: the kit's small sample (the floor) and 24 blocks each
+// inserting the next twice (2^23 copies of one line, each block measured once).
+void openAndMeasure(benchmark::State& state, const char* fixture)
+{
+    const QByteArray path = (testkit::sourceDir() + "/platform/drawkit/tests/fixtures/" + fixture).toUtf8();
+    for (auto _ : state) {
+        DWGOperate* h = InitDWG();
+        OpenDWG(h, path.constData());
+        DWG_POINT min{}, max{};
+        GetExtentsRect(h, &min, &max);
+        benchmark::DoNotOptimize(max);
+        DestroyDWG(h);
+    }
+}
+
+void BM_OpenSample(benchmark::State& state) { openAndMeasure(state, "sample.dxf"); }
+void BM_OpenFanOut(benchmark::State& state) { openAndMeasure(state, "fanout-24.dxf"); }
+
 void BM_ScreenDraw(benchmark::State& state) { draw(state, 0); }
 void BM_PrintDraw(benchmark::State& state) { draw(state, 1); }
 
@@ -52,3 +71,5 @@ void BM_PrintDraw(benchmark::State& state) { draw(state, 1); }
 
 BENCHMARK(BM_ScreenDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFanOut)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "platform/drawkit/Errors.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace drawkit {
@@ -165,22 +166,89 @@ std::vector<ObjectId> Database::blockReferences(const QString& blockName, bool d
     return result;
 }
 
+namespace {
+
+// One measuring of extents on this thread: the blocks being measured, outermost first, and the boxes of
+// blocks measured so far. References that fan out (each block inserting the next twice) meet the same
+// block exponentially often; each is measured once and its box placed for every reference.
+struct ExtentsWalk {
+    std::vector<const Block*> road;
+    std::map<const Block*, Box3> known;
+    int calls = 0;
+};
+
+thread_local ExtentsWalk t_walk;
+
+// The boxes are kept for the outermost call only: the database may change between calls.
+class ExtentsCall {
+public:
+    ExtentsCall() { ++t_walk.calls; }
+    ~ExtentsCall()
+    {
+        if (--t_walk.calls == 0) {
+            t_walk.known.clear();
+            t_walk.road.clear();
+        }
+    }
+    ExtentsCall(const ExtentsCall&) = delete;
+    ExtentsCall& operator=(const ExtentsCall&) = delete;
+};
+
+}  // namespace
+
 Box3 Database::blockExtents(const QString& name, const Placement& at, int depth) const
 {
-    // The blocks being measured on this thread, outermost first: a block that holds itself (a cycle of a
-    // hostile file) adds nothing on the second visit, so fan-out cannot grow exponentially.
-    thread_local std::vector<const Block*> road;
+    ExtentsCall call;
     Box3 box;
     const Block* block = blocks.find(name);
-    if (!block || depth > kMaxNesting || std::find(road.begin(), road.end(), block) != road.end())
-        return box;
-    road.push_back(block);
-    forEachEntity(*block, [&](const Entity& e) {
-        if (e.visible)
-            e.addExtents(*this, at, box, depth);
-    });
-    road.pop_back();
+    if (block && depth <= kMaxNesting)
+        addPlacedBox(at, localExtents(*block, depth), box);
     return box;
+}
+
+// A block that holds itself (a cycle of a hostile file) adds nothing on the second visit.
+Box3 Database::localExtents(const Block& block, int depth) const
+{
+    if (auto it = t_walk.known.find(&block); it != t_walk.known.end())
+        return it->second;
+    if (std::find(t_walk.road.begin(), t_walk.road.end(), &block) != t_walk.road.end())
+        return {};
+    t_walk.road.push_back(&block);
+    Box3 box;
+    forEachEntity(block, [&](const Entity& e) {
+        if (e.visible)
+            e.addExtents(*this, Placement{}, box, depth);
+    });
+    t_walk.road.pop_back();
+    t_walk.known[&block] = box;
+    return box;
+}
+
+std::int64_t Database::expandedEntityCount(const Block& top) const
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const auto add = [](std::int64_t a, std::int64_t b) { return a > kMax - b ? kMax : a + b; };
+    std::map<const Block*, std::int64_t> known;
+    std::vector<const Block*> road;
+    const auto count = [&](const auto& self, const Block& block) -> std::int64_t {
+        if (auto it = known.find(&block); it != known.end())
+            return it->second;
+        if (road.size() > size_t(kMaxNesting) || std::find(road.begin(), road.end(), &block) != road.end())
+            return 0;
+        road.push_back(&block);
+        std::int64_t n = 0;
+        forEachEntity(block, [&](const Entity& e) {
+            n = add(n, 1);
+            const auto* ref = entity_cast<BlockReference>(&e);
+            const auto* dim = entity_cast<Dimension>(&e);
+            if (const Block* shown = ref || dim ? blocks.find(ref ? ref->blockName : dim->blockName) : nullptr;
+                shown && !shown->isLayout())
+                n = add(n, self(self, *shown));
+        });
+        road.pop_back();
+        return known[&block] = n;
+    };
+    return count(count, top);
 }
 
 Box3 Database::extents() const { return blockExtents(QStringLiteral("*Model_Space"), Placement{}, 0); }
@@ -199,22 +267,26 @@ Block& Database::insertAsBlock(const QString& name, const Database& source, IdMa
     Block& block = addBlock(name);
     const ObjectId blockId = block.id;
     map[source.modelSpace().id] = blockId;
-    cloneBlockContents(cx, source.modelSpace(), *blocks.byId(blockId), 0);
+    cloneBlockContents(cx, source.modelSpace().entities, blockId, 0);
     return *blocks.byId(blockId);
 }
 
-void Database::cloneBlockContents(CloneContext& cx, const Block& from, Block& to, int depth)
+// Takes the entity list by value: when source and target are one database, the block records (and the
+// list inside them) move while blocks are added.
+void Database::cloneBlockContents(CloneContext& cx, std::vector<ObjectId> entities, ObjectId toId, int depth)
 {
-    const ObjectId toId = to.id;  // `to` may move while tables grow
-    cx.source.forEachEntity(from, [&](const Entity& e) {
-        std::unique_ptr<Entity> copy = e.clone();
+    for (ObjectId id : entities) {
+        const Entity* e = cx.source.entity(id);
+        if (!e || e->erased)
+            continue;
+        std::unique_ptr<Entity> copy = e->clone();
         copy->id = 0;
         if (auto* ref = entity_cast<BlockReference>(copy.get()))
             for (Attribute& a : ref->attributes)
                 a.id = 0;
         cloneRecordsOf(cx, *copy, depth);
-        cx.ids[e.id] = append(std::move(copy), toId).id;
-    });
+        cx.ids[id] = append(std::move(copy), toId).id;
+    }
 }
 
 QString Database::cloneBlock(CloneContext& cx, const QString& name, int depth)
@@ -222,9 +294,10 @@ QString Database::cloneBlock(CloneContext& cx, const QString& name, int depth)
     const QString key = name.toLower();
     if (auto it = cx.blockNames.find(key); it != cx.blockNames.end())
         return it->second;
-    const Block* from = cx.source.blocks.find(name);
-    if (!from || depth > kMaxNesting)
+    const Block* found = cx.source.blocks.find(name);
+    if (!found || depth > kMaxNesting)
         return name;
+    Block from = *found;  // a copy: adding the target block below may move the source's records
     QString target = name;
     const bool anonymous = name.startsWith(QLatin1Char('*'));
     if (blocks.has(name)) {
@@ -238,11 +311,11 @@ QString Database::cloneBlock(CloneContext& cx, const QString& name, int depth)
     }
     cx.blockNames[key] = target;
     Block& to = addBlock(target);
-    to.origin = from->origin;
-    to.flags = from->flags;
-    to.description = from->description;
-    cx.ids[from->id] = to.id;
-    cloneBlockContents(cx, *from, to, depth + 1);
+    to.origin = from.origin;
+    to.flags = from.flags;
+    to.description = from.description;
+    cx.ids[from.id] = to.id;
+    cloneBlockContents(cx, std::move(from.entities), to.id, depth + 1);
     return target;
 }
 

@@ -180,7 +180,13 @@ public:
 
     // Extents of model space (an empty box for an empty drawing) and of one block's contents.
     Box3 extents() const;
+    // A placed block's extents bound its contents' box as `at` places it (exact unless rotated).
     Box3 blockExtents(const QString& name, const Placement& at, int depth) const;
+
+    // The entities a walk of the block meets: its own and, for every block reference or dimension, those of
+    // the block it shows, as often as it is shown (a block met again inside itself, or nested deeper than
+    // 32, adds nothing). Each block is counted once; the sum stops at the largest int64.
+    std::int64_t expandedEntityCount(const Block& block) const;
 
     // Copies the model space of `source` into a new block `name` of this database, with the layers, line
     // types, text styles, dimension styles and blocks its entities name (records already here win).
@@ -192,11 +198,12 @@ private:
     struct Bare {};
     explicit Database(Bare) {}
     struct CloneContext;
-    void cloneBlockContents(CloneContext& cx, const Block& from, Block& to, int depth);
+    void cloneBlockContents(CloneContext& cx, std::vector<ObjectId> entities, ObjectId toId, int depth);
     QString cloneBlock(CloneContext& cx, const QString& name, int depth);
     void cloneRecordsOf(CloneContext& cx, Entity& copy, int depth);
     void cloneLayer(CloneContext& cx, const QString& name);
     void cloneTextStyle(CloneContext& cx, const QString& name);
+    Box3 localExtents(const Block& block, int depth) const;
 
     std::map<ObjectId, std::unique_ptr<Entity>> m_entities;
     ObjectId m_nextId = 1;

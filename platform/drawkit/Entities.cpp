@@ -10,17 +10,6 @@ namespace {
 
 constexpr int kMaxNesting = 32;  // deeper block nesting is a cycle or a hostile file
 
-// Adds the placed corners of a local box: exact for moves and scales, a bound for rotations.
-void addPlacedBox(const Placement& at, const Box3& local, Box3& box)
-{
-    if (!local.valid)
-        return;
-    for (double x : {local.min.x, local.max.x})
-        for (double y : {local.min.y, local.max.y})
-            for (double z : {local.min.z, local.max.z})
-                box.add(at.apply({x, y, z}));
-}
-
 double normalAngle(double a)
 {
     const double twoPi = 2 * std::numbers::pi;

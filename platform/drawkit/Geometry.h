@@ -52,4 +52,15 @@ struct Placement {
     }
 };
 
+// Adds the placed corners of a local box: exact for moves and scales, a bound for rotations.
+inline void addPlacedBox(const Placement& at, const Box3& local, Box3& box)
+{
+    if (!local.valid)
+        return;
+    for (double x : {local.min.x, local.max.x})
+        for (double y : {local.min.y, local.max.y})
+            for (double z : {local.min.z, local.max.z})
+                box.add(at.apply({x, y, z}));
+}
+
 }  // namespace drawkit

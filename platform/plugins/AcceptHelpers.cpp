@@ -68,13 +68,11 @@ CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString& exte
 {
     if (extension == QLatin1String("dwg"))
         throw AcceptError(QStringLiteral("没有DWG解码器，不能读取DWG文件；请另存为DXF文件后添加"));
-    std::shared_ptr<drawkit::Database> db;
     try {
-        db = drawkit::dxf::readFile(path);
-    } catch (const drawkit::Error& e) {
+        return plugins::dxfDocument(path, drawkit::dxf::readFile(path), context);
+    } catch (const drawkit::Error& e) {  // unreadable, or nested blocks past the entity budget
         throw AcceptError(e.description());
     }
-    return plugins::dxfDocument(path, std::move(db), context);
 }
 
 CDrawingDoc* CPLTFileAcceptHelper::read(const QString& path, const QString& extension, CDiggerContex* context)

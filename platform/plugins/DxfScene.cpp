@@ -1,5 +1,6 @@
 #include "platform/plugins/DxfScene.h"
 
+#include "platform/drawkit/EntityBudget.h"
 #include "platform/plugins/MTextPlain.h"
 
 #include <cmath>
@@ -11,9 +12,6 @@ namespace {
 using namespace drawkit;
 
 constexpr int kMaxDepth = 32;
-// Nested block references multiply: a drawing may ask for more expansion than any real one needs.
-// Entities inside blocks count against this budget.
-constexpr qint64 kMaxVisits = 2'000'000;
 constexpr double kArcStep = M_PI / 36;  // 5 degrees per chord
 
 struct Inherited {
@@ -107,6 +105,14 @@ class Builder {
 public:
     Builder(const Database& db, Scene& scene) : m_db(db), m_scene(scene) {}
 
+    // Model space or a paper space, with everything it shows; refused at once when that is past the budget.
+    void addLayout(const Block& layout)
+    {
+        m_budget.checkWalk(m_db, layout);
+        addBlock(layout, Placement{}, {}, 0);
+    }
+
+private:
     void addBlock(const Block& block, const Placement& at, const Inherited& in, int depth)
     {
         if (depth > kMaxDepth)
@@ -114,7 +120,6 @@ public:
         m_db.forEachEntity(block, [&](const Entity& e) { addEntity(e, at, in, depth); });
     }
 
-private:
     const Layer* layerOf(const Entity& e) const { return m_db.layers.find(e.layer); }
 
     bool shown(const Entity& e) const
@@ -343,7 +348,9 @@ private:
     void addEntity(const Entity& e, const Placement& at, const Inherited& in, int depth)
     {
         // Entities of model space itself are always taken: the file holds each of them.
-        if ((depth > 0 && ++m_visits > kMaxVisits) || !shown(e))
+        if (depth > 0)
+            m_budget.spend();
+        if (!shown(e))
             return;
         if (const auto* line = entity_cast<Line>(&e)) {
             addPath({map(at, line->start.x, line->start.y), map(at, line->end.x, line->end.y)}, false, e, in,
@@ -377,7 +384,7 @@ private:
 
     const Database& m_db;
     Scene& m_scene;
-    qint64 m_visits = 0;
+    EntityBudget m_budget;
 };
 
 }  // namespace
@@ -385,7 +392,7 @@ private:
 Scene sceneFromDatabase(const drawkit::Database& db)
 {
     Scene scene;
-    Builder(db, scene).addBlock(db.modelSpace(), drawkit::Placement{}, {}, 0);
+    Builder(db, scene).addLayout(db.modelSpace());
     return scene;
 }
 
@@ -395,7 +402,7 @@ Scene paperSpaceScene(const drawkit::Database& db, const Scene& model)
     const drawkit::Block* paper = const_cast<drawkit::Database&>(db).paperSpace();
     if (!paper)
         return scene;
-    Builder(db, scene).addBlock(*paper, drawkit::Placement{}, {}, 0);
+    Builder(db, scene).addLayout(*paper);
     db.forEachEntity(*paper, [&](const drawkit::Entity& e) {
         const auto* u = drawkit::entity_cast<drawkit::UnknownEntity>(&e);
         if (!u || u->name != QLatin1String("VIEWPORT") || u->records.empty())

@@ -197,3 +197,32 @@ TEST_F(TessmorTest, ExplodeBreaksOneReferenceAndRemovesItsBlock)
     ASSERT_EQ(s["modelspace"].toArray().size(), 3);
     EXPECT_EQ(s["modelspace"].toArray()[2].toObject()["end"], vec(101, 0));
 }
+
+TEST_F(TessmorTest, InsertsOfADrawingIntoItselfCopyItsBlocks)
+{
+    // The sample's dimension has an anonymous block: its copy makes the block table grow while the
+    // source (the same drawing) is being read.
+    const struct {
+        const char* call;
+        std::function<bool(DWGOperate*)> insert;
+    } cases[] = {
+        {"InsertDrawing", [](DWGOperate* h) { TessmorSize s{100, 100}; return InsertDrawing(h, h, "Self", {0, 0}, &s); }},
+        {"InsertDrawing2", [](DWGOperate* h) { return InsertDrawing2(h, h, {5, 5}); }},
+        {"InsertDrawing3", [](DWGOperate* h) { TessmorSize s{100, 100}; return InsertDrawing3(h, h, {0, 0}, &s); }},
+    };
+    for (const auto& c : cases) {
+        Handle h;
+        OpenDWG(h, utf8(testkit::sourceDir() + "/platform/drawkit/tests/fixtures/sample.dxf"));
+        ASSERT_TRUE(h->database);
+        const size_t entities = h->database->liveEntityCount(h->database->modelSpace());
+        const size_t blocks = h->database->blocks.records.size();
+        ASSERT_TRUE(c.insert(h)) << c.call;
+        EXPECT_EQ(h->database->liveEntityCount(h->database->modelSpace()), entities + 1) << c.call;
+        const BlockReference* self = all<BlockReference>(h).back();
+        EXPECT_EQ(h->database->liveEntityCount(*h->database->blocks.find(self->blockName)), entities) << c.call;
+        EXPECT_GT(h->database->blocks.records.size(), blocks + 1) << c.call;  // the anonymous block copied too
+        WriteDWG(h, utf8(path("self.dxf")), 0);
+        const QJsonObject s = ezdxfSummary(path("self.dxf"));
+        EXPECT_TRUE(s["audit_errors"].toArray().isEmpty()) << c.call << QJsonDocument(s).toJson().constData();
+    }
+}

@@ -259,3 +259,31 @@ TEST_F(TessmorTest, DegenerateContentDrawsWithoutHarm)
     c.draw(h, 0);
     EXPECT_GT(c.count(kRed), 150);
 }
+
+TEST_F(TessmorTest, BlocksThatFanOutAreMeasuredAtOnceAndTheirDrawStopsAtTheBudget)
+{
+    // 24 blocks each inserting the next twice, a unit apart: 2^23 copies of one line from 25 KB.
+    Handle h;
+    OpenDWG(h, utf8(testkit::sourceDir() + "/platform/drawkit/tests/fixtures/fanout-24.dxf"));
+    ASSERT_TRUE(h->database);
+    DWG_POINT min{}, max{};
+    GetExtentsRect(h, &min, &max);
+    EXPECT_EQ(min.x, 0);
+    EXPECT_EQ(min.y, 0);
+    EXPECT_EQ(max.x, 24);
+    EXPECT_EQ(max.y, 1);
+
+    Canvas c;
+    QPainter painter(&c.image);
+    canvas::DeviceContext dc(painter);
+    dc.setMapMode(canvas::MM_LOMETRIC);
+    const tessmor::RenderSettings settings{tessmor::lightBackgroundPalette(), false, 0};
+    tessmor::DrawingRenderer renderer(*h->database, dc, settings, QTransform());
+    try {
+        renderer.drawModelSpace(std::nullopt);
+        ADD_FAILURE() << "the draw was not stopped";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String("nested blocks"))) << e.what();
+    }
+    EXPECT_EQ(dc.mapping().mode(), canvas::MM_LOMETRIC);  // the caller's mapping is back after the stop
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace drawkit;
 
 namespace {
@@ -115,4 +117,81 @@ TEST(Database, InsertAsBlockCopiesWhatTheEntitiesName)
     EXPECT_EQ(target.liveEntityCount(*target.blocks.find("*D1")), 0u);
     EXPECT_EQ(map.size(), 6u);  // model space, its two entities, the layer, the anonymous block and its line
     EXPECT_EQ(source.liveEntityCount(source.modelSpace()), 2u);
+}
+
+TEST(Database, InsertAsBlockIntoItsOwnDatabase)
+{
+    // Anonymous blocks are copied under new names, so the block table grows while model space (a record of
+    // that same table) is being copied.
+    Database db;
+    for (int i = 1; i <= 20; ++i) {
+        const ObjectId block = db.addBlock(QStringLiteral("*U%1").arg(i)).id;
+        addLine(db, {}, {double(i), 1, 0}, block);
+        addRef(db, QStringLiteral("*U%1").arg(i), {0, double(i), 0});
+    }
+    addLine(db, {}, {1, 1, 0});
+
+    IdMapping map;
+    const ObjectId made = db.insertAsBlock("SELF", db, map).id;
+    const Block& self = *db.blocks.byId(made);
+    EXPECT_EQ(db.liveEntityCount(self), 21u);
+    EXPECT_EQ(db.liveEntityCount(db.modelSpace()), 21u);
+    EXPECT_EQ(db.blocks.records.size(), 2u + 20u + 1u + 20u);
+    db.forEachEntity(self, [&](const Entity& e) {
+        if (auto* ref = entity_cast<BlockReference>(&e)) {
+            const Block* copy = db.blocks.find(ref->blockName);
+            ASSERT_TRUE(copy);
+            EXPECT_GT(ref->blockName.mid(2).toInt(), 20) << ref->blockName.toStdString();
+            EXPECT_EQ(db.liveEntityCount(*copy), 1u);
+        }
+    });
+}
+
+TEST(Database, ExtentsOfBlocksThatFanOutMeasureEachBlockOnce)
+{
+    // 30 blocks, each inserting the next twice (one a unit to the right): 2^29 copies of one line, which a
+    // walk of every copy would take minutes over.
+    Database db;
+    constexpr int kLevels = 30;
+    addLine(db, {}, {1, 1, 0}, db.addBlock(QStringLiteral("B%1").arg(kLevels - 1)).id);
+    for (int i = kLevels - 2; i >= 0; --i) {
+        const ObjectId block = db.addBlock(QStringLiteral("B%1").arg(i)).id;
+        addRef(db, QStringLiteral("B%1").arg(i + 1), {}, block);
+        addRef(db, QStringLiteral("B%1").arg(i + 1), {1, 0, 0}, block);
+    }
+    addRef(db, "B0", {5, 0, 0}, 0, 2);
+    const Box3 box = db.extents();
+    EXPECT_EQ(box.min, (Point3{5, 0, 0}));
+    EXPECT_EQ(box.max, (Point3{5 + 2 * kLevels, 2, 0}));
+    EXPECT_EQ(db.blockExtents("B1", Placement{}, 0).max, (Point3{kLevels - 1, 1, 0}));  // measured afresh
+}
+
+TEST(Database, ExpandedEntityCountsEveryCopyAndEachCycleOnce)
+{
+    Database db;
+    const ObjectId leaf = db.addBlock("Leaf").id, pair = db.addBlock("Pair").id, loop = db.addBlock("Loop").id;
+    addLine(db, {}, {1, 1, 0}, leaf);
+    addLine(db, {}, {1, 2, 0}, leaf);
+    addRef(db, "Leaf", {}, pair);
+    addRef(db, "Leaf", {}, pair);
+    addRef(db, "Loop", {}, loop);  // a block that holds itself adds nothing more on the second visit
+    addLine(db, {}, {1, 3, 0}, loop);
+    addRef(db, "Pair", {});
+    addRef(db, "Pair", {});
+    addRef(db, "Loop", {});
+    addRef(db, "Missing", {});
+    EXPECT_EQ(db.expandedEntityCount(*db.blocks.find("Pair")), 2 + 2 * 2);
+    // 4 references of model space, 2 x 6 through the pairs, 2 through the loop.
+    EXPECT_EQ(db.expandedEntityCount(db.modelSpace()), 4 + 12 + 2);
+
+    // Thousand-fold fan-out over ten levels saturates instead of overflowing.
+    Database wide;
+    addLine(wide, {}, {1, 1, 0}, wide.addBlock("L9").id);
+    for (int level = 8; level >= 0; --level) {
+        const ObjectId block = wide.addBlock(QStringLiteral("L%1").arg(level)).id;
+        for (int i = 0; i < 1000; ++i)
+            addRef(wide, QStringLiteral("L%1").arg(level + 1), {}, block);
+    }
+    addRef(wide, "L0", {});
+    EXPECT_EQ(wide.expandedEntityCount(wide.modelSpace()), std::numeric_limits<std::int64_t>::max());
 }

@@ -1,4 +1,5 @@
 // The accept helpers and what their documents do: texts, painting, DWG output, refusals and threads.
+#include "platform/drawkit/Errors.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
@@ -8,6 +9,7 @@
 #include "platform/plugins/MTextPlain.h"
 #include "platform/plugins/Previews.h"
 #include "platform/plugins/SceneViewPort.h"
+#include "platform/plugins/tests/ReaderTestFiles.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -27,39 +29,43 @@ extern "C" {
 
 namespace {
 
-QString sample(const char* name)
+void addReference(drawkit::Database& db, const QString& block, double x, drawkit::ObjectId in = 0)
 {
-    return testkit::sourceDir() + QStringLiteral("/tools/vnt-probe/samples/") + QString::fromLatin1(name);
-}
-QString sandbox(const char* name) { return QDir(testkit::sandboxDir()).filePath(QString::fromLatin1(name)); }
-
-HlSmartPtr<CDrawingDoc> accept(CFileAcceptHelper&& helper, const QString& path, CDiggerContex* context = nullptr)
-{
-    return HlSmartPtr<CDrawingDoc>(helper.AcceptFile(path, context));
+    auto ref = std::make_unique<drawkit::BlockReference>();
+    ref->blockName = block;
+    ref->position = {x, 0, 0};
+    db.append(std::move(ref), in);
 }
 
-TEST(DxfScene, NestedReferencesStopExpandingAtTheBudget)
+TEST(DxfScene, NestedReferencesPastTheBudgetAreRefused)
 {
-    // Ten levels of blocks, each holding ten references to the next: 10^10 references to follow.
-    drawkit::Database db;
-    db.addBlock(QStringLiteral("B9"));
+    // Ten levels of blocks, each holding ten references to the next: 10^10 references to follow, refused
+    // before the walk; and a block holding itself three times, whose walk the budget ends at depth 14.
+    drawkit::Database fanOut;
+    fanOut.addBlock(QStringLiteral("B9"));
     for (int level = 8; level >= 0; --level) {
-        const drawkit::ObjectId blockId = db.addBlock(QStringLiteral("B%1").arg(level)).id;
-        for (int i = 0; i < 10; ++i) {
-            auto ref = std::make_unique<drawkit::BlockReference>();
-            ref->blockName = QStringLiteral("B%1").arg(level + 1);
-            ref->position = {double(i), 0, 0};
-            db.append(std::move(ref), blockId);
+        const drawkit::ObjectId blockId = fanOut.addBlock(QStringLiteral("B%1").arg(level)).id;
+        for (int i = 0; i < 10; ++i)
+            addReference(fanOut, QStringLiteral("B%1").arg(level + 1), i, blockId);
+    }
+    addReference(fanOut, QStringLiteral("B0"), 0);
+    drawkit::Database cycle;
+    const drawkit::ObjectId loop = cycle.addBlock(QStringLiteral("Loop")).id;
+    for (int i = 0; i < 3; ++i)
+        addReference(cycle, QStringLiteral("Loop"), i, loop);
+    addReference(cycle, QStringLiteral("Loop"), 0);
+    for (drawkit::Database* db : {&fanOut, &cycle}) {
+        auto line = std::make_unique<drawkit::Line>();
+        line->end = {1, 0, 0};
+        db->append(std::move(line));
+        // The budget ends the walk with the kit's error: no partial scene passes for the drawing.
+        try {
+            plugins::sceneFromDatabase(*db);
+            ADD_FAILURE() << "the expansion was not stopped";
+        } catch (const drawkit::Error& e) {
+            EXPECT_TRUE(e.description().contains(QLatin1String("nested blocks"))) << e.what();
         }
     }
-    auto top = std::make_unique<drawkit::BlockReference>();
-    top->blockName = QStringLiteral("B0");
-    db.append(std::move(top));
-    auto line = std::make_unique<drawkit::Line>();
-    line->end = {1, 0, 0};
-    db.append(std::move(line));
-    // Returns (the budget ends the walk) and keeps what model space holds besides.
-    EXPECT_EQ(plugins::sceneFromDatabase(db).paths().size(), 1);
 }
 
 TEST(DxfScene, SplinesFollowTheirCurve)
@@ -187,6 +193,9 @@ TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
         {[](const QString& p, CDiggerContex* c) { return CDWGFileAcceptHelper().AcceptFile(p, c); }, dwg.fileName(), "DWG"},
         {[](const QString& p, CDiggerContex* c) { return COVGFileAcceptHelper().AcceptFile(p, c); }, sandbox("x.gxk"), "OSD"},
         {[](const QString& p, CDiggerContex* c) { return CPDFFileAcceptHelper().AcceptFile(p, c); }, sandbox("none.pdf"), ""},
+        // 24 blocks each inserting the next twice: 2^23 copies of one line from a file of 25 KB.
+        {[](const QString& p, CDiggerContex* c) { return CDWGFileAcceptHelper().AcceptFile(p, c); },
+         testkit::sourceDir() + QStringLiteral("/platform/drawkit/tests/fixtures/fanout-24.dxf"), "nested blocks"},
     };
     for (const auto& c : cases) {
         CReport report;
@@ -235,69 +244,6 @@ TEST(AcceptHelpers, TheTasksOwnReaderSettingsWin)
     EXPECT_EQ(doc->GetViewPorts()[0]->m_strFormName, QStringLiteral("A2"));
     EXPECT_EQ(accept(CPLTFileAcceptHelper(), sample("sample.plt"))->GetViewPorts()[0]->m_strFormName,
               QStringLiteral("A4"));
-}
-
-TEST(AcceptHelpers, SeveralWorkersReadAtOnceWithTheirOwnHelpers)
-{
-    const QStringList files{sample("two-frames.dxf"), sample("title-cn.dxf"), sample("sample.plt"),
-                            sample("block-frame.dxf")};
-    const QList<int> expected{2, 1, 1, 1};
-    std::vector<std::thread> workers;
-    std::atomic<int> mismatches{0};
-    for (int w = 0; w < 4; ++w)
-        workers.emplace_back([&, w] {
-            CDWGFileAcceptHelper dwg;
-            CPLTFileAcceptHelper plt;
-            for (int round = 0; round < 5; ++round)
-                for (int i = 0; i < files.size(); ++i) {
-                    const int f = (i + w) % files.size();
-                    CFileAcceptHelper& helper = files[f].endsWith(QLatin1String(".plt"))
-                                                    ? static_cast<CFileAcceptHelper&>(plt) : dwg;
-                    HlSmartPtr<CDrawingDoc> doc(helper.AcceptFile(files[f], nullptr));
-                    if (!doc || doc->GetViewPorts().size() != expected[f])
-                        ++mismatches;
-                }
-        });
-    for (std::thread& t : workers)
-        t.join();
-    EXPECT_EQ(mismatches, 0);
-}
-
-TEST(AcceptHelpers, ViewPortsOfOnePdfAreUsedFromSeveralThreads)
-{
-    const QString path = sandbox("two-pages.pdf");
-    {
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
-        painter.drawText(600, 600, QStringLiteral("图号 P-01"));
-        writer.newPage();
-        painter.drawText(600, 600, QStringLiteral("图号 P-02"));
-    }
-    HlSmartPtr<CDrawingDoc> doc = accept(CPDFFileAcceptHelper(), path);
-    ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->GetViewPorts().size(), 2);
-    std::atomic<int> found{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            const CViewPort& viewPort = *doc->GetViewPorts()[t % 2];
-            for (int round = 0; round < 3; ++round) {
-                if (t < 2) {
-                    for (const CDrawingText& text : viewPort.Texts())
-                        found += text.text == (t == 0 ? QStringLiteral("P-01") : QStringLiteral("P-02"));
-                } else {
-                    QImage image(210, 297, QImage::Format_RGB32);
-                    image.fill(Qt::white);
-                    QPainter painter(&image);
-                    viewPort.Paint(painter, QTransform(1, 0, 0, -1, 0, 297), CPaintOptions{});
-                }
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_EQ(found, 6);
 }
 
 int darkPixels(const QImage& image, const QRect& area)

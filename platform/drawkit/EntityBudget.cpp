@@ -1,0 +1,29 @@
+#include "platform/drawkit/EntityBudget.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/Errors.h"
+
+namespace drawkit {
+namespace {
+
+[[noreturn]] void refuse(std::int64_t limit)
+{
+    throw Error(ErrorCode::InvalidInput, QStringLiteral("nested blocks expand to more than %1 entities").arg(limit));
+}
+
+}  // namespace
+
+void EntityBudget::checkWalk(const Database& db, const Block& top) const
+{
+    const std::int64_t inside = db.expandedEntityCount(top) - std::int64_t(db.liveEntityCount(top));
+    if (m_spent + inside > m_limit)
+        refuse(m_limit);
+}
+
+void EntityBudget::spend()
+{
+    if (++m_spent > m_limit)
+        refuse(m_limit);
+}
+
+}  // namespace drawkit

@@ -18,7 +18,7 @@ enum : int {
     ID_ABOUT = 32788, ID_GOTO_PAGE = 32789, ID_DEFAULT_FIRST_PAGE = 32790, ID_GROUP_FIRST = 32791,
     ID_GROUP_LAST = 32824, ID_DWG_CONVERT = 32825, ID_BACKGROUND = 32826, ID_MARKUP_FIRST = 32880,
     ID_REPLY_STATE = 32884, ID_CANCEL_MENU = 32888, ID_MARKUP_STATE = 32892, ID_MARKUP_LAST = 32896,
-    ID_RECT_MODE_BUTTON = 32905, ID_TB_COVER = 32907, ID_TB_PROCESS = 32908, ID_TB_OPERATION = 32909,
+    ID_SAVE_ALL = 32900, ID_RECT_MODE_BUTTON = 32905, ID_NEW_MARKUP_BUTTON = 32906, ID_TB_COVER = 32907, ID_TB_PROCESS = 32908, ID_TB_OPERATION = 32909,
     ID_TB_FIRST = 32910, ID_TB_PREVIOUS = 32911, ID_TB_NEXT = 32912, ID_TB_LAST = 32913, ID_RECT_MODE = 32942,
     ID_PICK_FIRST = 32956, ID_PICK_LAST = 32958, ID_ZOOM_IN = 32968, ID_ONE_TO_ONE = 32969,
 };
@@ -213,14 +213,22 @@ CmdState CPellionCtrl::UpdateCommand(int id)
         const osd::PageGroup* g = mode >= 0 && mode <= 2 ? m_nav.CurrentGroup() : nullptr;
         return {g && g->PageCount() > 1, false};
     }
-    case ID_PROCESS_CARDS: return {doc.GroupLink(osd::ModeProcessCard) != nullptr, type == "GXK" && mode == 1};
+    case ID_TB_COVER: return {doc.GroupLink(osd::ModeCover) != nullptr, (type == "GXK" || type == "OVT") && mode == 0};
+    case ID_PROCESS_CARDS:
+    case ID_TB_PROCESS: return {doc.GroupLink(osd::ModeProcessCard) != nullptr, type == "GXK" && mode == 1};
     case ID_OPERATION_CARDS: return {doc.GroupLink(osd::ModeOperationCard) != nullptr, type == "GXK" && mode == 2};
     case ID_COVER: return {doc.GroupLink(osd::ModeCover) != nullptr, kind == osd::KindProcess && mode == 0};
     case ID_TECHNICAL: return {doc.GroupLink(osd::ModeOperationCard) != nullptr, type == "OVT" && mode == 2};
     case ID_FIRST:
-    case ID_PREVIOUS: return {m_nav.CanStepBack(), false};
+    case ID_PREVIOUS:
+    case ID_TB_FIRST:
+    case ID_TB_PREVIOUS: return {m_nav.CanStepBack(), false};
     case ID_NEXT:
-    case ID_LAST: return {m_nav.CanStepForward(), false};
+    case ID_LAST:
+    case ID_TB_NEXT:
+    case ID_TB_LAST: return {m_nav.CanStepForward(), false};
+    case ID_SAVE_ALL:
+    case ID_NEW_MARKUP_BUTTON: return m_docs.m_pTool ? m_docs.m_pTool->UpdateCommand(id) : CmdState{false, false};
     case ID_PROCESS_DOCUMENT: return {kind == osd::KindProcess, m_docs.m_nDisplayMode == 0};
     case ID_ZOOM_STATE: return {true, click == 'a' && m_nRectMode != 1};
     case ID_PICK_STATE: return {true, click == 'n' && m_nRectMode != 1};

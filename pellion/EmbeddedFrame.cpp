@@ -1,105 +1,271 @@
 #include "pellion/EmbeddedFrame.h"
 
 #include "pellion/PellionCtrl.h"
-#include "pellion/PellionModule.h"
-#include "platform/canvas/DeviceContext.h"
+#include "pellion/PellionView.h"
 
-#include <QPainter>
-#include <QVBoxLayout>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMainWindow>
 
 namespace pellion {
 
-CPellionView::CPellionView(CPellionCtrl& control, QWidget* parent)
-    : QWidget(parent), m_control(control), m_horizontal(new QScrollBar(Qt::Horizontal, this)),
-      m_vertical(new QScrollBar(Qt::Vertical, this))
+namespace {
+
+// Button tips (the second line of each command's string).
+QString TipOf(int id)
 {
-    for (QScrollBar* bar : {m_horizontal, m_vertical}) {
-        bar->setRange(0, 100);
-        bar->hide();
+    switch (id) {
+    case 32900: return QStringLiteral("保存所有圈阅文件");
+    case 32901: return QStringLiteral("放大");
+    case 32902: return QStringLiteral("放大显示");
+    case 32903: return QStringLiteral("缩小显示");
+    case 32904: return QStringLiteral("充满显示");
+    case 32905: return QStringLiteral("拖动/放大状态");
+    case 32906: return QStringLiteral("新增圈阅");
+    case 32907: return QStringLiteral("封面");
+    case 32908: return QStringLiteral("过程卡");
+    case 32909: return QStringLiteral("工序卡或文挡内容");
+    case 32910: return QStringLiteral("第一页");
+    case 32911: return QStringLiteral("上 一页");
+    case 32912: return QStringLiteral("下一页");
+    case 32913: return QStringLiteral("最后 一页");
+    case 32963: return QStringLiteral("显示指定的页");
+    case 32969: return QStringLiteral("原始大小");
+    default: return {};
     }
 }
 
-void CPellionView::SetScrollBarsVisible(bool visible)
+// The control command a frame button runs.
+int CommandOf(int button)
 {
-    m_horizontal->setVisible(visible);
-    m_vertical->setVisible(visible);
+    switch (button) {
+    case 32901:
+    case 32902: return 32772;
+    case 32903: return 32771;
+    case 32904: return 32773;
+    case 32906: return 32886;
+    default: return button;
+    }
 }
 
-int CPellionView::ScrollPosition(Qt::Orientation axis) const
+const std::vector<int> DrawingButtons = {32902, 32903, 32904, 32969, 32905, 0, 32900, 32906};
+
+}  // namespace
+
+// ---- structure tree -------------------------------------------------------------------------------------
+
+CStructureTree::CStructureTree(CPellionCtrl& control, QWidget* parent) : QTreeWidget(parent), m_control(control)
 {
-    return Bar(axis)->value();
+    setObjectName(QString::number(IDC_TREE));
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnSelectionChanged(); });
 }
 
-void CPellionView::SetScrollPosition(Qt::Orientation axis, int position)
+void CStructureTree::Rebuild()
 {
-    Bar(axis)->setValue(position);
-}
-
-void CPellionView::resizeEvent(QResizeEvent*)
-{
-    const int h = m_horizontal->sizeHint().height(), w = m_vertical->sizeHint().width();
-    m_horizontal->setGeometry(0, height() - h, width() - w, h);
-    m_vertical->setGeometry(width() - w, 0, w, height() - h);
-}
-
-void CPellionView::Repaint()
-{
-    m_bStale = true;
-    update();
-}
-
-void CPellionView::paintEvent(QPaintEvent*)
-{
-    if (m_bStale || m_picture.size() != size())
-        RenderPicture();
-    QPainter(this).drawImage(0, 0, m_picture);
-}
-
-void CPellionView::RenderPicture()
-{
-    m_bStale = false;
-    CControlDocuments& docs = m_control.Documents();
-    const bool raster = docs.m_cActiveDoc == 'y';
-    const osd::COLORREF background = raster ? docs.m_imageDoc.m_crBackground : docs.EffectiveBackground();
-    QImage picture(size(), QImage::Format_RGB32);
-    picture.fill(canvas::toQColor(background));
-    if (m_control.IsWindowCreated() && docs.m_bFileOpened) {
-        if (!raster)
-            docs.m_baseDoc.m_crBackground = CPellionApp::m_crCurrentBackground = background;
-        if (docs.m_bFitOnNextPaint) {
-            docs.m_bFitOnNextPaint = false;
-            m_control.SetZoomFull();
+    m_bProgrammatic = true;
+    clear();
+    m_bProgrammatic = false;
+    const CControlDocuments& docs = m_control.Documents();
+    auto* root = new QTreeWidgetItem(this, {QStringLiteral("文件结构")});
+    root->setData(0, Qt::UserRole, 0);
+    if (docs.m_bFileOpened) {
+        const COvBaseDoc& doc = docs.m_baseDoc;
+        int r = 1;
+        for (int i = 0; i < int(doc.m_contents.size()); ++i) {
+            const osd::COsdContentEntry& e = doc.m_contents[size_t(i)];
+            if (e.m_nPageCount <= 0)
+                continue;
+            auto* group = new QTreeWidgetItem(root, {e.m_strName});
+            group->setData(0, Qt::UserRole, i + r * 256);
+            const QString& name = e.m_strName;
+            const int g = name == QStringLiteral("封面") ? 0 : name == QStringLiteral("过程卡") ? 1
+                        : name == QStringLiteral("工序卡") ? 2 : i;
+            const int first = g < int(doc.m_groups.size()) ? doc.m_groups[size_t(g)].first : 0;
+            const bool operation = name == QStringLiteral("工序卡");
+            for (int j = 0; j < e.m_nPageCount; ++j) {
+                QString text = QStringLiteral("第%1页").arg(operation ? j : j + 1);
+                const int page = first + j;
+                if (page >= 1 && page <= doc.m_nPageCount && page < int(doc.m_pages.size()) &&
+                    !doc.m_pages[size_t(page)].m_strName.isEmpty())
+                    text += "," + doc.m_pages[size_t(page)].m_strName;
+                auto* node = new QTreeWidgetItem(group, {text});
+                node->setData(0, Qt::UserRole, (e.m_n1 & 0xFF) + r * 256);
+                ++r;
+            }
         }
-        QPainter painter(&picture);
-        canvas::DeviceContext dc(painter);
-        if (raster)
-            docs.m_imageDoc.Draw(dc);
-        else
-            docs.m_baseDoc.OnDraw(dc);
     }
-    m_picture = picture;
+    expandAll();
 }
 
-void CPellionView::DrawOverPicture(const std::function<void(QPainter&)>& draw)
+bool CStructureTree::SelectCurrentPage()
 {
-    if (m_picture.isNull())
-        return;
-    {
-        QPainter painter(&m_picture);
-        draw(painter);
+    const int page = m_control.Documents().m_baseDoc.m_nCurrentPage;
+    QTreeWidgetItem* root = topLevelItemCount() ? topLevelItem(0) : nullptr;
+    for (int g = 0; root && g < root->childCount(); ++g) {
+        QTreeWidgetItem* group = root->child(g);
+        for (int j = 0; j < group->childCount(); ++j) {
+            if ((group->child(j)->data(0, Qt::UserRole).toInt() >> 8) != page)
+                continue;
+            m_bProgrammatic = true;
+            setCurrentItem(group->child(j));
+            m_bProgrammatic = false;
+            return true;
+        }
     }
-    update();
+    return false;
 }
+
+void CStructureTree::OnSelectionChanged()
+{
+    QTreeWidgetItem* item = currentItem();
+    const int value = item ? item->data(0, Qt::UserRole).toInt() : 0;
+    if (m_bProgrammatic || value == 0 || !m_control.View())
+        return;
+    COvBaseDoc& doc = m_control.Documents().m_baseDoc;
+    const int p = value >> 8;
+    int m = value & 0xFF;
+    if (doc.m_strDrawingType == "GXK" || doc.m_strDrawingType == "OVT")
+        for (int g = 0; g <= 2; ++g)
+            if (const osd::PageGroup* group = doc.GroupLink(g); group && p >= group->first && p <= group->last)
+                m = g;
+    if (m == doc.m_nPageMode && p == doc.m_nCurrentPage)
+        return;
+    doc.m_nPageMode = m;
+    doc.m_nCurrentPage = p;
+    m_control.RefreshPage(p);
+}
+
+// ---- docking window -------------------------------------------------------------------------------------
+
+CDockingWnd::CDockingWnd(CPellionCtrl& control, QWidget* parent)
+    : QDockWidget(QStringLiteral("Docking Window"), parent), m_tree(new CStructureTree(control, this))
+{
+    setObjectName(QString::number(IDD));
+    setWidget(m_tree);
+}
+
+void CDockingWnd::closeEvent(QCloseEvent* event)
+{
+    if (m_pVisible)
+        *m_pVisible = false;
+    QDockWidget::closeEvent(event);
+}
+
+// ---- frame ----------------------------------------------------------------------------------------------
 
 QWidget* CEmbeddedFrame::CreateFrameWindow(CPellionCtrl& control)
 {
-    auto* window = new QWidget(&control);
-    window->setObjectName(QStringLiteral("EmbeddedFrame"));
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pView = new CPellionView(control, window);
-    layout->addWidget(m_pView);
-    return window;
+    m_pControl = &control;
+    m_window = new QMainWindow(&control);
+    // A main window is made as a top-level window: this one lives inside the control.
+    m_window->setWindowFlags(Qt::Widget);
+    m_window->setObjectName(QStringLiteral("EmbeddedFrame"));
+    m_pView = new CPellionView(control, m_window);
+    m_window->setCentralWidget(m_pView);
+    m_dock = new CDockingWnd(control, m_window);
+    m_window->addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+    const std::vector<int> process = {32902, 32903, 32904, 32969, 32905, 0,     32900, 32906, 0,
+                                      32907, 32908, 32909, 32910, 32911, 32912, 32913, 0,     32963};
+    const std::vector<int> list = {32902, 32903, 32904, 32969, 32905, 0,     32900, 32906,
+                                   0,     32910, 32911, 32912, 32913, 0,     32963};
+    m_toolbars = {MakeToolbar(212, "GXK OVT文件工具条", process),
+                  MakeToolbar(213, "OVG CHA DWG DXF IGS文件工具条", DrawingButtons),
+                  MakeToolbar(215, "BMP JPG GIF文件工具条", DrawingButtons),
+                  MakeToolbar(211, "PRJ PIM OSD文件工具条", list)};
+    m_timer = new QTimer(m_window);
+    QObject::connect(m_timer, &QTimer::timeout, m_window, [this] { UpdateCommandStates(); });
+    m_timer->start(100);
+    return m_window;
+}
+
+QToolBar* CEmbeddedFrame::MakeToolbar(int id, const char* title, const std::vector<int>& buttons)
+{
+    auto* bar = new QToolBar(QString::fromUtf8(title), m_window);
+    bar->setObjectName(QString::number(id));
+    for (const int button : buttons) {
+        if (button == 0) {
+            bar->addSeparator();
+        } else if (button == 32963) {
+            // The page list is made and kept hidden.
+            auto* list = new QComboBox(bar);
+            list->setObjectName(QString::number(button));
+            list->addItems({"25%", "50%", QStringLiteral("测试"), QStringLiteral("工艺")});
+            bar->addWidget(list)->setVisible(false);
+        } else {
+            QAction* a = bar->addAction(TipOf(button));
+            a->setObjectName(QString::number(button));
+            a->setToolTip(TipOf(button));
+            QObject::connect(a, &QAction::triggered, m_window, [this, button] { m_pControl->OnCommand(CommandOf(button)); });
+        }
+    }
+    m_window->addToolBar(Qt::TopToolBarArea, bar);
+    bar->hide();
+    return bar;
+}
+
+void CEmbeddedFrame::UpdateCommandStates()
+{
+    if (!m_window || !m_window->isVisible() || !m_current || !m_current->isVisible())
+        return;
+    for (QAction* a : m_current->actions()) {
+        const int id = a->objectName().toInt();
+        if (!id)
+            continue;
+        const CmdState s = m_pControl->UpdateCommand(id);
+        a->setEnabled(s.enabled);
+        a->setCheckable(s.checked || a->isCheckable());
+        a->setChecked(s.checked);
+    }
+}
+
+CControlView* CEmbeddedFrame::View()
+{
+    return m_pView;
+}
+
+bool CEmbeddedFrame::IsCurrentToolbarVisible() const
+{
+    return m_current && !m_current->isHidden();
+}
+
+void CEmbeddedFrame::ShowCurrentToolbar(bool show)
+{
+    if (m_current)
+        m_current->setVisible(show);
+}
+
+void CEmbeddedFrame::ChooseToolbarForKind(int kind)
+{
+    const int index = kind == 2 ? 0 : kind == 3 ? 1 : kind == 4 ? 2 : kind == 5 || kind == 6 ? 3 : -1;
+    if (index >= 0 && index < int(m_toolbars.size()))
+        m_current = m_toolbars[size_t(index)];
+}
+
+void CEmbeddedFrame::ShowTree(bool show)
+{
+    if (m_dock)
+        m_dock->setVisible(show);
+}
+
+void CEmbeddedFrame::SetTreeVisibleFlag(bool* flag)
+{
+    if (m_dock)
+        m_dock->SetVisibleFlag(flag);
+}
+
+void CEmbeddedFrame::RebuildTree()
+{
+    if (m_dock)
+        m_dock->Tree()->Rebuild();
+}
+
+void CEmbeddedFrame::SelectCurrentPageNode()
+{
+    if (m_dock)
+        m_dock->Tree()->SelectCurrentPage();
 }
 
 }  // namespace pellion

@@ -1,60 +1,85 @@
 #pragma once
-// The control's inner frame and its view in their first form: the view draws the base document's page
-// off-screen and shows it, with its two scroll bars. Toolbars and the structure tree are not there yet.
+// The control's inner frame: the view in the middle, the docking window with the document structure tree,
+// and one toolbar per group of document kinds, whose command states a 100 ms timer keeps up to date.
 #include "pellion/ControlSites.h"
 
-#include <QImage>
-#include <QScrollBar>
-#include <QWidget>
+#include <QDockWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <array>
+
+class QMainWindow;
 
 namespace pellion {
 
-class CPellionView : public QWidget, public CControlView {
+class CPellionView;
+
+// The document structure tree: a root, one node per content entry and one per page.
+class PELLION_EXPORT CStructureTree : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit CPellionView(CPellionCtrl& control, QWidget* parent);
-
-    void SetScrollBarsVisible(bool visible) override;
-    int ScrollPosition(Qt::Orientation axis) const override;
-    void SetScrollPosition(Qt::Orientation axis, int position) override;
-    void Repaint() override;
-    void SetRedrawFlag() override { Repaint(); }
-    void ClearButtonDown() override {}
-    void DrawOverPicture(const std::function<void(QPainter&)>& draw) override;
-    const QImage& Picture() const { return m_picture; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    enum { IDC_TREE = 106 };
+    CStructureTree(CPellionCtrl& control, QWidget* parent);
+    void Rebuild();
+    // Selects the page node of the current page without acting on the selection; false when there is none.
+    bool SelectCurrentPage();
 
 private:
-    QScrollBar* Bar(Qt::Orientation axis) const { return axis == Qt::Horizontal ? m_horizontal : m_vertical; }
+    void OnSelectionChanged();
 
     CPellionCtrl& m_control;
-    QScrollBar* m_horizontal;
-    QScrollBar* m_vertical;
-    void RenderPicture();
-
-    QImage m_picture;  // what the view showed last
-    bool m_bStale = true;
+    bool m_bProgrammatic = false;
 };
 
-class CEmbeddedFrame : public CControlFrame {
+// The dock holding the tree; its close button clears the control's tree-visible flag.
+class PELLION_EXPORT CDockingWnd : public QDockWidget {
+    Q_OBJECT
 public:
-    QWidget* CreateFrameWindow(CPellionCtrl& control) override;
-    CControlView* View() override { return m_pView; }
-    bool HasCurrentToolbar() const override { return false; }
-    bool IsCurrentToolbarVisible() const override { return false; }
-    void ShowCurrentToolbar(bool) override {}
-    void ChooseToolbarForKind(int) override {}
-    void ShowTree(bool) override {}
-    void SetTreeVisibleFlag(bool*) override {}
-    void RebuildTree() override {}
-    void SelectCurrentPageNode() override {}
-    void PreTranslateMouse(QMouseEvent*) override {}
+    enum { IDD = 105 };
+    CDockingWnd(CPellionCtrl& control, QWidget* parent);
+    CStructureTree* Tree() const { return m_tree; }
+    void SetVisibleFlag(bool* flag) { m_pVisible = flag; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    CStructureTree* m_tree;
+    bool* m_pVisible = nullptr;
+};
+
+class PELLION_EXPORT CEmbeddedFrame : public CControlFrame {
+public:
+    // The toolbars by resource id, in the order they are made.
+    static constexpr std::array<int, 4> ToolbarIds = {212, 213, 215, 211};
+
+    QWidget* CreateFrameWindow(CPellionCtrl& control) override;
+    CControlView* View() override;
+    bool HasCurrentToolbar() const override { return m_current != nullptr; }
+    bool IsCurrentToolbarVisible() const override;
+    void ShowCurrentToolbar(bool show) override;
+    void ChooseToolbarForKind(int kind) override;
+    void ShowTree(bool show) override;
+    void SetTreeVisibleFlag(bool* flag) override;
+    void RebuildTree() override;
+    void SelectCurrentPageNode() override;
+    void PreTranslateMouse(QMouseEvent*) override {}
+
+    QToolBar* CurrentToolbar() const { return m_current; }
+    CDockingWnd* Dock() const { return m_dock; }
+
+private:
+    QToolBar* MakeToolbar(int id, const char* title, const std::vector<int>& buttons);
+    void UpdateCommandStates();
+
+    CPellionCtrl* m_pControl = nullptr;
+    QMainWindow* m_window = nullptr;
     CPellionView* m_pView = nullptr;
+    CDockingWnd* m_dock = nullptr;
+    std::vector<QToolBar*> m_toolbars;
+    QToolBar* m_current = nullptr;
+    QTimer* m_timer = nullptr;
 };
 
 }  // namespace pellion

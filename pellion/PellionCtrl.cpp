@@ -59,6 +59,9 @@ CPellionCtrl::~CPellionCtrl()
 {
     if (m_bWindowCreated)
         OnDestroyWindow();
+    // The frame's windows go first: their handlers reach into the control's members.
+    delete m_pFrameWindow;
+    m_pFrameWindow = nullptr;
     Trace("CPellionCtrl::~CPellionCtrl() 析构 Begin\n");
 }
 

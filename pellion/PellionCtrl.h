@@ -116,6 +116,8 @@ public:
     // Horizontal or vertical scroll request by code (line, page, thumb), as the control's scroll bars send.
     void OnScroll(Qt::Orientation axis, int code, int thumb = 0);
     void RestorePlacement();
+    // Refresh after a page change (mapping, origin, PageExchanged) and repaint, as the structure tree asks.
+    void RefreshPage(int page) { RefreshAfterPageChange(page); }
 
     CControlDocuments& Documents() { return m_docs; }
     CPageNavigator& Navigator() { return m_nav; }
@@ -124,6 +126,8 @@ public:
     const CScrollMapping& Mapping() const { return m_mapping; }
     float Zoom() const { return m_docs.m_fZoom; }
     QRectF ClientRect() const { return m_rcClient; }
+    // The view's paint keeps the client rectangle to its own area, shrunk by 4 on every side.
+    void SetClientRect(const QRectF& rect) { m_rcClient = rect; }
     int ScrollBarPosition(Qt::Orientation axis) const { return m_scrollPos[axis == Qt::Vertical]; }
     bool IsToolbarVisible() const { return m_bToolbarVisible; }
     bool IsTreeVisible() const { return m_bTreeVisible; }

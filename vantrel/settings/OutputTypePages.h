@@ -1,0 +1,33 @@
+#pragma once
+// Small dialogs that hand the user on to other settings: which kinds of file the splitting of a task's
+// drawings writes (CSelectOutputTypeDlg, 393) and the page "图纸处理设置" of the all-settings dialog, whose
+// buttons run the format plug-ins' own settings dialogs for the configuration edited (CShowDWGSetDlg, 1093).
+#include <QDialog>
+
+class AllSettingsContext;
+class QCheckBox;
+
+class CSelectOutputTypeDlg : public QDialog {
+public:
+    enum { IDD = 393, IDC_PLT = 1046, IDC_PDF = 1047, IDC_DWG = 1048, IDC_ALL = 1041, IDC_NONE = 1040 };
+
+    // All boxes start unticked; the flags are set on OK only (never cleared).
+    explicit CSelectOutputTypeDlg(QWidget* parent);
+
+    int m_bDwg = 0, m_bPdf = 0, m_bPlt = 0;
+
+    void accept() override;
+
+private:
+    QCheckBox* m_dwg;
+    QCheckBox* m_plt;
+    QCheckBox* m_pdf;
+};
+
+class CShowDWGSetDlg : public QDialog {
+public:
+    enum { IDD = 1093, IDC_PLT = 1039, IDC_PDF = 1040, IDC_DWG = 1041, IDC_OVG = 1042 };
+
+    // context: the all-settings dialog holding the page; its configuration name goes to the plug-ins.
+    CShowDWGSetDlg(AllSettingsContext& context, QWidget* parent);
+};

@@ -1,0 +1,56 @@
+#include "platform/framework/UserPreference.h"
+#include "vantrel/settings/OutputTypePages.h"
+#include "vantrel/settings/tests/SettingsDialogTestKit.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(SelectOutputTypeDlg, FlagsFollowTheBoxesOnOkOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CSelectOutputTypeDlg&)> act;
+        bool ok;
+        int dwg, pdf, plt;
+    } cases[] = {
+        {"all then PLT off", [](CSelectOutputTypeDlg& d) {
+             d.findChild<QPushButton*>("1041")->click();
+             d.findChild<QCheckBox*>("1046")->click();
+         }, true, 1, 1, 0},
+        {"none ticked", [](CSelectOutputTypeDlg&) {}, true, 0, 0, 0},
+        {"all then none", [](CSelectOutputTypeDlg& d) {
+             d.findChild<QPushButton*>("1041")->click();
+             d.findChild<QPushButton*>("1040")->click();
+         }, true, 0, 0, 0},
+        {"cancelled", [](CSelectOutputTypeDlg& d) { d.findChild<QPushButton*>("1041")->click(); }, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CSelectOutputTypeDlg dialog(nullptr);
+        for (const char* id : {"1046", "1047", "1048"})
+            EXPECT_FALSE(dialog.findChild<QCheckBox*>(id)->isChecked()) << c.name;
+        c.act(dialog);
+        if (c.ok)
+            dialog.accept();
+        else
+            dialog.reject();
+        EXPECT_EQ(dialog.m_bDwg, c.dwg) << c.name;
+        EXPECT_EQ(dialog.m_bPdf, c.pdf) << c.name;
+        EXPECT_EQ(dialog.m_bPlt, c.plt) << c.name;
+    }
+}
+
+TEST(ShowDWGSetDlg, ButtonsRunThePluginsDialogsForTheConfiguration)
+{
+    settingstest::FakeAllSettings all;
+    all.name = QStringLiteral("机械");
+    QStringList ran;
+    DWGUserPreference::SetSettingDialog([&](const QString& name) { return ran << "DWG " + name, 1; });
+    PDFUserPreference::SetSettingDialog([&](const QString& name) { return ran << "PDF " + name, 0; });
+    CShowDWGSetDlg page(all, nullptr);
+    for (const char* id : {"1041", "1040", "1039", "1042"})
+        page.findChild<QPushButton*>(id)->click();
+    EXPECT_EQ(ran, QStringList({"DWG 机械", "PDF 机械"}));  // PLT and Orvane do nothing
+    DWGUserPreference::SetSettingDialog({});
+    PDFUserPreference::SetSettingDialog({});
+}

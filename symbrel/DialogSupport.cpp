@@ -2,6 +2,7 @@
 
 #include "symbrel/Numeric.h"
 #include "symbrel/SymbolPictures.h"
+#include "symbrel/WeldGlyphs.h"
 
 #include "platform/canvas/DeviceContext.h"
 
@@ -67,6 +68,35 @@ void DrawPreviewArc(canvas::DeviceContext* dc, float cx, float cy, float r, floa
             return;
     }
     dc->arc(box, from, to);
+}
+
+void DrawWeldGlyph(canvas::DeviceContext* dc, const QList<WeldStroke>& strokes, QPointF origin, double scale,
+                   int orientation, uint32_t colour)
+{
+    if (!dc)
+        return;
+    const double sx = orientation == 2 ? -scale : scale, sy = orientation == 0 ? -scale : scale;
+    auto at = [&](int32_t x, int32_t y) { return QPointF(origin.x() + sx * x, origin.y() + sy * y); };
+    // The arc's angles on the screen (y upwards for the angle): mirroring once turns its direction round.
+    auto angle = [&](const int32_t* v, int i) {
+        const QPointF c = at(v[0], v[1]), p = at(v[i], v[i + 1]);
+        return float(std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 57.29578);
+    };
+    for (const WeldStroke& s : strokes) {
+        const int32_t* v = s.v;
+        if (s.kind == 'l') {
+            dc->moveTo(at(v[0], v[1]));
+            dc->lineTo(at(v[2], v[3]));
+        } else if (s.kind == 'c') {
+            const QPointF c = at(v[0], v[1]);
+            DrawPreviewArc(dc, float(c.x()), float(c.y()), float(v[2] * scale), 0, 360, colour);
+        } else {
+            const QPointF c = at(v[0], v[1]);
+            const bool swapped = orientation == 1;
+            DrawPreviewArc(dc, float(c.x()), float(c.y()), float(v[2] * scale), angle(v, swapped ? 5 : 3),
+                           angle(v, swapped ? 3 : 5), colour);
+        }
+    }
 }
 
 }  // namespace symbrel

@@ -3,7 +3,9 @@
 // refresh after a choice, the cursor placed on a control, and the arc of the welding preview.
 #include "symbrel/SymbrelExport.h"
 
+#include <QList>
 #include <QPixmap>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 
@@ -34,5 +36,11 @@ SYMBREL_EXPORT void PlaceCursorOnControl(QWidget& dialog, int id);
 // are set in `colour`. Equal angles give a full circle.
 SYMBREL_EXPORT void DrawPreviewArc(canvas::DeviceContext* dc, float cx, float cy, float r, float start, float end,
                                    uint32_t colour);
+
+// A welding glyph's records drawn with the context's pen: `scale` pixels per glyph unit from `origin` on
+// the reference line; orientation 0 as stored (y upwards), 1 mirrored about the line, 2 mirrored in x too.
+struct WeldStroke;
+SYMBREL_EXPORT void DrawWeldGlyph(canvas::DeviceContext* dc, const QList<WeldStroke>& strokes, QPointF origin,
+                                  double scale, int orientation, uint32_t colour);
 
 }  // namespace symbrel

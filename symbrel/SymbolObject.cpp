@@ -1,6 +1,7 @@
 #include "symbrel/SymbolObject.h"
 
 #include "symbrel/SymbolTemplate.h"
+#include "symbrel/SymbolTypeDlg.h"
 #include "symbrel/TemplateLibrary.h"
 #include "symbrel/TemplateParams.h"
 
@@ -80,6 +81,28 @@ int COvSymbolObject::SetTemplateParam1(SET_TEMPLATE_INFO info)
         return 0;
     DecodeWeldCode(info);
     m_info = info;
+    return SetParamAndCalculate();
+}
+
+int COvSymbolObject::SetTemplateParam2()
+{
+    return choose(SET_TEMPLATE_INFO(), 1);
+}
+
+int COvSymbolObject::ChangeTemplateParam(SET_TEMPLATE_INFO info)
+{
+    DecodeWeldCode(info);
+    return choose(info, 0);
+}
+
+// The chooser's result is in the library's form already.
+int COvSymbolObject::choose(const SET_TEMPLATE_INFO& info, int newSymbol)
+{
+    AttachSymbrelModule();
+    symbrel::CSymbolTypeDlg dlg(info, newSymbol);
+    if (dlg.exec() != QDialog::Accepted || !SetTemplateArrayID(dlg.info().id))
+        return 0;
+    m_info = dlg.info();
     return SetParamAndCalculate();
 }
 

@@ -48,6 +48,11 @@ public:
     // Selects the template of info.id, binds the parameters (host form) and lays the symbol out.
     // 0 when the id selects no template (the previous info stays) or the layout fails.
     int SetTemplateParam1(SET_TEMPLATE_INFO info);
+    // Lets the user choose a new symbol in the symbol type chooser; 0 on cancel or when the result selects
+    // no template (nothing changes then).
+    int SetTemplateParam2();
+    // As SetTemplateParam2, the chooser opening on info (host form) and its parameter dialog at once.
+    int ChangeTemplateParam(SET_TEMPLATE_INFO info);
     // The parameters in the host's form.
     SET_TEMPLATE_INFO GetTemplateParam() const;
     int GetTemplateID() const { return m_info.id; }
@@ -105,6 +110,7 @@ private:
     template <typename Number>
     int inShow(canvas::DeviceContext* dc, Number x, Number y, Number height, int angle, int draw, Colours colours);
     CSymbolTemplate* currentTemplate() const;
+    int choose(const SET_TEMPLATE_INFO& info, int newSymbol);
 
     float m_fWidth = 0;
     float m_fHeight = 0;

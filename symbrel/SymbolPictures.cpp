@@ -1,8 +1,10 @@
 #include "symbrel/SymbolPictures.h"
 
+#include "symbrel/DialogSupport.h"
 #include "symbrel/SymbolObject.h"
 #include "symbrel/SymbolTemplate.h"
 #include "symbrel/TemplateLibrary.h"
+#include "symbrel/WeldGlyphs.h"
 
 #include "platform/canvas/DeviceContext.h"
 
@@ -32,6 +34,12 @@ PictureSymbol numberedSymbol(int number)
         {433, {201, {"A"}}},      {434, {202, {"A"}}}, {435, {203, {"A"}}}, {436, {204, {"A"}}},
         {437, {201, {"A"}}},      {438, {401, {"12"}}}, {448, {701, {"A", "B"}}},
         {449, {306, {"3", "+0.02", "-0.01"}}}, {453, {1001, {"12"}}},
+        // The chooser's categories and the welding dialog's explanation (every text by its label).
+        {440, {102, {"Ra 3.2"}}}, {439, {201, {"A"}}}, {133, {303, {"8", "0.02", "A", "B"}}},
+        {441, {401, {"12"}}}, {442, {509, {}}}, {443, {601, {"8"}}}, {444, {701, {"A", "B"}}},
+        {447, {801, {"8080938080808080", "", "6", "", "", "", "", "", "", "", "60°", ""}}},
+        {450, {1001, {"12"}}}, {454, {1103, {}}}, {455, {1201, {}}}, {445, {901, {"A"}}},
+        {451, {801, {"81F09595A1A18080AA", "a", "c", "b", "e", "d", "f", "g", "h", "i", "j", "k"}}},
     };
     return symbols.value(number);
 }
@@ -97,7 +105,9 @@ void drawFace(QPainter& painter, const QRect& r, bool sunken, bool focus)
     }
 }
 
-QPixmap render(const PictureSymbol& symbol, QSize size, const QString& state)
+// A picture of the given size: a button face for a state, and what `draw` puts into the area left.
+template <typename Draw>
+QPixmap render(QSize size, const QString& state, Draw draw)
 {
     const QString s = state.toLower();
     const bool button = !s.isEmpty(), sunken = s == u"down", focus = s == u"focus", greyed = s == u"x";
@@ -111,9 +121,33 @@ QPixmap render(const PictureSymbol& symbol, QSize size, const QString& state)
             drawFace(painter, image.rect().adjusted(0, 0, -1, -1), sunken, focus);
             area = area.adjusted(2, 2, -2, -2).translated(sunken ? 1 : 0, sunken ? 1 : 0);
         }
-        drawSymbol(painter, symbol, area, greyed);
+        draw(painter, area, greyed);
     }
     return QPixmap::fromImage(image);
+}
+
+QPixmap render(const PictureSymbol& symbol, QSize size, const QString& state)
+{
+    return render(size, state, [&symbol](QPainter& p, const QRectF& area, bool greyed) {
+        drawSymbol(p, symbol, area, greyed);
+    });
+}
+
+// The welding dialog's extension buttons show their glyph of the welding glyph library.
+QPixmap renderExtension(int n, const QString& state)
+{
+    static const int glyphs[] = {0, 34, 35, 36, 37, 38, 39};
+    WeldGlyphLibrary library;
+    if (n < 1 || n > 6 || !library.open(weldGlyphLibraryPath()))
+        return {};
+    const auto strokes = library.strokesAt(library.offset(glyphs[n]));
+    if (!strokes)
+        return {};
+    return render(QSize(kButtonSize, kButtonSize), state, [&strokes](QPainter& p, const QRectF& area, bool) {
+        canvas::DeviceContext dc(p);
+        dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 1, 0));
+        DrawWeldGlyph(&dc, *strokes, QPointF(area.left() + 2, area.bottom() - 4), 0.4, 0, 0);
+    });
 }
 
 }  // namespace
@@ -127,13 +161,16 @@ QPixmap symbolPicture(const QString& name)
         const bool choice = number >= 430 && number <= 436;
         return symbol.id ? render(symbol, choice ? kChoiceSize : kExplanationSize, {}) : QPixmap();
     }
-    static const QRegularExpression pattern(QStringLiteral("^(TOL|XING|Weld|MC|OTHER)(\\d+)(Up|Down|Focus|X)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^(TOL|XING|Weld|WeldExt|MC|OTHER)(\\d+)(Up|Down|Focus|X)$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(name);
     if (!m.hasMatch())
         return {};
-    const QString family = m.captured(1).compare(u"Weld", Qt::CaseInsensitive) == 0 ? QStringLiteral("Weld")
-                                                                                   : m.captured(1).toUpper();
+    const QString family = m.captured(1).startsWith(u"Weld", Qt::CaseInsensitive)
+                               ? (m.captured(1).size() > 4 ? QStringLiteral("WeldExt") : QStringLiteral("Weld"))
+                               : m.captured(1).toUpper();
+    if (family == u"WeldExt")
+        return renderExtension(m.captured(2).toInt(), m.captured(3));
     const PictureSymbol symbol = familySymbol(family, m.captured(2).toInt());
     return symbol.id ? render(symbol, QSize(kButtonSize, kButtonSize), m.captured(3)) : QPixmap();
 }

@@ -26,9 +26,16 @@ namespace {
 constexpr double kPi = 3.14159265;
 constexpr int kMarkArrow = 0, kMarkTick = 1, kMarkDot = 2;
 
-int16_t clampWidth(int width)
+// What every stroke of the welding routines carries: style 0 is solid, marker 1, no extra.
+template <typename Primitive>
+Primitive& weldStroke(Primitive& p, int colour, int style, int width)
 {
-    return int16_t(std::clamp(width, -32768, 32767));
+    p.m_nLineStyle = uint8_t(style == 0 ? 1 : style);
+    p.m_nColour = colour;
+    p.m_nExtra = 0;
+    p.m_nMarker = 1;
+    p.m_nWidth = int16_t(std::clamp(width, -32768, 32767));
+    return p;
 }
 
 }  // namespace
@@ -131,44 +138,29 @@ int CSymbolTemplate::LayoutWeldingItems(int first, int colour, int extra)
 
 void CSymbolTemplate::AddLinePrimitive(float x1, float y1, float x2, float y2, int colour, int style, int width)
 {
-    CSymbolLine& p = m_linePrimitives.append();
-    p.m_fStartX = x1, p.m_fStartY = y1, p.m_fEndX = x2, p.m_fEndY = y2;
-    p.m_nLineStyle = uint8_t(style == 0 ? 1 : style);
-    p.m_nFlags = 0;
-    p.m_nColour = colour;
-    p.m_nExtra = 0;
-    p.m_nMarker = 1;
     if (m_nId == symbrel::WeldingTemplateId && m_bEmptyWelding)
         width = width > 0 ? width / 3 : 43;  // the blank symbol is drawn thin
-    p.m_nWidth = clampWidth(width);
+    CSymbolLine& p = weldStroke(m_linePrimitives.append(), colour, style, width);
+    p.m_fStartX = x1, p.m_fStartY = y1, p.m_fEndX = x2, p.m_fEndY = y2;
+    p.m_nFlags = 0;
 }
 
 void CSymbolTemplate::AddCirclePrimitive(float cx, float cy, float r, int colour, int style, int width)
 {
-    CSymbolArc& p = m_arcPrimitives.append();
+    CSymbolArc& p = weldStroke(m_arcPrimitives.append(), colour, style, width);
     p.m_fCentreX = cx, p.m_fCentreY = cy, p.m_fRadius = r;
     p.m_fStartAngle = 0, p.m_fEndAngle = 360;
     p.m_nFlags = 0x400;
-    p.m_nLineStyle = uint8_t(style == 0 ? 1 : style);
-    p.m_nColour = colour;
-    p.m_nExtra = 0;
-    p.m_nMarker = 1;
-    p.m_nWidth = clampWidth(width);
 }
 
 void CSymbolTemplate::AddArcPrimitive(float cx, float cy, float r, float x1, float y1, float x2, float y2, int colour,
                                       int style, int width)
 {
-    CSymbolArc& p = m_arcPrimitives.append();
+    CSymbolArc& p = weldStroke(m_arcPrimitives.append(), colour, style, width);
     p.m_fCentreX = cx, p.m_fCentreY = cy, p.m_fRadius = r;
     p.m_fStartAngle = float(std::atan2(-(y1 - cy), x1 - cx) * 180 / 3.1415926);
     p.m_fEndAngle = float(std::atan2(-(y2 - cy), x2 - cx) * 180 / 3.1415926);
     p.m_nFlags = 0;
-    p.m_nLineStyle = uint8_t(style == 0 ? 1 : style);
-    p.m_nColour = colour;
-    p.m_nExtra = 0;
-    p.m_nMarker = 1;
-    p.m_nWidth = clampWidth(width);
 }
 
 int CSymbolTemplate::AddMarkedLine(float x1, float y1, float x2, float y2, int marks, int colour)

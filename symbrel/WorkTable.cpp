@@ -69,4 +69,13 @@ QByteArray weldCodeBytes(QStringView code)
     return bytes;
 }
 
+QString weldCodeText(QByteArrayView bytes)
+{
+    QString code;
+    code.reserve(bytes.size());
+    for (const char b : bytes)
+        code.append(QChar(uint8_t(b)));
+    return code;
+}
+
 }  // namespace symbrel

@@ -33,8 +33,10 @@ struct SYMBREL_EXPORT SymbolWorkTable {
 
 SYMBREL_EXPORT SymbolWorkTable& symbolWorkTable();
 
-// The library's form of the weld code (one character per code byte, U+0000 to U+00FF) as its bytes.
+// The library's form of the weld code (one character per code byte, U+0000 to U+00FF) as its bytes, and
+// back.
 // Characters above U+00FF cannot be code bytes and read as 0x80, unset.
 SYMBREL_EXPORT QByteArray weldCodeBytes(QStringView code);
+SYMBREL_EXPORT QString weldCodeText(QByteArrayView bytes);
 
 }  // namespace symbrel

@@ -11,6 +11,7 @@
 #include "platform/canvas/DeviceContext.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Prompt.h"
+#include "TemplateFixture.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <QApplication>
@@ -40,19 +41,6 @@ QByteArray table(int n, const QMap<std::pair<int, int>, QByteArray>& cells = {})
     return bytes;
 }
 
-// The host's profile as a map: what a dialog reads and writes.
-struct MapProfile : symbrel::HostProfile {
-    QMap<QString, QString> values;
-    QString getString(const QString& section, const QString& key, const QString& def) override
-    {
-        return values.value(section + '/' + key, def);
-    }
-    bool writeString(const QString& section, const QString& key, const QString& value) override
-    {
-        values[section + '/' + key] = value;
-        return true;
-    }
-};
 
 const QString kOfn = QStringLiteral("特殊工艺符号_Directory/OFN");
 
@@ -169,7 +157,7 @@ protected:
     }
     static QString text(QWidget& dlg, int id) { return control(dlg, id)->text(); }
 
-    MapProfile profile;
+    fixture::MapProfile profile;
     sys::ScriptedPromptService prompts;
     sys::ScopedPrompts scope{prompts};
 };

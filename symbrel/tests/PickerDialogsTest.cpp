@@ -7,6 +7,7 @@
 #include "symbrel/TemplateLibrary.h"
 
 #include "platform/system/Prompt.h"
+#include "TemplateFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,18 +18,6 @@
 
 namespace {
 
-struct MapProfile : symbrel::HostProfile {
-    QMap<QString, QString> values;
-    QString getString(const QString& section, const QString& key, const QString& def) override
-    {
-        return values.value(section + '/' + key, def);
-    }
-    bool writeString(const QString& section, const QString& key, const QString& value) override
-    {
-        values[section + '/' + key] = value;
-        return true;
-    }
-};
 
 class Pickers : public ::testing::Test {
 protected:
@@ -50,7 +39,7 @@ protected:
     }
     QString saved(const QString& section, int key) { return profile.values.value(section + '/' + QString::number(key)); }
 
-    MapProfile profile;
+    fixture::MapProfile profile;
     sys::ScriptedPromptService prompts;
     sys::ScopedPrompts scope{prompts};
 };

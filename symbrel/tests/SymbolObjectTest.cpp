@@ -11,15 +11,6 @@
 
 namespace {
 
-SET_TEMPLATE_INFO info(int id, const QStringList& params)
-{
-    SET_TEMPLATE_INFO i;
-    i.id = id;
-    i.count = int(params.size());
-    for (int n = 0; n < params.size(); ++n)
-        i.params[size_t(n + 1)] = params[n];
-    return i;
-}
 
 CSymbolTemplate& shared(int id)
 {
@@ -51,9 +42,9 @@ TEST_F(SymbolObject, SelectingKeepsTheOldTemplateWhenTheIdSelectsNone)
     EXPECT_EQ(o.GetLineCount(), 0);
     SYMBOL_LINE l;
     EXPECT_EQ(o.GetLineItem(1, l), 0);
-    ASSERT_EQ(o.SetTemplateParam1(info(301, {"8", "0.02"})), 1);
-    EXPECT_EQ(o.SetTemplateParam1(info(99, {})), 0);
-    EXPECT_EQ(o.SetTemplateParam1(info(9999, {})), 0);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(301, {"8", "0.02"})), 1);
+    EXPECT_EQ(o.SetTemplateParam1(fixture::info(99, {})), 0);
+    EXPECT_EQ(o.SetTemplateParam1(fixture::info(9999, {})), 0);
     EXPECT_EQ(o.GetTemplateID(), 301);
     const CSymbolTemplate& t = shared(301);
     EXPECT_FLOAT_EQ(o.GetWidth(), t.m_fMaxX + 0.1f * t.m_fMaxY);
@@ -63,7 +54,7 @@ TEST_F(SymbolObject, SelectingKeepsTheOldTemplateWhenTheIdSelectsNone)
 TEST_F(SymbolObject, DrawingNeedsADeviceAndAHeight)
 {
     COvSymbolObject o;
-    ASSERT_EQ(o.SetTemplateParam1(info(101, {})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(101, {})), 1);
     EXPECT_EQ(o.Draw(nullptr, 10, 10, 100, 0), 0);
     EXPECT_EQ(o.MakeOutData(10, 10, 100, 0), 1);
     EXPECT_FLOAT_EQ(o.GetScale(), 100 / shared(101).m_fMaxY);
@@ -79,7 +70,7 @@ TEST_F(SymbolObject, DrawingNeedsADeviceAndAHeight)
 TEST_F(SymbolObject, RecordsAreReadBackWithinTheirCount)
 {
     COvSymbolObject o;
-    ASSERT_EQ(o.SetTemplateParam1(info(301, {"8", "0.02"})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(301, {"8", "0.02"})), 1);
     ASSERT_EQ(o.MakeOutData(0, 0, 90, 0), 1);
     ASSERT_GT(o.GetLineCount(), 0);
     SYMBOL_LINE l;
@@ -106,8 +97,8 @@ TEST_F(SymbolObject, RecordsAreReadBackWithinTheirCount)
 TEST_F(SymbolObject, ObjectsOfOneTemplateShareItsRecords)
 {
     COvSymbolObject first, second;
-    ASSERT_EQ(first.SetTemplateParam1(info(101, {})), 1);
-    ASSERT_EQ(second.SetTemplateParam1(info(101, {})), 1);
+    ASSERT_EQ(first.SetTemplateParam1(fixture::info(101, {})), 1);
+    ASSERT_EQ(second.SetTemplateParam1(fixture::info(101, {})), 1);
     first.MakeOutData(0, 0, 100, 0);
     second.MakeOutData(500, 0, 100, 0);
     EXPECT_EQ(lineRecords(first)[0].x1, lineRecords(second)[0].x1);
@@ -121,7 +112,7 @@ TEST_F(SymbolObject, ObjectsOfOneTemplateShareItsRecords)
 TEST_F(SymbolObject, ColourModesAndBackground)
 {
     COvSymbolObject o;
-    ASSERT_EQ(o.SetTemplateParam1(info(301, {"8", "0.02"})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(301, {"8", "0.02"})), 1);
     o.MakeOutDataEx(0, 0, 90, 0x0000FF, 0);
     for (const SYMBOL_LINE& l : lineRecords(o))
         EXPECT_EQ(l.colour, 0x0000FFu);
@@ -150,38 +141,38 @@ TEST_F(SymbolObject, ColourModesAndBackground)
 TEST_F(SymbolObject, SeparatorsAreDecodedInsideAndEncodedOutside)
 {
     COvSymbolObject o;
-    ASSERT_EQ(o.SetTemplateParam1(info(102, {QStringLiteral("A\x1E" "B")})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(102, {QStringLiteral("A\x1E" "B")})), 1);
     EXPECT_EQ(shared(102).m_params[1].value, "A$B");
     EXPECT_EQ(o.GetTemplateParam().params[1], QStringLiteral("A\x1E" "B"));
 
     const QString longValue = QString(150, u'x') + u'\x1E';
-    ASSERT_EQ(o.SetTemplateParam1(info(102, {longValue})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(102, {longValue})), 1);
     EXPECT_EQ(o.GetTemplateParam().params[1], longValue);  // nothing cut from long parameters
 }
 
 TEST_F(SymbolObject, WeldCodesTravelAsHexadecimalDigits)
 {
     COvSymbolObject o;
-    ASSERT_EQ(o.SetTemplateParam1(info(801, {"818283848586878800", "", "", "", "", ""})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(801, {"818283848586878800", "", "", "", "", ""})), 1);
     SET_TEMPLATE_INFO back = o.GetTemplateParam();
     EXPECT_EQ(back.params[1], "818283848586878800");
     EXPECT_EQ(back.count, 12);  // the older six-parameter form widens
     EXPECT_TRUE(back.params[12].isEmpty());
     EXPECT_FALSE(shared(801).m_bEmptyWelding);
 
-    SET_TEMPLATE_INFO held = info(801, {"818283848586878800"});
+    SET_TEMPLATE_INFO held = fixture::info(801, {"818283848586878800"});
     DecodeWeldCode(held);
     EXPECT_EQ(held.params[1], QString::fromLatin1("\x81\x82\x83\x84\x85\x86\x87\x88"));
 
     // A short code is held unchanged; unread positions stay unset (0x80).
-    SET_TEMPLATE_INFO shortCode = info(801, {"ABC"});
+    SET_TEMPLATE_INFO shortCode = fixture::info(801, {"ABC"});
     DecodeWeldCode(shortCode);
     EXPECT_EQ(shortCode.params[1], "ABC");
-    SET_TEMPLATE_INFO partial = info(801, {"41 42zzzzzzzz"});
+    SET_TEMPLATE_INFO partial = fixture::info(801, {"41 42zzzzzzzz"});
     DecodeWeldCode(partial);
     EXPECT_EQ(partial.params[1], QString::fromLatin1("AB\x80\x80\x80\x80\x80\x80\x80"));
 
-    ASSERT_EQ(o.SetTemplateParam1(info(801, {"808080808080808000", "", "", "", "", "", "", "", "", "", "", ""})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(801, {"808080808080808000", "", "", "", "", "", "", "", "", "", "", ""})), 1);
     EXPECT_TRUE(shared(801).m_bEmptyWelding);
 }
 
@@ -205,7 +196,7 @@ TEST(TemplateInfo, AssignmentKeepsSlotZero)
 TEST_F(SymbolObject, FractionsGrowByTheirHeightFactorAndStayCentred)
 {
     COvSymbolObject o;
-    ASSERT_EQ(o.SetTemplateParam1(info(701, {"H7", "g6"})), 1);
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(701, {"H7", "g6"})), 1);
     const CSymbolTemplate& t = shared(701);
     ASSERT_FLOAT_EQ(t.m_fHeightFactor, 2);
     EXPECT_FLOAT_EQ(o.GetWidth(), 2 * t.m_fMaxX + 0.1f * t.m_fMaxY);

@@ -1,11 +1,14 @@
 #pragma once
 // Builds template libraries from source text for the tests, through the same packer and loader the
 // library file goes through.
+#include "symbrel/HostProfile.h"
 #include "symbrel/LibraryCodec.h"
+#include "symbrel/SymbolObject.h"
 #include "symbrel/TemplateLibrary.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <QFile>
+#include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +42,31 @@ inline QString block(int id, const QString& typeName, const QString& className, 
                        params}.join('\n')
            + '\n' + statements.join('\n') + "\nend\n";
 }
+
+// A symbol's id and parameters 1.. as a host hands them in.
+inline SET_TEMPLATE_INFO info(int id, const QStringList& params)
+{
+    SET_TEMPLATE_INFO i;
+    i.id = id;
+    i.count = int(params.size());
+    for (int n = 0; n < params.size(); ++n)
+        i.params[size_t(n + 1)] = params[n];
+    return i;
+}
+
+// The host's profile as a map ("section/key"): what the dialogs read and write.
+struct MapProfile : symbrel::HostProfile {
+    QMap<QString, QString> values;
+    QString getString(const QString& section, const QString& key, const QString& def) override
+    {
+        return values.value(section + '/' + key, def);
+    }
+    bool writeString(const QString& section, const QString& key, const QString& value) override
+    {
+        values[section + '/' + key] = value;
+        return true;
+    }
+};
 
 // The first template of the library with that id.
 inline CSymbolTemplate& templateById(symbrel::TemplateLibrary& lib, int id)

@@ -1,0 +1,386 @@
+// The welding dialog's commands, the welding dialog and the symbol type chooser, driven as a host drives
+// them: the symbol object opens the chooser, and scripted steps answer each modal dialog that appears.
+#include "symbrel/BitmapButton.h"
+#include "symbrel/HostProfile.h"
+#include "symbrel/SymbolObject.h"
+#include "symbrel/SymbolTypeDlg.h"
+#include "symbrel/TemplateLibrary.h"
+#include "symbrel/WeldCommand.h"
+#include "symbrel/WeldDialog.h"
+#include "symbrel/WeldGlyphs.h"
+
+#include "platform/system/Prompt.h"
+#include "TemplateFixture.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers modal dialogs as they appear: each step names the dialog it expects and acts on it (the
+// action must end it); an unexpected dialog is recorded and cancelled.
+class ModalScript {
+public:
+    struct Step {
+        QString dialog;
+        std::function<void(QWidget&)> act;
+    };
+    explicit ModalScript(std::vector<Step> steps) : m_steps(steps.begin(), steps.end())
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(5);
+    }
+    ~ModalScript() { m_timer.stop(); }
+
+    QStringList seen;
+    bool done() const { return m_steps.empty(); }
+
+private:
+    void poll()
+    {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!w || w == m_acting)
+            return;
+        m_acting = w;
+        seen.append(w->objectName());
+        if (m_steps.empty() || m_steps.front().dialog != w->objectName()) {
+            QMetaObject::invokeMethod(w, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
+        auto act = m_steps.front().act;
+        m_steps.pop_front();
+        // Acts once this timer's slot has returned, so nested dialogs get their answers too.
+        QMetaObject::invokeMethod(w, [w, act] { act(*w); }, Qt::QueuedConnection);
+    }
+
+    std::deque<Step> m_steps;
+    QTimer m_timer;
+    QPointer<QDialog> m_acting;
+};
+
+void click(QWidget& w, const QString& id)
+{
+    QAbstractButton* b = w.findChild<QAbstractButton*>(id);
+    ASSERT_NE(b, nullptr) << id.toStdString();
+    b->click();
+}
+
+void type(QWidget& w, const QString& id, const QString& text)
+{
+    QLineEdit* e = w.findChild<QLineEdit*>(id);
+    ASSERT_NE(e, nullptr) << id.toStdString();
+    e->setText(text);
+}
+
+// The chooser's list on row `row`, then "设置参数".
+ModalScript::Step pick(int row)
+{
+    return {"129", [row](QWidget& w) {
+                w.findChild<QListWidget*>("1000")->setCurrentRow(row);
+                click(w, "1001");
+            }};
+}
+
+ModalScript::Step ok(const QString& dialog, std::function<void(QWidget&)> before = {})
+{
+    return {dialog, [before](QWidget& w) {
+                if (before)
+                    before(w);
+                click(w, "1");
+            }};
+}
+
+
+
+class Chooser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AttachSymbrelModule(), 1);
+        symbrel::setHostProfile(&profile);
+    }
+    void TearDown() override { symbrel::setHostProfile(nullptr); }
+
+    fixture::MapProfile profile;
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope{prompts};
+};
+
+}  // namespace
+
+TEST(WeldCommand, ByteRulesOfTheCommands)
+{
+    symbrel::WeldCommand c;
+    c.apply(3);
+    EXPECT_EQ(c.byte(2), 0x93);
+    c.apply(3);
+    EXPECT_EQ(c.byte(2), 0x80);
+
+    c.apply(27, false);  // "在箭头侧" unchecked
+    c.apply(10);
+    EXPECT_EQ(c.byte(3), 0x9A);
+    EXPECT_EQ(c.byte(2), 0x80);
+
+    symbrel::WeldCommand spot;
+    spot.apply(28);
+    spot.apply(12);
+    EXPECT_EQ(spot.byte(0), 0x81);
+    EXPECT_EQ(spot.byte(2), 0x9C);
+    EXPECT_EQ(spot.byte(3), 0x80);
+    EXPECT_TRUE(spot.hidden(27));
+    EXPECT_TRUE(spot.hidden(29));
+
+    symbrel::WeldCommand special;
+    special.apply(26);
+    EXPECT_EQ(special.byte(8), 0xAA);
+    special.apply(26);
+    EXPECT_EQ(special.byte(8), 0);
+    EXPECT_EQ(special.symmetric, 'y');
+    EXPECT_EQ(special.byte(0) & 1, 1);
+
+    symbrel::WeldCommand extension;
+    extension.apply(37);
+    EXPECT_EQ(extension.byte(1), 0x85);
+    EXPECT_EQ(extension.byte(0), 0x84);
+    for (int f = 1; f <= 26; ++f)
+        EXPECT_EQ(extension.hidden(f), f <= 21 || f == 26) << f;
+    extension.apply(32);
+    for (int f = 1; f <= 31; ++f)
+        EXPECT_FALSE(extension.hidden(f)) << f;
+    EXPECT_EQ(extension.codeBytes(), QByteArray(8, char(0x80)));
+
+    // Symmetric: weld symbols and contours on both sides; a marked supplementary byte gives way.
+    symbrel::WeldCommand both(QByteArray("\x81\x80\x80\x80\x80\x80\x90\x80", 8));
+    EXPECT_EQ(both.symmetric, 'y');
+    EXPECT_TRUE(both.emptySymmetric() == false);
+    both.apply(3);
+    EXPECT_EQ(both.byte(3), 0x93);
+    EXPECT_EQ(both.byte(6), 0x80);
+    both.apply(15);
+    EXPECT_EQ(both.byte(4), 0xA2);
+    EXPECT_EQ(both.byte(5), 0xA2);
+    both.apply(17);
+    EXPECT_EQ(both.byte(3), 0x42);
+    both.apply(19);
+    both.apply(21);
+    EXPECT_EQ(both.byte(1), 0xD0);
+    both.apply(34);
+    EXPECT_EQ(both.byte(6), 0x84);
+    EXPECT_EQ(both.byte(7), 0x84);
+
+    symbrel::WeldCommand empty;
+    empty.apply(28);
+    EXPECT_TRUE(empty.emptySymmetric());
+    empty.apply(28);
+    EXPECT_FALSE(empty.emptySymmetric());
+}
+
+TEST_F(Chooser, WeldDialogRefusesAnEmptySymmetricWeldAndStoresTheTexts)
+{
+    symbrel::WeldDialogValues values;
+    values.entries.setBytes(0, QByteArray(8, char(0x80)));
+    symbrel::CWeldDialog dlg(values);
+    EXPECT_TRUE(dlg.picturesLoaded());
+    click(dlg, "1058");
+    click(dlg, "1");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "您至少需要指定焊缝符号、辅助符号、补充符号和特殊符号四种符号中的一种！");
+    EXPECT_EQ(prompts.asked[0].caption, "指定焊接符号参数错误！");
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+    click(dlg, "1058");  // the same code without the flag
+    const char* labels = "abcdefghijk";
+    for (int i = 0; i < 11; ++i) {
+        static const int boxes[] = {1002, 1017, 1016, 1019, 1018, 1020, 1021, 1022, 1063, 1024, 1026};
+        type(dlg, QString::number(boxes[i]), QString(QChar(labels[i])));
+    }
+    click(dlg, "1");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const QString expected[] = {"", "a", "c", "b", "e", "d", "f", "g", "h", "i", "j", "k"};
+    for (int e = 1; e <= 11; ++e)
+        EXPECT_EQ(values.entries.text(e), expected[e]) << e;
+
+    // Special extension 5 hides the symbol buttons until "重选".
+    symbrel::WeldDialogValues more;
+    symbrel::CWeldDialog ext(more);
+    click(ext, "1371");
+    EXPECT_TRUE(ext.symbolButton(3)->isHidden());
+    EXPECT_FALSE(ext.symbolButton(22)->isHidden());
+    click(ext, "1370");
+    EXPECT_FALSE(ext.symbolButton(3)->isHidden());
+}
+
+TEST_F(Chooser, WeldDialogPreviewsAStoredCodeAndTellsOnceOfAMissingLibrary)
+{
+    symbrel::WeldDialogValues values;
+    values.entries.setBytes(0, QByteArray("\x80\xF0\x95\x97\xA1\xA3\x8F\x8F\xAA"));  // supplementary nibbles 15
+    symbrel::CWeldDialog dlg(values);
+    const QImage picture = dlg.grab().toImage();
+    const QWidget* preview = dlg.findChild<QWidget*>("1230");
+    ASSERT_NE(preview, nullptr);
+    int red = 0;
+    const QPoint at = preview->mapTo(&dlg, QPoint(0, 0));
+    for (int y = 0; y < preview->height(); ++y)
+        for (int x = 0; x < preview->width(); ++x)
+            red += QColor(picture.pixel(at.x() + x, at.y() + y)).red() > 128;
+    EXPECT_GT(red, 30);
+    EXPECT_TRUE(prompts.asked.empty());
+
+    symbrel::setWeldGlyphLibraryPath("/nonexistent/ov013s.lib");
+    symbrel::CWeldDialog missing(values);
+    missing.grab();
+    missing.ApplyWeldCommand(3);
+    missing.grab();
+    symbrel::setWeldGlyphLibraryPath({});
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("打开库文件ov013s.lib失败！ 库文件路径为：/nonexistent/ov013s.lib"));
+}
+
+TEST_F(Chooser, EditingOpensTheStoredCategoryAtOnce)
+{
+    COvSymbolObject o;
+    {
+        ModalScript script({ok("246", [](QWidget& w) { EXPECT_EQ(w.windowTitle(), "汽车生产符号标注--质量检查符号"); })});
+        ASSERT_EQ(o.ChangeTemplateParam(fixture::info(1205, {})), 1);
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(script.seen.contains("246"));
+    }
+    EXPECT_EQ(o.GetTemplateID(), 1205);
+    EXPECT_EQ(o.GetTemplateParam().count, 0);
+    {
+        ModalScript script({ok("136")});
+        ASSERT_EQ(o.ChangeTemplateParam(fixture::info(905, {})), 1);
+        EXPECT_EQ(o.GetTemplateID(), 905);
+    }
+    for (const int id : {0, 1350}) {
+        ModalScript script({{"129", [](QWidget& w) {
+                                 EXPECT_TRUE(w.findChild<QListWidget*>("1000")->selectedItems().isEmpty());
+                                 click(w, "1001");  // nothing selected: nothing happens
+                                 click(w, "2");
+                             }}});
+        EXPECT_EQ(o.ChangeTemplateParam(fixture::info(id, {})), 0);
+        EXPECT_EQ(script.seen, QStringList({"129"}));
+    }
+    EXPECT_EQ(o.GetTemplateID(), 905);  // cancel changes nothing
+
+    // Kind 15 and characteristics 15..18 are selected when edited.
+    {
+        ModalScript script({ok("135", [](QWidget& w) { EXPECT_TRUE(w.windowTitle().endsWith("螺纹钢")); })});
+        ASSERT_EQ(o.ChangeTemplateParam(fixture::info(515, {})), 1);
+        EXPECT_EQ(o.GetTemplateID(), 515);
+    }
+    {
+        ModalScript script({ok("134")});
+        ASSERT_EQ(o.ChangeTemplateParam(fixture::info(601, {"16"})), 1);
+        EXPECT_EQ(o.GetTemplateParam().params[1], "16");
+    }
+}
+
+TEST_F(Chooser, ToleranceResultsDropEmptyDatumsAndWriteTheDiameterSign)
+{
+    COvSymbolObject o;
+    ModalScript script({pick(2), ok("113", [](QWidget& w) {
+                                      type(w, "1002", "@0.02");
+                                      type(w, "1016", "A");
+                                      type(w, "1018", "C");
+                                  })});
+    ASSERT_EQ(o.SetTemplateParam2(), 1);
+    const SET_TEMPLATE_INFO r = o.GetTemplateParam();
+    EXPECT_EQ(r.id, 303);
+    EXPECT_EQ(r.count, 4);
+    EXPECT_EQ(r.params[1], "1");
+    EXPECT_EQ(r.params[2], QString(QChar(0x03C6)) + "0.02");
+    EXPECT_EQ(testkit::gbkByIconv(r.params[2]).left(2), QByteArray("\xA6\xD5"));
+    EXPECT_EQ(r.params[3], "A");
+    EXPECT_EQ(r.params[4], "C");
+}
+
+TEST_F(Chooser, RoughnessAndOtherSymbolResults)
+{
+    COvSymbolObject o;
+    {
+        ModalScript script({pick(0), ok("116", [](QWidget& w) {
+                                          click(w, "1023");
+                                          w.findChild<QComboBox*>("1028")->setEditText("3.5");
+                                      })});
+        ASSERT_EQ(o.SetTemplateParam2(), 1);
+        EXPECT_EQ(o.GetTemplateID(), 104);
+        EXPECT_EQ(o.GetTemplateParam().count, 1);
+        EXPECT_EQ(o.GetTemplateParam().params[1], "3.5");
+    }
+    {
+        ModalScript script({pick(0), ok("116", [](QWidget& w) { w.findChild<QComboBox*>("1028")->setEditText(""); })});
+        ASSERT_EQ(o.SetTemplateParam2(), 1);
+        EXPECT_EQ(o.GetTemplateID(), 101);
+        EXPECT_EQ(o.GetTemplateParam().count, 0);
+    }
+    {
+        ModalScript script({pick(11), ok("136", [](QWidget& w) { type(w, "1016", "AB"); })});
+        ASSERT_EQ(o.SetTemplateParam2(), 1);
+        EXPECT_EQ(o.GetTemplateID(), 901);
+        EXPECT_EQ(o.GetTemplateParam().params[1], "A");
+    }
+    for (int k = 2; k <= 6; ++k) {
+        ModalScript script({pick(11), ok("136", [k](QWidget& w) { click(w, QString::number(1032 + k - 1)); })});
+        ASSERT_EQ(o.SetTemplateParam2(), 1);
+        EXPECT_EQ(o.GetTemplateID(), 900 + k);
+        EXPECT_EQ(o.GetTemplateParam().count, 0);
+    }
+}
+
+TEST_F(Chooser, AWeldingSymbolConfirmedUnchangedKeepsItsCode)
+{
+    COvSymbolObject o;
+    ASSERT_EQ(o.SetTemplateParam1(fixture::info(801, {"81F09595A1A18384AA", "a", "6", "", "", "", "", "", "", "", "60°", ""})), 1);
+    const SET_TEMPLATE_INFO before = o.GetTemplateParam();
+    ModalScript script({ok("243")});
+    ASSERT_EQ(o.ChangeTemplateParam(before), 1);
+    const SET_TEMPLATE_INFO after = o.GetTemplateParam();
+    EXPECT_EQ(after.params[1], "81F09595A1A18384AA");
+    EXPECT_EQ(after.params[3], "6");
+    EXPECT_EQ(after.params[11], "60°");
+    EXPECT_EQ(after.count, 12);
+}
+
+TEST_F(Chooser, EveryCategoryGivesASymbolThatDraws)
+{
+    struct Case {
+        int row;
+        QString dialog;
+        std::function<void(QWidget&)> fill;
+        int id;
+    } cases[] = {
+        {0, "116", {}, 102},
+        {1, "131", {}, 201},
+        {2, "113", {}, 301},
+        {3, "132", {}, 401},
+        {4, "135", [](QWidget& w) { click(w, "1040"); }, 509},
+        {5, "134", [](QWidget& w) { click(w, "1039"); }, 601},
+        {6, "137", [](QWidget& w) { type(w, "1002", "H7"), type(w, "1016", "g6"); }, 701},
+        {7, "243", [](QWidget& w) { click(w, "1342"); }, 801},
+        {8, "244", {}, 1001},
+        {9, "245", [](QWidget& w) { click(w, "1349"); }, 1110},
+        {10, "246", [](QWidget& w) { click(w, "1034"); }, 1203},
+        {11, "136", [](QWidget& w) { click(w, "1038"); type(w, "1016", "M"); }, 907},
+    };
+    for (const Case& c : cases) {
+        COvSymbolObject o;
+        ModalScript script({pick(c.row), ok(c.dialog, c.fill)});
+        ASSERT_EQ(o.SetTemplateParam2(), 1) << c.row;
+        EXPECT_EQ(o.GetTemplateID(), c.id) << c.row;
+        ASSERT_EQ(o.MakeOutData(0, 0, 60, 0), 1) << c.row;
+        EXPECT_GT(o.GetLineCount() + o.GetCircleCount() + o.GetWordCount(), 0) << c.row;
+    }
+}

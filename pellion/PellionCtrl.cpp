@@ -457,28 +457,59 @@ QPointF CPellionCtrl::WindowToPage(QPointF point)
 void CPellionCtrl::OnScroll(Qt::Orientation axis, int code, int thumb)
 {
     int& p = m_scrollPos[AxisIndex(axis)];
-    const int step = m_lineStep[AxisIndex(axis)];
-    int next = p;
-    switch (code) {
-    case LineDown: next = p == 100 ? p : std::min(p + step, 100); break;
-    case PageDown: next = p == 100 ? p : std::min(p + 2 * step, 100); break;
-    case PageUp: next = p == 0 ? p : std::max(p - 2 * step, 0); break;
-    case LineUp: next = p == 0 ? p : std::max(p - step, 0); break;
-    case ThumbPosition:
-    case ThumbTrack: next = thumb; break;
-    default: return;
-    }
-    if (next == p && code != ThumbPosition && code != ThumbTrack)
+    const int next = ScrollTo(p, code, m_lineStep[AxisIndex(axis)], 100, thumb);
+    if (next < 0)
         return;
     p = next;
+    ScrollOriginTo(axis, p);
+}
+
+void CPellionCtrl::ScrollOriginTo(Qt::Orientation axis, int position)
+{
     QPointF origin = ActiveOrigin();
     if (axis == Qt::Horizontal)
-        origin.setX(m_mapping.OriginX(p));
+        origin.setX(m_mapping.OriginX(position));
     else
-        origin.setY(m_mapping.OriginY(p));
+        origin.setY(m_mapping.OriginY(position));
     SetActiveOrigin(origin);
     if (m_pView)
         m_pView->Repaint();
+}
+
+bool CPellionCtrl::ZoomToRect(const QRect& band)
+{
+    if (band.width() < 20 || band.height() < 20)
+        return false;
+    const double c = m_docs.m_fZoom;
+    const QPointF m = QRectF(band).center(), k = m_rcClient.center();
+    const QPointF origin = ActiveOrigin();
+    const QPointF d((m.x() - origin.x()) / c, (m.y() - origin.y()) / c);
+    double f = std::min(m_rcClient.width() / (band.width() / c), m_rcClient.height() / (band.height() / c));
+    f = std::clamp(f, double(MinZoom), double(MaxZoom));
+    if (m_nav.RasterActive()) {
+        const double w = m_pRaster->ImageWidth(), h = std::abs(m_pRaster->ImageHeight());
+        if (w * f > 4000 || h * f > 3000) {
+            f = std::min(4000 / w, 3000 / h);
+            if (std::fabs(c - f) < 0.01) {
+                m_docs.m_fZoom = float(f);
+                return false;
+            }
+        }
+    }
+    m_docs.m_fZoom = ActiveScale() = float(f);
+    RecomputeMapping();
+    SetActiveOrigin(k - d * f);
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const QPointF o = ActiveOrigin();
+        const double base = axis == Qt::Horizontal ? m_mapping.hBase : m_mapping.vBase;
+        const double step = axis == Qt::Horizontal ? m_mapping.hStep : m_mapping.vStep;
+        const double value = axis == Qt::Horizontal ? o.x() : o.y();
+        if (m_pView && step != 0)
+            m_pView->SetScrollPosition(axis, osd::rnd(float((value - base) / step)));
+    }
+    if (m_pView)
+        m_pView->Repaint();
+    return true;
 }
 
 // ---- page sink ------------------------------------------------------------------------------------------

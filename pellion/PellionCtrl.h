@@ -115,6 +115,13 @@ public:
     QMenu* BuildContextMenu(int menuId);
     // Horizontal or vertical scroll request by code (line, page, thumb), as the control's scroll bars send.
     void OnScroll(Qt::Orientation axis, int code, int thumb = 0);
+    // Sets the origin of one axis from a scroll position and repaints (the view's scroll bars).
+    void ScrollOriginTo(Qt::Orientation axis, int position);
+    // Zooms so that a client rectangle fills the client area, its centre going to the area's centre; false
+    // when the rectangle is under 20 pixels or the capped raster factor is within 0.01 of the current one.
+    bool ZoomToRect(const QRect& band);
+    // The page point of a client point on the active document.
+    QPointF ClientToPage(QPointF point) { return WindowToPage(point); }
     void RestorePlacement();
     // Refresh after a page change (mapping, origin, PageExchanged) and repaint, as the structure tree asks.
     void RefreshPage(int page) { RefreshAfterPageChange(page); }
@@ -136,9 +143,6 @@ public:
     int RectMode() const { return m_nRectMode; }
     bool ShowFrame() const { return m_docs.m_bShowFrame; }
 
-    // Scroll codes of the control's own bars.
-    enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5,
-                      Top = 6, Bottom = 7, EndScroll = 8 };
 
 signals:
     void PageExchanged(short PageType, short PageNumber);

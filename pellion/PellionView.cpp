@@ -4,7 +4,10 @@
 #include "pellion/PellionModule.h"
 #include "platform/canvas/DeviceContext.h"
 
+#include <QCursor>
+#include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace pellion {
 
@@ -15,7 +18,116 @@ CPellionView::CPellionView(CPellionCtrl& control, QWidget* parent)
     for (QScrollBar* bar : {m_horizontal, m_vertical}) {
         bar->setRange(0, 100);
         bar->hide();
+        connect(bar, &QScrollBar::actionTriggered, this,
+                [this, bar](int action) { OnScrollAction(bar->orientation(), action); });
     }
+}
+
+void CPellionView::OnScrollAction(Qt::Orientation axis, int action)
+{
+    QScrollBar* bar = Bar(axis);
+    int code = -1;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = LineDown; break;
+    case QAbstractSlider::SliderSingleStepSub: code = LineUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = PageDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = PageUp; break;
+    case QAbstractSlider::SliderMove: code = ThumbTrack; break;
+    default: break;
+    }
+    const int next = ScrollTo(bar->value(), code, 10, bar->maximum(), bar->sliderPosition());
+    if (next < 0) {
+        bar->setSliderPosition(bar->value());
+        return;
+    }
+    bar->setSliderPosition(next);
+    bar->setValue(next);
+    m_control.ScrollOriginTo(axis, next);
+}
+
+void CPellionView::mousePressEvent(QMouseEvent* event)
+{
+    CControlDocuments& docs = m_control.Documents();
+    if (docs.m_bFileOpened && event->button() == Qt::LeftButton) {
+        m_press = event->position().toPoint();
+        m_bButtonDown = true;
+        if (m_control.RectMode() == 1) {
+            m_band = QRect(m_press, QSize());
+            setCursor(Qt::CrossCursor);
+            return;
+        }
+        m_control.RecordClickPoint(m_control.ClientToPage(event->position()));
+        m_panOrigin = docs.m_cActiveDoc == 'y' ? docs.m_imageDoc.Origin()
+                                               : QPointF(docs.m_baseDoc.m_fOriginX, docs.m_baseDoc.m_fOriginY);
+        setCursor(Qt::ClosedHandCursor);
+        Repaint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CPellionView::mouseMoveEvent(QMouseEvent* event)
+{
+    CControlDocuments& docs = m_control.Documents();
+    if (docs.m_bFileOpened && m_bButtonDown) {
+        const QPoint p = event->position().toPoint();
+        if (m_control.RectMode() == 1) {
+            // The band is drawn over the picture on each paint, never left half-drawn on the screen.
+            m_band = QRect(m_press, p).normalized();
+            update();
+        } else {
+            const QPointF origin = m_panOrigin + QPointF(p - m_press);
+            if (docs.m_cActiveDoc == 'y') {
+                docs.m_imageDoc.Origin() = origin;
+            } else {
+                docs.m_baseDoc.m_fOriginX = float(origin.x());
+                docs.m_baseDoc.m_fOriginY = float(origin.y());
+            }
+            Repaint();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CPellionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_bButtonDown && event->button() == Qt::LeftButton) {
+        m_bButtonDown = false;
+        if (m_control.RectMode() == 1) {
+            const QRect band = m_band;
+            m_band = QRect();
+            if (m_control.ZoomToRect(band))
+                QCursor::setPos(mapToGlobal(m_control.ClientRect().center().toPoint()));
+            update();
+        } else {
+            setCursor(Qt::ArrowCursor);
+            Repaint();
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CPellionView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    CControlDocuments& docs = m_control.Documents();
+    m_control.SetSelectedDimString(QString());
+    if (docs.m_bFileOpened && docs.m_cActiveDoc != 'y' &&
+        (docs.m_nDocKind == osd::KindProcess || docs.m_nDocKind == osd::KindDrawing)) {
+        COvBaseDoc& doc = docs.m_baseDoc;
+        const osd::COsdPage& page = doc.GetPage(doc.m_nCurrentPage);
+        const double z = docs.m_fZoom;
+        const QPointF c = event->position();
+        const double height = osd::rnd(std::fabs(page.m_fMaxY - page.m_fMinY));
+        doc.m_fClickX = float(std::trunc((c.x() - doc.m_fOriginX) / z + page.m_fMinX));
+        doc.m_fClickY = float(std::trunc(height - (c.y() - doc.m_fOriginY) / z + page.m_fMinY));
+        m_control.SetSelectedDimString(doc.DimensionText(doc.FindTextAt()));
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CPellionView::wheelEvent(QWheelEvent* event)
+{
+    m_control.WheelZoom(WheelSteps(event->angleDelta().y()));
+    event->accept();
 }
 
 void CPellionView::SetScrollBarsVisible(bool visible)
@@ -51,7 +163,12 @@ void CPellionView::paintEvent(QPaintEvent*)
 {
     if (m_bStale || m_picture.size() != size())
         RenderPicture();
-    QPainter(this).drawImage(0, 0, m_picture);
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_picture);
+    if (!m_band.isNull()) {
+        painter.setPen(QPen(QColor(0, 255, 255), 1));
+        painter.drawRect(m_band);
+    }
 }
 
 void CPellionView::RenderPicture()

@@ -9,7 +9,7 @@
 
 namespace pellion {
 
-class CPellionView : public QWidget, public CControlView {
+class PELLION_EXPORT CPellionView : public QWidget, public CControlView {
     Q_OBJECT
 public:
     explicit CPellionView(CPellionCtrl& control, QWidget* parent);
@@ -19,13 +19,21 @@ public:
     void SetScrollPosition(Qt::Orientation axis, int position) override;
     void Repaint() override;
     void SetRedrawFlag() override { Repaint(); }
-    void ClearButtonDown() override {}
+    void ClearButtonDown() override { m_bButtonDown = false; }
     void DrawOverPicture(const std::function<void(QPainter&)>& draw) override;
     const QImage& Picture() const { return m_picture; }
+
+    // The last rubber band of a rectangle zoom, in client pixels.
+    QRect RubberBand() const { return m_band; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QScrollBar* Bar(Qt::Orientation axis) const { return axis == Qt::Horizontal ? m_horizontal : m_vertical; }
@@ -34,9 +42,14 @@ private:
     QScrollBar* m_horizontal;
     QScrollBar* m_vertical;
     void RenderPicture();
+    void OnScrollAction(Qt::Orientation axis, int action);
 
     QImage m_picture;  // what the view showed last
     bool m_bStale = true;
+    bool m_bButtonDown = false;
+    QPoint m_press;         // where a pan or a rectangle zoom started
+    QPointF m_panOrigin;    // the origin when the pan started
+    QRect m_band;
 };
 
 }  // namespace pellion

@@ -23,6 +23,19 @@ int CScrollMapping::Position(float origin, float base, float step)
     return int(std::clamp(p, -1e9, 1e9));
 }
 
+int ScrollTo(int p, int code, int step, int max, int thumb)
+{
+    switch (code) {
+    case LineDown: return p >= max ? -1 : std::min(p + step, max);
+    case PageDown: return p >= max ? -1 : std::min(p + 2 * step, max);
+    case PageUp: return p <= 0 ? -1 : std::max(p - 2 * step, 0);
+    case LineUp: return p <= 0 ? -1 : std::max(p - step, 0);
+    case ThumbPosition:
+    case ThumbTrack: return thumb;
+    default: return -1;
+    }
+}
+
 float WheelZoom(float z, int n)
 {
     if (n < 0 && z > MinZoom) {

@@ -25,6 +25,19 @@ private:
     static int Position(float origin, float base, float step);
 };
 
+// Scroll request codes of the scroll bars.
+enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5 };
+
+// The position a scroll request moves to from p (steps of `step`, pages of two steps, 0 .. max); -1 when
+// the request does nothing (a move at its end, or a code not handled here).
+PELLION_EXPORT int ScrollTo(int p, int code, int step, int max, int thumb);
+
+// Wheel steps of a wheel delta: one notch (120) is 10 steps, truncated toward zero.
+inline int WheelSteps(int delta)
+{
+    return delta / 12;
+}
+
 inline constexpr float MinZoom = 0.0125f;
 inline constexpr float MaxZoom = 64.0f;
 

@@ -1,0 +1,102 @@
+#include "ControlFixture.h"
+
+#include "pellion/PellionView.h"
+#include "pellion/ScrollMapping.h"
+
+#include <QTest>
+#include <cmath>
+
+using namespace pellion;
+using namespace pelliontest;
+
+namespace {
+
+// A raster double of a given size, to check the raster zoom cap.
+class Picture : public CRasterDocument {
+public:
+    Picture(int w, int h) : w(w), h(h) {}
+    bool Open(const QString&) override { return true; }
+    bool IsOpen() const override { return true; }
+    QString Path() const override { return {}; }
+    int PageCount() const override { return 1; }
+    int CurrentPage() const override { return 0; }
+    bool ShowPage(int) override { return false; }
+    int ImageWidth() const override { return w; }
+    int ImageHeight() const override { return h; }
+    int BitDepth() const override { return 24; }
+    QString FormatName() const override { return "PNG"; }
+    float& Scale() override { return scale; }
+    QPointF& Origin() override { return origin; }
+    void SetImageRect(const QRect&) override {}
+    int w, h;
+    float scale = 1;
+    QPointF origin;
+};
+
+}  // namespace
+
+TEST_F(ControlTest, RectangleZoomBandsAndLimits)
+{
+    Show();
+    ASSERT_EQ(Call(38, {Fixture("card.osd", processCards("GXK")), ""}).toInt(), 1);
+    EXPECT_FALSE(control->ZoomToRect(QRect(10, 10, 19, 100))) << "a band under 20 pixels does nothing";
+    EXPECT_FLOAT_EQ(control->Zoom(), 1);
+
+    const QRect band(100, 50, 40, 30);
+    const QPointF before = control->ClientToPage(QRectF(band).center());
+    ASSERT_TRUE(control->ZoomToRect(band));
+    EXPECT_FLOAT_EQ(control->Zoom(), 10) << "400 x 300 over 40 x 30 pixels";
+    const QPointF after = control->ClientToPage(control->ClientRect().center());
+    EXPECT_NEAR(after.x(), before.x(), 1e-3) << "the band's centre is now the view's centre";
+    EXPECT_NEAR(after.y(), before.y(), 1e-3);
+
+    ASSERT_TRUE(control->ZoomToRect(QRect(0, 0, 20, 20)));
+    EXPECT_FLOAT_EQ(control->Zoom(), 64);
+    ASSERT_TRUE(control->ZoomToRect(QRect(0, 0, 20000000, 20000000)));
+    EXPECT_FLOAT_EQ(control->Zoom(), MinZoom);
+}
+
+TEST_F(ControlTest, RasterZoomIsCappedAtFourThousandByThreeThousand)
+{
+    Show();
+    Picture picture(2000, 1000);
+    control->SetRasterDocument(&picture);
+    control->Documents().m_cActiveDoc = 'y';
+    ASSERT_TRUE(control->ZoomToRect(QRect(0, 0, 40, 30)));
+    EXPECT_FLOAT_EQ(control->Zoom(), 2);
+    EXPECT_FLOAT_EQ(picture.scale, 2);
+    EXPECT_FALSE(control->ZoomToRect(QRect(0, 0, 40, 30))) << "the capped factor is the current one";
+    EXPECT_FLOAT_EQ(control->Zoom(), 2);
+    control->SetRasterDocument(&control->Documents().m_imageDoc);
+}
+
+TEST(ViewScrolling, StepsPagesAndEnds)
+{
+    EXPECT_EQ(ScrollTo(95, LineDown, 10, 100, 0), 100);
+    EXPECT_EQ(ScrollTo(100, LineDown, 10, 100, 0), -1);
+    EXPECT_EQ(ScrollTo(15, PageUp, 10, 100, 0), 0);
+    EXPECT_EQ(ScrollTo(0, LineUp, 10, 100, 0), -1);
+    EXPECT_EQ(ScrollTo(30, ThumbTrack, 10, 100, 42), 42);
+    EXPECT_EQ(WheelSteps(120), 10);
+    EXPECT_EQ(WheelSteps(-120), -10);
+    EXPECT_EQ(WheelSteps(11), 0);
+}
+
+TEST(View, DoubleClickPointIsTruncatedToWholeUnits)
+{
+    QTemporaryDir dir;
+    CPellionCtrl control;
+    control.resize(500, 400);
+    control.show();
+    ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
+    auto* view = control.findChild<CPellionView*>();
+    ASSERT_TRUE(view);
+    COvBaseDoc& doc = control.Documents().m_baseDoc;
+    doc.m_fOriginX = 10.5f;
+    doc.m_fOriginY = 20.25f;
+    control.Documents().m_fZoom = 3;
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(111, 77));
+    // x = (111 - 10.5) / 3 = 33.5, y = 100 - (77 - 20.25) / 3 = 81.08
+    EXPECT_EQ(doc.m_fClickX, 33);
+    EXPECT_EQ(doc.m_fClickY, 81);
+}

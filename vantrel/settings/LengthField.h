@@ -17,6 +17,8 @@ namespace lengthformat {
 inline constexpr LengthFormat kPaper{1, 2};                       // paper width and length
 inline constexpr LengthFormat kCandidate{0, 2, true};             // candidate paper sizes
 inline constexpr LengthFormat kMargin{2, 2, false, true, true};   // print margins and insets
+inline constexpr LengthFormat kGap{0, 2, true};                   // gaps (stored in whole mm: pass mm x 10)
+inline constexpr LengthFormat kPdfMargin{0, 2, true, false, true};  // PDF margins
 }  // namespace lengthformat
 
 // A number as atof reads it: leading blanks, sign, digits, one ".", digits and an exponent; 0 for none.

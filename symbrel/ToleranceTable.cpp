@@ -1,6 +1,7 @@
 #include "symbrel/ToleranceTable.h"
 
 #include "symbrel/CStreamCursor.h"
+#include "symbrel/SourceText.h"
 
 #include <QFile>
 #include <algorithm>
@@ -78,13 +79,6 @@ QString formatTolerance(double value, bool coaxial)
 
 namespace {
 
-bool tableError(QString* error, int line, const QString& message)
-{
-    if (error)
-        *error = QStringLiteral("line %1: %2").arg(line).arg(message);
-    return false;
-}
-
 // A value in the fewest of its 7 bytes that keep two decimals, else one, else none.
 QByteArray cellText(double v)
 {
@@ -98,37 +92,34 @@ QByteArray cellText(double v)
 
 bool parseTableSource(QByteArrayView source, QList<int>& bounds, QByteArray& rows, QString* error)
 {
-    const QList<QByteArray> lines = source.toByteArray().split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const int lineNo = int(i + 1);
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
+    int lastLine = 0;
+    for (const auto& [lineNo, line] : sourceLines(source)) {
+        lastLine = lineNo;
         if (line.startsWith("ranges ")) {
             for (const QByteArray& b : line.mid(7).split(',')) {
                 bool ok = false;
                 bounds.append(b.trimmed().toInt(&ok));
                 if (!ok)
-                    return tableError(error, lineNo, QStringLiteral("bad bound"));
+                    return sourceError(error, lineNo, QStringLiteral("bad bound"));
             }
             continue;
         }
         const QList<QByteArray> cells = line.simplified().split(' ');
         if (cells.size() != ToleranceTable::Grades)
-            return tableError(error, lineNo, QStringLiteral("a row needs 12 grade values"));
+            return sourceError(error, lineNo, QStringLiteral("a row needs 12 grade values"));
         for (const QByteArray& cell : cells) {
             bool ok = false;
             const QByteArray text = cellText(cell.toDouble(&ok));
             if (!ok || text.isEmpty())
-                return tableError(error, lineNo, QStringLiteral("bad value ") + QString::fromLatin1(cell));
+                return sourceError(error, lineNo, QStringLiteral("bad value ") + QString::fromLatin1(cell));
             rows += text;
         }
     }
     const int n = int(bounds.size()) - 1;
     if (n < 1 || n > ToleranceTable::MaxRanges || !std::is_sorted(bounds.begin(), bounds.end()))
-        return tableError(error, int(lines.size()), QStringLiteral("1 to 16 ascending size ranges expected"));
+        return sourceError(error, lastLine, QStringLiteral("1 to 16 ascending size ranges expected"));
     if (rows.size() != qsizetype(n) * ToleranceTable::RowBytes)
-        return tableError(error, int(lines.size()), QStringLiteral("one row per size range expected"));
+        return sourceError(error, lastLine, QStringLiteral("one row per size range expected"));
     return true;
 }
 

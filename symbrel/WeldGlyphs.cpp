@@ -1,6 +1,7 @@
 #include "symbrel/WeldGlyphs.h"
 
 #include "symbrel/CStreamCursor.h"
+#include "symbrel/SourceText.h"
 #include "symbrel/TemplateLibrary.h"
 
 #include <QFile>
@@ -99,22 +100,12 @@ struct GlyphSource {
     bool seen = false;
 };
 
-bool sourceError(QString* error, int line, const QString& message)
-{
-    if (error)
-        *error = QStringLiteral("line %1: %2").arg(line).arg(message);
-    return false;
-}
-
 bool parseGlyphSource(QByteArrayView source, std::array<GlyphSource, WeldGlyphCount + 1>& glyphs, QString* error)
 {
     GlyphSource* current = nullptr;
-    const QList<QByteArray> lines = source.toByteArray().split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const int lineNo = int(i + 1);
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
+    int lastLine = 0;
+    for (const auto& [lineNo, line] : sourceLines(source)) {
+        lastLine = lineNo;
         if (line.startsWith("glyph ")) {
             const QList<QByteArray> parts = line.mid(6).trimmed().split(' ');
             bool ok = false;
@@ -135,7 +126,7 @@ bool parseGlyphSource(QByteArrayView source, std::array<GlyphSource, WeldGlyphCo
     }
     for (int k = 1; k <= WeldGlyphCount; ++k)
         if (!glyphs[size_t(k)].seen)
-            return sourceError(error, int(lines.size()), QStringLiteral("glyph %1 is missing").arg(k));
+            return sourceError(error, lastLine, QStringLiteral("glyph %1 is missing").arg(k));
     return true;
 }
 

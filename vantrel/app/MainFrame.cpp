@@ -13,6 +13,7 @@
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/ViewKindLayout.h"
+#include "vantrel/bomviews/TableOutputDlg.h"
 #include "vantrel/bomviews/UserBomView.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/VantrelDoc.h"
@@ -202,6 +203,17 @@ void CMainFrame::CreateMenus()
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
     m_viewMenu = menuBar()->addMenu(CResourceString(1002, "视图(&V)"));
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("报表及汇总"));
+    m_reportCommand = reports->addAction(QStringLiteral("报表输出(&O)"));
+    m_reportCommand->setObjectName(QStringLiteral("33085"));
+    connect(m_reportCommand, &QAction::triggered, this, [this] { OnTableOutput(); });
+    connect(reports, &QMenu::aboutToShow, this, [this, reports] {
+        UpdateCommandStates();
+        OnShowPopupMenu(reports);
+    });
+    m_reportButton = new QAction(QStringLiteral("报表输出"), this);
+    m_reportButton->setObjectName(QStringLiteral("1012"));
+    connect(m_reportButton, &QAction::triggered, this, [this] { OnTableOutput(); });
     QMenu* help = menuBar()->addMenu(CResourceString(1003, "帮助(&H)"));
     connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57664, "关于 Vantrel(&A)..."), &QAction::triggered, this, [this] {
@@ -216,6 +228,7 @@ void CMainFrame::CreateMenus()
     cancel->setObjectName(QStringLiteral("156"));
     connect(cancel, &QAction::triggered, this, [this] { OnCancelTasks(); });
     standard->addAction(cancel);
+    standard->addAction(m_reportButton);
 
     m_browseBar = addToolBar(CResourceString(217, "图纸浏览"));
     m_browseBar->setObjectName(QStringLiteral("59394"));
@@ -714,6 +727,8 @@ void CMainFrame::UpdateCommandStates()
     m_closeCommand->setEnabled(task && task->GetQuenmarView());
     m_previewCommand->setEnabled(task && task->GetPrintRun() && !m_preview);
     m_printCommand->setEnabled(task && task->GetPrintRun() && !m_preview && CExportStepQueue::IsPrintCommandEnabled());
+    m_reportButton->setEnabled(task != nullptr);
+    m_reportCommand->setEnabled(task && !(task->GetQuenmarView() && task->GetQuenmarView()->ExportQueue().IsRunActive()));
 }
 
 void CMainFrame::OnFilePrint()
@@ -801,6 +816,53 @@ std::optional<QString> CMainFrame::ActiveBomTabLabel() const
     if (!frame || !GetActiveUserBomView())
         return std::nullopt;
     return frame->View()->tabText(frame->View()->currentIndex());
+}
+
+void CMainFrame::OnTableOutput(QWidget* view)
+{
+    CChildFrame* frame = ActiveChildFrame();
+    if (!frame)
+        return;
+    CVantrelView* tabs = frame->View();
+    QStringList labels;
+    for (int index = 2; index < tabs->count(); ++index)  // after the layout and the browser
+        labels << tabs->tabText(index);
+    const auto opener = view == this ? CTableOutputDlg::Opener::MainFrame : CTableOutputDlg::Opener::TableView;
+    CTableOutputDlg(frame->Document(), labels, opener, tabs->tabText(tabs->currentIndex()), view).exec();
+}
+
+void CMainFrame::OnTableOutput()
+{
+    UpdateCommandStates();
+    if (m_reportButton->isEnabled())
+        OnTableOutput(this);
+}
+
+void CMainFrame::OnShowPopupMenu(QMenu* popup)
+{
+    CVantrelDoc* task = ActiveTask();
+    if (!popup || !task || !popup->actions().contains(m_reportCommand))
+        return;
+    for (QAction* action : popup->actions()) {
+        if (action == m_reportCommand)
+            break;
+        popup->removeAction(action);
+        action->deleteLater();
+    }
+    const HlSmartPtr<CBOMConfig> config(task->Project().BomConfig().SafeOpenObject(0));
+    if (!config || config->m_bomDefines.isEmpty())
+        return;
+    QAction* separator = popup->insertSeparator(m_reportCommand);
+    for (int i = 0; i < config->m_bomDefines.size() && i <= 100; ++i) {
+        const int id = 29000 + i;
+        auto* item = new QAction(config->m_bomDefines[i].m_strName, popup);
+        item->setObjectName(QString::number(id));
+        connect(item, &QAction::triggered, this, [this, id] {
+            if (CVantrelDoc* active = ActiveTask())
+                active->OnBomOperation(id);
+        });
+        popup->insertAction(separator, item);
+    }
 }
 
 // ---- dropped files --------------------------------------------------------------------------------------

@@ -132,6 +132,10 @@ public:
     // The active task's BOM views: the first whose table has that name (case ignored); the active view.
     CUserBomView* GetUserBomView(const QString& name) const;
     CUserBomView* GetActiveUserBomView() const;
+    // Commands 1012 and 33085: the report output dialog for the active task, from the frame.
+    void OnTableOutput();
+    // The report menu before it shows: one item per BOM definition of the active task above 33085.
+    void OnShowPopupMenu(QMenu* popup);
     // The tables the information-table pane was last given (mode 0: a BOM view's, 2: the task's).
     const QList<CInforTable>& ShownInforTables() const { return m_shownInforTables; }
 
@@ -167,6 +171,7 @@ private:
     void PreviewDrawing(CDrawingWindow*) override {}  // until the browser view lands
     void OnViewActivate(bool activate, QWidget* view) override;
     std::optional<QString> ActiveBomTabLabel() const override;
+    void OnTableOutput(QWidget* view) override;
     // Toolbars and panes after the kind of the active view; nothing when the kind is unchanged.
     void UpdateViewRelativeToolbarAndMenu();
     CVantrelDoc* AddTask(std::unique_ptr<CVantrelDoc> task);
@@ -235,6 +240,8 @@ private:
     int m_nextTaskNumber = 1;
     QAction* m_printCommand = nullptr;
     QAction* m_previewCommand = nullptr;
+    QAction* m_reportCommand = nullptr;  // 33085
+    QAction* m_reportButton = nullptr;   // 1012
     CExportProgressDlg* m_exportProgressDlg = nullptr;
     CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};
     std::unique_ptr<CPrintPreview> m_preview;

@@ -201,6 +201,9 @@ bool CProductStructureView::HandleCommand(int id)
     case ID_DELETE:
         OnDeleteNodes();
         return true;
+    case ID_REPORT_OUTPUT:
+        m_host.OnTableOutput(this);
+        return true;
     default:
         return false;
     }
@@ -218,7 +221,7 @@ void CProductStructureView::AddFixedItems(QMenu& menu)
     AddItem(menu, ID_CLEAR_ALL, "取消选择(&C)");
     AddItem(menu, ID_DELETE, "删除(&D)");
     menu.addSeparator();
-    AddItem(menu, ID_REPORT_OUTPUT, "报表输出(&O)", false);
+    AddItem(menu, ID_REPORT_OUTPUT, "报表输出(&O)");
     AddItem(menu, ID_CURRENT_CONFIG, "修改项目配置(M)", false);
     AddItem(menu, ID_OUTPUT_PDF, "输出PDF(&F)", false);
     AddItem(menu, ID_OUTPUT_PLT, "批量打印/输出PLT(&T)", false);

@@ -123,12 +123,30 @@ QString CReportSheet::Text(int row, int col) const
     return found == m_cells.end() ? QString() : found->second;
 }
 
+void CReportSheet::Style(const CReportRange& range, const CReportStyle& style)
+{
+    GivenStyle given{m_nextOrder++, range, style};
+    if (range.firstRow == range.lastRow)
+        m_rowStyles[range.firstRow].push_back(given);
+    else
+        m_styles.push_back(given);
+}
+
 CReportStyle CReportSheet::StyleAt(int row, int col) const
 {
+    // Both lists are in the order the styles were given; merged, the later one wins.
+    static const std::vector<GivenStyle> none;
+    const auto found = m_rowStyles.find(row);
+    const std::vector<GivenStyle>& own = found == m_rowStyles.end() ? none : found->second;
     CReportStyle style;
-    for (const auto& [range, given] : m_styles)
-        if (range.Contains(row, col))
-            given.ApplyTo(style);
+    auto a = m_styles.begin();
+    auto b = own.begin();
+    while (a != m_styles.end() || b != own.end()) {
+        const bool takeA = b == own.end() || (a != m_styles.end() && a->order < b->order);
+        const GivenStyle& given = takeA ? *a++ : *b++;
+        if (given.range.Contains(row, col))
+            given.style.ApplyTo(style);
+    }
     return style;
 }
 

@@ -35,7 +35,7 @@ public:
 
     void Write(int row, int col, const QString& text) { m_cells[{row, col}] = text; }
     QString Text(int row, int col) const;
-    void Style(const CReportRange& range, const CReportStyle& style) { m_styles.push_back({range, style}); }
+    void Style(const CReportRange& range, const CReportStyle& style);
     void Merge(const CReportRange& range) { m_merges.push_back(range); }
     void SetRowHeight(int row, double height) { m_rowHeights[row] = height; }
     void SetDefaultRowHeight(double height) { m_defaultRowHeight = height; }
@@ -53,7 +53,15 @@ public:
 private:
     QString m_name;
     std::map<std::pair<int, int>, QString> m_cells;
-    std::vector<std::pair<CReportRange, CReportStyle>> m_styles;
+    struct GivenStyle {
+        int order;
+        CReportRange range;
+        CReportStyle style;
+    };
+    // Styles of one row are kept by row, the others in one list, so a cell's style is found quickly.
+    std::vector<GivenStyle> m_styles;
+    std::map<int, std::vector<GivenStyle>> m_rowStyles;
+    int m_nextOrder = 0;
     std::vector<CReportRange> m_merges;
     std::map<int, double> m_rowHeights;
     std::optional<double> m_defaultRowHeight;

@@ -29,6 +29,8 @@ public:
     virtual void OnViewActivate(bool activate, QWidget* view) = 0;
     // The label of the active task's active tab when that tab is a BOM view.
     virtual std::optional<QString> ActiveBomTabLabel() const = 0;
+    // The report output dialog of the active task, opened from a table view (431, 1474).
+    virtual void OnTableOutput(QWidget* view) = 0;
 };
 
 class CNoTableViewHost : public CTableViewHost {
@@ -41,4 +43,5 @@ public:
     void PreviewDrawing(CDrawingWindow*) override {}
     void OnViewActivate(bool, QWidget*) override {}
     std::optional<QString> ActiveBomTabLabel() const override { return std::nullopt; }
+    void OnTableOutput(QWidget*) override {}
 };

@@ -141,9 +141,12 @@ void CUserBomView::OnResum()
 
 bool CUserBomView::HandleCommand(int id)
 {
-    if (id != ID_RESUM)
+    if (id == ID_RESUM)
+        OnResum();
+    else if (id == ID_REPORT_OUTPUT)
+        m_host.OnTableOutput(this);
+    else
         return false;
-    OnResum();
     return true;
 }
 
@@ -156,8 +159,8 @@ void CUserBomView::AddFixedItems(QMenu& menu)
     AddItem(menu, ID_DELETE, "删除(&D)", false);
     AddItem(menu, ID_ADD_ITEM, "添加新项(&I)", false);
     menu.addSeparator();
-    // The report output and the current-configuration dialogs come with their own commands.
-    AddItem(menu, ID_REPORT_OUTPUT, "报表输出(&O)", false);
+    // The current-configuration dialog comes with its own command.
+    AddItem(menu, ID_REPORT_OUTPUT, "报表输出(&O)");
     AddItem(menu, ID_RESUM, "重新汇总(&R)");
     AddItem(menu, ID_CURRENT_CONFIG, "修改项目配置(M)", false);
 }

@@ -407,3 +407,35 @@ TEST(MainFrame, SettingsCommandsTakeTheRoad)
     EXPECT_EQ(MainUserPreference::m_cBomConfig.m_bomDefines[0].m_strName, "新表");
     MainUserPreference::m_cBomConfig.m_bomDefines.clear();
 }
+
+TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc& task = *frame.ActiveTask();
+    BomFixture fixture(&task.Project());
+    ThreeDefinitions(task, fixture.define);
+    auto* report = frame.findChild<QAction*>(QStringLiteral("33085"));
+    auto* button = frame.findChild<QAction*>(QStringLiteral("1012"));
+    ASSERT_TRUE(report && button);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(report->isEnabled() && button->isEnabled());
+
+    QMenu* popup = report->associatedObjects().isEmpty() ? nullptr : qobject_cast<QMenu*>(report->associatedObjects().front());
+    ASSERT_NE(popup, nullptr);
+    frame.OnShowPopupMenu(popup);
+    frame.OnShowPopupMenu(popup);  // shown twice: still one item per definition
+    QStringList ids;
+    for (QAction* action : popup->actions())
+        ids << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(ids, (QStringList{"29000", "29001", "29002", "-", "33085"}));
+    popup->actions()[1]->trigger();
+    CVantrelView* view = frame.ActiveChildFrame()->View();
+    EXPECT_EQ(view->tabText(view->currentIndex()), QStringLiteral("Std"));
+
+    frame.ActiveTask()->SetModifiedFlag(false);
+    frame.findChild<QAction*>(QStringLiteral("57602"))->trigger();
+    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    EXPECT_FALSE(report->isEnabled() || button->isEnabled());
+}

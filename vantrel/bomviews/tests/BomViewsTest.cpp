@@ -32,6 +32,7 @@ struct RecordingHost : CTableViewHost {
     void PreviewDrawing(CDrawingWindow* window) override { previewed = window; }
     void OnViewActivate(bool activate, QWidget* view) override { activations.push_back({activate, view}); }
     std::optional<QString> ActiveBomTabLabel() const override { return label; }
+    void OnTableOutput(QWidget* view) override { outputFrom = view; }
 
     std::vector<int> codes;
     int shownMode = -1;
@@ -40,6 +41,7 @@ struct RecordingHost : CTableViewHost {
     CDrawingWindow* previewed = nullptr;
     std::vector<std::pair<bool, QWidget*>> activations;
     std::optional<QString> label;
+    QWidget* outputFrom = nullptr;
 };
 
 class BomViews : public ::testing::Test {
@@ -176,6 +178,8 @@ TEST_F(BomViews, ResummationOnlyForADefinitionsExactName)
     host.label.reset();
     view->OnCommand(CUserBomView::ID_RESUM);
     EXPECT_EQ(made.size(), 1u);
+    view->OnCommand(CUserBomView::ID_REPORT_OUTPUT);
+    EXPECT_EQ(host.outputFrom, view.get());
 }
 
 TEST_F(BomViews, ProductStructureRowsColoursCheckedIdsAndRenumbering)
@@ -339,6 +343,96 @@ TEST_F(BomViews, NodeFieldsByLabelOrKeyAndTheNormalFrameSize)
     value = QStringLiteral("unchanged");
     EXPECT_EQ(doc.GetNodeFormSize(bare.get(), value), 0);  // no value and a drawing without a frame
     EXPECT_EQ(value, QStringLiteral("unchanged"));
+}
+
+}  // namespace
+
+#include "platform/framework/DrawingDoc.h"
+#include "vantrel/bomviews/TableOutputDlg.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class OutputDialog : public BomViews {
+protected:
+    OutputDialog()
+    {
+        auto* drawing = new CDrawingDoc;
+        drawing->SetFileName(folder.filePath(QStringLiteral("A-01.dxf")));
+        doc.Project().m_drawingDocs.append(CInforDbObjectID(doc.Project().AppendInforObject(drawing)));
+        doc.SetTitle(QStringLiteral("Task"));
+        bom = BomView();
+        bom->BuildBomTable();
+        doc.AddView(bom.get());
+    }
+    ~OutputDialog() override { doc.RemoveView(bom.get()); }
+    QStringList Checked(const CTableOutputDlg& dialog) const { return dialog.CheckedTablesBottomUp(); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<CUserBomView> bom;
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope{prompts};
+};
+
+TEST_F(OutputDialog, FirstChecksFollowTheOpenerAndTheWriterGetsTheListBottomUp)
+{
+    const QStringList labels = {QStringLiteral("零件清单"), QStringLiteral("B")};
+    CTableOutputDlg fromFrame(doc, labels, CTableOutputDlg::Opener::MainFrame, QString());
+    EXPECT_EQ(Checked(fromFrame), (QStringList{"B", "零件清单"}));  // A above B reaches the writer as B, A
+    EXPECT_EQ(QDir::fromNativeSeparators(fromFrame.Folder()->currentText()), folder.path() + u'/');
+    CTableOutputDlg fromView(doc, labels, CTableOutputDlg::Opener::TableView, QStringLiteral("B"));
+    EXPECT_EQ(Checked(fromView), QStringList{"B"});
+    CTableOutputDlg other(doc, labels, CTableOutputDlg::Opener::Other, QStringLiteral("B"));
+    EXPECT_TRUE(Checked(other).isEmpty());
+    other.findChild<QPushButton*>(QStringLiteral("1466"))->click();
+    EXPECT_EQ(Checked(other).size(), 2);
+    other.findChild<QPushButton*>(QStringLiteral("1467"))->click();
+    EXPECT_TRUE(Checked(other).isEmpty());
+}
+
+TEST_F(OutputDialog, NothingCheckedOrNoFolderIsSaidAndTheDialogStays)
+{
+    CTableOutputDlg dialog(doc, {QStringLiteral("零件清单")}, CTableOutputDlg::Opener::Other, QString());
+    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("没有被选中的表项"));
+    dialog.findChild<QPushButton*>(QStringLiteral("1466"))->click();
+    dialog.Folder()->setEditText(folder.filePath(QStringLiteral("missing")));
+    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, QStringLiteral("路径无效，请重新填写"));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(OutputDialog, AWrittenReportOpensTheFolderAFailedOneKeepsTheDialog)
+{
+    CTableOutputDlg failing(doc, {QStringLiteral("零件清单")}, CTableOutputDlg::Opener::MainFrame, QString());
+    failing.SetSaver([](const CReportWorkbook&, const QString&, QString*) { return false; });
+    failing.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    EXPECT_EQ(failing.result(), QDialog::Rejected);
+    EXPECT_TRUE(failing.IsExcelClosed());  // OK works again
+    EXPECT_TRUE(prompts.asked.empty());   // no folder opened
+
+    CTableOutputDlg dialog(doc, {QStringLiteral("零件清单")}, CTableOutputDlg::Opener::MainFrame, QString());
+    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Task.xlsx"))));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, QStringLiteral("desktop"));
+}
+
+TEST_F(OutputDialog, ATaskWithoutDrawingsListsNothing)
+{
+    doc.Project().m_drawingDocs.clear();
+    CTableOutputDlg dialog(doc, {QStringLiteral("零件清单")}, CTableOutputDlg::Opener::MainFrame, QString());
+    EXPECT_EQ(dialog.Tables()->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog.Folder()->currentText().isEmpty());
 }
 
 }  // namespace

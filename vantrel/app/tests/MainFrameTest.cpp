@@ -264,6 +264,13 @@ void ThreeDefinitions(CVantrelDoc& task, const CBomDefine& define)
     config->m_bomDefines = {define, second, third};
 }
 
+// A frame whose task holds the fixture's product structure and three BOM definitions.
+struct BomRig : FrameRig {
+    BomRig() : task(*Frame().ActiveTask()), fixture(&task.Project()) { ThreeDefinitions(task, fixture.define); }
+    CVantrelDoc& task;
+    BomFixture fixture;
+};
+
 QStringList TabLabels(const CVantrelView& view)
 {
     QStringList labels;
@@ -274,16 +281,14 @@ QStringList TabLabels(const CVantrelView& view)
 
 TEST(MainFrame, BomTabsAreNamedUniquelyOpenedByDefinitionAndRemovedBy344)
 {
-    FrameRig rig;
+    BomRig rig;
     ASSERT_TRUE(rig.started);
     CMainFrame& frame = rig.Frame();
-    CVantrelDoc& task = *frame.ActiveTask();
+    CVantrelDoc& task = rig.task;
     CVantrelView* view = frame.ActiveChildFrame()->View();
-    BomFixture fixture(&task.Project());
-    ThreeDefinitions(task, fixture.define);
 
-    task.NewBomView(fixture.define);
-    task.NewBomView(fixture.define);
+    task.NewBomView(rig.fixture.define);
+    task.NewBomView(rig.fixture.define);
     EXPECT_EQ(TabLabels(*view).mid(2), (QStringList{"零件清单", "零件清单1"}));
     EXPECT_EQ(task.Project().m_bomTables.size(), 2);
     EXPECT_EQ(frame.GetUserBomView(QStringLiteral("零件清单1")), view->BomViewAt(3));
@@ -310,15 +315,13 @@ TEST(MainFrame, BomTabsAreNamedUniquelyOpenedByDefinitionAndRemovedBy344)
 
 TEST(MainFrame, ABomTabShowsTheBomToolbarAndFillsTheInformationTables)
 {
-    FrameRig rig;
+    BomRig rig;
     ASSERT_TRUE(rig.started);
     CMainFrame& frame = rig.Frame();
     frame.show();
-    CVantrelDoc& task = *frame.ActiveTask();
+    CVantrelDoc& task = rig.task;
     CVantrelView* view = frame.ActiveChildFrame()->View();
-    BomFixture fixture(&task.Project());
-    ThreeDefinitions(task, fixture.define);
-    task.NewBomView(fixture.define);
+    task.NewBomView(rig.fixture.define);
     task.OnBomOperation(29002);
     auto visible = [&](const char* name) { return frame.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); };
     EXPECT_TRUE(visible("59395"));
@@ -343,12 +346,10 @@ TEST(MainFrame, ABomTabShowsTheBomToolbarAndFillsTheInformationTables)
 
 TEST(MainFrame, ATaskSavedWithTwoBomTabsReopensWithBoth)
 {
-    FrameRig rig;
+    BomRig rig;
     ASSERT_TRUE(rig.started);
     CMainFrame& frame = rig.Frame();
-    CVantrelDoc& task = *frame.ActiveTask();
-    BomFixture fixture(&task.Project());
-    ThreeDefinitions(task, fixture.define);
+    CVantrelDoc& task = rig.task;
     task.OnBomOperation(29002);
     task.OnBomOperation(29000);
     const QString path = testkit::sandboxDir() + QStringLiteral("/bom.vnt");
@@ -410,12 +411,10 @@ TEST(MainFrame, SettingsCommandsTakeTheRoad)
 
 TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
 {
-    FrameRig rig;
+    BomRig rig;
     ASSERT_TRUE(rig.started);
     CMainFrame& frame = rig.Frame();
-    CVantrelDoc& task = *frame.ActiveTask();
-    BomFixture fixture(&task.Project());
-    ThreeDefinitions(task, fixture.define);
+    CVantrelDoc& task = rig.task;
     auto* report = frame.findChild<QAction*>(QStringLiteral("33085"));
     auto* button = frame.findChild<QAction*>(QStringLiteral("1012"));
     ASSERT_TRUE(report && button);

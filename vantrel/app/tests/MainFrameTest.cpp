@@ -414,7 +414,6 @@ TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
     BomRig rig;
     ASSERT_TRUE(rig.started);
     CMainFrame& frame = rig.Frame();
-    CVantrelDoc& task = rig.task;
     auto* report = frame.findChild<QAction*>(QStringLiteral("33085"));
     auto* button = frame.findChild<QAction*>(QStringLiteral("1012"));
     ASSERT_TRUE(report && button);

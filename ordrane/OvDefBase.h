@@ -11,6 +11,7 @@
 #include <vector>
 
 class CADOConnection;
+class COvCappRecordSet;
 
 class ORDRANE_EXPORT COvDefBase : public COvPropertyBag {
 public:

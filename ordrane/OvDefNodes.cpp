@@ -95,9 +95,9 @@ COvDefGrid* COvDefGrid::AppendChildByGridID(const QString& id)
     for (const auto& child : m_children)
         if (child->GetID() == id)
             return child.get();
-    auto* grid = new COvDefGrid;
-    grid->SetID(id);
-    return AppendChildGrid(grid);
+    COvDefGrid* grid = AppendChildGrid(new COvDefGrid);
+    grid->LoadFromDB(id);
+    return grid;
 }
 
 void COvDefGrid::AppendPostFix(const char* postfix)

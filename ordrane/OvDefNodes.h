@@ -8,6 +8,10 @@
 class ORDRANE_EXPORT COvDefField : public COvDefBase {
 public:
     COvDefField() : COvDefBase(kField) {}
+    using COvDefBase::LoadFromDB;
+    // The current CAPP_TF_FIELD row: identifier, name and properties (an empty FCAPTION takes the name, an
+    // FDATALENGTH below 1 becomes 4000). 0.
+    int LoadFromDB(COvCappRecordSet& row);
 
     int IsGraph() const { return GetProperty_Int(QStringLiteral("FGRAPH")); }
     QString get_strDBFieldName() const { return GetProperty_Str(QStringLiteral("FDBFIELD")); }
@@ -25,6 +29,9 @@ public:
     COvDefGrid& operator=(const COvDefGrid& other);
     ~COvDefGrid() override;
     void ReleaseData() override;
+    using COvDefBase::LoadFromDB;
+    // The CAPP_TF_GRID row of that identifier and its columns; then the grid type and key column. 0.
+    int LoadFromDB(const QString& id);
 
     // This grid when its name matches (case-sensitive), else the first match depth-first among the children.
     COvDefGrid* FindGrid(const QString& name);
@@ -65,6 +72,7 @@ public:
 
 private:
     QStringList keyCandidates();
+    void deriveTypeAndKey();
 
     std::vector<std::unique_ptr<COvDefField>> m_cols;
     std::vector<std::unique_ptr<COvDefGrid>> m_children;
@@ -80,6 +88,9 @@ public:
     COvDefBlock& operator=(const COvDefBlock& other);
     ~COvDefBlock() override;
     void ReleaseData() override;
+    using COvDefBase::LoadFromDB;
+    // The block's grid tree from CAPP_TF_GRID and CAPP_TF_GRIDRELATION. 0.
+    int LoadFromDB();
 
     int IsRoll() const { return GetProperty_Int(QStringLiteral("FROLL")); }
     // Empty for a block that is not the roll block; a roll block without one takes its first grid's name.
@@ -115,6 +126,9 @@ public:
     COvDefCellGroup& operator=(const COvDefCellGroup& other);
     ~COvDefCellGroup() override;
     void ReleaseData() override;
+    using COvDefBase::LoadFromDB;
+    // Its cells out of a record set over CAPP_TF_FIELD (the filter set here is removed again). 0.
+    int LoadFromDB(COvCappRecordSet& fields);
 
     // FFILLTYPE, 3 (public) when absent.
     int get_nCellGroupType() const;

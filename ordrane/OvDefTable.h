@@ -12,6 +12,12 @@ public:
     COvDefTable& operator=(const COvDefTable& other);
     ~COvDefTable() override;
     void ReleaseData() override;
+    using COvDefBase::LoadFromDB;
+    // The CAPP_TF_CHA row (by name when there is no identifier yet), its extension, and with withChildren its
+    // blocks and cell groups (rows only). 0, also when no row is stored.
+    int LoadFromDB(int withChildren);
+    // Everything: the table, its blocks' grid trees and its cells. 0.
+    int LoadFromDbBuildAll();
 
     CADOConnection* GetMyConnection() const { return m_connection; }
     COvDefGrid* FindGrid(const QString& name);
@@ -57,6 +63,9 @@ public:
     COvDefTableGroup& operator=(const COvDefTableGroup& other);
     ~COvDefTableGroup() override;
     void ReleaseData() override;
+    using COvDefBase::LoadFromDB;
+    // Its tables out of a record set over CAPP_TF_TABLE_INGROUP (identifiers and membership rows only). 0.
+    int LoadFromDB(COvCappRecordSet& members);
 
     COvDefTable* GetTable(const QString& name) const;
     int get_nTableGPType() const { return GetProperty_Int(QStringLiteral("FTYPE")); }

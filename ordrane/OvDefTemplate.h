@@ -14,6 +14,11 @@ public:
     COvDefTemplate& operator=(const COvDefTemplate& other);
     ~COvDefTemplate() override;
     void ReleaseData() override;
+    using COvDefBase::LoadFromDB;
+    // Its table groups out of a record set over CAPP_TF_TABLEGROUP. 0.
+    int LoadFromDB(COvCappRecordSet& groups);
+    // Everything below the template, down to the fields. 0.
+    int LoadFromDBBuildToField();
 
     void SetConnection(CADOConnection* connection) { m_connection = connection; }
     CADOConnection* GetMyConnection() const { return m_connection; }

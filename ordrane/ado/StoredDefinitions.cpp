@@ -63,6 +63,11 @@ int DownLoadTable(CADOConnection& connection, const QString& fileName, const QSt
         return kInvalidArgument;
     QString fid;
     table.GetFeild("FID", fid, 0);
+    return DownLoadStoredFile(connection, fid, targetPath);
+}
+
+int DownLoadStoredFile(CADOConnection& connection, const QString& fid, const QString& targetPath)
+{
     COvCappRecordSet file(connection);
     if (file.Open(QStringLiteral("SELECT FCONTENT FROM CAPP_TF_FILE WHERE FID = ?"), {fid}, 0) < 0 ||
         file.GetRecordCount() <= 0)

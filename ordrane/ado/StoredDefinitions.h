@@ -16,4 +16,8 @@ int ReadTableNames(CADOConnection& connection, bool validOnly, QStringList& name
 // -512 when nothing is stored; the long-field result (-801, -803) after a warning naming only the file.
 int DownLoadTable(CADOConnection& connection, const QString& fileName, const QString& targetPath);
 
+// Writes FCONTENT of the CAPP_TF_FILE row with that FID (a table's .DEF, a template's file) to targetPath, with
+// DownLoadTable's results and warning.
+int DownLoadStoredFile(CADOConnection& connection, const QString& fid, const QString& targetPath);
+
 }  // namespace ordrane

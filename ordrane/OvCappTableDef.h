@@ -1,0 +1,54 @@
+#pragma once
+// The table-definition library: the templates stored in the CAPP_TF_* tables of one database, loaded into
+// the node tree, and the stored definition files.
+#include "ordrane/OvDefTemplate.h"
+#include "ordrane/ado/ADOConnection.h"
+
+class ORDRANE_EXPORT COvCappTableDef : public COvDefBase {
+public:
+    COvCappTableDef() = default;
+    // Shares the connection; the templates are copied and bound to it.
+    COvCappTableDef(const COvCappTableDef& other);
+    COvCappTableDef& operator=(const COvCappTableDef& other);
+    // Closes a connection opened by ConnectDB(text).
+    ~COvCappTableDef() override;
+    void ReleaseData() override;
+    CADOConnection* GetConnection() override { return &m_connection; }
+
+    // Opens its own connection: OpenDataBase's result (0, -6, -505 or -801).
+    int ConnectDB(const QString& connectionString);
+    // Shares an open connection: 0; -508 when it is not open.
+    int ConnectDB(CADOConnection& connection);
+
+    using COvDefBase::LoadFromDB;
+    // The valid templates (FTYPE, FORDER order), or the template of that name whatever its FVALID; template
+    // rows only. 0, or the open's negative result.
+    int LoadFromDB(const QString& templateName);
+    // Every valid template down to its fields. 0, or LoadFromDB's negative result.
+    int LoadAllDBData();
+    // Templates, groups and the tables' own rows. 0.
+    int LoadFromDBBuildToTable();
+
+    COvDefTemplate* GetTemplate(const QString& name) const;
+    int GetTemplateNameList(QStringList& names) const;
+    int GetTemplateCount() const { return int(m_templates.size()); }
+    COvDefTemplate* GetTemplateAt(int i) const { return childAt(m_templates, i); }
+
+    // Stored table names (FORDER order), all or only FVALID = 1. 0, or the database's negative code.
+    int GetChaListFromDB(QStringList* names, int validOnly);
+    // Tables by the 使用状态 of their FEXTENDED: "正在使用" (also without one), "新建" or "历史".
+    int GetChaListFromDBByUsedState(QStringList* names, const QString& state, int validOnly);
+    // The stored "<table>.CHA" or "<table>.DEF" file written to the target path: 0, -4, -512 or the long
+    // field's result.
+    int DownLoadTable(const QString& fileName, const QString& targetPath);
+    // The stored file of a loaded template ("<template>.<any extension>"): 0, -4, -512 or the long field's result.
+    int DownLoadGchXml(const QString& fileName, const QString& targetPath);
+
+private:
+    // Reads the table groups, then for each template its groups, and gives the memberships to the caller.
+    bool loadGroups(COvCappRecordSet& members);
+
+    std::vector<std::unique_ptr<COvDefTemplate>> m_templates;
+    CADOConnection m_connection;
+    int m_ownConnection = 0;
+};

@@ -9,6 +9,7 @@
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/bomviews/UserBomView.h"
 #include "vantrel/bomviews/tests/BomFixture.h"
+#include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -419,6 +420,14 @@ TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
     ASSERT_TRUE(report && button);
     frame.UpdateCommandStates();
     EXPECT_TRUE(report->isEnabled() && button->isEnabled());
+    // While the task's export run is under way the report command waits (the run's begin is posted, not run).
+    rig.task.GetQuenmarView()->ExportQueue().OnPrintBegin();
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(report->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    ASSERT_TRUE(rig.PumpUntil([&] { return !rig.task.GetQuenmarView()->ExportQueue().IsRunActive(); }));
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(report->isEnabled());
 
     QMenu* popup = report->associatedObjects().isEmpty() ? nullptr : qobject_cast<QMenu*>(report->associatedObjects().front());
     ASSERT_NE(popup, nullptr);

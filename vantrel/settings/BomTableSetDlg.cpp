@@ -22,11 +22,7 @@ CBomTableSetDlg::CBomTableSetDlg(AllSettingsContext* context, QWidget* parent) :
 
 CBomTableSetDlg::CBomTableSetDlg(CurrentSettings, QWidget* parent) : QDialog(parent), m_current(true)
 {
-    setObjectName(QString::number(IDD_CUR));
-    setWindowTitle(QStringLiteral("汇总设置"));
-    auto* buttons = new QWidget;
-    buttons->setLayout(dlgkit::OkCancelRow(this));
-    BuildControls(buttons);
+    BuildControls(dlgkit::CurrentSettingsTwin(this, IDD_CUR, QStringLiteral("汇总设置")));
     m_working = MainUserPreference::m_cBomConfig;
     m_strIndustry = MainUserPreference::m_strCurrentIndustry;
     FillList();

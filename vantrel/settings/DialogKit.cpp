@@ -25,4 +25,13 @@ QHBoxLayout* OkCancelRow(QDialog* dialog)
     return row;
 }
 
+QWidget* CurrentSettingsTwin(QDialog* dialog, int id, const QString& caption)
+{
+    dialog->setObjectName(QString::number(id));
+    dialog->setWindowTitle(caption);
+    auto* buttons = new QWidget;
+    buttons->setLayout(OkCancelRow(dialog));
+    return buttons;
+}
+
 }  // namespace dlgkit

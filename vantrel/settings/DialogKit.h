@@ -25,5 +25,7 @@ W* Named(W* widget, int id)
 QPushButton* Button(const QString& text, int id);
 // "确定" (1, default, accepts) and "取消" (2, rejects), right-aligned.
 QHBoxLayout* OkCancelRow(QDialog* dialog);
+// The current-settings twin of a settings page: its dialog id and caption; returns its own button row.
+QWidget* CurrentSettingsTwin(QDialog* dialog, int id, const QString& caption);
 
 }  // namespace dlgkit

@@ -7,7 +7,9 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-QString Trimmed(QString text)
+}  // namespace
+
+QString TrimZeros(QString text)
 {
     if (!text.contains(u'.'))
         return text;
@@ -17,8 +19,6 @@ QString Trimmed(QString text)
         text.chop(1);
     return text;
 }
-
-}  // namespace
 
 double LeadingNumber(const QString& text)
 {
@@ -45,10 +45,10 @@ QString CLengthField::Format(int tenths, bool millimetres, LengthFormat format)
         if (format.wholeMm)
             return QString::number(tenths / 10);
         const QString text = QString::number(tenths / 10.0, 'f', format.mmDecimals);
-        return format.trimMm ? Trimmed(text) : text;
+        return format.trimMm ? TrimZeros(text) : text;
     }
     const QString text = QString::number(tenths / 10.0 / kMmPerInch, 'f', format.inchDecimals);
-    return format.trimInch ? Trimmed(text) : text;
+    return format.trimInch ? TrimZeros(text) : text;
 }
 
 QString CLengthField::Show(int tenths, bool millimetres)

@@ -21,6 +21,8 @@ inline constexpr LengthFormat kGap{0, 2, true};                   // gaps (store
 inline constexpr LengthFormat kPdfMargin{0, 2, true, false, true};  // PDF margins
 }  // namespace lengthformat
 
+// A decimal text without its trailing "0" characters and then a trailing "." (10.50 -> 10.5, 10.00 -> 10).
+QString TrimZeros(QString text);
 // A number as atof reads it: leading blanks, sign, digits, one ".", digits and an exponent; 0 for none.
 double LeadingNumber(const QString& text);
 // Tenths of a millimetre from a typed value (x 25.4 first in inches), truncated toward zero.

@@ -210,10 +210,8 @@ void CSetPageSizeDlg::OnDelete()
 
 void CSetPageSizeDlg::OnReset()
 {
-    const int answer = sys::prompts().messageBox(
-        CResourceString(40057, "此操作将恢复默认打印机设置,自定义的设置将被移除.确认恢复吗?"), QString(),
-        sys::MB_YESNO | sys::MB_ICONQUESTION);
-    if (answer != sys::IDYES)
+    if (!sys::prompts().question(
+            CResourceString(40057, "此操作将恢复默认打印机设置,自定义的设置将被移除.确认恢复吗?"), QString()))
         return;
     m_list->setRowCount(0);
     for (QPushButton* b : {m_up, m_down, m_delete})

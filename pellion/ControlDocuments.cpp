@@ -35,6 +35,11 @@ osd::COLORREF CControlDocuments::ParseColourText(const QString& text)
     return colour;
 }
 
+QString CControlDocuments::ColourText(osd::COLORREF c)
+{
+    return QStringLiteral("%1,%2,%3").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+}
+
 osd::COLORREF CControlDocuments::EffectiveBackground() const
 {
     if (m_nBkColorType == 1)

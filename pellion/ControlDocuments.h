@@ -30,6 +30,8 @@ public:
     osd::COLORREF EffectiveBackground() const;
     // "%d,%d,%d" of red, green, blue; a missing number counts as 0, each number gives its low byte.
     static osd::COLORREF ParseColourText(const QString& text);
+    // The colour as "%d,%d,%d" of red, green, blue.
+    static QString ColourText(osd::COLORREF colour);
 
     COvBaseDoc m_baseDoc;
     COvImageDoc m_imageDoc;

@@ -104,7 +104,8 @@ class PELLION_EXPORT CControlDialogs {
 public:
     virtual ~CControlDialogs() = default;
     virtual void About(QWidget* parent) = 0;
-    virtual bool GoToPage(QWidget* parent, const QString& rangeText, int& number) = 0;
+    // Page mode 0 cover, 1 process cards, 2 operation cards; number in and out.
+    virtual bool GoToPage(QWidget* parent, const QString& rangeText, int maximum, int pageMode, int& number) = 0;
     virtual void DefaultFirstPage(QWidget* parent) = 0;
     virtual bool BackgroundColour(QWidget* parent, short& type, QString& colourText) = 0;
     virtual void ImageProperties(QWidget* parent, const CImageProperties& properties) = 0;

@@ -2,6 +2,7 @@
 
 #include "pellion/ControlTexts.h"
 #include "pellion/EmbeddedFrame.h"
+#include "pellion/PellionDialogs.h"
 #include "pellion/ModuleLibraries.h"
 #include "pellion/PellionModule.h"
 #include "pellion/Profile.h"
@@ -51,6 +52,8 @@ CPellionCtrl::CPellionCtrl(QWidget* parent, std::unique_ptr<CControlFrame> frame
     Trace("CPellionCtrl::CPellionCtrl() 构造函数 Begin\n");
     CPellionApp::RecordModulePath();
     SetRasterDocument(&m_docs.m_imageDoc);
+    static CPellionDialogs dialogs;
+    m_pDialogs = &dialogs;
     setFocusPolicy(Qt::StrongFocus);
     Trace("CPellionCtrl::CPellionCtrl() 构造函数 End\n");
 }
@@ -667,10 +670,9 @@ long CPellionCtrl::SetGetShowErrorMsgFlag(long* flag, long setGet)
 
 void CPellionCtrl::SaveBackgroundColour()
 {
-    const osd::COLORREF c = m_docs.m_crUserColor;
     CPellionProfile::WriteInt(QStringLiteral("背景色设置"), QStringLiteral("背景色类型"), m_docs.m_nBkColorType);
     CPellionProfile::WriteString(QStringLiteral("背景色设置"), QStringLiteral("用户定义背景色"),
-                                 QStringLiteral("%1,%2,%3").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+                                 CControlDocuments::ColourText(m_docs.m_crUserColor));
 }
 
 bool CPellionCtrl::SetCustomBKColor(short flag, quint32 colour)
@@ -699,7 +701,7 @@ void CPellionCtrl::ChooseBackgroundColour()
         return;
     const osd::COLORREF c = m_docs.m_crUserColor;
     short type = m_docs.m_nBkColorType;
-    QString text = QStringLiteral("%1,%2,%3").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+    QString text = CControlDocuments::ColourText(c);
     if (!m_pDialogs->BackgroundColour(this, type, text))
         return;
     const osd::COLORREF chosen = CControlDocuments::ParseColourText(text);
@@ -787,7 +789,7 @@ void CPellionCtrl::GoToPageDialog()
     const QString range = operation ? QStringLiteral("范围:0-%1页").arg(count - 1) : QStringLiteral("范围:1-%1页").arg(count);
     const int current = doc.m_nCurrentPage - g->first + (operation ? 0 : 1);
     int number = current;
-    if (m_pDialogs && m_pDialogs->GoToPage(this, range, number)) {
+    if (m_pDialogs && m_pDialogs->GoToPage(this, range, operation ? count - 1 : count, doc.m_nPageMode, number)) {
         if (number == current) {
             RestorePlacement();
             return;

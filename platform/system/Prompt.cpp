@@ -26,6 +26,11 @@ std::atomic<PromptService*> g_service{nullptr};
 
 }  // namespace
 
+std::optional<quint32> PromptService::chooseColour(quint32, const QString&)
+{
+    return std::nullopt;
+}
+
 bool PromptService::question(const QString& text, const QString& caption)
 {
     return messageBox(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -104,6 +109,16 @@ bool ScriptedPromptService::openWithDesktop(const QString& path)
 {
     asked.push_back({QStringLiteral("desktop"), path, QString(), 0});
     return desktopResult;
+}
+
+std::optional<quint32> ScriptedPromptService::chooseColour(quint32 initial, const QString& caption)
+{
+    asked.push_back({QStringLiteral("colour"), QString::number(initial, 16), caption, 0});
+    if (colourAnswers.empty())
+        return std::nullopt;
+    const std::optional<quint32> answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
 }
 
 }  // namespace sys

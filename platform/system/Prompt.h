@@ -29,6 +29,9 @@ public:
                                                 const QString& filter) = 0;
     virtual std::optional<QString> folder(const QString& caption, const QString& start) = 0;
     virtual bool openWithDesktop(const QString& path) = 0;
+    // The system colour chooser, opened on `initial` (0x00BBGGRR): the chosen colour, or none on Cancel. A
+    // service without a chooser answers none.
+    virtual std::optional<quint32> chooseColour(quint32 initial, const QString& caption);
 
     // Yes/No question with a question icon: true on Yes.
     bool question(const QString& text, const QString& caption);
@@ -45,7 +48,7 @@ void setPrompts(PromptService* service);
 class ScriptedPromptService : public PromptService {
 public:
     struct Prompt {
-        QString kind;  // "message", "open", "openMany", "save", "folder", "desktop"
+        QString kind;  // "message", "open", "openMany", "save", "folder", "desktop", "colour"
         QString text;
         QString caption;
         unsigned style = 0;
@@ -55,6 +58,7 @@ public:
     std::deque<int> messageAnswers;
     std::deque<std::optional<QString>> pathAnswers;  // open, save and folder pickers, in order
     std::deque<QStringList> manyAnswers;
+    std::deque<std::optional<quint32>> colourAnswers;  // colour choosers, in order; none when empty
     bool desktopResult = true;
 
     int messageBox(const QString& text, const QString& caption, unsigned style) override;
@@ -65,6 +69,7 @@ public:
                                         const QString& filter) override;
     std::optional<QString> folder(const QString& caption, const QString& start) override;
     bool openWithDesktop(const QString& path) override;
+    std::optional<quint32> chooseColour(quint32 initial, const QString& caption) override;
 
 private:
     std::optional<QString> nextPath(const QString& kind, const QString& caption, const QString& text);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace pellion {
@@ -71,6 +72,9 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     Name(this, IDD);
     setWindowTitle(QStringLiteral("关于 Pellion 控件"));
     auto* layout = new QVBoxLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    layout->addWidget(icon);
     auto* version = new QLabel(AboutVersionLine(), this);
     Name(version, IDC_VERSION);
     layout->addWidget(version);
@@ -204,7 +208,7 @@ CBackColorDialog::CBackColorDialog(QWidget* parent, short type, const QString& c
     boxLayout->addWidget(m_user);
     layout->addWidget(box);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("用户定义的背景色："), this));
+    row->addWidget(new QLabel(QStringLiteral("用户自定义的背景色："), this));
     row->addWidget(m_text);
     row->addWidget(m_swatch);
     row->addWidget(m_set);

@@ -100,3 +100,39 @@ TEST(View, DoubleClickPointIsTruncatedToWholeUnits)
     EXPECT_EQ(doc.m_fClickX, 33);
     EXPECT_EQ(doc.m_fClickY, 81);
 }
+
+TEST(View, RubberBandZoomAndPanByMouse)
+{
+    QTemporaryDir dir;
+    CPellionCtrl control;
+    control.resize(500, 400);
+    control.show();
+    ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
+    auto* view = control.findChild<CPellionView*>();
+    ASSERT_TRUE(view);
+    view->repaint();  // the first paint fits the page; what follows starts from there
+    QCoreApplication::processEvents();
+    const float before = control.Zoom();
+
+    control.OnCommand(32942);  // rectangle mode
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(view, QPoint(60, 60));
+    EXPECT_EQ(view->RubberBand(), QRect(QPoint(50, 50), QPoint(60, 60)));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_FLOAT_EQ(control.Zoom(), before) << "a band under 20 pixels does nothing";
+    EXPECT_TRUE(view->RubberBand().isNull());
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(view, QPoint(90, 80));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(90, 80));
+    EXPECT_GT(control.Zoom(), before);
+
+    control.OnCommand(32942);  // back to picking: a drag pans
+    COvBaseDoc& doc = control.Documents().m_baseDoc;
+    const QPointF origin(doc.m_fOriginX, doc.m_fOriginY);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view, QPoint(130, 90));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(130, 90));
+    EXPECT_FLOAT_EQ(doc.m_fOriginX, float(origin.x() + 30));
+    EXPECT_FLOAT_EQ(doc.m_fOriginY, float(origin.y() - 10));
+}

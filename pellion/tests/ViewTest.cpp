@@ -82,15 +82,24 @@ TEST(ViewScrolling, StepsPagesAndEnds)
     EXPECT_EQ(WheelSteps(11), 0);
 }
 
-TEST(View, DoubleClickPointIsTruncatedToWholeUnits)
-{
+// A shown control with its own frame and view, a process document opened for markup.
+class View : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        control.resize(500, 400);
+        control.show();
+        ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
+        view = control.findChild<CPellionView*>();
+        ASSERT_TRUE(view);
+    }
     QTemporaryDir dir;
     CPellionCtrl control;
-    control.resize(500, 400);
-    control.show();
-    ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
-    auto* view = control.findChild<CPellionView*>();
-    ASSERT_TRUE(view);
+    CPellionView* view = nullptr;
+};
+
+TEST_F(View, DoubleClickPointIsTruncatedToWholeUnits)
+{
     COvBaseDoc& doc = control.Documents().m_baseDoc;
     doc.m_fOriginX = 10.5f;
     doc.m_fOriginY = 20.25f;
@@ -101,15 +110,8 @@ TEST(View, DoubleClickPointIsTruncatedToWholeUnits)
     EXPECT_EQ(doc.m_fClickY, 81);
 }
 
-TEST(View, RubberBandZoomAndPanByMouse)
+TEST_F(View, RubberBandZoomAndPanByMouse)
 {
-    QTemporaryDir dir;
-    CPellionCtrl control;
-    control.resize(500, 400);
-    control.show();
-    ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
-    auto* view = control.findChild<CPellionView*>();
-    ASSERT_TRUE(view);
     view->repaint();  // the first paint fits the page; what follows starts from there
     QCoreApplication::processEvents();
     const float before = control.Zoom();

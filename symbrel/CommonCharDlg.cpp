@@ -21,21 +21,10 @@ CCommonCharDlg::CCommonCharDlg(QString& chars, QWidget* parent) : QDialog(parent
     label->setObjectName(QString::number(IDC_LABEL));
     m_edit = new QLineEdit(chars, this);
     m_edit->setObjectName(QString::number(IDC_CHARS));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    connect(ok, &QPushButton::clicked, this, &CCommonCharDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CCommonCharDlg::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_edit);
-    layout->addLayout(buttons);
+    AddOkCancel(*this, *layout, QStringLiteral("确定"), QStringLiteral("取消"));
 }
 
 void CCommonCharDlg::showEvent(QShowEvent* event)

@@ -6,8 +6,10 @@
 
 #include "platform/canvas/DeviceContext.h"
 
+#include <QBoxLayout>
 #include <QCursor>
 #include <QDialog>
+#include <QPushButton>
 #include <QWidget>
 #include <cmath>
 
@@ -29,6 +31,22 @@ void StretchDialogFrame(QDialog& dialog, QWidget& frame, int bottom)
     frame.setGeometry(client);
     frame.lower();
     frame.update();
+}
+
+void AddOkCancel(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText)
+{
+    auto* ok = new QPushButton(okText, &dialog);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, &dialog);
+    cancel->setObjectName(QStringLiteral("2"));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout.addLayout(row);
 }
 
 void RefreshDialogWindow(QWidget* window)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+class QBoxLayout;
 class QDialog;
 class QWidget;
 namespace canvas {
@@ -25,6 +26,10 @@ SYMBREL_EXPORT QPixmap LoadBitmapById(int id);
 // Moves the frame static over the dialog's client area less 4 pixels on each side and `bottom` pixels
 // at the bottom.
 SYMBREL_EXPORT void StretchDialogFrame(QDialog& dialog, QWidget& frame, int bottom);
+
+// The OK (id 1, the default, accepting) and Cancel (id 2, rejecting) buttons, right-aligned, as the last
+// row of the layout.
+SYMBREL_EXPORT void AddOkCancel(QDialog& dialog, QBoxLayout& layout, const QString& ok, const QString& cancel);
 
 // Disables and enables the window again, so its default button and focus are drawn anew.
 SYMBREL_EXPORT void RefreshDialogWindow(QWidget* window);

@@ -51,18 +51,7 @@ QLineEdit* CSymbolParamDialog::makeEdit(int id, int maxLength)
 
 void CSymbolParamDialog::addOkCancel(QBoxLayout& layout)
 {
-    auto* ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout.addLayout(row);
+    AddOkCancel(*this, layout, QStringLiteral("确  定"), QStringLiteral("取  消"));
 }
 
 QLineEdit* CSymbolParamDialog::edit(int id) const
@@ -79,6 +68,15 @@ bool CSymbolParamDialog::refuse(QWidget* box, const QString& text, const QString
     else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
         c->lineEdit()->selectAll();
     return false;
+}
+
+bool CSymbolParamDialog::acceptText(QLineEdit& box, int bytes, const QString& text, const QString& caption,
+                                    QString& value)
+{
+    if (!leadingBytesFilled(box.text(), bytes))
+        return refuse(&box, text, caption);
+    value = box.text();
+    return true;
 }
 
 void CSymbolParamDialog::showEvent(QShowEvent* event)

@@ -27,6 +27,9 @@ protected:
     QLineEdit* edit(int id) const;
     // Shows the message as an error, puts the focus on the box and selects its text; returns false.
     bool refuse(QWidget* box, const QString& text, const QString& caption);
+    // The box's text into `value` when its first `bytes` GBK bytes are filled and hold no space, else
+    // refused with the message.
+    bool acceptText(QLineEdit& box, int bytes, const QString& text, const QString& caption, QString& value);
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -132,13 +132,9 @@ CDatumDlg::CDatumDlg(DatumValues& values, QWidget* parent)
 
 void CDatumDlg::accept()
 {
-    QLineEdit* letter = edit(IDC_LETTER);
-    if (!leadingBytesFilled(letter->text(), 2)) {
-        refuse(letter, QStringLiteral("形位基准代号不能为空，也不能包含空格。请重新输入！"),
-               QStringLiteral("指定形位基准代号错误！"));
+    if (!acceptText(*edit(IDC_LETTER), 2, QStringLiteral("形位基准代号不能为空，也不能包含空格。请重新输入！"),
+                    QStringLiteral("指定形位基准代号错误！"), m_values.letter))
         return;
-    }
-    m_values.letter = letter->text();
     m_values.type = m_type;
     QDialog::accept();
 }
@@ -172,14 +168,9 @@ CSurfaceNumberDlg::CSurfaceNumberDlg(QString& number, QWidget* parent)
 
 void CSurfaceNumberDlg::accept()
 {
-    QLineEdit* box = edit(IDC_NUMBER);
-    if (!leadingBytesFilled(box->text(), 3)) {
-        refuse(box, QStringLiteral("加工面编号不能为空，也不能包含空格。请重新输入！"),
-               QStringLiteral("指定加工面编号错误！"));
-        return;
-    }
-    m_number = box->text();
-    QDialog::accept();
+    if (acceptText(*edit(IDC_NUMBER), 3, QStringLiteral("加工面编号不能为空，也不能包含空格。请重新输入！"),
+                   QStringLiteral("指定加工面编号错误！"), m_number))
+        QDialog::accept();
 }
 
 CWeldNumberDlg::CWeldNumberDlg(QString& number, QWidget* parent)
@@ -194,13 +185,9 @@ CWeldNumberDlg::CWeldNumberDlg(QString& number, QWidget* parent)
 
 void CWeldNumberDlg::accept()
 {
-    QLineEdit* box = edit(IDC_NUMBER);
-    if (!leadingBytesFilled(box->text(), 2)) {
-        refuse(box, QStringLiteral("焊缝编号不能为空或空格，请重新输入！"), QStringLiteral("指定焊缝编号错误！"));
-        return;
-    }
-    m_number = box->text();
-    QDialog::accept();
+    if (acceptText(*edit(IDC_NUMBER), 2, QStringLiteral("焊缝编号不能为空或空格，请重新输入！"),
+                   QStringLiteral("指定焊缝编号错误！"), m_number))
+        QDialog::accept();
 }
 
 CFractionDlg::CFractionDlg(QString& numerator, QString& denominator, QWidget* parent)

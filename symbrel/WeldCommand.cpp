@@ -48,7 +48,6 @@ bool WeldCommand::toggle(int index, uint8_t value, uint8_t mask)
     return true;
 }
 
-// A supplementary byte marked with bit 0x10 gives way to a weld or special symbol on its side.
 void WeldCommand::clearMarkedSupplementary(int index)
 {
     if (m_code[size_t(index)] & 0x10)
@@ -57,20 +56,26 @@ void WeldCommand::clearMarkedSupplementary(int index)
 
 void WeldCommand::weldSymbol(int n)
 {
-    const uint8_t value = uint8_t(0x90 + n);
+    sideSymbol(uint8_t(0x90 + n), 0x9F, n == 12 || n == 13);  // spot and seam welds stand across the line once
+}
+
+// A weld or special symbol on the arrow's side, or on both sides of a symmetric weld; a supplementary
+// byte marked with bit 0x10 gives way to it.
+void WeldCommand::sideSymbol(uint8_t value, uint8_t mask, bool onceAcross)
+{
     if (symmetric != 'y') {
         const int t = sideByte(2);
-        if (toggle(t, value, 0x9F))
+        if (toggle(t, value, mask))
             clearMarkedSupplementary(t + 4);
         return;
     }
-    if ((m_code[2] & 0x9F) == value) {
+    if ((m_code[2] & mask) == value) {
         m_code[2] = m_code[3] = kUnset;
         return;
     }
     m_code[2] = value;
     clearMarkedSupplementary(6);
-    m_code[3] = n == 12 || n == 13 ? kUnset : value;  // spot and seam welds stand across the line once
+    m_code[3] = onceAcross ? kUnset : value;
     clearMarkedSupplementary(7);
 }
 
@@ -88,21 +93,7 @@ void WeldCommand::contour(int c)
 
 void WeldCommand::specialSymbol(int m)
 {
-    const uint8_t value = uint8_t(0x20 + m);
-    if (symmetric != 'y') {
-        const int t = sideByte(2);
-        if (toggle(t, value, 0x2F))
-            clearMarkedSupplementary(t + 4);
-        return;
-    }
-    if ((m_code[2] & 0x2F) == value) {
-        m_code[2] = m_code[3] = kUnset;
-        return;
-    }
-    m_code[2] = value;
-    clearMarkedSupplementary(6);
-    m_code[3] = m == 4 ? kUnset : value;
-    clearMarkedSupplementary(7);
+    sideSymbol(uint8_t(0x20 + m), 0x2F, m == 4);
 }
 
 void WeldCommand::supplementaryExtension(int s)

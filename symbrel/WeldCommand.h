@@ -34,6 +34,7 @@ private:
     void weldSymbol(int n);
     void contour(int c);
     void specialSymbol(int m);
+    void sideSymbol(uint8_t value, uint8_t mask, bool onceAcross);
     void supplementaryExtension(int s);
     // Toggles the side's byte: back to 0x80 when it holds the value under the mask, else the value.
     bool toggle(int index, uint8_t value, uint8_t mask);

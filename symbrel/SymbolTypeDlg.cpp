@@ -59,6 +59,7 @@ CSymbolTypeDlg::CSymbolTypeDlg(const SET_TEMPLATE_INFO& info, int newSymbol, QWi
     const int itemHeight = int(m_list->fontMetrics().height() * 1.5);
     for (const QString& text : categoryTexts())
         m_list->addItem(text), m_list->item(m_list->count() - 1)->setSizeHint(QSize(0, itemHeight));
+    m_list->setMinimumHeight(itemHeight * int(categoryTexts().size()) + 2 * m_list->frameWidth());
     m_picture = new QLabel(this);
     m_picture->setObjectName(QString::number(IDC_PICTURE));
     m_picture->setMinimumSize(160, 96);

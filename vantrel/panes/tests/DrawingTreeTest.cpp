@@ -1,0 +1,411 @@
+// The drawing list's tree and commands over a real task document with its layout.
+#include "vantrel/core/tests/DocFixture.h"
+#include "vantrel/panes/DrawingListCommands.h"
+#include "vantrel/panes/RemoveFileDlgs.h"
+
+#include "platform/framework/Configs.h"
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/ViewPort.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+class Prompts : public CRemovePrompts {
+public:
+    bool AskRemove() override { ++asked; return answer; }
+    bool AskRemoveNoPrinting() override { ++askedNoPrinting; return answer; }
+    int asked = 0, askedNoPrinting = 0;
+    bool answer = true;
+};
+
+QStringList Texts(const CDrawingTreeItem& item)
+{
+    QStringList out;
+    for (const auto& child : item.children)
+        out.append(child->text);
+    return out;
+}
+
+class DrawingTreeTest : public doctest::DocFixture {
+public:
+    DrawingTreeTest()
+    {
+        RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 0;
+        RemoveDrawingFlags::s_bRemoveFromTask = 0;
+        RemoveDrawingFlags::s_bNoAskRemove = 0;
+    }
+    ~DrawingTreeTest() override
+    {
+        for (int i = 0; i < 200 && CExportStepQueue::IsAnyRunActive(); ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // A file of drawings with the given frame names; laid out or only in the task.
+    CDrawingDoc* AddFile(const QString& name, const QStringList& forms, bool layOut = true)
+    {
+        auto* document = new CDrawingDoc;
+        document->SetFileName(dir.filePath(name));
+        for (const QString& form : forms) {
+            auto* viewPort = new CViewPort;
+            viewPort->m_paperSize = {297, 210};
+            viewPort->m_strFormName = form;
+            document->AddViewPort(HlSmartPtr<CViewPort>(viewPort));
+        }
+        doc.AddDrawingDoc(document, 0);
+        doc.AddDrawingWindowFromDrawingDoc(document, layOut ? 1 : 0);
+        return document;
+    }
+    CDrawingTreeItem& Item(std::initializer_list<int> path)
+    {
+        CDrawingTreeItem* item = &tree.Root();
+        for (int i : path)
+            item = item->children.at(size_t(i)).get();
+        return *item;
+    }
+    void Show(int kind)
+    {
+        tree.SetKind(kind);
+        tree.Fill(&doc);
+    }
+    // One sheet per entry, with its candidate-paper index, holding the given laid-out windows.
+    void Sheets(const std::vector<std::pair<int, QList<CInforDbObjectID>>>& sheets)
+    {
+        PrintSheetList& list = doc.GetQuenmarView()->Model().m_sheets;
+        list.clear();
+        for (const auto& [index, windows] : sheets) {
+            auto sheet = std::make_unique<PrintSheet>(297, 420, SheetMargins{}, SheetMargins{});
+            sheet->m_nPaperIndex = index;
+            auto row = std::make_unique<PrintSheetRow>();
+            row->m_windows = windows;
+            sheet->AddRow(std::move(row));
+            list.push_back(std::move(sheet));
+        }
+    }
+    CPrintSettingConfig& Print() { return *HlSmartPtr<CPrintSettingConfig>(doc.Project().PrintSettingConfig().SafeOpenObject(1)); }
+    CCandidatePaperList& Papers() { return *HlSmartPtr<CCandidatePaperList>(doc.Project().CandidatePaperList().SafeOpenObject(1)); }
+    QList<int> Flags()
+    {
+        QList<int> out;
+        for (const CInforDbObjectID& id : LayoutList())
+            out.append(Window(id)->EnablePrint());
+        return out;
+    }
+    void StartExportRun() { doc.GetQuenmarView()->ExportQueue().OnPrintBegin(); }
+
+    CDrawingTree tree;
+    Prompts prompts;
+    QList<QPoint> zooms;
+    CDrawingListCommands commands{tree, prompts, [this](const QPoint& p, int) { zooms.append(p); }};
+};
+
+// ---- list kinds -----------------------------------------------------------------------------------------
+
+TEST_F(DrawingTreeTest, FrameSizeListHasNoGroupsWhenAllDrawingsAreLaidOut)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    AddFile("b.dxf", {"A3"});
+    Show(CDrawingTree::kFrameSizeList);
+    EXPECT_EQ(tree.Root().text, "图幅清单");
+    EXPECT_EQ(Texts(tree.Root()), QStringList({"A3", "A4"}));
+    EXPECT_EQ(Item({0}).kind, NodeKind::FrameSize);
+    EXPECT_EQ(Item({0}).children.size(), 2u);
+    EXPECT_EQ(Item({0, 0}).kind, NodeKind::FrameDrawing);
+}
+
+TEST_F(DrawingTreeTest, FrameSizeListGroupsByPrintStateWhenSomeDrawingWaits)
+{
+    AddFile("a.dxf", {"A3"});
+    AddFile("b.dxf", {"A1"}, false);
+    Show(CDrawingTree::kFrameSizeList);
+    EXPECT_EQ(Texts(tree.Root()), QStringList({"正打印", "待打印", "已打印"}));
+    EXPECT_EQ(Item({1}).datum, 2);
+    EXPECT_EQ(Item({1}).kind, NodeKind::WaitingGroup);
+    EXPECT_EQ(Texts(Item({1})), QStringList{"A1"});
+    EXPECT_TRUE(Item({2}).children.empty());
+}
+
+TEST_F(DrawingTreeTest, PageListGroupsSheetsByCandidatePaperAndKeepsOwnPaperPagesUnderTheRoot)
+{
+    AddFile("a.dxf", {"A3", "A3", "A3"});
+    const QList<CInforDbObjectID> laid = LayoutList();
+    CCandidatePaper paper;
+    paper.m_strPrinterName = "P";
+    paper.m_strPaperName = "A3";
+    Papers().m_papers = {paper};
+    Print().m_nPaperMode = 1;
+    Sheets({{0, {laid[0]}}, {-1, {laid[1]}}, {0, {laid[2]}}});
+    Show(CDrawingTree::kPageList);
+    EXPECT_EQ(Texts(tree.Root()), QStringList({"P_A3", "第2页"}));
+    EXPECT_EQ(Texts(Item({0})), QStringList({"第1页", "第2页"}));
+    EXPECT_EQ(Item({1}).kind, NodeKind::Page);
+    EXPECT_EQ(Item({1, 0}).object, laid[1]);
+
+    CDrawingTree::SetCheck(tree.Root(), true);
+    QList<CInforDbObjectID> collected;
+    tree.CollectDrawings(collected, kFilterAll);
+    EXPECT_EQ(collected, QList<CInforDbObjectID>({laid[0], laid[2], laid[1]}));
+}
+
+TEST_F(DrawingTreeTest, PageListShowsOnlyTheRootWhenNothingIsPrintable)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    Sheets({{-1, LayoutList()}});
+    Show(CDrawingTree::kPageList);
+    EXPECT_EQ(tree.Root().children.size(), 1u);
+    for (const CInforDbObjectID& id : LayoutList())
+        Window(id)->SetEnablePrint(0);
+    tree.Fill(&doc);
+    EXPECT_TRUE(tree.Root().children.empty());
+}
+
+TEST_F(DrawingTreeTest, GroupTextsOfCandidatePapers)
+{
+    EXPECT_EQ(CDrawingTree::PaperGroupText("P", "最大自定义纸张", 4200, 2970), "P_自定义420 X 297");
+    EXPECT_EQ(CDrawingTree::PaperGroupText("P", "A3", 2970, 4200), "P_A3");
+    EXPECT_EQ(CDrawingTree::PageText(12), "第12页");
+}
+
+TEST_F(DrawingTreeTest, NoTaskOrNoLayoutLeavesOnlyTheRoot)
+{
+    AddFile("a.dxf", {"A3"});
+    for (int kind : {CDrawingTree::kPageList, CDrawingTree::kFrameSizeList, CDrawingTree::kFileList}) {
+        tree.SetKind(kind);
+        tree.Fill(nullptr);
+        EXPECT_TRUE(tree.Root().children.empty()) << kind;
+    }
+}
+
+TEST_F(DrawingTreeTest, FileListSortsByNameAndFiltersEachWindowOfACheckedFile)
+{
+    AddFile("b.dxf", {"A3", "A4"});
+    AddFile("a.dxf", {"A3"});
+    Print().m_nSortOrder = 1;
+    Show(CDrawingTree::kFileList);
+    ASSERT_EQ(Texts(tree.Root()), QStringList({dir.filePath("a.dxf"), dir.filePath("b.dxf")}));
+    Window(LayoutList()[1])->SetEnablePrint(0);  // b's A4 copy in the layout
+    CDrawingTree::SetCheck(Item({1}), true);
+    QList<CInforDbObjectID> notForPrint, all;
+    tree.CollectDrawings(notForPrint, kFilterNotForPrint);
+    tree.CollectDrawings(all, kFilterAll);
+    EXPECT_EQ(all.size(), 2);
+    ASSERT_EQ(notForPrint.size(), 1);
+    EXPECT_EQ(notForPrint[0], all[1]);
+}
+
+// ---- marks ----------------------------------------------------------------------------------------------
+
+TEST_F(DrawingTreeTest, MarksPropagateDownAndUp)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    AddFile("b.dxf", {"A1"}, false);
+    Show(CDrawingTree::kFrameSizeList);
+    CDrawingTreeItem& printing = Item({0});
+    CDrawingTree::SetCheck(Item({0, 0}), true);
+    EXPECT_TRUE(Item({0, 0, 0}).checked);
+    EXPECT_FALSE(printing.checked);
+    CDrawingTree::SetCheck(Item({0, 1}), true);
+    EXPECT_TRUE(printing.checked);
+    EXPECT_FALSE(tree.Root().checked);  // the other groups are not checked
+    CDrawingTree::SetCheck(Item({1}), true);
+    CDrawingTree::SetCheck(Item({2}), true);
+    EXPECT_TRUE(tree.Root().checked);
+    CDrawingTree::SetCheck(Item({0, 1, 0}), false);
+    EXPECT_FALSE(Item({0, 1}).checked);
+    EXPECT_FALSE(printing.checked);
+    EXPECT_FALSE(tree.Root().checked);
+    EXPECT_TRUE(Item({0, 0, 0}).checked);
+}
+
+TEST_F(DrawingTreeTest, OnlyUserMarksReachTheTask)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    Show(CDrawingTree::kFrameSizeList);
+    const CInforDbObjectID first = Item({0, 0}).object;
+    tree.CheckTreeItem(Item({0}), true, false);
+    EXPECT_TRUE(doc.GetQuenmarView()->SelectionList().isEmpty());
+    tree.CheckTreeItem(Item({0}), true, true);
+    EXPECT_EQ(doc.GetQuenmarView()->SelectionList(), QList<CInforDbObjectID>{first});
+
+    tree.Fill(&doc);  // marks come back from the selection
+    EXPECT_TRUE(Item({0, 0}).checked);
+    EXPECT_FALSE(Item({1, 0}).checked);
+    tree.CheckDrawing(false, first);
+    EXPECT_FALSE(Item({0, 0}).checked);
+    EXPECT_EQ(doc.GetQuenmarView()->SelectionList().size(), 1);
+}
+
+// ---- commands -------------------------------------------------------------------------------------------
+
+TEST_F(DrawingTreeTest, TargetsAreTheCheckedDrawingsElseTheSelectedItemWithDescendants)
+{
+    AddFile("a.dxf", {"A3", "A3", "A4"});
+    Show(CDrawingTree::kFrameSizeList);
+    tree.Select(&Item({0}));
+    EXPECT_EQ(commands.Targets(kFilterAll).size(), 2);  // group fallback
+    tree.Select(&tree.Root());
+    EXPECT_EQ(commands.Targets(kFilterAll).size(), 3);  // root fallback
+    CDrawingTree::SetCheck(Item({1, 0}), true);
+    EXPECT_EQ(commands.Targets(kFilterAll), QList<CInforDbObjectID>{Item({1, 0}).object});
+    tree.Select(nullptr);
+    CDrawingTree::SetCheck(tree.Root(), false);
+    EXPECT_TRUE(commands.Targets(kFilterAll).isEmpty());
+}
+
+TEST_F(DrawingTreeTest, AddToLayoutTakesOnlyDrawingsOutsideTheLayout)
+{
+    AddFile("a.dxf", {"A3"});
+    AddFile("b.dxf", {"A1", "A2"}, false);
+    Show(CDrawingTree::kFrameSizeList);
+    tree.Select(&Item({0}));  // "正打印"
+    EXPECT_EQ(commands.HasDrawingsOutsideLayout(), 0);
+    tree.Select(&Item({1}));  // "待打印"
+    EXPECT_EQ(commands.HasDrawingsOutsideLayout(), 1);
+    commands.OnAddToLayout();
+    EXPECT_EQ(LayoutList().size(), 3);
+    EXPECT_EQ(Texts(tree.Root()), QStringList({"A3", "A1", "A2"}));  // rebuilt: all laid out now
+}
+
+TEST_F(DrawingTreeTest, FindZoomsToLaidOutDrawingsOnly)
+{
+    AddFile("a.dxf", {"A3"});
+    AddFile("b.dxf", {"A1"}, false);
+    Window(LayoutList()[0])->SetLogRectOnScreen(QRect(QPoint(10, 21), QPoint(31, 40)));
+    Show(CDrawingTree::kFrameSizeList);
+    tree.Select(&Item({0, 0}));
+    EXPECT_FALSE(commands.CanFindDrawing());  // a frame-size item
+    tree.Select(&Item({1, 0, 0}));
+    EXPECT_FALSE(commands.CanFindDrawing());  // not in the layout
+    commands.OnFindDrawing();
+    EXPECT_TRUE(zooms.isEmpty());
+    tree.Select(&Item({0, 0, 0}));
+    EXPECT_TRUE(commands.CanFindDrawing());
+    commands.OnFindDrawing();
+    EXPECT_EQ(zooms, QList<QPoint>{QPoint(10, 21)});
+}
+
+TEST_F(DrawingTreeTest, PrintStateCommands)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<void(DrawingTreeTest&)> prepare;
+        void (CDrawingListCommands::*command)();
+        QList<int> flags;
+    };
+    const Case cases[] = {
+        {"不打印 on two checked drawings", CDrawingTree::kFrameSizeList,
+         [](DrawingTreeTest& t) { CDrawingTree::SetCheck(t.Item({0}), true); t.tree.Select(&t.Item({1})); },
+         &CDrawingListCommands::OnDisablePrint, {0, 0, 0}},
+        {"允许打印 on a page does nothing", CDrawingTree::kPageList,
+         [](DrawingTreeTest& t) { t.tree.Select(&t.Item({0})); }, &CDrawingListCommands::OnEnablePrint, {1, 1, 0}},
+        {"允许打印 on the page root", CDrawingTree::kPageList,
+         [](DrawingTreeTest& t) { t.tree.Select(&t.tree.Root()); }, &CDrawingListCommands::OnEnablePrint, {1, 1, 1}},
+        {"允许打印 on a frame size", CDrawingTree::kFrameSizeList,
+         [](DrawingTreeTest& t) { t.tree.Select(&t.Item({1})); }, &CDrawingListCommands::OnEnablePrint, {1, 1, 1}},
+        {"仅允许打印 without selection", CDrawingTree::kFrameSizeList, [](DrawingTreeTest&) {},
+         &CDrawingListCommands::OnOnlyEnablePrint, {0, 0, 0}},
+        {"仅不打印 without selection", CDrawingTree::kFrameSizeList, [](DrawingTreeTest&) {},
+         &CDrawingListCommands::OnOnlyDisablePrint, {1, 1, 1}},
+        {"仅允许打印 on a file", CDrawingTree::kFileList,
+         [](DrawingTreeTest& t) { t.tree.Select(&t.Item({0})); }, &CDrawingListCommands::OnOnlyEnablePrint, {1, 1, 0}},
+        {"不打印 in the product list", CDrawingTree::kProductTree,
+         [](DrawingTreeTest& t) { t.tree.Select(&t.tree.Root()); }, &CDrawingListCommands::OnDisablePrint, {1, 1, 0}},
+    };
+    AddFile("a.dxf", {"A3", "A3"});
+    AddFile("b.dxf", {"A4"});
+    for (const Case& c : cases) {
+        for (const CInforDbObjectID& id : LayoutList())
+            Window(id)->SetEnablePrint(1);
+        Window(LayoutList()[2])->SetEnablePrint(0);
+        Sheets({{-1, LayoutList().mid(0, 2)}});
+        Show(c.kind);
+        c.prepare(*this);
+        (commands.*c.command)();
+        EXPECT_EQ(Flags(), c.flags) << c.name;
+    }
+}
+
+TEST_F(DrawingTreeTest, RemovingLaidOutDrawingsOnlyKeepsThemInTheTask)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    Show(CDrawingTree::kFrameSizeList);
+    tree.Select(&Item({0}));
+    commands.OnRemoveDrawing();
+    EXPECT_EQ(prompts.asked, 1);
+    EXPECT_EQ(prompts.askedNoPrinting, 0);
+    EXPECT_EQ(LayoutList().size(), 1);
+    EXPECT_EQ(doc.Project().m_drawingWindows.size(), 2);
+    EXPECT_EQ(doc.Project().m_drawingDocs.size(), 1);
+}
+
+TEST_F(DrawingTreeTest, RemovingMixedTargetsAsksOnceAndEmptiesTheStore)
+{
+    AddFile("a.dxf", {"A3"});
+    AddFile("b.dxf", {"A4"}, false);
+    Show(CDrawingTree::kFrameSizeList);
+    tree.Select(&tree.Root());
+    commands.OnRemoveDrawing();
+    EXPECT_EQ(prompts.askedNoPrinting, 1);
+    EXPECT_TRUE(LayoutList().isEmpty());
+    EXPECT_TRUE(doc.Project().m_drawingWindows.isEmpty());
+    EXPECT_TRUE(doc.Project().m_drawingDocs.isEmpty());
+    EXPECT_TRUE(tree.Root().children.empty());
+}
+
+TEST_F(DrawingTreeTest, ConfirmationsAndTheirDontAskFlags)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    Show(CDrawingTree::kFileList);
+    tree.Select(&Item({0}));
+    prompts.answer = false;
+    commands.OnRemoveFromTask();
+    EXPECT_EQ(doc.Project().m_drawingDocs.size(), 1);
+    RemoveDrawingFlags::s_bNoAskRemove = 1;
+    commands.OnRemoveFromTask();
+    EXPECT_EQ(prompts.askedNoPrinting, 1);
+    EXPECT_TRUE(doc.Project().m_drawingDocs.isEmpty());
+    EXPECT_TRUE(LayoutList().isEmpty());
+}
+
+TEST_F(DrawingTreeTest, RemoveFromLayoutTakesEveryCopyOfTheDrawing)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    doc.GetQuenmarView()->AddDrawingWindow(*Window(doc.Project().m_drawingWindows[0]), 0, nullptr);
+    ASSERT_EQ(LayoutList().size(), 3);
+    Show(CDrawingTree::kFileList);
+    tree.Select(&Item({0}));
+    commands.OnRemoveFromLayout();
+    EXPECT_TRUE(LayoutList().isEmpty());
+    EXPECT_EQ(doc.Project().m_drawingWindows.size(), 2);
+}
+
+TEST_F(DrawingTreeTest, BomItemReachesTheTask)
+{
+    QList<int> opened;
+    doc.SetNewBomViewHandler([&](const CBomDefine&) { opened.append(1); });
+    commands.OnBomOperation(29001);  // no task: nothing
+    Show(CDrawingTree::kProductTree);
+    commands.OnBomOperation(29100);  // beyond the definitions: nothing
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DrawingTreeTest, TheExportRunRefusesReArrangingCommands)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    Show(CDrawingTree::kFrameSizeList);
+    tree.Select(&tree.Root());
+    StartExportRun();
+    const qsizetype lines = pane.lines.size();
+    commands.OnDisablePrint();
+    commands.OnRemoveDrawing();
+    EXPECT_EQ(Flags(), QList<int>({1, 1}));
+    EXPECT_EQ(LayoutList().size(), 2);
+    EXPECT_EQ(prompts.asked, 0);
+    ASSERT_EQ(pane.lines.size(), lines + 2);
+    EXPECT_TRUE(pane.lines.last().contains("39"));
+    commands.OnFindDrawing();  // still usable
+    EXPECT_EQ(tree.Root().children.size(), 2u);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kNoData = -512;
+
 // The columns of one kind of row and the property map each goes to.
 struct Columns {
     std::vector<const char*> strings;
@@ -337,5 +339,37 @@ int COvDefTemplate::LoadFromDBBuildToField()
             loadCells(*group->GetTableAt(t), *db);
         }
     }
+    return 0;
+}
+
+int COvDefTemplate::AddTableFromDB(QString name, int kind)
+{
+    if (name.right(4).compare(QStringLiteral(".cha"), Qt::CaseInsensitive) == 0)
+        name.chop(4);
+    CADOConnection* db = GetConnection();
+    COvCappRecordSet tables(db ? *db : CADOConnection());
+    const int r = tables.Open(QStringLiteral("SELECT * FROM CAPP_TF_CHA ORDER BY FORDER"), {}, 0);
+    if (r < 0)
+        return r;
+    QString id;
+    {
+        const RowsEqual only(tables, "FNAME", name);
+        if (tables.GetRecordCount() <= 0)
+            return kNoData;
+        tables.MoveFirst();
+        id = text(tables, "FID");
+    }
+    auto table = std::make_unique<COvDefTable>(db);
+    table->SetID(id);
+    loadTableAndGrids(*table);
+    loadCells(*table, *db);
+
+    COvDefTableGroup* group = GetTableGroup(kind);
+    if (!group) {
+        group = AppendTableGroup(new COvDefTableGroup);
+        group->SetName(kind == kContinuation ? QStringLiteral("过程卡附页") : QStringLiteral("封面"));
+        group->SetProperty_Int(QStringLiteral("FTYPE"), kind);
+    }
+    group->AppendTable(table.release());
     return 0;
 }

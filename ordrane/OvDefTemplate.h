@@ -38,6 +38,10 @@ public:
     COvDefCellGroup* GetPubCellGroup();
     // Level 3: some table exists; other levels: some table holds a cell or a column.
     int isLoadedBuildToNode(int level) const;
+    // Adds the stored table of that name (".cha" may end it), loaded down to its cells, to the first table
+    // group of that kind (made when missing: "过程卡附页" for kind 3, "封面" otherwise). 0; -512 when no such
+    // table is stored; the open's negative result.
+    int AddTableFromDB(QString name, int kind);
     // Grid and cell-group name -> data table, read from the database (not emptied first). 0; -707 on failure.
     int GetTableMapping(QMap<QString, QString>& map);
 

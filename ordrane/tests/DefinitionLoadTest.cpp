@@ -133,6 +133,36 @@ TEST_P(DefinitionLoadTest, ListsTablesByUseStateAndRefusesBadDownloads)
     EXPECT_EQ(COvCappTableDef().ConnectDB(closed), -508);
 }
 
+TEST_P(DefinitionLoadTest, AddsAStoredTableToTheGroupOfItsKind)
+{
+    ASSERT_EQ(library.ConnectDB(db), 0);
+    ASSERT_EQ(library.LoadAllDBData(), 0);
+    COvDefTemplate* t = library.GetTemplate("机加工艺");
+    ASSERT_NE(t, nullptr);
+    for (const char* missing : {"无此卡", "工序卡' OR '1'='1", ""})
+        EXPECT_EQ(t->AddTableFromDB(QString::fromUtf8(missing), 3), -512) << missing;
+    EXPECT_EQ(t->GetTableGroupCount(), 1);
+
+    EXPECT_EQ(t->AddTableFromDB("工序卡.CHA", 3), 0);
+    COvDefTableGroup* continuation = t->GetTableGroup(COvDefTemplate::kContinuation);
+    ASSERT_NE(continuation, nullptr);
+    EXPECT_EQ(continuation->GetName(), "过程卡附页");
+    ASSERT_EQ(continuation->GetTableCount(), 1);
+    COvDefTable* added = continuation->GetTableAt(0);
+    EXPECT_EQ(added->GetID(), "C1");
+    EXPECT_EQ(added->GetBlockCount(), 4);
+    EXPECT_EQ(added->GetCellGroup(0)->GetCellCount(), 1);
+    EXPECT_EQ(added->GetConnection(), library.GetConnection());
+
+    EXPECT_EQ(t->AddTableFromDB("新卡", COvDefTemplate::kTechnicalDocument), 0);
+    const COvDefTableGroup* documents = t->GetTableGroup(COvDefTemplate::kTechnicalDocument);
+    ASSERT_NE(documents, nullptr);
+    EXPECT_EQ(documents->GetName(), "封面");
+    EXPECT_EQ(documents->GetTableAt(0)->GetName(), "新卡");
+    EXPECT_EQ(t->AddTableFromDB("新卡", COvDefTemplate::kTechnicalDocument), 0);  // again: a second one
+    EXPECT_EQ(documents->GetTableCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, DefinitionLoadTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "vantrel/res/ResourceBundle.h"
 #include "vantrel/settings/BomTableSetDlg.h"
 #include "vantrel/settings/PrintSetupDlg.h"
+#include "vantrel/settings/WaterMarkSetDlg.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -284,15 +285,30 @@ void CMainFrame::SyncActiveTaskConfigs() { ActiveTask()->SyncConfigsTo(QString()
 
 void CMainFrame::ApplyConfigsToActiveTask() { ActiveTask()->ApplyConfigs(QString()); }
 
-void CMainFrame::OnSetBomTable()
+bool CMainFrame::RunSettingsCommand(int command, const QString& where, const std::function<bool()>& dialog)
 {
     try {
-        m_settingsRoad.RunCommand(32875, [this] { return CCurBomTableSetDlg(this).exec() == QDialog::Accepted; });
+        return m_settingsRoad.RunCommand(command, dialog);
     } catch (const HlError& error) {
         CDiggerReport report;
-        report.addRecord(error.Code(), error.Text(), QStringLiteral("CMainFrame::OnSetBomTable"));
+        report.addRecord(error.Code(), error.Text(), where);
         report.Flush();
+        return false;
     }
+}
+
+void CMainFrame::OnSetBomTable()
+{
+    RunSettingsCommand(32875, QStringLiteral("CMainFrame::OnSetBomTable"),
+                       [this] { return CCurBomTableSetDlg(this).exec() == QDialog::Accepted; });
+}
+
+void CMainFrame::OnSetWaterMark()
+{
+    const bool confirmed = RunSettingsCommand(32871, QStringLiteral("CMainFrame::OnSetWaterMark"),
+                                              [this] { return CCurWaterMarkSetDlg(this).exec() == QDialog::Accepted; });
+    if (confirmed && ActiveTask())
+        RefreshTaskWaterMark(*ActiveTask());
 }
 
 void CMainFrame::OnHelp()
@@ -775,7 +791,14 @@ void CMainFrame::OnViewActivate(CVantrelDoc& task)
     CSharedGlobals::SetCurrentUnitsSystem(print->m_nUnit);
     OnCurUnitsSystemChange();
     task.UpdatePropDisplay();
-    RefreshWaterMarkForTask(*print, MainUserPreference::m_cPrintSettingConfig);
+    RefreshTaskWaterMark(task);
+}
+
+void CMainFrame::RefreshTaskWaterMark(CVantrelDoc& task)
+{
+    const HlSmartPtr<CPrintSettingConfig> print(task.Project().PrintSettingConfig().SafeOpenObject(0));
+    if (print)
+        RefreshWaterMarkForTask(*print, MainUserPreference::m_cPrintSettingConfig);
 }
 
 // ---- table views ----------------------------------------------------------------------------------------

@@ -128,6 +128,9 @@ public:
     CSettingsRoad& SettingsRoad() { return m_settingsRoad; }
     // Command 32875: the summary tables of the current settings (CCurBomTableSetDlg) on the road.
     void OnSetBomTable();
+    // Commands 32871 and 1017: the defaults' watermark (CCurWaterMarkSetDlg) on the road; the active task's
+    // watermark pictures follow the applied settings.
+    void OnSetWaterMark();
 
     // The active task's BOM views: the first whose table has that name (case ignored); the active view.
     CUserBomView* GetUserBomView(const QString& name) const;
@@ -162,6 +165,9 @@ private:
     void EndPrintPreview();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnViewActivate(CVantrelDoc& task);
+    void RefreshTaskWaterMark(CVantrelDoc& task);
+    // A settings command on the road; a failure is reported, not thrown.
+    bool RunSettingsCommand(int command, const QString& where, const std::function<bool()>& dialog);
     void CreateBomToolBar();
     // CTableViewHost
     bool TryToDoCommandQuietly() override { return m_gate.TryToDoCommandExclusively(kViewCommandWaitMs, false); }

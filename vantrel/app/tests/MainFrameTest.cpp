@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -408,6 +409,19 @@ TEST(MainFrame, SettingsCommandsTakeTheRoad)
     ASSERT_EQ(MainUserPreference::m_cBomConfig.m_bomDefines.size(), 1);
     EXPECT_EQ(MainUserPreference::m_cBomConfig.m_bomDefines[0].m_strName, "新表");
     MainUserPreference::m_cBomConfig.m_bomDefines.clear();
+
+    CWaterMarkConfig& mark = MainUserPreference::m_cPrintSettingConfig.m_cWaterMarkConfig;
+    const CWaterMarkConfig saved = mark;
+    settingstest::OnNextModal([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "1474");
+        dialog.findChild<QRadioButton*>("1049")->click();
+        dialog.accept();
+    });
+    rig.Frame().OnSetWaterMark();
+    mark.m_nWaterMarkType = 0;
+    task->SyncConfigsTo(QString());
+    EXPECT_EQ(mark.m_nWaterMarkType, 2);  // the edited defaults reached the task
+    mark = saved;
 }
 
 TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)

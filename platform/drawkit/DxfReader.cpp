@@ -1,5 +1,6 @@
 #include "platform/drawkit/DxfReader.h"
 
+#include "platform/drawkit/DwgConverter.h"
 #include "platform/drawkit/DxfText.h"
 #include "platform/drawkit/Errors.h"
 
@@ -558,13 +559,19 @@ std::vector<RawPair> collectPairs(const QByteArray& data)
 
 bool looksBinary(const QByteArray& data)
 {
-    return data.startsWith("AC10") || data.startsWith("AutoCAD Binary DXF") || data.contains('\0');
+    return data.startsWith("AutoCAD Binary DXF") || data.contains('\0');
 }
 
 }  // namespace
 
 std::unique_ptr<Database> read(const QByteArray& data)
 {
+    if (dwg::isDwg(data)) {
+        const QByteArray dxf = dwg::toDxf(data);
+        if (dwg::isDwg(dxf) || looksBinary(dxf))
+            throw Error(ErrorCode::NotADrawing, QStringLiteral("the DWG converter gave no DXF"));
+        return Builder(collectPairs(dxf)).build();
+    }
     if (looksBinary(data))
         throw Error(ErrorCode::NotADrawing);
     return Builder(collectPairs(data)).build();
@@ -582,8 +589,8 @@ std::unique_ptr<Database> readFile(const QString& path)
         auto db = read(data);
         db->fileName = path;
         return db;
-    } catch (const Error& e) {
-        throw Error(e.code(), path);
+    } catch (const Error& e) {  // the path, and the reason when there is one (the DWG converter's)
+        throw Error(e.code(), e.detail().isEmpty() ? path : path + QStringLiteral(" (") + e.detail() + QLatin1Char(')'));
     }
 }
 

@@ -6,7 +6,7 @@ QString errorText(ErrorCode code)
 {
     switch (code) {
     case ErrorCode::CantOpenFile: return QStringLiteral("Can't open file");
-    case ErrorCode::NotADrawing: return QStringLiteral("Can't read the drawing: not a DXF file (DWG files cannot be read)");
+    case ErrorCode::NotADrawing: return QStringLiteral("Can't read the drawing");
     case ErrorCode::FileWriteError: return QStringLiteral("File write error");
     case ErrorCode::DuplicateRecordName: return QStringLiteral("Duplicate record name");
     case ErrorCode::InvalidInput: return QStringLiteral("Invalid input");
@@ -17,6 +17,7 @@ QString errorText(ErrorCode code)
 
 Error::Error(ErrorCode code, const QString& detail)
     : m_code(code),
+      m_detail(detail),
       m_description(detail.isEmpty() ? errorText(code) : errorText(code) + QStringLiteral(": ") + detail),
       m_utf8(m_description.toStdString())
 {

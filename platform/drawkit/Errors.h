@@ -8,7 +8,7 @@ namespace drawkit {
 
 enum class ErrorCode {
     CantOpenFile = 1,     // the file cannot be opened for reading
-    NotADrawing,          // the data is no DXF drawing the kit can read (DWG included: there is no DWG codec)
+    NotADrawing,          // the data is no drawing the kit can read (a DWG the converter cannot read included)
     FileWriteError,       // the file cannot be written
     DuplicateRecordName,  // a table already holds a record of that name
     InvalidInput,         // an argument the kit cannot use
@@ -24,10 +24,12 @@ public:
     ErrorCode code() const { return m_code; }
     // The text for the code followed by the detail (a file name, a record name).
     QString description() const { return m_description; }
+    QString detail() const { return m_detail; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 
 private:
     ErrorCode m_code;
+    QString m_detail;
     QString m_description;
     std::string m_utf8;
 };

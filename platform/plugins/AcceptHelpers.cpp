@@ -64,10 +64,8 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
     }
 }
 
-CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString& extension, CDiggerContex* context)
+CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString&, CDiggerContex* context)
 {
-    if (extension == QLatin1String("dwg"))
-        throw AcceptError(QStringLiteral("没有DWG解码器，不能读取DWG文件；请另存为DXF文件后添加"));
     try {
         return plugins::dxfDocument(path, drawkit::dxf::readFile(path), context);
     } catch (const drawkit::Error& e) {  // unreadable, or nested blocks past the entity budget

@@ -39,10 +39,8 @@ bool CFilePreview::DrawPreview(QPainter* dc, int x, int y, int width, int height
     return true;
 }
 
-plugins::Scene CDWGFilePreview::load(const QString& path, const QString& extension) const
+plugins::Scene CDWGFilePreview::load(const QString& path, const QString&) const
 {
-    if (extension == QLatin1String("dwg"))
-        return {};
     return plugins::sceneFromDatabase(*drawkit::dxf::readFile(path));
 }
 

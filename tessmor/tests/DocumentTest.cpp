@@ -136,7 +136,7 @@ TEST_F(TessmorTest, OpenCleansFontFileNamesAndResetsTheInsertionBase)
     EXPECT_EQ(GetDWGOrginFileVersion(h), 25);
 }
 
-TEST_F(TessmorTest, DwgFilesGetTheKitsCannotReadMessage)
+TEST_F(TessmorTest, DwgFilesOpenThroughTheConverterOrGetTheKitsCannotReadMessage)
 {
     QFile dwg(path("real.dwg"));
     ASSERT_TRUE(dwg.open(QIODevice::WriteOnly));
@@ -148,6 +148,20 @@ TEST_F(TessmorTest, DwgFilesGetTheKitsCannotReadMessage)
     EXPECT_TRUE(prompts.asked[0].text.startsWith("Can't read the drawing")) << prompts.asked[0].text.toStdString();
     EXPECT_TRUE(prompts.asked[0].text.contains("real.dwg"));
     EXPECT_FALSE(h->valid);
+
+    // A DWG the converter reads opens, and is measured and drawn like any drawing.
+    const QString sample = testkit::sourceDir() + "/../shared/samples/dwg/example_2000.dwg";
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "no sample drawings beside the project";
+    prompts.asked.clear();
+    OpenDWG(h, utf8(sample));
+    ASSERT_TRUE(h->valid) << (prompts.asked.empty() ? "" : prompts.asked[0].text.toStdString());
+    EXPECT_FALSE(IsEmptyDrawing(h));
+    EXPECT_EQ(GetDWGOrginFileVersion(h), 23);  // AC1015
+    DWG_POINT min{}, max{};
+    GetExtentsRect(h, &min, &max);
+    EXPECT_LT(min.x, max.x);
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(TessmorTest, OpenDataRefusesWhatIsNoDrawing)

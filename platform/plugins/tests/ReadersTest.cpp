@@ -211,6 +211,20 @@ TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
     }
 }
 
+TEST(AcceptHelpers, DwgDrawingsAreReadAndPreviewedLikeDxf)
+{
+    const QString dwg = testkit::sourceDir() + QStringLiteral("/../shared/samples/dwg/example_2000.dwg");
+    if (!QFile::exists(dwg))
+        GTEST_SKIP() << "no sample drawings beside the project";
+    CReport report;
+    CDiggerContex context(nullptr, &report);
+    HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), dwg, &context);
+    ASSERT_TRUE(doc) << (report.GetRecordCount() ? report.Records()[0].text.toStdString() : "");
+    EXPECT_EQ(report.GetRecordCount(), 0);
+    CDWGFilePreview preview;
+    EXPECT_TRUE(preview.SetPreviewFile(dwg));
+}
+
 TEST(AcceptHelpers, TheMeterIsStartedAndStoppedWhetherTheFileReadsOrNot)
 {
     struct Meter : CHostAppProgressMeter {

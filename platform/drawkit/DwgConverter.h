@@ -1,0 +1,26 @@
+#pragma once
+// DWG input: a DWG drawing is converted to DXF by LibreDWG (WebAssembly) run by node in a child process
+// (platform/dwg/dwg2dxf.mjs), so a drawing that crashes or hangs the converter costs an open error, never
+// this process. Every read of the kit (dxf::read, dxf::readFile and so every caller) takes this road.
+#include <QByteArray>
+#include <QString>
+
+namespace drawkit::dwg {
+
+// True for the signature of a DWG file ("AC" and a release number: "AC1015", "AC1.50", "AC2.10").
+bool isDwg(const QByteArray& data);
+
+// The DXF form of a DWG drawing. Throws Error (NotADrawing) with the converter's one-line reason when node
+// or the converter is missing, the converter fails, crashes, gives no DXF or no answer within the time-out.
+QByteArray toDxf(const QByteArray& dwg);
+
+// How long one conversion may take (60 seconds unless a host sets it).
+int timeoutSeconds();
+void setTimeoutSeconds(int seconds);
+
+// Where node and the converter are looked for: node on PATH; the converter in VANTREL_DWG_CONVERTER or
+// as dwg/dwg2dxf.mjs beside the running program.
+QString nodeProgram();
+QString converterScript();
+
+}  // namespace drawkit::dwg

@@ -1,0 +1,284 @@
+// Writes a drawing read by LibreDWG (its database form) as DXF for the drawing kit: header values, line
+// types, layers, text styles, the active view, blocks and entities. Texts are ASCII with \U+XXXX escapes,
+// so the file reads the same under any code page; value lines stay within the 1000 bytes the kit's DXF
+// reader takes. Entities of kinds the kit has no use for are counted in `skipped`, never dropped silently.
+
+// Line weights are stored as an index; 29, 30 and 31 are "by layer", "by block" and "default".
+const WEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211];
+const SPECIAL_WEIGHTS = { 29: -1, 30: -2, 31: -3 };
+const MAX_VALUE = 1000;
+const DEG = 180 / Math.PI;
+
+function weight(index) {
+  if (index === undefined || index === null) return -1;
+  return SPECIAL_WEIGHTS[index] ?? WEIGHTS[index] ?? -3;
+}
+
+function escape(text) {
+  return String(text ?? '')
+    .replace(/[\r\n]+/g, ' ')
+    .replace(/[^\x20-\x7e]/g, (c) => `\\U+${c.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0')}`);
+}
+
+// Pieces of a text whose escaped form stays within MAX_VALUE bytes each.
+function pieces(text) {
+  const out = [];
+  let piece = '';
+  for (const c of String(text ?? '')) {
+    const next = piece + escape(c);
+    if (next.length > MAX_VALUE) {
+      out.push(piece);
+      piece = escape(c);
+    } else {
+      piece = next;
+    }
+  }
+  out.push(piece);
+  return out;
+}
+
+function number(v) {
+  const n = Number(v ?? 0);
+  return Number.isFinite(n) ? String(n) : '0';
+}
+
+class Out {
+  constructor() { this.lines = []; }
+  pair(code, value) { this.lines.push(String(code).padStart(3, ' '), String(value)); }
+  num(code, value) { this.pair(code, number(value)); }
+  text(code, value) { this.pair(code, pieces(value)[0]); }
+  point(code, p, withZ = true) {
+    this.num(code, p?.x);
+    this.num(code + 10, p?.y);
+    if (withZ) this.num(code + 20, p?.z);
+  }
+  toString() { return this.lines.join('\r\n') + '\r\n'; }
+}
+
+function common(o, e, type) {
+  o.pair(0, type);
+  if (e.handle) o.pair(5, e.handle);
+  if (e.isInPaperSpace) o.pair(67, 1);
+  o.text(8, e.layer || '0');
+  if (e.lineType) o.text(6, e.lineType);
+  if (e.colorIndex !== undefined && e.colorIndex !== 256) o.pair(62, e.colorIndex);
+  o.pair(370, weight(e.lineweight));
+  if (e.isVisible === false) o.pair(60, 1);
+  o.pair(100, 'AcDbEntity');
+}
+
+function textBase(o, t, verticalCode, secondClass) {
+  o.point(10, t.startPoint);
+  o.num(40, t.textHeight);
+  o.text(1, t.text);
+  o.num(50, (t.rotation ?? 0) * DEG);
+  o.num(41, t.xScale ?? 1);
+  o.num(51, (t.obliqueAngle ?? 0) * DEG);
+  o.text(7, t.styleName || 'Standard');
+  if (t.generationFlag) o.pair(71, t.generationFlag);
+  if (t.halign) o.pair(72, t.halign);
+  if (t.halign || t.valign) o.point(11, t.endPoint);
+  o.pair(100, secondClass);
+  if (t.valign) o.pair(verticalCode, t.valign);
+}
+
+function vertexFlags(closed) { return closed ? 1 : 0; }
+
+const WRITERS = {
+  LINE(o, e) { o.pair(100, 'AcDbLine'); o.point(10, e.startPoint); o.point(11, e.endPoint); },
+  CIRCLE(o, e) { o.pair(100, 'AcDbCircle'); o.point(10, e.center); o.num(40, e.radius); },
+  ARC(o, e) {
+    o.pair(100, 'AcDbCircle'); o.point(10, e.center); o.num(40, e.radius); o.pair(100, 'AcDbArc'); o.num(50, e.startAngle * DEG); o.num(51, e.endAngle * DEG); },
+  POINT(o, e) { o.pair(100, 'AcDbPoint'); o.point(10, e.position); },
+  ELLIPSE(o, e) {
+    o.pair(100, 'AcDbEllipse'); o.point(10, e.center); o.point(11, e.majorAxisEndPoint); o.num(40, e.axisRatio);
+    o.num(41, e.startAngle); o.num(42, e.endAngle);
+  },
+  LWPOLYLINE(o, e) {
+    const vertices = e.vertices ?? [];
+    o.pair(100, 'AcDbPolyline');
+    o.pair(90, vertices.length);
+    o.pair(70, e.flag ?? 0);
+    if (e.constantWidth) o.num(43, e.constantWidth);
+    if (e.elevation) o.num(38, e.elevation);
+    for (const v of vertices) {
+      o.num(10, v.x); o.num(20, v.y);
+      if (v.startWidth || v.endWidth) { o.num(40, v.startWidth); o.num(41, v.endWidth); }
+      if (v.bulge) o.num(42, v.bulge);
+    }
+  },
+  SPLINE(o, e) {
+    const knots = e.knots ?? [], control = e.controlPoints ?? [], fit = e.fitPoints ?? [], weights = e.weights ?? [];
+    o.pair(100, 'AcDbSpline'); o.pair(70, e.flag ?? 0); o.pair(71, e.degree ?? 3);
+    o.pair(72, knots.length); o.pair(73, control.length); o.pair(74, fit.length);
+    for (const k of knots) o.num(40, k);
+    if (weights.length === control.length) for (const w of weights) o.num(41, w);
+    for (const p of control) o.point(10, p);
+    for (const p of fit) o.point(11, p);
+  },
+  SOLID(o, e) { o.pair(100, 'AcDbTrace'); o.point(10, e.corner1); o.point(11, e.corner2); o.point(12, e.corner3); o.point(13, e.corner4 ?? e.corner3); },
+  TEXT(o, e) { o.pair(100, 'AcDbText'); textBase(o, e, 73, 'AcDbText'); },
+  MTEXT(o, e) {
+    o.pair(100, 'AcDbMText'); o.point(10, e.insertionPoint); o.num(40, e.textHeight); o.num(41, e.rectWidth);
+    o.pair(71, e.attachmentPoint || 1); o.pair(72, e.drawingDirection || 1);
+    const parts = pieces(e.text);
+    for (const p of parts.slice(0, -1)) o.pair(3, p);
+    o.pair(1, parts[parts.length - 1]);
+    o.text(7, e.styleName || 'Standard');
+    o.num(50, (e.rotation ?? 0) * DEG);
+    if (e.lineSpacing) o.num(44, e.lineSpacing);
+  },
+  ATTDEF(o, e) {
+    o.pair(100, 'AcDbText'); textBase(o, e.text ?? {}, 74, 'AcDbAttributeDefinition'); o.text(3, e.prompt); o.text(2, e.tag); o.pair(70, e.flags ?? 0); },
+  SHAPE(o, e) {
+    o.pair(100, 'AcDbShape'); o.point(10, e.insertionPoint); o.num(40, e.size); o.text(2, e.styleName); o.num(50, (e.rotation ?? 0) * DEG);
+    o.num(41, e.xScale ?? 1);
+  },
+  LEADER(o, e) {
+    const vertices = e.vertices ?? [];
+    o.pair(100, 'AcDbLeader'); o.text(3, e.styleName || 'Standard'); o.pair(71, e.isArrowheadEnabled ? 1 : 0); o.pair(72, e.isSpline ? 1 : 0);
+    o.pair(76, vertices.length);
+    for (const p of vertices) o.point(10, p);
+  },
+  DIMENSION(o, e) {
+    o.pair(100, 'AcDbDimension'); o.text(2, e.name); o.point(10, e.definitionPoint); o.point(11, { ...e.textPoint, z: 0 });
+    o.pair(70, e.dimensionType ?? 0); o.text(1, e.text ?? ''); o.text(3, e.styleName || 'Standard');
+    if (e.measurement !== undefined) o.num(42, e.measurement);
+    if (e.insertionPoint) o.point(12, { ...e.insertionPoint, z: 0 });
+    for (const [code, key] of [[13, 'subDefinitionPoint1'], [14, 'subDefinitionPoint2'], [15, 'centerPoint'], [16, 'arcPoint']])
+      if (e[key]) o.point(code, e[key]);
+    if (e.rotationAngle) o.num(50, e.rotationAngle * DEG);
+  },
+};
+WRITERS.TRACE = WRITERS.SOLID;
+
+function polyline(o, e, is3d, ctx) {
+  common(o, e, 'POLYLINE');
+  o.pair(100, is3d ? 'AcDb3dPolyline' : 'AcDb2dPolyline');
+  o.pair(66, 1);
+  o.point(10, { x: 0, y: 0, z: e.elevation ?? 0 });
+  o.pair(70, (e.flag ?? 0) | (is3d ? 8 : 0));
+  for (const v of e.vertices ?? []) {
+    common(o, { ...v, layer: v.layer || e.layer, handle: v.handle }, 'VERTEX');
+    o.pair(100, 'AcDbVertex'); o.pair(100, is3d ? 'AcDb3dPolylineVertex' : 'AcDb2dVertex');
+    o.point(10, v);
+    if (v.bulge) o.num(42, v.bulge);
+    o.pair(70, (v.flag ?? 0) | (is3d ? 32 : 0));
+  }
+  common(o, { layer: e.layer, handle: ctx.newHandle() }, 'SEQEND');
+}
+
+function insert(o, e, ctx) {
+  const attribs = e.attribs ?? [];
+  common(o, e, 'INSERT');
+  o.pair(100, 'AcDbBlockReference');
+  if (attribs.length) o.pair(66, 1);
+  o.text(2, e.name);
+  o.point(10, e.insertionPoint);
+  o.num(41, e.xScale ?? 1); o.num(42, e.yScale ?? 1); o.num(43, e.zScale ?? 1);
+  o.num(50, (e.rotation ?? 0) * DEG);
+  if (!attribs.length) return;
+  for (const a of attribs) {
+    common(o, a, 'ATTRIB');
+    o.pair(100, 'AcDbText');
+    textBase(o, a.text ?? {}, 74, 'AcDbAttribute');
+    o.text(2, a.tag);
+    o.pair(70, a.flags ?? 0);
+  }
+  common(o, { layer: e.layer, handle: ctx.newHandle() }, 'SEQEND');
+}
+
+function entity(o, e, ctx) {
+  if (e.type === 'INSERT') return insert(o, e, ctx);
+  if (e.type === 'POLYLINE2D' || e.type === 'POLYLINE3D') return polyline(o, e, e.type === 'POLYLINE3D', ctx);
+  const write = WRITERS[e.type];
+  if (!write) {
+    ctx.skipped.set(e.type, (ctx.skipped.get(e.type) ?? 0) + 1);
+    return;
+  }
+  common(o, e, e.type);
+  write(o, e);
+}
+
+function header(o, db, version) {
+  const h = db.header ?? {};
+  o.pair(0, 'SECTION'); o.pair(2, 'HEADER');
+  o.pair(9, '$ACADVER'); o.pair(1, version?.hdr || 'AC1015');
+  o.pair(9, '$DWGCODEPAGE'); o.pair(3, h.DWGCODEPAGE || 'ANSI_936');
+  for (const [name, code] of [['INSBASE', 10], ['EXTMIN', 10], ['EXTMAX', 10]])
+    if (h[name]) { o.pair(9, `$${name}`); o.point(code, h[name]); }
+  o.pair(9, '$MEASUREMENT'); o.pair(70, h.MEASUREMENT ?? 1);
+  if (h.INSUNITS !== undefined) { o.pair(9, '$INSUNITS'); o.pair(70, h.INSUNITS); }
+  o.pair(0, 'ENDSEC');
+}
+
+function table(o, name, entries, write) {
+  o.pair(0, 'TABLE'); o.pair(2, name); o.pair(70, entries.length);
+  for (const r of entries) {
+    o.pair(0, name);
+    if (r.handle) o.pair(5, r.handle);
+    o.text(2, r.name);
+    write(r);
+  }
+  o.pair(0, 'ENDTAB');
+}
+
+function tables(o, db) {
+  const t = db.tables ?? {};
+  const entries = (name) => t[name]?.entries ?? [];
+  o.pair(0, 'SECTION'); o.pair(2, 'TABLES');
+  table(o, 'VPORT', entries('VPORT').filter((v) => v.name?.toUpperCase() === '*ACTIVE'), (v) => {
+    o.pair(70, 0); o.point(12, v.center, false); o.num(40, v.viewHeight); o.num(41, v.aspectRatio ?? 1);
+  });
+  table(o, 'LTYPE', entries('LTYPE'), (l) => {
+    const pattern = l.pattern ?? [];
+    o.pair(70, l.standardFlag & ~64); o.text(3, l.description); o.pair(72, 65);
+    o.pair(73, pattern.length); o.num(40, l.totalPatternLength);
+    for (const p of pattern) { o.num(49, p.elementLength); o.pair(74, 0); }
+  });
+  table(o, 'LAYER', entries('LAYER'), (l) => {
+    o.pair(70, (l.frozen ? 1 : 0) | (l.locked ? 4 : 0));
+    const colour = Math.abs(l.colorIndex || 7);
+    o.pair(62, l.off ? -colour : colour);
+    o.text(6, l.lineType || 'Continuous');
+    o.pair(290, l.plotFlag === 0 ? 0 : 1);
+    o.pair(370, weight(l.lineweight));
+  });
+  table(o, 'STYLE', entries('STYLE'), (s) => {
+    o.pair(70, s.standardFlag & ~64); o.num(40, s.fixedTextHeight); o.num(41, s.widthFactor || 1);
+    o.num(50, (s.obliqueAngle ?? 0) * DEG); o.pair(71, s.textGenerationFlag ?? 0); o.num(42, s.lastHeight);
+    o.text(3, s.font || 'txt'); o.text(4, s.bigFont ?? '');
+  });
+  o.pair(0, 'ENDSEC');
+}
+
+const isLayout = (name) => /^\*(model|paper)_space$/i.test(name ?? '');
+
+function blocks(o, db, ctx) {
+  o.pair(0, 'SECTION'); o.pair(2, 'BLOCKS');
+  for (const b of db.tables?.BLOCK_RECORD?.entries ?? []) {
+    if (isLayout(b.name)) continue;  // their entities are the ENTITIES section
+    o.pair(0, 'BLOCK'); o.pair(5, ctx.newHandle()); o.pair(8, '0'); o.text(2, b.name);
+    o.pair(70, b.flags & 3); o.point(10, b.basePoint); o.text(3, b.name);
+    for (const e of b.entities ?? []) entity(o, e, ctx);
+    o.pair(0, 'ENDBLK'); o.pair(5, ctx.newHandle()); o.pair(8, '0');
+  }
+  o.pair(0, 'ENDSEC');
+}
+
+export function writeDxf(db, version) {
+  const o = new Out();
+  let seed = 0;
+  for (const b of db.tables?.BLOCK_RECORD?.entries ?? [])
+    for (const e of b.entities ?? []) seed = Math.max(seed, parseInt(e.handle, 16) || 0);
+  for (const e of db.entities ?? []) seed = Math.max(seed, parseInt(e.handle, 16) || 0);
+  const ctx = { skipped: new Map(), newHandle: () => (++seed + 0x100000).toString(16).toUpperCase() };
+  header(o, db, version);
+  tables(o, db);
+  blocks(o, db, ctx);
+  o.pair(0, 'SECTION'); o.pair(2, 'ENTITIES');
+  for (const e of db.entities ?? []) entity(o, e, ctx);
+  o.pair(0, 'ENDSEC');
+  o.pair(0, 'EOF');
+  return { text: o.toString(), skipped: ctx.skipped };
+}

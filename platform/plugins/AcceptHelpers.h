@@ -22,7 +22,7 @@ protected:
     virtual const char* className() const = 0;
 };
 
-// .dwg (refused: there is no DWG codec) and .dxf through the drawing kit.
+// .dwg (through the kit's DWG converter) and .dxf through the drawing kit.
 class CDWGFileAcceptHelper : public CFileAcceptHelper {
 protected:
     CDrawingDoc* read(const QString& path, const QString& extension, CDiggerContex* context) override;

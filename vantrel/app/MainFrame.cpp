@@ -130,7 +130,9 @@ void CMainFrame::CreateDockingWindows()
     m_output = new COutputWnd(this);
     m_output->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("output"))));
     addDockWidget(Qt::BottomDockWidgetArea, m_output);
-    QDockWidget* list = m_drawingList = AddPlaceholderPane(171, 40066, "图纸列表", Qt::LeftDockWidgetArea);
+    QDockWidget* list = m_drawingList = new CDrawingView(this);
+    addDockWidget(Qt::LeftDockWidgetArea, list);
+    m_drawingListTree.view = m_drawingList;
     list->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("drawinglist"))));
     m_properties = new CPropertiesWnd(this);
     addDockWidget(Qt::LeftDockWidgetArea, m_properties);
@@ -792,6 +794,7 @@ void CMainFrame::OnViewActivate(CVantrelDoc& task)
     OnCurUnitsSystemChange();
     task.UpdatePropDisplay();
     RefreshTaskWaterMark(task);
+    m_drawingList->FillDrawingTree(&task, 0);
 }
 
 void CMainFrame::RefreshTaskWaterMark(CVantrelDoc& task)

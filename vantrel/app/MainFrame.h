@@ -13,6 +13,7 @@
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/core/engine/ProgressRows.h"
 #include "vantrel/layout/export/ExportProgress.h"
+#include "vantrel/panes/DrawingView.h"
 #include "vantrel/print/preview/PrintPreview.h"
 #include "vantrel/settings/SettingsRoad.h"
 
@@ -159,7 +160,8 @@ private:
     QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
     void OnHelp();
     // CPreviewFrame
-    CDrawingListTree* DrawingListTree() override { return nullptr; }  // until the drawing list pane lands
+    CDrawingListTree* DrawingListTree() override { return &m_drawingListTree; }
+    CDrawingView* GetDrawingView() const { return m_drawingList; }
     void EnableDrawingProperties() override;
     bool DoPrintPreview(CPrintPreview& preview) override;
     void EndPrintPreview();
@@ -233,7 +235,12 @@ private:
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_browseBar = nullptr;
     QToolBar* m_bomBar = nullptr;
-    QDockWidget* m_drawingList = nullptr;
+    CDrawingView* m_drawingList = nullptr;
+    // The preview disables the drawing list's tree while it is shown.
+    struct DrawingListTreeOfPane : CDrawingListTree {
+        void EnableTree(bool enable) override { view->EnableTree(enable); }
+        CDrawingView* view = nullptr;
+    } m_drawingListTree;
     QDockWidget* m_nodeProperties = nullptr;
     QDockWidget* m_informationTables = nullptr;
     int m_lastViewKind = -1;  // so the first call always lays the frame out

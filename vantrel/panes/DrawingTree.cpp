@@ -69,6 +69,12 @@ void DropAdjacentDuplicates(QList<CInforDbObjectID>& ids)
 
 CDrawingTree::CDrawingTree() { Fill(nullptr); }
 
+QString CDrawingTree::RootText(int kind)
+{
+    const RootInfo info = RootOf(kind);
+    return CResourceString(info.stringId, info.text);
+}
+
 QString CDrawingTree::PageText(int number)
 {
     QString text = CResourceString(32054, "第%d页");
@@ -89,7 +95,7 @@ void CDrawingTree::Fill(CVantrelDoc* task)
     m_selected = nullptr;
     const RootInfo info = RootOf(m_kind);
     m_root = std::make_unique<CDrawingTreeItem>();
-    m_root->text = CResourceString(info.stringId, info.text);
+    m_root->text = RootText(m_kind);
     m_root->image = info.image;
     m_root->kind = info.kind;
     if (!m_task)

@@ -92,6 +92,7 @@ public:
     QList<CInforDbObjectID> CheckedDrawingDocs() const;
 
     // The drawing list's texts.
+    static QString RootText(int kind);
     static QString PageText(int number);
     static QString PaperGroupText(const QString& printer, const QString& paper, int widthTenths, int lengthTenths);
 

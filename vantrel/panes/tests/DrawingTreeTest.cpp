@@ -1,6 +1,7 @@
 // The drawing list's tree and commands over a real task document with its layout.
 #include "vantrel/core/tests/DocFixture.h"
 #include "vantrel/panes/DrawingListCommands.h"
+#include "vantrel/panes/DrawingView.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
 
 #include "platform/framework/Configs.h"
@@ -8,6 +9,10 @@
 #include "platform/framework/ViewPort.h"
 
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -406,6 +411,49 @@ TEST_F(DrawingTreeTest, TheExportRunRefusesReArrangingCommands)
     EXPECT_TRUE(pane.lines.last().contains("39"));
     commands.OnFindDrawing();  // still usable
     EXPECT_EQ(tree.Root().children.size(), 2u);
+}
+
+// ---- the pane -------------------------------------------------------------------------------------------
+
+void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+TEST_F(DrawingTreeTest, PaneMarksChangeByTheMouseOnlyAndEscapeClearsThem)
+{
+    AddFile("a.dxf", {"A3", "A4"});
+    CDrawingView view;
+    view.resize(300, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseClick(view.findChild<QToolBar*>()->widgetForAction(view.findChild<QAction*>("1321")), Qt::LeftButton);
+    view.FillDrawingTree(&doc, 0);
+    CViewTree* tree = view.Tree();
+    QTreeWidgetItem* a3 = tree->topLevelItem(0)->child(0)->child(0);
+    ASSERT_EQ(a3->text(0), Window(LayoutList()[0])->GetLabel());
+
+    tree->setCurrentItem(a3);
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(a3->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(doc.GetQuenmarView()->SelectionList().isEmpty());
+
+    ClickCheckBox(tree, a3);
+    EXPECT_EQ(a3->checkState(0), Qt::Checked);
+    EXPECT_EQ(doc.GetQuenmarView()->SelectionList(), QList<CInforDbObjectID>{LayoutList()[0]});
+
+    view.EnableTree(false);
+    EXPECT_FALSE(tree->isEnabled());
+    view.EnableTree(true);
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_TRUE(doc.GetQuenmarView()->SelectionList().isEmpty());
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        EXPECT_EQ((*it)->checkState(0), Qt::Unchecked);
 }
 
 }  // namespace

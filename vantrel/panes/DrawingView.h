@@ -1,0 +1,53 @@
+#pragma once
+// The drawing list pane ("171"): the list kinds on its toolbar (1323, 1321, 33093, 1324) and the tree of
+// the active task with check boxes that only the mouse changes.
+#include "vantrel/panes/DrawingTree.h"
+
+#include <QDockWidget>
+#include <QTreeWidget>
+
+class QTreeWidgetItem;
+
+// The tree control ("2"): Space is swallowed; a mouse click on a check box is the user's action.
+class CViewTree : public QTreeWidget {
+public:
+    explicit CViewTree(QWidget* parent) : QTreeWidget(parent) {}
+    bool UserAction() const { return m_bUserAction; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool m_bUserAction = false;
+};
+
+class CDrawingView : public QDockWidget {
+public:
+    explicit CDrawingView(QWidget* parent = nullptr);
+
+    // Rebuilds for the task (none: the root of the list kind only); without force only when the task differs.
+    void FillDrawingTree(CVantrelDoc* task, int force);
+    // Marks only (the layout view's selection).
+    void CheckDrawingItem(int check, const CInforDbObjectID& window);
+    void EnableTree(bool enable);
+    CDrawingTree& Model() { return m_model; }
+    CViewTree* Tree() const { return m_tree; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showKind(int kind);
+    void addItems(QTreeWidgetItem* parent, const CDrawingTreeItem& item);
+    void syncMarks();
+    void onItemChanged(QTreeWidgetItem* item);
+    static CDrawingTreeItem* modelItem(const QTreeWidgetItem* item);
+
+    CDrawingTree m_model;
+    CViewTree* m_tree;
+    bool m_bUserAction = false;  // set while Escape clears the marks
+    bool m_bFilling = false;
+};

@@ -3,8 +3,10 @@
 #include "platform/framework/ResourceString.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/panes/RemoveFileDlgs.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -68,6 +70,10 @@ CDrawingView::CDrawingView(QWidget* parent) : QDockWidget(CResourceString(40066,
     setWidget(body);
     setFocusProxy(m_tree);
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { onItemChanged(item); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { m_model.Select(item ? modelItem(item) : nullptr); });
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { showContextMenu(p); });
     FillDrawingTree(nullptr, 1);
 }
 
@@ -150,4 +156,57 @@ void CDrawingView::keyPressEvent(QKeyEvent* event)
     m_model.CheckTreeItem(m_model.Root(), false, true);
     m_bUserAction = false;
     syncMarks();
+}
+
+bool CDrawingView::DialogPrompts::AskRemove() { return CRemoveFileDlg(m_parent).exec() == QDialog::Accepted; }
+
+bool CDrawingView::DialogPrompts::AskRemoveNoPrinting()
+{
+    return CRemoveFileNoPrinting(m_parent).exec() == QDialog::Accepted;
+}
+
+void CDrawingView::showContextMenu(const QPoint& position)
+{
+    if (QTreeWidgetItem* item = m_tree->itemAt(position))
+        m_tree->setCurrentItem(item);
+    using Command = void (CDrawingListCommands::*)();
+    struct Entry {
+        int id;
+        const char* text;
+        Command command;
+    };
+    const Entry addToLayout{33111, "添加到排版打印(&T)", &CDrawingListCommands::OnAddToLayout};
+    const Entry printStates[] = {{349, "移除图纸(&R)", &CDrawingListCommands::OnRemoveDrawing},
+                                 {1326, "不打印(&D)", &CDrawingListCommands::OnDisablePrint},
+                                 {1327, "允许打印(&E)", &CDrawingListCommands::OnEnablePrint},
+                                 {1328, "仅不打印(&O)", &CDrawingListCommands::OnOnlyDisablePrint},
+                                 {1329, "仅允许打印(&P)", &CDrawingListCommands::OnOnlyEnablePrint},
+                                 {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}};
+    std::vector<Entry> entries;
+    switch (m_model.GetKind()) {
+    case CDrawingTree::kFrameSizeList: entries.push_back(addToLayout); [[fallthrough]];
+    case CDrawingTree::kPageList: entries.insert(entries.end(), std::begin(printStates), std::end(printStates)); break;
+    case CDrawingTree::kFileList:
+        entries = {addToLayout, {33113, "从排版打印中移除(&M)", &CDrawingListCommands::OnRemoveFromLayout},
+                   {33114, "从任务中移除(&R)", &CDrawingListCommands::OnRemoveFromTask},
+                   {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}};
+        break;
+    default: entries = {addToLayout, {33137, "移除(&R)", &CDrawingListCommands::OnRemoveNodeDrawing}}; break;
+    }
+    QMenu menu(this);
+    for (const Entry& entry : entries) {
+        QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QString::number(entry.id));
+        connect(action, &QAction::triggered, this, [this, command = entry.command] {
+            (m_commands.*command)();
+            FillDrawingTree(m_model.Task(), 1);
+        });
+        if (entry.id == 33111)
+            action->setEnabled(m_commands.HasDrawingsOutsideLayout() != 0);
+        else if (entry.id == 32917)
+            action->setEnabled(m_commands.CanFindDrawing());
+        else if (entry.id == 33137)
+            action->setEnabled(m_commands.CanRemoveNodeDrawing());
+    }
+    menu.exec(m_tree->viewport()->mapToGlobal(position));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing list pane ("171"): the list kinds on its toolbar (1323, 1321, 33093, 1324) and the tree of
 // the active task with check boxes that only the mouse changes.
+#include "vantrel/panes/DrawingListCommands.h"
 #include "vantrel/panes/DrawingTree.h"
 
 #include <QDockWidget>
@@ -34,6 +35,7 @@ public:
     void CheckDrawingItem(int check, const CInforDbObjectID& window);
     void EnableTree(bool enable);
     CDrawingTree& Model() { return m_model; }
+    CDrawingListCommands& Commands() { return m_commands; }
     CViewTree* Tree() const { return m_tree; }
 
 protected:
@@ -45,8 +47,22 @@ private:
     void syncMarks();
     void onItemChanged(QTreeWidgetItem* item);
     static CDrawingTreeItem* modelItem(const QTreeWidgetItem* item);
+    void showContextMenu(const QPoint& position);
+
+    // The remove confirmations as the dialogs 1319 and 391.
+    class DialogPrompts : public CRemovePrompts {
+    public:
+        explicit DialogPrompts(QWidget* parent) : m_parent(parent) {}
+        bool AskRemove() override;
+        bool AskRemoveNoPrinting() override;
+
+    private:
+        QWidget* m_parent;
+    };
 
     CDrawingTree m_model;
+    DialogPrompts m_prompts{this};
+    CDrawingListCommands m_commands{m_model, m_prompts};
     CViewTree* m_tree;
     bool m_bUserAction = false;  // set while Escape clears the marks
     bool m_bFilling = false;

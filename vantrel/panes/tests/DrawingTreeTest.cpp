@@ -8,7 +8,10 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ViewPort.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -454,6 +457,26 @@ TEST_F(DrawingTreeTest, PaneMarksChangeByTheMouseOnlyAndEscapeClearsThem)
     EXPECT_TRUE(doc.GetQuenmarView()->SelectionList().isEmpty());
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         EXPECT_EQ((*it)->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(DrawingTreeTest, PaneContextMenuFollowsTheListKind)
+{
+    AddFile("a.dxf", {"A3"});
+    CDrawingView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.FillDrawingTree(&doc, 1);
+    QStringList ids;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                ids.append(action->objectName() + (action->isEnabled() ? "" : "-"));
+            menu->close();
+        }
+    });
+    const QPoint root = view.Tree()->visualItemRect(view.Tree()->topLevelItem(0)).center();
+    emit view.Tree()->customContextMenuRequested(root);
+    EXPECT_EQ(ids, QStringList({"349", "1326", "1327", "1328", "1329", "32917-"}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, the thread-sanitizer pass, then each fuzz target briefly over its corpus.
+# Builds everything and runs every test, the two sanitizer passes, then each fuzz target briefly over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
 start=$SECONDS
@@ -13,6 +13,7 @@ scripts/services.sh
 [ -S /tmp/vantrel-cups/cups.sock ] && export CUPS_SERVER=/tmp/vantrel-cups/cups.sock
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+scripts/run-asan.sh
 scripts/run-tsan.sh
 scripts/run-fuzzers.sh build-fuzz 10
 echo "test.sh: done in $((SECONDS - start)) s"

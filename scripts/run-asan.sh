@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the tests of the folders that read outside bytes under AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan and runs them; any report (a leak included) fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/build-env.sh
+# The drawing kit, the program's readers and the OSD reader; the package, compound-file, symbol and
+# process-planning libraries; the task file (vantrel/core).
+tests=(platform_drawkit_tests platform_plugins_tests platform_osd_tests symbrel_tests bundrel_tests storvel_tests
+       basnell_tests ordrane_tests vantrel_core_tests)
+# Only the top-level folders of those tests are configured (the platform folders always are).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=address,undefined \
+  -DVANTREL_ONLY="symbrel;bundrel;storvel;basnell;ordrane;vantrel" "${launcher[@]}" >/dev/null
+# Set before the build too: test discovery runs each test executable.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt"
+cmake --build build-asan -j "$(nproc)" --target "${tests[@]}"
+labels=$(IFS='|'; echo "${tests[*]}")
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan -L "^($labels)\$" --output-on-failure -j "$(nproc)" --timeout 900

@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
     qputenv("XDG_DOCUMENTS_DIR", (root + "/documents").toLocal8Bit());
     qputenv("TMPDIR", (root + "/tmp").toLocal8Bit());
+    // No test reaches the session bus of the person running the tests; a test needing one starts its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-session-bus").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -15,8 +15,6 @@ public:
     virtual void EndExecuteTask(const QString& /*title*/) {}
     virtual void BeginNewTask(const QString& /*title*/) {}
     virtual void EndNewTask(const QString& /*title*/) {}
-    virtual void BeginClose(const QString& /*title*/) {}
-    virtual void BeginExport(const QString& /*title*/) {}
     // Called once at exit for every entry still in the list.
     virtual void Release() {}
 };

@@ -9,6 +9,7 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AboutDlg.h"
 #include "vantrel/app/AutoApp.h"
+#include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/PreviewView.h"
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
@@ -16,6 +17,7 @@
 #include "vantrel/bomviews/TableOutputDlg.h"
 #include "vantrel/bomviews/UserBomView.h"
 #include "vantrel/core/DrawingProperties.h"
+#include "vantrel/core/TaskEvents.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/LayoutDrawings.h"
@@ -34,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -84,6 +87,8 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDig
     m_mdi->setTabsClosable(true);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnApplicationStateChanged(state); });
     CreateMenus();
     UpdateCommandStates();
     CreateStatusBar();
@@ -407,6 +412,16 @@ void CMainFrame::OutPutMsg(const QString& text, int code)
 
 int CMainFrame::ClearOutputWnd() { return m_output->List()->ClearLines(); }
 
+int CMainFrame::OutputLineCount() const { return m_output->List()->count(); }
+
+QString CMainFrame::OutputLinesFrom(int first) const
+{
+    QStringList lines;
+    for (int i = std::max(first, 0); i < m_output->List()->count(); ++i)
+        lines << m_output->List()->item(i)->text();
+    return lines.join(QLatin1Char('\n'));
+}
+
 void CMainFrame::SendMeterMessage(int message, long long wParam, const QString& label)
 {
     if (OnUiThread(this)) {
@@ -502,15 +517,6 @@ void CMainFrame::FireEndNewTask(const QString& title)
     m_autoApps.ForEach([&](CAutoApp& app) { app.EndNewTask(title); });
 }
 
-void CMainFrame::FireBeginClose(const QString& title)
-{
-    m_autoApps.ForEach([&](CAutoApp& app) { app.BeginClose(title); });
-}
-
-void CMainFrame::FireBeginExport(const QString& title)
-{
-    m_autoApps.ForEach([&](CAutoApp& app) { app.BeginExport(title); });
-}
 
 void CMainFrame::PostDiggerTask(const CDiggerTask& task)
 {
@@ -551,6 +557,8 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
 {
     CVantrelDoc* document = task.get();
     m_tasks.push_back(std::move(task));
+    if (m_automation)
+        m_automation->AddTask(*document);
     auto* frame = new CChildFrame(*document, this);
     frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
     m_mdi->addSubWindow(frame);
@@ -658,12 +666,12 @@ bool CMainFrame::SaveModifiedTasks()
 // The close command and a task tab's close button: the task is asked to be saved, then closed. A task whose
 // export run is active closes when its running step is done, so its window and document go only after the
 // close has completed, and after it has returned.
-bool CMainFrame::CloseTask(CChildFrame& frame)
+bool CMainFrame::CloseTask(CChildFrame& frame, bool ask)
 {
     if (m_previewFrame == &frame)
         EndPrintPreview();
     CVantrelDoc& task = frame.Document();
-    if (!SaveModified(task))
+    if (ask && !SaveModified(task))
         return false;
     QPointer<CChildFrame> window(&frame);
     task.OnCloseDocument([this, window, &task] {
@@ -674,6 +682,8 @@ bool CMainFrame::CloseTask(CChildFrame& frame)
                 m_mdi->removeSubWindow(window);
                 delete window;
             }
+            if (m_automation)
+                m_automation->RemoveTask(task);
             std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
             if (m_tasks.empty())
                 SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
@@ -681,6 +691,30 @@ bool CMainFrame::CloseTask(CChildFrame& frame)
         }, Qt::QueuedConnection);
     });
     return true;
+}
+
+CChildFrame* CMainFrame::FrameOf(const CVantrelDoc& task) const
+{
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        auto* frame = static_cast<CChildFrame*>(window);
+        if (&frame->Document() == &task)
+            return frame;
+    }
+    return nullptr;
+}
+
+void CMainFrame::CloseTaskWithoutAsking(CVantrelDoc& task)
+{
+    if (CChildFrame* frame = FrameOf(task))
+        CloseTask(*frame, false);
+}
+
+void CMainFrame::SetAutomation(CAutomationServer* server)
+{
+    m_automation = server;
+    if (server)
+        for (const auto& task : m_tasks)
+            server->AddTask(*task);
 }
 
 // ---- print preview ----------------------------------------------------------------------------------------
@@ -776,7 +810,13 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
         m_revertingTab = false;
         return;
     }
+    // The task views' activation events; the frame fires them until the views do.
+    if (m_lastActive && m_mdi->subWindowList().contains(m_lastActive))
+        if (CTaskEvents* events = static_cast<CChildFrame*>(m_lastActive)->Document().AutoTask())
+            events->Deactivate();
     m_lastActive = window;
+    if (CTaskEvents* events = static_cast<CChildFrame*>(window)->Document().AutoTask())
+        events->Activate();
     UpdateTabToolTips();
     UpdateCommandStates();
     OnViewActivate(static_cast<CChildFrame*>(window)->Document());
@@ -974,11 +1014,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void CMainFrame::changeEvent(QEvent* event)
+// The application's activation, not the frame's: a dialog of the program taking the focus is no change.
+void CMainFrame::OnApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (event->type() == QEvent::ActivationChange) {
-        const bool active = isActiveWindow();
-        m_autoApps.ForEach([active](CAutoApp& app) { active ? app.AppActivate() : app.AppDeactivate(); });
-    }
-    QMainWindow::changeEvent(event);
+    if (state == Qt::ApplicationActive)
+        m_autoApps.ForEach([](CAutoApp& app) { app.AppActivate(); });
+    else if (state == Qt::ApplicationInactive)
+        m_autoApps.ForEach([](CAutoApp& app) { app.AppDeactivate(); });
 }

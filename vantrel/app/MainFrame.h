@@ -24,6 +24,7 @@
 #include <vector>
 
 class CAutoAppList;
+class CAutomationServer;
 class CChildFrame;
 class CUserBomView;
 class CVantrelDoc;
@@ -80,6 +81,17 @@ public:
     int GetTaskBlockRecursiveLevel() const { return m_batch.NestingLevel(); }
     CParallelDiggerManager& Engine() { return m_engine; }
 
+    // The automation server while it runs: each task the frame makes gets its task object there.
+    void SetAutomation(CAutomationServer* server);
+    // The automation client id (-1 until a client sets it).
+    void SetSessionID(int id) { m_nSessionID = id; }
+    int GetSessionID() const { return m_nSessionID; }
+    // Closes the task without asking to save (an automation client saves first).
+    void CloseTaskWithoutAsking(CVantrelDoc& task);
+    // The output pane's lines: how many there are, and the texts of those from `first` on, one a line.
+    int OutputLineCount() const;
+    QString OutputLinesFrom(int first) const;
+
     // Tasks: null when the task could not be made or read (the reason is in the output pane).
     CVantrelDoc* NewTask();
     CVantrelDoc* OpenTask(const QString& path);
@@ -105,8 +117,6 @@ public:
     bool RunPageSettingsDialog() override { return true; }
     void FireBeginNewTask(const QString& title) override;
     void FireEndNewTask(const QString& title) override;
-    void FireBeginClose(const QString& title) override;
-    void FireBeginExport(const QString& title) override;
 
     // Panes.
     COutputWnd* OutputPane() const { return m_output; }
@@ -150,7 +160,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     bool CanClose();
@@ -166,6 +175,7 @@ private:
     bool DoPrintPreview(CPrintPreview& preview) override;
     void EndPrintPreview();
     void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnApplicationStateChanged(Qt::ApplicationState state);
     void OnViewActivate(CVantrelDoc& task);
     void RefreshTaskWaterMark(CVantrelDoc& task);
     // A settings command on the road; a failure is reported, not thrown.
@@ -186,7 +196,8 @@ private:
     CVantrelDoc* MakeTask(const QString& title, const std::function<bool(CVantrelDoc&)>& start, const char* operation);
     bool SaveModified(CVantrelDoc& task);
     bool SaveModifiedTasks();
-    bool CloseTask(CChildFrame& frame);
+    bool CloseTask(CChildFrame& frame, bool ask = true);
+    CChildFrame* FrameOf(const CVantrelDoc& task) const;
     void UpdateTabToolTips();
     void AppendLines(const QList<OutputLine>& lines);
 
@@ -214,6 +225,8 @@ private:
     void ApplyConfigsToActiveTask() override;
 
     CAutoAppList& m_autoApps;
+    CAutomationServer* m_automation = nullptr;
+    int m_nSessionID = -1;
     QString m_moduleFolder;
     SingleThreadSection m_outputLock;
     // The mailbox outlives the engine that posts into it.

@@ -2,6 +2,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
+#include "vantrel/app/AutomationServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,35 @@ bool CShellRegistration::RegisterServer() const
     QString program = m_program;
     program.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
     return WriteText(DbusServiceFile(), QStringLiteral("[D-BUS Service]\nName=%1\nExec=\"%2\" -Automation\n")
-                                            .arg(QLatin1String(kServiceName), program));
+                                            .arg(QLatin1String(kServiceName), program))
+           && RegisterAutomation();
 }
 
-bool CShellRegistration::UnregisterServer() const { return RemoveFile(DbusServiceFile()); }
+bool CShellRegistration::UnregisterServer() const
+{
+    const bool removed = RemoveFile(DbusServiceFile());
+    return UnregisterAutomation() && removed;
+}
+
+QString CShellRegistration::DbusInterfaceFile(const QString& interfaceName)
+{
+    return DataFile(QStringLiteral("dbus-1/interfaces/") + interfaceName + QStringLiteral(".xml"));
+}
+
+bool CShellRegistration::RegisterAutomation()
+{
+    bool written = true;
+    for (const QString& name : automation::InterfaceNames()) {
+        const QByteArray xml = automation::InterfaceXml(name);
+        written = !xml.isEmpty() && WriteText(DbusInterfaceFile(name), QString::fromUtf8(xml)) && written;
+    }
+    return written;
+}
+
+bool CShellRegistration::UnregisterAutomation()
+{
+    bool removed = true;
+    for (const QString& name : automation::InterfaceNames())
+        removed = RemoveFile(DbusInterfaceFile(name)) && removed;
+    return removed;
+}

@@ -18,9 +18,14 @@ public:
     // The open command (program, then the file) and the task file type; false when a file cannot be written.
     bool RegisterFileTypes() const;
     bool UnregisterFileTypes() const;
-    // The automation server, started with the automation switch.
+    // The automation server, started with the automation switch, with its interfaces.
     bool RegisterServer() const;
     bool UnregisterServer() const;
+    // The automation interfaces as introspection files where D-Bus tools look for them:
+    // dbus-1/interfaces/<interface>.xml.
+    static QString DbusInterfaceFile(const QString& interfaceName);
+    static bool RegisterAutomation();
+    static bool UnregisterAutomation();
 
     // The program as an Exec argument of a desktop entry: quoted, with the characters the format reserves
     // escaped.

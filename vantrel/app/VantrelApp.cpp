@@ -2,6 +2,7 @@
 
 #include "platform/framework/UserPreference.h"
 #include "platform/system/Prompt.h"
+#include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/CommandLine.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/ShellRegistration.h"
@@ -75,26 +76,39 @@ CVantrelApp::Start CVantrelApp::ProcessCommandLine(const QStringList& arguments)
 {
     const CCommandLineInfo info = ParseCommandLine(arguments);
     const CShellRegistration registration(m_programPath);
-    switch (info.m_nShellCommand) {
-    case CCommandLineInfo::AppUnregister:
+    if (info.m_nShellCommand == CCommandLineInfo::AppUnregister) {
         registration.UnregisterFileTypes();
         registration.UnregisterServer();
         return Start::Done;
-    case CCommandLineInfo::AppRegister:
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::AppRegister) {
         registration.RegisterServer();
         return Start::Done;
-    case CCommandLineInfo::FileOpen:
-        if (!m_frame->OpenTask(info.m_strFileName))
-            return Start::Failed;
-        break;
-    case CCommandLineInfo::FileNew:
-        // Started by an automation client: the client makes its tasks.
-        if (!info.m_bRunEmbedded && !info.m_bRunAutomated)
-            m_frame->NewTask();
-        break;
     }
+    const bool automated = info.m_bRunEmbedded || info.m_bRunAutomated;
+    if (!StartAutomation(automated))
+        return Start::Failed;
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !m_frame->OpenTask(info.m_strFileName))
+        return Start::Failed;
+    // Started by an automation client: the client makes its tasks.
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !automated)
+        m_frame->NewTask();
     m_frame->show();
     return Start::Run;
+}
+
+bool CVantrelApp::StartAutomation(bool automated)
+{
+    m_automation = std::make_unique<CAutomationServer>(QDBusConnection::sessionBus(), *m_frame, m_autoApps);
+    if (m_automation->Start())
+        return true;
+    m_automation.reset();
+    if (automated)
+        return false;  // a failed registration: nobody is served
+    m_frame->OutPutMsg(QStringLiteral("没有会话总线或者%1已被占用，本次运行不提供自动化服务。")
+                           .arg(QLatin1String(CShellRegistration::kServiceName)),
+                       -1);
+    return true;
 }
 
 void CVantrelApp::ExitInstance()
@@ -111,6 +125,7 @@ void CVantrelApp::ExitInstance()
         m_bPreferencesRead = false;
     }
     m_autoApps.ReleaseAll();
+    m_automation.reset();  // every object off the bus, the name given up
     m_frame.reset();
     m_bundle.Unload();
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+class CAutomationServer;
 class CMainFrame;
 
 class CVantrelApp {
@@ -43,6 +44,9 @@ private:
     static void SetFonts();
     static void ReadUserPreferences();
     Start ProcessCommandLine(const QStringList& arguments);
+    // Serves automation on the session bus. Without a bus, or with the name owned, a plain start goes on
+    // without it (one information line) and a start by the automation switches fails.
+    bool StartAutomation(bool automated);
 
     QString m_moduleFolder;
     QString m_programPath;
@@ -50,6 +54,7 @@ private:
     CResourceBundle m_bundle;
     CAutoAppList m_autoApps;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CAutomationServer> m_automation;
     bool m_bPreferencesRead = false;
 };
 

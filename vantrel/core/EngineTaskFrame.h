@@ -37,8 +37,6 @@ public:
     bool RunPageSettingsDialog() override { return true; }
     void FireBeginNewTask(const QString&) override {}
     void FireEndNewTask(const QString&) override {}
-    void FireBeginClose(const QString&) override {}
-    void FireBeginExport(const QString&) override {}
 
 private:
     bool IsOpenTaskDocument(const CDiggerTaskDocument* document) const override;

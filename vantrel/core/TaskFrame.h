@@ -37,9 +37,7 @@ public:
     // The page settings dialog shown for a new task when the user asked for it; false when cancelled.
     virtual bool RunPageSettingsDialog() = 0;
 
-    // Automation events: the application's (every live application object) and the task's own.
+    // Automation events of the application (every live application object).
     virtual void FireBeginNewTask(const QString& title) = 0;
     virtual void FireEndNewTask(const QString& title) = 0;
-    virtual void FireBeginClose(const QString& title) = 0;
-    virtual void FireBeginExport(const QString& title) = 0;
 };

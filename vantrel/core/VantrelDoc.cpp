@@ -15,6 +15,7 @@
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/engine/EngineTexts.h"
 #include "vantrel/layout/SheetArrangement.h"
+#include "vantrel/core/TaskEvents.h"
 #include "vantrel/print/PrintRun.h"
 
 #include <QDir>
@@ -77,8 +78,7 @@ void CVantrelDoc::CreateLayoutView()
     if (m_pLayout)
         return;
     m_pLayoutModel = std::make_unique<CLayoutModel>(m_project);
-    m_pLayout = std::make_unique<CLayoutDrawings>(*m_pLayoutModel, [this] { return m_strTitle; },
-                                                  static_cast<CExportEvents*>(this));
+    m_pLayout = std::make_unique<CLayoutDrawings>(*m_pLayoutModel, [this] { return m_strTitle; });
     m_pLayout->SetTaskRemoval([this](const QList<CInforDbObjectID>& ids, CDiggerContex* context) {
         return RemoveDrawing(ids, 1, context);
     });
@@ -87,6 +87,29 @@ void CVantrelDoc::CreateLayoutView()
     m_pPrintRun = std::make_unique<CPrintRun>(*m_pLayoutModel, m_pLayout->ExportHost());
     for (int type : {kStepPlotFile, kStepPdf, kStepLayoutPrint})
         m_pLayout->ExportQueue().SetStep(type, m_pPrintRun.get());
+    installEvents();
+}
+
+void CVantrelDoc::SetAutoTask(CTaskEvents* events)
+{
+    m_pAutoTask = events;
+    installEvents();
+}
+
+void CVantrelDoc::SetCreatedFromApi(int created)
+{
+    m_bCreatedFromApi = created;
+    installEvents();
+}
+
+void CVantrelDoc::installEvents()
+{
+    if (m_pLayout)
+        m_pLayout->ExportQueue().SetEvents(m_pAutoTask);
+    if (m_pPrintRun) {
+        m_pPrintRun->SetEvents(m_pAutoTask);
+        m_pPrintRun->SetCreatedFromApi(m_bCreatedFromApi != 0);
+    }
 }
 
 QList<CInforDbObjectID>* CVantrelDoc::GetLayoutList()
@@ -412,15 +435,18 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path)
     return document;
 }
 
-bool CVantrelDoc::AddDrawings(const QStringList& paths)
+bool CVantrelDoc::AddDrawings(const QStringList& paths, int* posted)
 {
     if (m_pFrame && !m_pFrame->TryToDoCommandExclusively())
         return false;
     if (m_pFrame)
         m_pFrame->BegPostTasks(this);
+    int count = 0;
     for (const QString& path : paths)
-        if (!path.isEmpty())
-            AddDrawing(path);
+        if (!path.isEmpty() && AddDrawing(path) == 1)
+            ++count;
+    if (posted)
+        *posted = count;
     if (m_pFrame)
         m_pFrame->EndPostTasks(this);
     return true;

@@ -23,9 +23,10 @@ class CLayoutDrawings;
 class CLayoutModel;
 class CPrintRun;
 class CProductStructureNode;
+class CTaskEvents;
 class CTaskFrame;
 
-class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument, private CExportEvents {
+class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument {
 public:
     enum DRAWINGLISTTYPE { kDrawingWindowList = 0, kLayoutList = 1, kPrintedList = 2 };
     // Change bits of ApplyConfigs, one per configuration kind.
@@ -98,8 +99,8 @@ public:
     // Adding and removing drawings.
     int AddDrawing(const QString& path);
     // Adds the files in a batch (the add commands' work once their dialogs have chosen); false when the
-    // exclusive-command gate refused.
-    bool AddDrawings(const QStringList& paths);
+    // exclusive-command gate refused. `posted` gets how many files went to the engine.
+    bool AddDrawings(const QStringList& paths, int* posted = nullptr);
     int FindDrawingDoc(const QString& path) const;
     void AddDrawingWindowFromDrawingDoc(CDrawingDoc* document, int layOut);
     int RemoveDrawing(CDrawingWindow* window, int destroy, CDiggerContex* context, int finish);
@@ -147,10 +148,21 @@ public:
     // A node's normal frame size; 1 when it has one, else 0.
     int GetNodeFormSize(const CProductStructureNode* node, QString& value) const;
 
+    // Saves to the path without a dialog; the task then takes the path and its file name as title. False
+    // when the file was not written (the task stays modified, a previous file stays as it was).
+    bool DoSave(const QString& path);
+    void SetPathName(const QString& path);
+
+    // The task's automation object (null without the automation server): its export queue's and print
+    // run's events, and closing.
+    void SetAutoTask(CTaskEvents* events);
+    CTaskEvents* AutoTask() const { return m_pAutoTask; }
+    // Tasks made through automation print their drawings with the automation drawing option.
+    void SetCreatedFromApi(int created);
+    int IsCreatedFromApi() const { return m_bCreatedFromApi; }
+
 private:
-    // CExportEvents: the frame has the begin event only.
-    void BeginExport(const QString& title) override;
-    void EndExport(const QString&) override {}
+    void installEvents();
     void closeNow();
     HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind);
     bool extractAtOnce(CDrawingDoc& document);
@@ -173,4 +185,6 @@ private:
     bool m_bModified = false;
     std::vector<CDocView*> m_views;
     std::function<void(const CBomDefine&)> m_newBomView;
+    CTaskEvents* m_pAutoTask = nullptr;
+    int m_bCreatedFromApi = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/framework/UserPreference.h"
 #include "vantrel/core/DocTexts.h"
 #include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/TaskEvents.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/VantrelDoc.h"
 
@@ -95,8 +96,9 @@ void CVantrelDoc::closeNow()
     if (m_pFrame) {
         m_pFrame->StopExtraction(this);
         m_pFrame->StopBrowserRendering();
-        m_pFrame->FireBeginClose(m_strTitle);
     }
+    if (m_pAutoTask)
+        m_pAutoTask->BeginClose();
 }
 
 bool CVantrelDoc::SaveDoc(const QString& path)
@@ -118,6 +120,21 @@ bool CVantrelDoc::saveAndTakePath(const QString& path)
     m_strTitle = WithoutStars(m_strTitle);
     m_strPathName = path;
     return true;
+}
+
+bool CVantrelDoc::DoSave(const QString& path)
+{
+    if (!SaveDoc(path))
+        return false;
+    SetModifiedFlag(false);
+    SetPathName(path);
+    return true;
+}
+
+void CVantrelDoc::SetPathName(const QString& path)
+{
+    m_strPathName = path;
+    m_strTitle = doc::FileNameOf(path);
 }
 
 void CVantrelDoc::OnFileSave()
@@ -150,8 +167,3 @@ int CVantrelDoc::ExportDrawing(unsigned options)
     return 0;
 }
 
-void CVantrelDoc::BeginExport(const QString& title)
-{
-    if (m_pFrame)
-        m_pFrame->FireBeginExport(title);
-}

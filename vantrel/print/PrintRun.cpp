@@ -478,7 +478,7 @@ void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
         options.precision = Print().m_nPrecision;
         options.lineWidth = Print().m_nLineWidth;
     }
-    options.option = m_events ? kAutomationOption : 0;
+    options.option = m_bCreatedFromApi ? kAutomationOption : 0;
     AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr);
     const bool printing = !device.IsPreview();
     CSheetPrinter::PrintSheet(*painter, device.Dpi(), sheet, options, &viewContext,

@@ -64,6 +64,8 @@ public:
     // Services of this run instead of the installed ones.
     void SetServices(const CPrintServices& services) { m_services = services; }
     void SetEvents(CPrintRunEvents* events) { m_events = events; }
+    // Drawings of a task made through automation are drawn with the automation drawing option.
+    void SetCreatedFromApi(bool created) { m_bCreatedFromApi = created; }
 
     // CExportStep: steps 1, 3 and 4 run OnFilePrint.
     void Run(CExportStepQueue& queue, int stepType) override;
@@ -126,6 +128,7 @@ private:
     CExportHost& m_host;
     std::optional<CPrintServices> m_services;
     CPrintRunEvents* m_events = nullptr;
+    bool m_bCreatedFromApi = false;
     CExportStepQueue* m_queue = nullptr;
     QObject m_receiver;
 

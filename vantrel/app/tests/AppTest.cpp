@@ -2,6 +2,7 @@
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/ShellRegistration.h"
 #include "vantrel/core/VantrelDoc.h"
 
@@ -43,8 +44,10 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     sys::ScopedPrompts scope(prompts);
     const QString program = QStringLiteral("/opt/my vantrel/vantrel");
     const QString folder = ProgramFolder(QStringLiteral("register"), true);
-    const QStringList files = {CShellRegistration::DesktopFile(), CShellRegistration::MimeFile(),
-                               CShellRegistration::DbusServiceFile()};
+    QStringList files = {CShellRegistration::DesktopFile(), CShellRegistration::MimeFile(),
+                         CShellRegistration::DbusServiceFile()};
+    for (const QString& name : automation::InterfaceNames())
+        files << CShellRegistration::DbusInterfaceFile(name);
     for (const QString& file : files)
         EXPECT_TRUE(file.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << file.toStdString();
     {
@@ -61,6 +64,13 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     const QString service = QString::fromUtf8(testkit::readFile(files[2]));
     EXPECT_TRUE(service.contains(QStringLiteral("Name=com.harlune.Vantrel\n")));
     EXPECT_TRUE(service.contains(QStringLiteral("Exec=\"/opt/my vantrel/vantrel\" -Automation")));
+    for (const QString& name : automation::InterfaceNames()) {
+        const QString file = CShellRegistration::DbusInterfaceFile(name);
+        EXPECT_TRUE(file.endsWith(QStringLiteral("/dbus-1/interfaces/") + name + QStringLiteral(".xml")));
+        if (testkit::haveTool(QStringLiteral("xmllint")))
+            EXPECT_EQ(testkit::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}), 0) << file.toStdString();
+        EXPECT_TRUE(testkit::readFile(file).contains("<interface name=\"" + name.toUtf8() + "\">"));
+    }
     {
         CVantrelApp app(folder, program);
         EXPECT_EQ(RunVantrel(app, {QStringLiteral("/unregister")}), 0);
@@ -71,18 +81,20 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     EXPECT_TRUE(prompts.asked.empty());
 }
 
-TEST(Startup, AutomationStartMakesNoTaskAndAPlainStartMakesOne)
+// The test process has no session bus: an automation start is a failed registration (code 1), a plain start
+// goes on without automation and says so.
+TEST(Startup, WithoutASessionBusAnAutomationStartFailsAndAPlainStartMakesATask)
 {
     const QString folder = ProgramFolder(QStringLiteral("plain"), true);
     {
         CVantrelApp app(folder, QStringLiteral("/opt/vantrel/vantrel"));
-        ASSERT_EQ(app.InitInstance({QStringLiteral("-Embedding")}), CVantrelApp::Start::Run);
-        EXPECT_EQ(app.MainFrame()->GetDocCount(), 0);
-        EXPECT_TRUE(app.MainFrame()->isVisible());
+        EXPECT_EQ(RunVantrel(app, {QStringLiteral("-Embedding")}), 1);
+        EXPECT_FALSE(AnyVisibleWindow());
     }
     CVantrelApp app(folder, QStringLiteral("/opt/vantrel/vantrel"));
     ASSERT_EQ(app.InitInstance({}), CVantrelApp::Start::Run);
     EXPECT_EQ(app.MainFrame()->GetDocCount(), 1);
+    EXPECT_TRUE(app.MainFrame()->OutputLinesFrom(0).contains(QLatin1String(CShellRegistration::kServiceName)));
     EXPECT_TRUE(QFileInfo::exists(CShellRegistration::DesktopFile()));  // every start keeps the open command
 }
 

@@ -47,6 +47,8 @@ struct FrameRig {
     {
         sys::setPrompts(&prompts);
         started = app.InitInstance({}) == CVantrelApp::Start::Run;
+        if (started)
+            Frame().ClearOutputWnd();  // the start's line (no session bus, no automation) is not the test's
     }
     ~FrameRig() { sys::setPrompts(nullptr); }
 

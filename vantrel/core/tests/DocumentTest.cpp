@@ -6,6 +6,7 @@
 #include "platform/framework/UserPreference.h"
 #include "platform/framework/ViewPort.h"
 #include "vantrel/core/EngineTaskFrame.h"
+#include "vantrel/core/tests/RecordingTaskEvents.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
 #include <QCoreApplication>
@@ -260,13 +261,14 @@ TEST_F(DocumentTest, CopyNumbersOfAReopenedWindowCountTheWindowItself)
 
 namespace {
 
-class ExportLogFrame : public CEngineTaskFrame {
+// Logs the begin of each export run into the shared log.
+class ExportLog : public CRecordingTaskEvents {
 public:
-    explicit ExportLogFrame(QStringList& log) : m_log(log) {}
-    void FireBeginExport(const QString& title) override { m_log.append(QStringLiteral("BeginExport ") + title); }
+    explicit ExportLog(QStringList& log) : m_shared(log) {}
+    void BeginExport(const QString& title) override { m_shared.append(QStringLiteral("BeginExport ") + title); }
 
 private:
-    QStringList& m_log;
+    QStringList& m_shared;
 };
 
 // Logs its step type; the first time, it lets `during` happen while it pumps events, as the print run does.
@@ -291,11 +293,14 @@ struct PumpingStep : CExportStep {
 TEST_F(DocumentTest, ExportDuringAnotherTasksRunWaitsForItsEnd)
 {
     QStringList log;
-    ExportLogFrame frame(log);
+    CEngineTaskFrame frame;
     CVantrelDoc a(&frame), b(&frame);
+    ExportLog eventsA(log), eventsB(log);
     PumpingStep stepA(QStringLiteral("A"), log), stepB(QStringLiteral("B"), log);
-    for (auto [task, step, title] : {std::tuple{&a, &stepA, "A"}, std::tuple{&b, &stepB, "B"}}) {
+    for (auto [task, step, title, events] :
+         {std::tuple{&a, &stepA, "A", &eventsA}, std::tuple{&b, &stepB, "B", &eventsB}}) {
         task->CreateLayoutView();
+        task->SetAutoTask(events);
         task->SetTitle(QString::fromLatin1(title));
         ASSERT_TRUE(task->OnNewDocument());
         for (int type : {kStepPlotFile, kStepDwg, kStepPdf})

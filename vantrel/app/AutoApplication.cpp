@@ -1,0 +1,93 @@
+#include "vantrel/app/AutoApplication.h"
+
+#include "vantrel/app/AutomationServer.h"
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/app/applicationadaptor.h"
+#include "vantrel/core/VantrelDoc.h"
+
+#include <QCoreApplication>
+#include <QDBusError>
+#include <QTimer>
+
+CAutoApplication::CAutoApplication(CAutomationServer& server, QString path, QString owner)
+    : m_server(server), m_adaptor(new ApplicationAdaptor(this)), m_path(std::move(path)), m_owner(std::move(owner))
+{
+}
+
+bool CAutoApplication::CallerIsOwner()
+{
+    if (!calledFromDBus() || message().service() == m_owner)
+        return true;
+    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("the application object belongs to another client"));
+    return false;
+}
+
+int CAutoApplication::TaskCount() const { return m_server.Frame().GetDocCount(); }
+
+QDBusObjectPath CAutoApplication::ActiveTask() const { return m_server.TaskPath(m_server.Frame().ActiveTask()); }
+
+int CAutoApplication::SessionID() const { return m_server.Frame().GetSessionID(); }
+
+void CAutoApplication::SetSessionID(int id)
+{
+    if (CallerIsOwner())
+        m_server.Frame().SetSessionID(id);
+}
+
+void CAutoApplication::AppActivate() { emit m_adaptor->AppActivate(); }
+void CAutoApplication::AppDeactivate() { emit m_adaptor->AppDeactivate(); }
+void CAutoApplication::BeginExit() { emit m_adaptor->BeginExit(); }
+void CAutoApplication::BeginExecuteTask(const QString& title) { emit m_adaptor->BeginExecuteTask(title); }
+void CAutoApplication::EndExecuteTask(const QString& title) { emit m_adaptor->EndExecuteTask(title); }
+void CAutoApplication::BeginNewTask(const QString& title) { emit m_adaptor->BeginNewTask(title); }
+void CAutoApplication::EndNewTask(const QString& title) { emit m_adaptor->EndNewTask(title); }
+
+// A task that was not made answers Failed with the lines the attempt wrote to the output pane.
+QDBusObjectPath CAutoApplication::Made(CVantrelDoc* task, int outputMark)
+{
+    if (!task) {
+        sendErrorReply(QString::fromLatin1(automation::kFailed), m_server.Frame().OutputLinesFrom(outputMark));
+        return {};
+    }
+    task->SetCreatedFromApi(1);
+    return m_server.TaskPath(task);
+}
+
+QDBusObjectPath CAutoApplication::NewTask()
+{
+    if (!CallerIsOwner())
+        return {};
+    const int mark = m_server.Frame().OutputLineCount();
+    return Made(m_server.Frame().NewTask(), mark);
+}
+
+QDBusObjectPath CAutoApplication::OpenTask(const QString& path)
+{
+    if (!CallerIsOwner())
+        return {};
+    if (path.isEmpty()) {
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no task file named"));
+        return {};
+    }
+    const int mark = m_server.Frame().OutputLineCount();
+    return Made(m_server.Frame().OpenTask(path), mark);
+}
+
+void CAutoApplication::Release()
+{
+    if (CallerIsOwner())
+        m_server.ReleaseApplication(*this);
+}
+
+// The caller's own object goes first, so only the other clients are asked to let go.
+bool CAutoApplication::Quit()
+{
+    if (!CallerIsOwner())
+        return false;
+    CMainFrame& frame = m_server.Frame();
+    m_server.ReleaseApplication(*this);
+    const bool closed = frame.close();
+    if (closed)  // the reply leaves before the event loop ends
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    return closed;
+}

@@ -1,0 +1,110 @@
+#include "vantrel/app/AutoTask.h"
+
+#include "vantrel/app/AutomationServer.h"
+#include "vantrel/app/MainFrame.h"
+#include "vantrel/app/taskadaptor.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/VantrelDoc.h"
+#include "vantrel/core/engine/CommandGate.h"
+
+#include <QDBusError>
+
+CAutoTask::CAutoTask(CAutomationServer& server, CVantrelDoc& task, QString path)
+    : m_server(server), m_task(task), m_adaptor(new TaskAdaptor(this)), m_path(std::move(path))
+{
+}
+
+bool CAutoTask::CallerIsClient()
+{
+    if (!calledFromDBus() || m_server.IsClient(message().service()))
+        return true;
+    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only clients holding an application object may use tasks"));
+    return false;
+}
+
+// A client is no person: the gate shows no message box.
+bool CAutoTask::PassGate()
+{
+    if (m_server.Frame().TryToDoCommandExclusively(CExclusiveCommandGate::kCommandWaitMs, false))
+        return true;
+    sendErrorReply(QString::fromLatin1(automation::kBusy), QStringLiteral("the engines are busy"));
+    return false;
+}
+
+QString CAutoTask::Title() const { return m_task.GetTitle(); }
+QString CAutoTask::Path() const { return m_task.GetPathName(); }
+bool CAutoTask::Modified() const { return m_task.IsModified(); }
+
+void CAutoTask::BeginExport(const QString& title) { emit m_adaptor->BeginExport(title); }
+void CAutoTask::EndExport(const QString& title) { emit m_adaptor->EndExport(title); }
+void CAutoTask::FireBeginPrint(const QString& title) { emit m_adaptor->BeginPrint(title); }
+void CAutoTask::FireEndPrint(const QString& title) { emit m_adaptor->EndPrint(title); }
+void CAutoTask::FireBeginExportOneFile(const QString& path) { emit m_adaptor->BeginExportOneFile(path); }
+void CAutoTask::FireEndExportOneFile(const QString& path) { emit m_adaptor->EndExportOneFile(path); }
+void CAutoTask::BeginClose() { emit m_adaptor->BeginClose(); }
+void CAutoTask::Activate() { emit m_adaptor->Activate(); }
+void CAutoTask::Deactivate() { emit m_adaptor->Deactivate(); }
+
+int CAutoTask::AddDrawing(const QString& path)
+{
+    if (!CallerIsClient() || !PassGate())
+        return 0;
+    try {
+        return m_task.AddDrawing(path);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+int CAutoTask::AddDrawings(const QStringList& paths)
+{
+    int posted = 0;
+    if (CallerIsClient() && PassGate())
+        m_task.AddDrawings(paths, &posted);
+    return posted;
+}
+
+int CAutoTask::MoveAwaySelectedDrawing()
+{
+    if (!CallerIsClient())
+        return 0;
+    CLayoutDrawings* layout = m_task.GetQuenmarView();
+    return layout ? layout->MoveAwaySelectedDrawing(0) : -1;
+}
+
+void CAutoTask::Export(uint options)
+{
+    if (CallerIsClient())
+        m_task.ExportDrawing(options);
+}
+
+void CAutoTask::Save()
+{
+    if (!CallerIsClient())
+        return;
+    if (m_task.GetPathName().isEmpty()) {
+        sendErrorReply(QString::fromLatin1(automation::kFailed), QStringLiteral("the task has no path: use SaveAs"));
+        return;
+    }
+    if (!m_task.DoSave(m_task.GetPathName()))
+        sendErrorReply(QString::fromLatin1(automation::kFailed), QStringLiteral("the task file was not written"));
+}
+
+void CAutoTask::SaveAs(const QString& path)
+{
+    if (!CallerIsClient())
+        return;
+    if (!path.endsWith(QLatin1String(".vnt"), Qt::CaseInsensitive)) {
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("a task file name ends in .vnt"));
+        return;
+    }
+    if (!m_task.DoSave(path))
+        sendErrorReply(QString::fromLatin1(automation::kFailed), QStringLiteral("the task file was not written"));
+}
+
+// Without asking: a client saves first.
+void CAutoTask::Close()
+{
+    if (CallerIsClient())
+        m_server.Frame().CloseTaskWithoutAsking(m_task);
+}

@@ -5,6 +5,7 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/core/tests/RecordingTaskEvents.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/bomviews/UserBomView.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -179,6 +182,50 @@ TEST(MainFrame, ClosingIsRefusedWhileAnAutomationClientHoldsTheApplication)
     EXPECT_EQ(client.exits, 1);
     rig.app.RemoveAutoApp(&client);
     EXPECT_TRUE(rig.Frame().close());
+}
+
+// The application's activation reaches the clients, not the frame's: a dialog taking the focus is no change.
+TEST(MainFrame, ApplicationStateNotTheFramesActivationFiresAppEvents)
+{
+    struct Client : CAutoApp {
+        void AppActivate() override { log << "AppActivate"; }
+        void AppDeactivate() override { log << "AppDeactivate"; }
+        QStringList log;
+    } client;
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.app.AddAutoApp(&client);
+    QDialog dialog(&rig.Frame());
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::processEvents();
+    dialog.close();
+    EXPECT_FALSE(client.log.contains(QStringLiteral("AppDeactivate")));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);  // what the platform reports
+    EXPECT_EQ(client.log.count(QStringLiteral("AppDeactivate")), 1);
+    rig.app.RemoveAutoApp(&client);
+}
+
+// A task's automation object hears its view going and coming with a tab change, and its closing.
+TEST(MainFrame, TaskEventsFollowTabChangesAndClosing)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc* first = frame.ActiveTask();
+    ASSERT_NE(first, nullptr);
+    CRecordingTaskEvents events;
+    first->SetAutoTask(&events);
+    ASSERT_NE(frame.NewTask(), nullptr);
+    auto* mdi = frame.findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    mdi->activatePreviousSubWindow();
+    ASSERT_EQ(frame.ActiveTask(), first);
+    EXPECT_EQ(events.log, (QStringList{QStringLiteral("Deactivate"), QStringLiteral("Activate")}));
+    events.log.clear();
+    frame.CloseTaskWithoutAsking(*first);
+    EXPECT_EQ(events.Named(QStringLiteral("BeginClose")).size(), 1);
+    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 1; }));
 }
 
 // The close command closes the active task: a changed task is asked about first, and Cancel keeps it.

@@ -684,6 +684,8 @@ bool CMainFrame::CloseTask(CChildFrame& frame, bool ask)
             }
             if (m_automation)
                 m_automation->RemoveTask(task);
+            if (m_drawingList->Model().Task() == &task)
+                m_drawingList->FillDrawingTree(nullptr, 1);  // the list never keeps a closed task
             std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
             if (m_tasks.empty())
                 SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing

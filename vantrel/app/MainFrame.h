@@ -96,6 +96,7 @@ public:
     CVantrelDoc* NewTask();
     CVantrelDoc* OpenTask(const QString& path);
     CVantrelDoc* ActiveTask() const;
+    CDrawingView* GetDrawingView() const { return m_drawingList; }
     CChildFrame* ActiveChildFrame() const;
     int GetDocCount() const { return int(m_tasks.size()); }
     // Dropped files: the first one is added to the active task when it is a drawing; without a task each
@@ -170,7 +171,6 @@ private:
     void OnHelp();
     // CPreviewFrame
     CDrawingListTree* DrawingListTree() override { return &m_drawingListTree; }
-    CDrawingView* GetDrawingView() const { return m_drawingList; }
     void EnableDrawingProperties() override;
     bool DoPrintPreview(CPrintPreview& preview) override;
     void EndPrintPreview();

@@ -245,10 +245,12 @@ TEST(MainFrame, CloseCommandClosesTheActiveTask)
     EXPECT_EQ(frame.GetDocCount(), 1);
     EXPECT_EQ(rig.prompts.asked.size(), 1u);
 
+    EXPECT_EQ(frame.GetDrawingView()->Model().Task(), frame.ActiveTask());
     frame.ActiveTask()->SetModifiedFlag(false);
     close->trigger();
     ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
     EXPECT_EQ(frame.ActiveTask(), nullptr);
+    EXPECT_EQ(frame.GetDrawingView()->Model().Task(), nullptr);  // the list keeps no closed task
     EXPECT_FALSE(close->isEnabled());
     EXPECT_EQ(rig.prompts.asked.size(), 1u);  // an unchanged task closes without asking
 }

@@ -7,6 +7,8 @@
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/layout/SheetArrangement.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id, int mode = 0)
@@ -109,7 +111,8 @@ int CLayoutDrawings::RemoveDrawing(const QList<CInforDbObjectID>& ids, int remov
 {
     if (m_bUserAction || !m_export.TryChangeLayout())
         return 0;
-    m_bUserAction = true;
+    // The typed opens below throw on an id of another class: the flag must not outlive this call.
+    const QScopedValueRollback<bool> busy(m_bUserAction, true);
     QList<CInforDbObjectID> taskWindows;
     for (const CInforDbObjectID& given : ids) {
         const HlSmartPtr<CDrawingWindow> window = OpenWindow(given);
@@ -122,7 +125,6 @@ int CLayoutDrawings::RemoveDrawing(const QList<CInforDbObjectID>& ids, int remov
     const int removed = MoveAwayDrawing(ids, reArrange);
     if (removed > 0 && removeFromTask && m_taskRemoval)
         m_taskRemoval(taskWindows, context);
-    m_bUserAction = false;
     return removed;
 }
 

@@ -208,6 +208,17 @@ TEST_F(DocumentTest, RemoveFromTaskTakesTheTasksOwnWindowsToo)
     EXPECT_EQ(doc.GetDrawingFileCount(), 1);
 }
 
+TEST_F(DocumentTest, ARemovalThatThrowsLeavesLaterRemovalsWorking)
+{
+    AddDocument(QStringLiteral("a.dxf"), 1);
+    AddDocument(QStringLiteral("b.dxf"), 1);
+    const CInforDbObjectID notAWindow = doc.Project().m_drawingDocs.first();
+    CLayoutDrawings& layout = *doc.GetQuenmarView();
+    EXPECT_ANY_THROW(layout.RemoveDrawing({notAWindow}, 0, 1, nullptr)) << "a drawing document is no window";
+    EXPECT_EQ(layout.RemoveDrawing({LayoutList().first()}, 0, 1, nullptr), 1);
+    EXPECT_EQ(LayoutList().size(), 1);
+}
+
 TEST_F(DocumentTest, CopyNumbersAddAndRemoveWindowsInLayoutOrder)
 {
     AddDocument(QStringLiteral("a.dxf"), 1);

@@ -4,8 +4,8 @@
 #include "platform/system/Gbk.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace sys::ini {
@@ -106,12 +106,34 @@ struct Document {
     }
 };
 
-// Reads are frequent (settings loops); the parsed file is kept until its size or time changes.
+// Reads are frequent (settings loops); the parsed file is kept while the file is the same one, unchanged.
+// Size and time stamps alone miss a same-size rewrite within one tick: the inode tells a replaced file,
+// the change time an in-place rewrite whose modification time was set back.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{}, changed{};
+
+    static FileStamp of(const QString& path)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified)
+               && same(changed, o.changed);
+    }
+};
+
 struct Cache {
     QMutex mutex;
     QString path;
-    qint64 size = -1;
-    QDateTime modified;
+    FileStamp stamp;
     Document doc;
 };
 
@@ -123,15 +145,13 @@ Cache& cache()
 
 Document read(const QString& path)
 {
-    const QFileInfo info(path);
+    const FileStamp stamp = FileStamp::of(path);
     Cache& c = cache();
     QMutexLocker lock(&c.mutex);
-    const qint64 size = info.exists() ? info.size() : -1;
-    if (c.path != path || c.size != size || c.modified != info.lastModified()) {
+    if (c.path != path || !(c.stamp == stamp)) {
         c.doc = Document::load(path);
         c.path = path;
-        c.size = size;
-        c.modified = info.lastModified();
+        c.stamp = stamp;
     }
     return c.doc;
 }

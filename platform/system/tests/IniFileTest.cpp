@@ -3,7 +3,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cstdio>
 
 namespace {
 
@@ -91,6 +94,25 @@ TEST_F(IniFileTest, SeesChangesMadeBehindItsBack)
     EXPECT_EQ(sys::ini::getInt(path, "a", "k", 0), 1);
     writeRaw("[a]\r\nk=22\r\n");
     EXPECT_EQ(sys::ini::getInt(path, "a", "k", 0), 22);
+}
+
+TEST_F(IniFileTest, SeesASameSizeReplacementWithTheSameTimeStamp)
+{
+    writeRaw("[a]\r\nk=1\r\n");
+    EXPECT_EQ(sys::ini::getInt(path, "a", "k", 0), 1);
+    // Another program saves through a new file renamed over the old one, within the same time stamp.
+    const QString next = dir.filePath("next.ini");
+    {
+        QFile f(next);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[a]\r\nk=2\r\n");
+    }
+    struct stat old {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &old), 0);
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(next).constData(), times, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(sys::ini::getInt(path, "a", "k", 0), 2);
 }
 
 }  // namespace

@@ -360,6 +360,8 @@ private:
         const double length = firstShape.b;
         Skyline skyline(m_width);
         band.add(take(firstClass), 0, 0, firstShape);
+        if (length <= kEps)  // a window of no height and no gap below: nothing else fits its band
+            return band;
         skyline.Occupy(*skyline.Lowest(length), firstShape);
         while (m_left > 0) {
             const Segment* seg = skyline.Lowest(length);
@@ -398,8 +400,12 @@ double stripLength(const std::vector<PackItem>& items, const std::vector<PackPla
 
 }  // namespace
 
-std::vector<PackPlace> PackStrip(const std::vector<PackItem>& items, int mode, const PackSettings& settings)
+std::vector<PackPlace> PackStrip(const std::vector<PackItem>& items, int mode, const PackSettings& given)
 {
+    // Gaps come from task files: a negative one is taken as none.
+    PackSettings settings = given;
+    settings.horzGap = std::max(0.0, settings.horzGap);
+    settings.vertGap = std::max(0.0, settings.vertGap);
     if (mode == kPackInOrder)
         return Packer(items, settings).inOrder();
     // Saving paper keeps the shortest strip of all band layouts: one layer sometimes wins on few windows.

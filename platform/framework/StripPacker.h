@@ -34,5 +34,6 @@ enum PackMode : int {
     kPackInOrder = 2       // list order, left to right, a new band when the width is used up
 };
 
-// One place per item, in item order. Deterministic: equal inputs give equal layouts.
+// One place per item, in item order. Deterministic: equal inputs give equal layouts. Negative gaps count as 0;
+// a window of no height with no vertical gap stands in a band of its own.
 std::vector<PackPlace> PackStrip(const std::vector<PackItem>& items, int mode, const PackSettings& settings);

@@ -172,3 +172,16 @@ TEST(StripPacker, EmptyListGivesNoPlaces)
 {
     EXPECT_TRUE(PackStrip({}, kPackSavingPaper, {100, 5, 5, 10, false}).empty());
 }
+
+TEST(StripPacker, WindowsOfNoHeightAndNegativeGapsAreLaidOut)
+{
+    const std::vector<PackItem> items = {{300, 0, false}, {200, 100, true}, {100, 0, true}, {200, 100, true}};
+    for (const double gap : {0.0, -5.0}) {
+        const PackSettings given{1000, gap, gap, 3200, false};
+        const PackSettings taken{1000, 0, 0, 3200, false};
+        for (const int mode : {kPackSavingPaper, kPackEasyCutting, kPackInOrder}) {
+            SCOPED_TRACE(testing::Message() << "gap " << gap << ", mode " << mode);
+            expectSound(items, PackStrip(items, mode, given), taken);
+        }
+    }
+}

@@ -5,7 +5,9 @@
 #include "platform/framework/SharedGlobals.h"
 
 #include <QHash>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 HL_IMPLEMENT_DYNCREATE(CBOMTable, CInforObject)
 
@@ -401,18 +403,19 @@ int CBOMTable::AddDetail(const CProductStructureNode* node, int flag, CDiggerCon
     addNodeDetails(*node, context, &ok);
     if (flag != 1)
         return ok ? 1 : 0;
-    // Depth first, first child before next sibling.
-    QList<CInforDbObjectID> pending;
+    // Depth first, first child before next sibling: children go on the stack last one first.
+    std::vector<CInforDbObjectID> pending;
     auto pushChildren = [&pending](const CProductStructureNode& parent) {
-        QList<CInforDbObjectID> children;
-        for (auto child = nodeAt(parent.m_idFirstChild); child && children.size() < kMaxNodes;
+        const size_t firstChild = pending.size();
+        for (auto child = nodeAt(parent.m_idFirstChild); child && pending.size() - firstChild < size_t(kMaxNodes);
              child = nodeAt(child->m_idNext))
-            children.append(child->ObjectId());
-        pending = children + pending;
+            pending.push_back(child->ObjectId());
+        std::reverse(pending.begin() + std::ptrdiff_t(firstChild), pending.end());
     };
     pushChildren(*node);
-    for (int visited = 0; !pending.isEmpty() && visited < kMaxNodes; ++visited) {
-        const HlSmartPtr<CProductStructureNode> current = nodeAt(pending.takeFirst());
+    for (int visited = 0; !pending.empty() && visited < kMaxNodes; ++visited) {
+        const HlSmartPtr<CProductStructureNode> current = nodeAt(pending.back());
+        pending.pop_back();
         if (!current)
             continue;
         addNodeDetails(*current, context, &ok);

@@ -6,6 +6,9 @@
 
 namespace bundrel {
 
+static_assert(Write == sys::IDOVERWRITE && Skip == sys::IDKEEP && WriteAll == sys::IDOVERWRITEALL
+              && SkipAll == sys::IDKEEPALL);
+
 int COverwriteQuestion::choiceFor(const QString& targetPath, bool targetExists)
 {
     if (!targetExists)

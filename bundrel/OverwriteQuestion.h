@@ -1,13 +1,14 @@
 #pragma once
 // The overwrite question of one unpack call: asked for each member whose target file already exists,
 // until an answer for all ("全是" / "全否") is given.
+#include "platform/system/Prompt.h"
+
 #include <QString>
 
 namespace bundrel {
 
-// Button set of the question, beside the Windows ones (0 to 6): "是", "否", "全是", "全否", answered 1 to 4.
-// Any other answer (Esc or closing the box) is "否": this file is kept and the next one is asked about.
-constexpr unsigned MB_OVERWRITE_CHOICES = 0x7;
+// The question's button set; its answers are the OverwriteChoice values (sys::IDOVERWRITE to IDKEEPALL).
+using sys::MB_OVERWRITE_CHOICES;
 
 class COverwriteQuestion {
 public:

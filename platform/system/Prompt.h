@@ -18,6 +18,11 @@ enum MessageBoxStyle : unsigned {
 };
 enum DialogResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// Beside the Windows sets (0 to 6): the overwrite question of unpacking, buttons "是", "否", "全是", "全否"
+// answered 1 to 4 in that order; Esc or closing the box answers "否".
+constexpr unsigned MB_OVERWRITE_CHOICES = 0x7;
+enum OverwriteAnswer : int { IDOVERWRITE = 1, IDKEEP = 2, IDOVERWRITEALL = 3, IDKEEPALL = 4 };
+
 class PromptService {
 public:
     virtual ~PromptService() = default;
@@ -75,7 +80,7 @@ private:
     std::optional<QString> nextPath(const QString& kind, const QString& caption, const QString& text);
 };
 
-// Installs a scripted service for the life of a scope (tests).
+// Installs a service for the life of a scope (tests).
 class ScopedPrompts {
 public:
     explicit ScopedPrompts(PromptService& s) { setPrompts(&s); }

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -64,6 +65,20 @@ int ResultOf(int button)
     }
 }
 
+// "是", "否", "全是", "全否" answer 1 to 4; Esc or closing the box is "否".
+int OverwriteChoice(const QString& text, const QString& caption, unsigned style)
+{
+    QMessageBox box(IconOf(style), Caption(caption), text, QMessageBox::NoButton, Owner());
+    QList<QAbstractButton*> added;
+    for (const char* label : {"是", "否", "全是", "全否"})  // one role keeps them in this order
+        added.append(box.addButton(QString::fromUtf8(label), QMessageBox::ActionRole));
+    box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+    box.setEscapeButton(added[sys::IDKEEP - 1]);
+    box.exec();
+    const qsizetype clicked = added.indexOf(box.clickedButton());
+    return clicked >= 0 ? int(clicked) + sys::IDOVERWRITE : sys::IDKEEP;
+}
+
 std::optional<QString> Chosen(const QString& path)
 {
     if (path.isEmpty())
@@ -85,6 +100,8 @@ QString CQtPromptService::QtFilter(const QString& filter)
 
 int CQtPromptService::messageBox(const QString& text, const QString& caption, unsigned style)
 {
+    if ((style & sys::MB_BUTTONMASK) == sys::MB_OVERWRITE_CHOICES)
+        return OverwriteChoice(text, caption, style);
     const ButtonSet set = ButtonsOf(style);
     QMessageBox box(IconOf(style), Caption(caption), text, set.buttons, Owner());
     box.setEscapeButton(set.escape);

@@ -1,0 +1,64 @@
+// The Qt prompt service answers every button set of the prompt interface as its buttons say.
+#include "vantrel/app/QtPromptService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Shows the box of `style` and lets `act` answer it as a user would.
+int Answer(unsigned style, const std::function<void(QMessageBox&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(*box);
+        if (box->isVisible())  // never leave the test blocked
+            box->done(0);
+    });
+    return CQtPromptService().messageBox(QStringLiteral("D:/x/a.dxf 已存在"), QStringLiteral("选择"), style);
+}
+
+std::function<void(QMessageBox&)> Click(const QString& label)
+{
+    return [label](QMessageBox& box) {
+        QStringList labels;
+        for (QAbstractButton* button : box.buttons())
+            labels.append(button->text());
+        EXPECT_EQ(labels.size(), 4);
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == label)
+                return button->click();
+        ADD_FAILURE() << "no button " << label.toStdString();
+    };
+}
+
+void PressEscape(QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }
+
+TEST(QtPromptService, OverwriteQuestionHasItsFourButtonsAndEscKeeps)
+{
+    const struct {
+        const char* label;
+        int answer;
+    } cases[] = {{"是", sys::IDOVERWRITE}, {"否", sys::IDKEEP}, {"全是", sys::IDOVERWRITEALL}, {"全否", sys::IDKEEPALL}};
+    const unsigned style = sys::MB_OVERWRITE_CHOICES | sys::MB_ICONQUESTION;
+    for (const auto& c : cases)
+        EXPECT_EQ(Answer(style, Click(QString::fromUtf8(c.label))), c.answer) << c.label;
+    EXPECT_EQ(Answer(style, PressEscape), sys::IDKEEP);
+}
+
+TEST(QtPromptService, WindowsSetsAnswerTheirButtonsAndEscape)
+{
+    EXPECT_EQ(Answer(sys::MB_YESNO, PressEscape), sys::IDNO);
+    EXPECT_EQ(Answer(sys::MB_YESNOCANCEL, PressEscape), sys::IDCANCEL);
+    EXPECT_EQ(Answer(sys::MB_OKCANCEL, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }), sys::IDOK);
+    EXPECT_EQ(Answer(sys::MB_OK, PressEscape), sys::IDOK);
+}
+
+}  // namespace

@@ -21,6 +21,9 @@ public:
     virtual void OutPutMsg(const CReport* report) = 0;
     // One progress message: wParam is the step count of WM_PROGRESS_METER_LIMIT, label the text of START.
     virtual void SendMeterMessage(int message, long long wParam, const QString& label) = 0;
+    // Takes the window's input away while a print job runs (its progress dialog stays usable) and gives it
+    // back. A window that takes no input (a console, a recorder) ignores it.
+    virtual void EnableMainWindow(bool /*enable*/) {}
 };
 
 // The process's main window, or null before it exists and after it is gone. Not owned.

@@ -39,4 +39,13 @@ public:
 Clock& clock();
 void setClock(Clock* c);  // nullptr restores the real clock; not owned
 
+// Installs a clock for the life of a scope (tests), so an early return never leaves a dead one installed.
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& c) { setClock(&c); }
+    ~ScopedClock() { setClock(nullptr); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
 }  // namespace sys

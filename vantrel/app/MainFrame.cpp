@@ -11,6 +11,7 @@
 #include "vantrel/app/AutoApp.h"
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/PreviewView.h"
+#include "vantrel/app/PrintOptionsDlg.h"
 #include "vantrel/app/WaterMark.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/ViewKindLayout.h"
@@ -48,6 +49,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QThread>
+#include <utility>
 #include <QToolBar>
 
 namespace {
@@ -102,13 +104,18 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDig
         CTableView* view = frame ? frame->View()->CurrentTableView() : nullptr;
         return view ? view->OnGridRequest(msg, wParam, lParam) : 0;
     });
+    InstalledPrintServices().printOptions = [this](CPrintInfo& info, const QString& printer) {
+        return CPrintOptionsDlg(info, printer, this).exec() == QDialog::Accepted;
+    };
 }
 
 CMainFrame::~CMainFrame()
 {
     SetHostMainWindow(nullptr);
-    if (InstalledPrintServices().progress == &m_exportProgress)
+    if (InstalledPrintServices().progress == &m_exportProgress) {
         InstalledPrintServices().progress = nullptr;
+        InstalledPrintServices().printOptions = nullptr;
+    }
     m_engine.Cancel(true);
     // The task windows go after the frame's members: none of their signals may reach the frame then.
     QObject::disconnect(m_mdi, nullptr, this, nullptr);
@@ -169,7 +176,7 @@ QDockWidget* CMainFrame::AddPlaceholderPane(int id, int titleId, const char* tit
 
 void CMainFrame::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu(CResourceString(1001, "文件(&F)"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     // An export run may have ended since: the print command is enabled again.
     connect(file, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     QAction* newTask = AddCommand(file, 57600, "新建(&N)");
@@ -210,7 +217,7 @@ void CMainFrame::CreateMenus()
     file->addSeparator();
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
-    m_viewMenu = menuBar()->addMenu(CResourceString(1002, "视图(&V)"));
+    m_viewMenu = menuBar()->addMenu(QStringLiteral("视图(&V)"));
     QMenu* reports = menuBar()->addMenu(QStringLiteral("报表及汇总"));
     m_reportCommand = reports->addAction(QStringLiteral("报表输出(&O)"));
     m_reportCommand->setObjectName(QStringLiteral("33085"));
@@ -222,7 +229,7 @@ void CMainFrame::CreateMenus()
     m_reportButton = new QAction(QStringLiteral("报表输出"), this);
     m_reportButton->setObjectName(QStringLiteral("1012"));
     connect(m_reportButton, &QAction::triggered, this, [this] { OnTableOutput(); });
-    QMenu* help = menuBar()->addMenu(CResourceString(1003, "帮助(&H)"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57664, "关于 Vantrel(&A)..."), &QAction::triggered, this, [this] {
         CAboutDlg(this).exec();
@@ -792,6 +799,23 @@ void CMainFrame::OnFilePrint()
     if (m_preview || !task || !task->GetPrintRun() || !CExportStepQueue::IsPrintCommandEnabled())
         return;
     task->GetQuenmarView()->ExportQueue().OnPrintBegin();
+}
+
+void CMainFrame::EnableMainWindow(bool enable)
+{
+    // Disabling the frame itself would disable its dialogs too (Qt passes it on to child windows), and the
+    // export progress dialog's Cancel must stay usable: only the frame's own parts are switched.
+    if (enable) {
+        for (const QPointer<QWidget>& part : std::exchange(m_disabledParts, {}))
+            if (part)
+                part->setEnabled(true);
+        return;
+    }
+    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!part->isWindow() && part->isEnabled()) {
+            part->setEnabled(false);
+            m_disabledParts.append(part);
+        }
 }
 
 CExportProgressDlg* CMainFrame::InitExportProgressDlg()

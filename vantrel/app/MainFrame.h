@@ -18,7 +18,9 @@
 #include "vantrel/settings/SettingsRoad.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,6 +71,8 @@ public:
     void OutPutMsg(const QString& text, int code);
     int ClearOutputWnd();
     void SendMeterMessage(int message, long long wParam, const QString& label) override;
+    // While a job prints: the frame's own parts (menus, bars, panes, tasks) take no input; its dialogs do.
+    void EnableMainWindow(bool enable) override;
 
     // Batches and the gate.
     int BegPostTasks(bool start, CDiggerTaskDocument* client) { return m_batch.BegPostTasks(start, client); }
@@ -269,6 +273,7 @@ private:
     QAction* m_reportCommand = nullptr;  // 33085
     QAction* m_reportButton = nullptr;   // 1012
     CExportProgressDlg* m_exportProgressDlg = nullptr;
+    QList<QPointer<QWidget>> m_disabledParts;  // what EnableMainWindow(false) disabled
     CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};
     std::unique_ptr<CPrintPreview> m_preview;
     CChildFrame* m_previewFrame = nullptr;  // the task window showing the preview

@@ -1,48 +1,13 @@
 #include "vantrel/panes/RemoveFileDlgs.h"
 
+#include "vantrel/panes/DialogBuilder.h"
+
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 int RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 0;
 int RemoveDrawingFlags::s_bRemoveFromTask = 0;
 int RemoveDrawingFlags::s_bNoAskRemove = 0;
-
-namespace {
-
-// A box placed below the text, above the buttons.
-QCheckBox* AddCheckBox(QVBoxLayout* layout, const QString& text, int id)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(QString::number(id));
-    layout->insertWidget(layout->count() - 1, box);
-    return box;
-}
-
-// Caption, text and the two buttons (ids 1 and 2) shared by both dialogs; the boxes go between.
-QVBoxLayout* BuildDialog(QDialog* dialog, const QString& text, const QString& yes, const QString& no)
-{
-    dialog->setWindowTitle(QStringLiteral("HarluneVantrel"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(text));
-    auto* buttons = new QHBoxLayout;
-    auto* first = new QPushButton(yes);
-    first->setObjectName(QStringLiteral("1"));
-    first->setDefault(true);
-    auto* second = new QPushButton(no);
-    second->setObjectName(QStringLiteral("2"));
-    QObject::connect(first, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(second, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addStretch();
-    buttons->addWidget(first);
-    buttons->addWidget(second);
-    layout->addLayout(buttons);
-    return layout;
-}
-
-}  // namespace
 
 CRemoveFileDlg::CRemoveFileDlg(QWidget* parent) : QDialog(parent)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingWindow.h"
+#include "platform/framework/HostWindow.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
@@ -55,6 +56,26 @@ qint64 ReadableFileSize(const QString& path)
     return file.size();
 }
 
+// The main window takes no input while a job prints; every exit of the job gives it back.
+class MainWindowDisabled {
+public:
+    MainWindowDisabled() : m_window(HostMainWindow())
+    {
+        if (m_window)
+            m_window->EnableMainWindow(false);
+    }
+    ~MainWindowDisabled()
+    {
+        if (m_window)
+            m_window->EnableMainWindow(true);
+    }
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+private:
+    CHostMainWindow* m_window;
+};
+
 }  // namespace
 
 CPrintRun::CPrintRun(CLayoutModel& layout, CExportHost& host) : m_layout(layout), m_host(host) {}
@@ -90,6 +111,12 @@ void CPrintRun::Record(CReport& report, int code, const QString& defaultText, co
 {
     report.addRecord(code, CSharedGlobals::ErrorWarningText(code, defaultText), operation, detail);
     report.Flush();
+}
+
+QString CPrintRun::SelectedPrinter() const
+{
+    const CPrinterPaperServices* printers = Printers();
+    return printers ? printers->Driver().CurrentPrinter() : QString();
 }
 
 void CPrintRun::PostStepDone()
@@ -209,6 +236,7 @@ void CPrintRun::OnFilePrint()
     CDiggerReport report;
     CDiggerContex context(&m_layout.Project(), &report);
     m_strCurPrinter.clear();
+    m_bCurPrinterMissing = false;
     m_pPrintInfo.reset();
 
     for (size_t i = 0; i < m_printTasks.size(); ++i) {
@@ -222,16 +250,16 @@ void CPrintRun::OnFilePrint()
             progress->StartExportProgress(description + (task.m_nKind == kPrintTaskPrinter ? task.m_strPrinterName : QString()));
             progress->SetExportProgressLimit(task.GetDrawingCount());
         }
-        bool printerMissing = false;
         if (m_strCurPrinter.contains(QLatin1String("Adobe PDF")) || m_strCurPrinter != task.m_strPrinterName) {
             m_strCurPrinter = task.m_strPrinterName;
             CPrinterPaperServices* printers = Printers();
-            if (!printers || !printers->ChangePrinter(m_strCurPrinter)) {
-                printerMissing = true;
-                Record(report, 41, QStringLiteral("为安装指定的打印机"), kOnFilePrint, m_strCurPrinter);
-            }
+            m_bCurPrinterMissing = !printers || !printers->ChangePrinter(m_strCurPrinter);
             NewPrintInfo();
         }
+        // Every job on a printer that cannot be selected says so, not only the first of them.
+        const bool printerMissing = m_bCurPrinterMissing;
+        if (printerMissing)
+            Record(report, 41, QStringLiteral("为安装指定的打印机"), kOnFilePrint, m_strCurPrinter);
         if (!m_pPrintInfo)  // the first job on the selected printer, whose name is empty
             NewPrintInfo();
         // An outside PDF printer that is not there cannot write the awaited file: the job is left out.
@@ -256,6 +284,7 @@ void CPrintRun::OnFilePrint()
         bool stop = false;
         m_bJobStarted = false;
         if (SetJobPaper(task, code, paper)) {
+            m_strJobPrinter = printerMissing ? SelectedPrinter() : task.m_strPrinterName;
             stop = OnScrollviewFilePrint(m_pPrintInfo.get(), &context) == 0;
         } else {
             stop = true;
@@ -317,8 +346,13 @@ bool CPrintRun::OnPreparePrinting(CPrintInfo* info)
     const bool plotFiles = taskType == 0 && print.m_bPlotFile;
     if (taskType == 1)  // the whole-task PDF job holds every sheet of the view
         info->SetPageRange(Pdf().m_nFileOutputMode == 1 ? sheets : 1);
-    // No print dialog is shown: every job prints on the selected printer with its paper.
-    info->m_bDirect = true;
+    if (taskType == 1 || plotFiles)
+        info->m_bDirect = true;
+    // A printer job asks for its options (pages, print to file) unless printing is direct.
+    if (!info->m_bDirect && !info->m_bPreview && Services().printOptions
+        && !Services().printOptions(*info, task->m_strPrinterName))
+        return false;
+    info->m_bDirect = true;  // later jobs on this printer ask no more
     if (plotFiles) {
         info->m_bPrintToFile = true;
         if (print.m_nFileOutputMode == 0)
@@ -362,14 +396,15 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     if (IsFileKind(kind) && m_events)
         m_events->FireBeginExportOneFile(task->FinalPath());
 
+    const MainWindowDisabled busy;
     std::unique_ptr<CPageDevice> device;
     if (kind == kPrintTaskPdfProgram) {
         if (Services().pdfProgram)
-            device = Services().pdfProgram->CreateDevice(kind, task->m_strPrinterName, m_jobPaper);
+            device = Services().pdfProgram->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
         SetPDFOption();  // the program names the coming job's file before the job starts
     } else if (Services().devices) {
         Services().devices->SetColorMode(Print().m_nColorMode);  // the pens of plot files
-        device = Services().devices->CreateDevice(kind, task->m_strPrinterName, m_jobPaper);
+        device = Services().devices->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
     }
     if (!device || !device->StartDoc(DocumentName(*task), outputFile)) {
         if (IsFileKind(kind) && m_events)
@@ -507,7 +542,9 @@ int CPrintRun::WaitForOutputFile(int timeout, const QString& path, bool steadySi
     for (;;) {
         if (!PrintAbortProc())
             return kWaitCancelled;
-        const qint64 size = ReadableFileSize(path);
+        qint64 size = ReadableFileSize(path);
+        if (steadySize && size == 0)
+            size = -1;  // an outside printer has not begun writing: an empty file is never complete
         if (size >= 0 && (!steadySize || size == previousSize))
             return kFileFound;
         previousSize = size;
@@ -602,6 +639,7 @@ void CPrintRun::OnMsgOutputPDFPrint()
     }
     PrepareTaskPaths(next, context);
     NewPrintInfo();
+    m_strJobPrinter = next.m_strPrinterName;
     OnScrollviewFilePrint(m_pPrintInfo.get(), &context);
     // The program answers only a job that started.
     if (!m_bJobStarted)

@@ -77,8 +77,8 @@ public:
     bool OnPreparePrinting(CPrintInfo* info);
     // Prints page `page` (1-based) of the current task, or of the view's sheet list with index -1.
     void OnPrint(CPageDevice& device, int page, CDiggerContex* context);
-    // 0 found (a regular file that opens; with `steadySize` also of the size seen at the previous check),
-    // 1 timed out, 2 cancelled. Checks every 500 ms on the process clock, pumping through PrintAbortProc.
+    // 0 found (a regular file that opens; with `steadySize` also not empty and of the size seen at the
+    // previous check), 1 timed out, 2 cancelled. Checks every 500 ms on the process clock, pumping through PrintAbortProc.
     static int WaitForOutputFile(int timeout, const QString& path, bool steadySize = false);
     // Moves the file to its final name, or copies it there; never replaces an existing file.
     static bool MoveOutputFile(const QString& from, const QString& to);
@@ -109,6 +109,8 @@ private:
     CPrintSettingConfig& Print() const;
     CPdfConvertConfig& Pdf() const;
     QString Title() const;
+    // The application's printer as the printer services have it; empty when none is selected.
+    QString SelectedPrinter() const;
 
     void PostStepDone();
     void EndRun();
@@ -137,6 +139,8 @@ private:
     int m_bOneProgressPerTask = 1;
     std::unique_ptr<CPrintInfo> m_pPrintInfo;
     QString m_strCurPrinter;
+    bool m_bCurPrinterMissing = false;  // m_strCurPrinter could not be selected
+    QString m_strJobPrinter;            // the current job's device prints here: its task's or the selected printer
     PrinterPaper m_jobPaper;
     bool m_bJobStarted = false;   // the current job's StartDoc succeeded
     int m_nJobDepth = 0;          // inside a job's page loop

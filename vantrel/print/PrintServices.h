@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+struct CPrintInfo;
 class CExportProgress;
 class CPageDeviceSource;
 class CPdfPrinterProgram;
@@ -15,12 +16,17 @@ class CPrinterPaperServices;
 using PrintLogWriter =
     std::function<void(const QDateTime& localTime, const QString& printName, const QString& printSize)>;
 
+// The print options of a printer job that is not direct (its page range, print to file), on the printer
+// named; false when the user cancels.
+using PrintOptionsDialog = std::function<bool(CPrintInfo& info, const QString& printerName)>;
+
 struct CPrintServices {
     CPrinterPaperServices* printers = nullptr;  // null: the installed PrinterPaperServices()
     CPageDeviceSource* devices = nullptr;       // kinds 0 to 2; null: such jobs cannot start
     CPdfPrinterProgram* pdfProgram = nullptr;   // kind 3; null: the program cannot be started
     CExportProgress* progress = nullptr;        // null: no progress dialog
     PrintLogWriter printLog;                    // empty: no print log
+    PrintOptionsDialog printOptions;            // empty: every job prints directly
 };
 
 // The process's services (none installed at first).

@@ -2,6 +2,7 @@
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "platform/system/Clock.h"
+#include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/app/MainFrame.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QMenuBar>
 #include <QThread>
 
 using namespace apptest;
@@ -48,24 +50,16 @@ struct FrameRig {
     explicit FrameRig(CDiggerEngineOptions options = {})
         : app(ProgramFolder(QStringLiteral("frame"), true), QStringLiteral("/opt/vantrel/vantrel"), std::move(options))
     {
-        sys::setPrompts(&prompts);
         started = app.InitInstance({}) == CVantrelApp::Start::Run;
         if (started)
             Frame().ClearOutputWnd();  // the start's line (no session bus, no automation) is not the test's
     }
-    ~FrameRig() { sys::setPrompts(nullptr); }
 
     CMainFrame& Frame() { return *app.MainFrame(); }
     QListWidget& Lines() { return *Frame().OutputPane()->List(); }
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        QDeadlineTimer deadline(20000);
-        while (!done() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
 
     sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scopedPrompts{prompts};
     CVantrelApp app;
     bool started = false;
 };
@@ -112,7 +106,7 @@ TEST(MainFrame, OutputLinesFromAnotherThreadArriveInOrder)
             rig.Frame().OutPutMsg(QString::number(i), -1);
     });
     worker.join();
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Lines().count() == 20; }));
+    ASSERT_TRUE(PumpUntil([&] { return rig.Lines().count() == 20; }));
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(rig.Lines().item(i)->text(), QString::number(i));
 }
@@ -132,7 +126,7 @@ TEST(MainFrame, DroppedDrawingIsAddedInABatchAndATextFileIsNot)
 
     rig.Frame().OnDropFiles({SampleDrawing(), text});
     ASSERT_NE(rig.Frame().BatchProgressDialog(), nullptr);
-    ASSERT_TRUE(rig.PumpUntil([&] {
+    ASSERT_TRUE(PumpUntil([&] {
         return !rig.Lines().findItems(QStringLiteral("累计"), Qt::MatchContains).isEmpty();
     }));
     EXPECT_EQ(task->GetDrawingFileCount(), 1);
@@ -147,7 +141,7 @@ TEST(MainFrame, ClosingIsRefusedWhileTheEngineWorks)
     FrameRig rig;
     ASSERT_TRUE(rig.started);
     sys::ScriptedClock clock;
-    sys::setClock(&clock);
+    const sys::ScopedClock scopedClock(clock);
     rig.Frame().OnDropFiles({SampleDrawing()});
     QDeadlineTimer deadline(20000);
     while (rig.Frame().Engine().HasWork() && !deadline.hasExpired())
@@ -160,13 +154,12 @@ TEST(MainFrame, ClosingIsRefusedWhileTheEngineWorks)
     ASSERT_EQ(busy.size(), 1);
     EXPECT_EQ(busy[0]->foreground().color().rgb(), qRgb(8, 56, 255));
 
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
     // The task changed: closing asks to save it; Cancel keeps the frame, No closes without saving.
     rig.prompts.messageAnswers = {sys::IDCANCEL, sys::IDNO};
     EXPECT_FALSE(rig.Frame().close());
     EXPECT_TRUE(rig.Frame().close());
     EXPECT_EQ(rig.prompts.asked.back().style & sys::MB_BUTTONMASK, unsigned(sys::MB_YESNOCANCEL));
-    sys::setClock(nullptr);
 }
 
 TEST(MainFrame, ClosingIsRefusedWhileAnAutomationClientHoldsTheApplication)
@@ -248,7 +241,7 @@ TEST(MainFrame, CloseCommandClosesTheActiveTask)
     EXPECT_EQ(frame.GetDrawingView()->Model().Task(), frame.ActiveTask());
     frame.ActiveTask()->SetModifiedFlag(false);
     close->trigger();
-    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
     EXPECT_EQ(frame.ActiveTask(), nullptr);
     EXPECT_EQ(frame.GetDrawingView()->Model().Task(), nullptr);  // the list keeps no closed task
     EXPECT_FALSE(close->isEnabled());
@@ -427,7 +420,7 @@ TEST(MainFrame, SettingsCommandsTakeTheRoad)
     ASSERT_NE(task, nullptr);
     {
         sys::ScriptedClock clock;
-        sys::setClock(&clock);
+        const sys::ScopedClock scopedClock(clock);
         rig.Frame().OnDropFiles({SampleDrawing()});
         QDeadlineTimer deadline(20000);
         while (rig.Frame().Engine().HasWork() && !deadline.hasExpired())
@@ -437,9 +430,8 @@ TEST(MainFrame, SettingsCommandsTakeTheRoad)
         EXPECT_FALSE(ran);
         EXPECT_EQ(rig.Lines().findItems(QStringLiteral("W39:"), Qt::MatchStartsWith).size(), 1);
         EXPECT_TRUE(rig.prompts.asked.empty());
-        sys::setClock(nullptr);
     }
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return rig.Frame().Engine().IsIdle(); }));
 
     MainUserPreference::m_cBomConfig.m_bomDefines = {CBomDefine{}};
     settingstest::OnNextModal([](QDialog& dialog) {
@@ -490,7 +482,7 @@ TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
     frame.UpdateCommandStates();
     EXPECT_FALSE(report->isEnabled());
     EXPECT_TRUE(button->isEnabled());
-    ASSERT_TRUE(rig.PumpUntil([&] { return !rig.task.GetQuenmarView()->ExportQueue().IsRunActive(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !rig.task.GetQuenmarView()->ExportQueue().IsRunActive(); }));
     frame.UpdateCommandStates();
     EXPECT_TRUE(report->isEnabled());
 
@@ -508,6 +500,20 @@ TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
 
     frame.ActiveTask()->SetModifiedFlag(false);
     frame.findChild<QAction*>(QStringLiteral("57602"))->trigger();
-    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
     EXPECT_FALSE(report->isEnabled() || button->isEnabled());
+}
+
+// Menu titles are template texts: the string ids 1001 to 1003 belong to commands and prompts, and the
+// bundle's texts for them never rename the menus.
+TEST(MainFrame, MenuTitlesAreTheirOwnTexts)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    QStringList titles;
+    for (QAction* menu : rig.Frame().menuBar()->actions())
+        titles.append(menu->text());
+    EXPECT_EQ(titles, (QStringList{"文件(&F)", "视图(&V)", "报表及汇总", "帮助(&H)"}));
+    for (int id : {1001, 1002, 1003})
+        EXPECT_EQ(CResourceString(id, "-").Text(), QStringLiteral("-")) << "the bundle lends id " << id << " to no menu";
 }

@@ -43,23 +43,14 @@ public:
 struct PreviewRig {
     PreviewRig() : app(ProgramFolder(QStringLiteral("preview"), true), QStringLiteral("/opt/vantrel/vantrel"))
     {
-        sys::setPrompts(&prompts);
         SetPrinterPaperServices(&printers);
         started = app.InitInstance({}) == CVantrelApp::Start::Run;
     }
     ~PreviewRig()
     {
         SetPrinterPaperServices(nullptr);
-        sys::setPrompts(nullptr);
     }
     CMainFrame& Frame() { return *app.MainFrame(); }
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        QDeadlineTimer deadline(20000);
-        while (!done() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
     // A sample drawing added to the active task.
     bool AddDrawing(const QString& sample = QStringLiteral("A3-title.dxf"))
     {
@@ -73,6 +64,7 @@ struct PreviewRig {
     AnyPaperDriver driver;
     CPrinterPaperServices printers{driver};
     sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scopedPrompts{prompts};
     CVantrelApp app;
     bool started = false;
 };
@@ -121,7 +113,7 @@ TEST(PrintPreview, ShowsASheetPerPageAndItsEndEnablesThePropertiesAndReArranges)
     auto* close = view->findChild<QAction*>(QStringLiteral("58112"));
     ASSERT_NE(close, nullptr);
     close->trigger();
-    ASSERT_TRUE(rig.PumpUntil([&] { return frame.PreviewView() == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.PreviewView() == nullptr; }));
     EXPECT_EQ(layout.m_sheets.size(), sheets);
     EXPECT_TRUE(frame.GetPropertiesWnd()->isEnabled());
     for (int p : {4, 5, 6})
@@ -152,7 +144,7 @@ TEST(PrintPreview, PagesAreSteppedAndClosingTheTaskEndsThePreview)
     // Closing the task ends its preview first.
     frame.ActiveTask()->SetModifiedFlag(false);
     frame.ActiveChildFrame()->close();
-    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
     EXPECT_EQ(frame.PreviewView(), nullptr);
 }
 

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(doc.OnNewDocument());
         doc.AddDrawings({root + "/frames/A3.dxf"});
         frame.RunUntilIdle();
-        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}});
+        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}});
     }
     void TearDown() override
     {

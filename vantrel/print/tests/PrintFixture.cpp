@@ -82,6 +82,9 @@ std::unique_ptr<CPageDevice> RecordingDeviceSource::CreateDevice(int kind, const
                                                                  const PrinterPaper& paper)
 {
     m_log.append(QStringLiteral("device %1 %2 %3").arg(kind).arg(printerName, PaperText(paper)));
+    if (kind == kPrintTaskPdfProgram
+        || (kind != kPrintTaskPlotFile && (IsPdfProgramPrinter(printerName) || !m_driver.OpenPrinter(printerName))))
+        return nullptr;
     RecordingPageDevice::Script script;
     script.end = [this, kind](const QString& document, const QString& file) {
         if (kind == kPrintTaskPlotFile && !file.isEmpty() && lateFile)
@@ -170,7 +173,7 @@ PrintFixture::PrintFixture()
     Print().m_bPlotFile = 0;
     Pdf().m_strPrinterName.clear();
     run.SetServices({&printers, &devices, &program, nullptr,
-                     [this](const QDateTime&, const QString&, const QString&) { ++logRows; }});
+                     [this](const QDateTime&, const QString&, const QString&) { ++logRows; }, {}});
     for (int type : {kStepPlotFile, kStepPdf, kStepLayoutPrint})
         queue.SetStep(type, &run);
 }

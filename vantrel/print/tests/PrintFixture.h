@@ -31,7 +31,11 @@ public:
     explicit RecordingDriver(QStringList& log) : m_log(log) {}
     bool HasDefaultPrinter() const override { return paperWorks; }
     bool OpenPrinter(const QString& name) override { return !missing.count(name); }
-    void SelectPrinter(const QString& name) override { m_log.append(QStringLiteral("select ") + name); }
+    void SelectPrinter(const QString& name) override
+    {
+        m_log.append(QStringLiteral("select ") + name);
+        selected = name;
+    }
     int OrientationCapability(const QString&) override { return 90; }
     std::optional<PrinterDeviceCaps> DeviceCaps(const QString&, const PrinterPaper&) override { return {}; }
     QSize LargestPaper(const QString&) override { return {}; }
@@ -39,10 +43,15 @@ public:
     PrinterPaper MergePaper(const PrinterPaper& paper) override
     {
         m_log.append(QStringLiteral("paper %1 %2 %3 %4").arg(paper.length).arg(paper.width).arg(paper.sizeCode).arg(paper.orientation));
+        if (!selected)  // as CUPS: a paper set before any selection selects the default printer
+            selected = defaultPrinter;
         return paper;
     }
+    QString CurrentPrinter() const override { return selected.value_or(QString()); }
     std::set<QString> missing;
     bool paperWorks = true;
+    QString defaultPrinter = QStringLiteral("Default");
+    std::optional<QString> selected;
 
 private:
     QStringList& m_log;
@@ -76,10 +85,11 @@ private:
 };
 
 // Kinds 0 to 2: a plot-file job writes its print-to-file target, an outside PDF printer writes
-// "<document name>" into the temporary folder.
+// "<document name>" into the temporary folder. As the printer catalog's source, it makes no device for a
+// printer or PDF printer the driver cannot open, nor for the PDF printer program's names.
 class RecordingDeviceSource : public CPageDeviceSource {
 public:
-    explicit RecordingDeviceSource(QStringList& log) : m_log(log) {}
+    RecordingDeviceSource(QStringList& log, CPrinterDriver& driver) : m_log(log), m_driver(driver) {}
     std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName, const PrinterPaper& paper) override;
     void SetColorMode(int mode) override { colorMode = mode; }
     int colorMode = -1;
@@ -90,6 +100,7 @@ public:
 
 private:
     QStringList& m_log;
+    CPrinterDriver& m_driver;
 };
 
 // Answers every started job with one queued event: ready with the file written (also after a cancel),
@@ -125,6 +136,7 @@ public:
 
     void OutPutMsg(const CReport* report) override { records.append(report->Records()); }
     void SendMeterMessage(int, long long, const QString&) override {}
+    void EnableMainWindow(bool enable) override { log.append(enable ? QStringLiteral("window on") : QStringLiteral("window off")); }
 
     // A window of w × h mm over a view port whose file is `file`.
     CInforDbObjectID AddWindow(double w, double h, const QString& file);
@@ -154,7 +166,7 @@ public:
     CExportStepQueue queue{host};
     RecordingDriver driver{log};
     CPrinterPaperServices printers{driver};
-    RecordingDeviceSource devices{log};
+    RecordingDeviceSource devices{log, driver};
     ScriptedPdfProgram program{log};
     CPrintRun run{layout, host};
 };

@@ -3,11 +3,20 @@
 #include "PrintFixture.h"
 
 #include "platform/framework/DrawingWindow.h"
+#include "platform/framework/UserPreference.h"
+#include "platform/system/Prompt.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/layout/export/ExportAbort.h"
+#include "vantrel/print/cups/CupsPageDevice.h"
+#include "vantrel/print/cups/PrinterCatalog.h"
+#include "vantrel/print/cups/tests/CupsPdfQueues.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QThread>
 
 namespace {
 
@@ -81,6 +90,71 @@ TEST_F(PrintRunTest, RollSheetsPrintAsNamedJobsOnOnePrinter)
     EXPECT_EQ(run.StepsEnded(), 1);
 }
 
+// A prompt service whose message boxes go into the fixture's log, in order with the run's calls.
+struct LoggedPrompts : sys::ScriptedPromptService {
+    explicit LoggedPrompts(QStringList& log) : log(log) {}
+    int messageBox(const QString& text, const QString& caption, unsigned style) override
+    {
+        log.append(QStringLiteral("box ") + text);
+        return ScriptedPromptService::messageBox(text, caption, style);
+    }
+    QStringList& log;
+};
+
+TEST_F(PrintRunTest, MainWindowTakesNoInputWhileAJobPrintsAndGetsItBackAfterAFailure)
+{
+    ThreeSheets();
+    RunStep(kStepLayoutPrint);
+    EXPECT_EQ(Lines("window"), QStringList({"window off", "window on", "window off", "window on", "window off", "window on"}));
+
+    log.clear();
+    LoggedPrompts prompts(log);
+    const sys::ScopedPrompts scoped(prompts);
+    Print().m_strPrinterName = kPdfProgramPrinter;  // opens, but no page device prints on it: the job fails
+    RunStep(kStepLayoutPrint);
+    EXPECT_EQ(Lines("window") + Lines("box"), QStringList({"window off", "window on", "box 无法开始打印作业。"}));
+    EXPECT_LT(log.indexOf("window off"), log.indexOf("box 无法开始打印作业。"));
+    EXPECT_LT(log.indexOf("box 无法开始打印作业。"), log.indexOf("window on"));
+    EXPECT_EQ(run.StepsEnded(), 2);
+}
+
+TEST_F(PrintRunTest, PrintOptionsAreAskedOncePerPrinterAndMayPrintToAFile)
+{
+    const QScopedValueRollback<int> showOptions(MainUserPreference::m_nShowPrintOptionDlg, 1);
+    ThreeSheets();
+    QStringList asked;
+    const auto runWithOptions = [&](bool answer, bool toFile) {
+        log.clear();
+        asked.clear();
+        run.SetServices({&printers, &devices, &program, nullptr, {}, [&](CPrintInfo& info, const QString& printer) {
+                             asked.append(printer);
+                             EXPECT_FALSE(info.m_bDirect);
+                             info.m_bPrintToFile = toFile;
+                             return answer;
+                         }});
+        RunStep(kStepLayoutPrint);
+    };
+    sys::ScriptedPromptService prompts;
+    const sys::ScopedPrompts scoped(prompts);
+
+    // Print to file: each job of the printer asks for its file; cancelling that ends the run.
+    prompts.pathAnswers = {OutFolder() + "/one.prn", OutFolder() + "/two.prn", std::nullopt};
+    runWithOptions(true, true);
+    EXPECT_EQ(asked, QStringList{"P"});
+    EXPECT_EQ(Lines("StartDoc"), QStringList({"StartDoc T_P_0 > file", "StartDoc T_P_1 > file"}));
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(prompts.asked[0].kind, QStringLiteral("save"));
+
+    runWithOptions(true, false);
+    EXPECT_EQ(asked, QStringList{"P"});
+    EXPECT_EQ(Lines("StartDoc"), QStringList({"StartDoc T_P_0", "StartDoc T_P_1", "StartDoc T_P_2"}));
+
+    runWithOptions(false, false);  // cancelled: nothing prints and the run ends
+    EXPECT_EQ(asked, QStringList{"P"});
+    EXPECT_TRUE(Lines("StartDoc").isEmpty());
+    EXPECT_EQ(run.StepsEnded(), 3);
+}
+
 TEST_F(PrintRunTest, SingleSheetsPrintAsOneJobOfThreePages)
 {
     ThreeSheets();
@@ -104,25 +178,95 @@ TEST_F(PrintRunTest, OtherPdfPrinterIsSelectedBeforeEveryJobAndItsFilesAreMoved)
     EXPECT_TRUE(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(PrintRunTest, MissingPrinterOfAPdfJobLeavesTheJobOutButNotTheRun)
+// ---- printers that cannot be selected --------------------------------------------------------------------
+
+// Logs which printer each job's device was asked for, and whether the source made one.
+class LoggingDeviceSource : public CPageDeviceSource {
+public:
+    LoggingDeviceSource(CPageDeviceSource& source, QStringList& log) : m_source(source), m_log(log) {}
+    std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName, const PrinterPaper& paper) override
+    {
+        std::unique_ptr<CPageDevice> device = m_source.CreateDevice(kind, printerName, paper);
+        m_log.append(QStringLiteral("job %1 %2%3").arg(kind).arg(printerName, device ? QString() : QStringLiteral(" refused")));
+        return device;
+    }
+    void SetColorMode(int mode) override { m_source.SetColorMode(mode); }
+
+private:
+    CPageDeviceSource& m_source;
+    QStringList& m_log;
+};
+
+// Three roll sheets whose jobs all name `missing` while `good` is the selected printer: every job says so
+// (record 41); printer jobs print on `good`, an outside PDF printer's jobs are left out; the run goes on.
+// One table for the recording devices and for the printer catalog's own devices on the test server.
+void RunMissingPrinterTable(PrintFixture& f, CPrinterPaperServices& printers, CPageDeviceSource& source,
+                            const QString& good, const QString& missing)
 {
-    ThreeSheets();
-    Pdf().m_strPrinterName = QStringLiteral("Adobe PDF");
-    driver.missing = {QStringLiteral("Adobe PDF")};
-    RunStep(kStepPdf);
-    EXPECT_EQ(RecordCodes(), QList<int>({41, 41, 41}));
-    EXPECT_EQ(records[0].userMessage1, QStringLiteral("CQuenmarView::OnFilePrint"));
-    EXPECT_TRUE(Lines("StartDoc").isEmpty());
-    EXPECT_EQ(run.StepsEnded(), 1);
+    const struct {
+        const char* name;
+        int step;
+        int jobs;
+    } cases[] = {{"printer jobs", kStepLayoutPrint, 3}, {"other PDF printer", kStepPdf, 0}};
+    LoggingDeviceSource logging(source, f.log);
+    f.run.SetServices({&printers, &logging, &f.program, nullptr, {}, {}});
+    f.ThreeSheets();
+    f.Print().m_strPrinterName = missing;
+    f.Pdf().m_strPrinterName = missing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.records.clear();
+        f.log.clear();
+        ASSERT_TRUE(printers.ChangePrinter(good));
+        const int ended = f.run.StepsEnded();
+        f.RunStep(c.step);
+        EXPECT_EQ(f.RecordCodes(), QList<int>({41, 41, 41}));
+        for (const CReportRecord& r : f.records)
+            EXPECT_EQ(r.userMessage2, missing);
+        EXPECT_EQ(f.Lines("job"), QStringList(c.jobs, QStringLiteral("job 0 ") + good));
+        EXPECT_EQ(f.run.StepsEnded(), ended + 1);
+    }
 }
 
-TEST_F(PrintRunTest, MissingPrinterOfAPrintJobPrintsOnTheSelectedOne)
+TEST_F(PrintRunTest, MissingPrinterOnTheRecordingDevices)
 {
-    ThreeSheets();
-    driver.missing = {QStringLiteral("P")};
-    RunStep(kStepLayoutPrint);
-    EXPECT_EQ(RecordCodes(), QList<int>({41}));
-    EXPECT_EQ(Lines("StartDoc").size(), 3);
+    driver.missing = {QStringLiteral("Gone")};
+    RunMissingPrinterTable(*this, printers, devices, QStringLiteral("P"), QStringLiteral("Gone"));
+    EXPECT_EQ(Lines("StartDoc"), QStringList());  // the last case's: nothing started
+}
+
+TEST_F(PrintRunTest, MissingPrinterOnTheTestCupsServer)
+{
+    const QString missing = QStringLiteral("NoSuchQueue");
+    CPrinterCatalog catalog;
+    CPrinterPaperServices cups(catalog);
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || !catalog.OpenPrinter(cupstest::kQueue)) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "the test cupsd (scripts/services.d/cups.sh) is not reachable";
+        GTEST_SKIP() << "the test cupsd (scripts/services.d/cups.sh) is not reachable";
+    }
+    ASSERT_FALSE(catalog.OpenPrinter(missing));
+    const QString folder = cupstest::PdfFolder();
+    const QStringList stems = {missing + "_0", missing + "_1", missing + "_2"};
+    const auto printed = [&] {
+        QStringList files;
+        for (const QString& stem : stems)
+            if (QFileInfo(folder + "/T_" + stem + ".pdf").size() > 0)
+                files.append(stem);
+        return files;
+    };
+    const auto removePrinted = [&] {
+        for (const QString& stem : stems)
+            QFile::remove(folder + "/T_" + stem + ".pdf");
+    };
+    removePrinted();
+    CPrinterPageDeviceSource source(catalog);
+    RunMissingPrinterTable(*this, cups, source, cupstest::kQueue, missing);
+    // cups-pdf writes each job after it left us: the three printer jobs arrive on the selected queue.
+    for (QDeadlineTimer deadline(60000); printed().size() < 3 && !deadline.hasExpired();)
+        QThread::msleep(200);
+    EXPECT_EQ(printed(), stems);
+    removePrinted();
 }
 
 TEST_F(PrintRunTest, PaperThatCannotBeSetStopsTheRunWithOneRecord)
@@ -272,6 +416,8 @@ TEST_F(PrintRunTest, WaitChecksEveryHalfSecondAndOtherPdfPrintersFilesMustHoldTh
         {"holds from 1000 ms: taken in the extra time", {{0, 1}, {500, 2}, {1000, 3}}, true, 0, 1200},
         {"first seen at the last check before the time-out", {{1000, 7}}, true, 0, 1200},
         {"plot files: taken while growing", {{0, 1}, {500, 2}}, false, 0, 0},
+        {"stays empty: waits for the time-out like a missing one", {{0, 0}}, true, 1, 1200},
+        {"empty, then written: taken once it holds", {{0, 0}, {500, 0}, {1000, 4}}, true, 0, 1200},
     };
     const QString path = TempFolder() + "/VNTmp1.pdf";
     for (const Case& c : cases) {

@@ -1,0 +1,13 @@
+#pragma once
+// The frame of the program's small dialogs: caption, a text, and the two buttons (ids 1 and 2) that accept
+// and reject; the controls go between text and buttons.
+#include <QString>
+
+class QCheckBox;
+class QDialog;
+class QVBoxLayout;
+
+// The dialog's layout, holding the text and the buttons ("yes" the default).
+QVBoxLayout* BuildDialog(QDialog* dialog, const QString& text, const QString& yes, const QString& no);
+// A check box named `id`, placed below the last control, above the buttons.
+QCheckBox* AddCheckBox(QVBoxLayout* layout, const QString& text, int id);

@@ -237,14 +237,10 @@ TEST_F(PrintRunTest, MissingPrinterOnTheRecordingDevices)
 
 TEST_F(PrintRunTest, MissingPrinterOnTheTestCupsServer)
 {
+    REQUIRE_CUPS_QUEUES();
     const QString missing = QStringLiteral("NoSuchQueue");
     CPrinterCatalog catalog;
     CPrinterPaperServices cups(catalog);
-    if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || !catalog.OpenPrinter(cupstest::kQueue)) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "the test cupsd (scripts/services.d/cups.sh) is not reachable";
-        GTEST_SKIP() << "the test cupsd (scripts/services.d/cups.sh) is not reachable";
-    }
     ASSERT_FALSE(catalog.OpenPrinter(missing));
     const QString folder = cupstest::PdfFolder();
     const QStringList stems = {missing + "_0", missing + "_1", missing + "_2"};

@@ -218,7 +218,7 @@ TEST(MainFrame, TaskEventsFollowTabChangesAndClosing)
     events.log.clear();
     frame.CloseTaskWithoutAsking(*first);
     EXPECT_EQ(events.Named(QStringLiteral("BeginClose")).size(), 1);
-    ASSERT_TRUE(rig.PumpUntil([&] { return frame.GetDocCount() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
 }
 
 // The close command closes the active task: a changed task is asked about first, and Cancel keeps it.

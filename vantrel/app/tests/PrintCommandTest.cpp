@@ -83,7 +83,6 @@ TEST(PrintCommand, PlotsTheActiveTaskIntoItsFolderWithProgressAndIsHeldDuringThe
 TEST(PrintCommand, FrameTakesNoInputDuringAJobAndGetsItBackAfterAFailure)
 {
     const CPrintingSetup printing;
-    const QScopedValueRollback<int> direct(MainUserPreference::m_nShowPrintOptionDlg, 0);
     CVantrelApp app(ProgramFolder(QStringLiteral("print-fails"), true), QStringLiteral("/opt/vantrel/vantrel"));
     struct FramePrompts : sys::ScriptedPromptService {
         int messageBox(const QString& text, const QString& caption, unsigned style) override
@@ -96,6 +95,8 @@ TEST(PrintCommand, FrameTakesNoInputDuringAJobAndGetsItBackAfterAFailure)
     } prompts;
     const sys::ScopedPrompts scopedPrompts(prompts);
     ASSERT_EQ(app.InitInstance({}), CVantrelApp::Start::Run);
+    // After the start-up, which reads the user defaults an earlier test of this process may have saved.
+    const QScopedValueRollback<int> direct(MainUserPreference::m_nShowPrintOptionDlg, 0);
     CMainFrame& frame = *app.MainFrame();
     prompts.frame = &frame;
     CVantrelDoc* task = TaskWithTheSample(frame, QStringLiteral("print-fails-A3.dxf"));

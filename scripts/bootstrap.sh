@@ -24,12 +24,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build build -j "$jobs"
 
-# The DWG converter's package, exactly as pinned by its lock file, with no install scripts run.
-dwg=build/bin/dwg
-if [ -f "$dwg/package-lock.json" ] && ! cmp -s "$dwg/package-lock.json" "$dwg/node_modules/.package-lock.json.installed"; then
-  (cd "$dwg" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
-  cp "$dwg/package-lock.json" "$dwg/node_modules/.package-lock.json.installed"
-fi
+install_dwg_package build
 
 if [ "${1:-}" = "--fuzz" ] && [ -f fuzz/CMakeLists.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -5,3 +5,13 @@ export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+# The DWG converter's package in a build folder (BUILD/bin/dwg), exactly as pinned by its lock file, with no
+# install scripts run; skipped while the installed copy matches the lock file.
+install_dwg_package() {
+  local dwg=$1/bin/dwg
+  [ -f "$dwg/package-lock.json" ] || return 0
+  cmp -s "$dwg/package-lock.json" "$dwg/node_modules/.package-lock.json.installed" && return 0
+  (cd "$dwg" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+  cp "$dwg/package-lock.json" "$dwg/node_modules/.package-lock.json.installed"
+}

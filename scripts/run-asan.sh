@@ -8,15 +8,19 @@ source scripts/build-env.sh
 # process-planning libraries; the task file (vantrel/core).
 tests=(platform_drawkit_tests platform_plugins_tests platform_osd_tests symbrel_tests bundrel_tests storvel_tests
        basnell_tests ordrane_tests vantrel_core_tests)
-# Only the top-level folders of those tests are configured (the platform folders always are).
+# Only the top-level folders of those tests are configured (the platform folders always are), with tools/
+# for the symbol library files the symbol tests load.
 # Light optimisation and line tables only: reports keep file and line, and the build stays cheap.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DVANTREL_SANITIZE=address,undefined \
-  -DVANTREL_ONLY="symbrel;bundrel;storvel;basnell;ordrane;vantrel" "${launcher[@]}" >/dev/null
+  -DVANTREL_ONLY="symbrel;bundrel;storvel;basnell;ordrane;vantrel;tools" "${launcher[@]}" >/dev/null
 # Set before the build too: test discovery runs each test executable.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt"
-cmake --build build-asan -j "$(nproc)" --target "${tests[@]}"
+# symbrel-render: the symbol tests' record check runs it.
+cmake --build build-asan -j "$(nproc)" --target "${tests[@]}" symbrel-render
+# The readers' tests open DWG drawings through the converter beside the programs.
+install_dwg_package build-asan
 labels=$(IFS='|'; echo "${tests[*]}")
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan -L "^($labels)\$" --output-on-failure -j "$(nproc)" --timeout 900

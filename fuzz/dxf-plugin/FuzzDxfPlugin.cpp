@@ -31,13 +31,15 @@ CInforDiggerConfig extractionConfig()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const CInforDiggerConfig config = extractionConfig();
-    std::shared_ptr<const drawkit::Database> db;
+    // The kit refuses bad bytes, and the scene refuses blocks nested past its entity budget, with its error;
+    // the accept helper reports both.
+    HlSmartPtr<CDrawingDoc> doc;
     try {
-        db = drawkit::dxf::read(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        std::shared_ptr<const drawkit::Database> db = drawkit::dxf::read(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        doc = HlSmartPtr<CDrawingDoc>(plugins::dxfDocument(QStringLiteral("fuzz.dxf"), db, nullptr));
     } catch (const drawkit::Error&) {
         return 0;
     }
-    HlSmartPtr<CDrawingDoc> doc(plugins::dxfDocument(QStringLiteral("fuzz.dxf"), db, nullptr));
     (void)doc->DigInformation(1, &config, nullptr);
     return 0;
 }

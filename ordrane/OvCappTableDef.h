@@ -44,6 +44,14 @@ public:
     // The stored file of a loaded template ("<template>.<any extension>"): 0, -4, -512 or the long field's result.
     int DownLoadGchXml(const QString& fileName, const QString& targetPath);
 
+    // The definition document of every loaded template, without a declaration: the last template's writer
+    // result (0 without templates); -707.
+    int SaveToXml(QString& xml);
+    // The stored template of that name, loaded completely, as SaveToXml of the template gives it. xml is
+    // emptied first; -4 for an empty name, -505 without a connection, -10 when no or several templates have
+    // that name; the loader's or writer's negative result. The second text is not used.
+    int ExportDBTemplateToXml(const QString& templateName, const QString& unused, QString& xml);
+
 private:
     // Reads the table groups, then for each template its groups, and gives the memberships to the caller.
     bool loadGroups(COvCappRecordSet& members);

@@ -164,31 +164,9 @@ int COvDefGrid::LoadFromDB(const QString& id)
             AddarCols(column);
         }
     }
-    deriveTypeAndKey();
+    // A grid without a stored row counts as the process grid, as one whose FGYGRID is 1.
+    deriveTypeAndKey(TypeFrom::FirstColumn);
     return 0;
-}
-
-// A grid without a stored row counts as the process grid, as one whose FGYGRID is 1.
-void COvDefGrid::deriveTypeAndKey()
-{
-    const bool process = !GetIntProperties().contains(QStringLiteral("FGYGRID")) ||
-                         GetProperty_Int(QStringLiteral("FGYGRID")) == 1;
-    if (process) {
-        m_gridType = kProcess;
-        for (COvDefBase* up = GetParent(); up; up = up->GetParent())
-            if (up->GetNodeType() == kBlock) {
-                static_cast<COvDefBlock*>(up)->set_GxGridName(GetName());
-                break;
-            }
-    }
-    for (size_t i = 0; i < m_cols.size(); ++i) {
-        if (m_cols[i]->GetProperty_Int(QStringLiteral("FKEYFIELD")) == 1)
-            m_keyCol = m_cols[i]->GetName();
-        if (i == 0 && !process)
-            m_gridType = m_cols[0]->IsGraph() ? kGraph : kOrdinary;
-        if (!m_keyCol.isEmpty())
-            break;
-    }
 }
 
 int COvDefBlock::LoadFromDB()

@@ -191,6 +191,29 @@ int COvDefGrid::get_GridType()
     return kOrdinary;
 }
 
+// A grid whose FGYGRID is 1 or absent is the process grid and names itself to its block.
+void COvDefGrid::deriveTypeAndKey(TypeFrom rule)
+{
+    const bool process = !GetIntProperties().contains(QStringLiteral("FGYGRID")) ||
+                         GetProperty_Int(QStringLiteral("FGYGRID")) == 1;
+    if (process) {
+        m_gridType = kProcess;
+        for (COvDefBase* up = GetParent(); up; up = up->GetParent())
+            if (up->GetNodeType() == kBlock) {
+                static_cast<COvDefBlock*>(up)->set_GxGridName(GetName());
+                break;
+            }
+    }
+    for (size_t i = 0; i < m_cols.size(); ++i) {
+        if (m_cols[i]->GetProperty_Int(QStringLiteral("FKEYFIELD")) == 1)
+            m_keyCol = m_cols[i]->GetName();
+        if (!process && (i == 0 || rule == TypeFrom::EveryColumnWalked))
+            m_gridType = m_cols[i]->IsGraph() ? kGraph : kOrdinary;
+        if (!m_keyCol.isEmpty())
+            break;
+    }
+}
+
 // Key-column candidates: the built-in names first, then those of ovcapp.cfg.
 QStringList COvDefGrid::keyCandidates()
 {

@@ -32,6 +32,8 @@ public:
     using COvDefBase::LoadFromDB;
     // The CAPP_TF_GRID row of that identifier and its columns; then the grid type and key column. 0.
     int LoadFromDB(const QString& id);
+    // load 0 writes the grid below its "网格" element, otherwise reads it from there. 0; -707 on an XML fault.
+    ORDRANE_INTERNAL int Serialize(xml::Node node, int load);
 
     // This grid when its name matches (case-sensitive), else the first match depth-first among the children.
     COvDefGrid* FindGrid(const QString& name);
@@ -72,7 +74,11 @@ public:
 
 private:
     QStringList keyCandidates();
-    void deriveTypeAndKey();
+    // The first key column names the key; the first column (database) or every column walked (XML) sets the
+    // type of a grid that is not the process grid.
+    enum class TypeFrom { FirstColumn, EveryColumnWalked };
+    void deriveTypeAndKey(TypeFrom rule);
+    ORDRANE_INTERNAL void readXml(const xml::Node& node);
 
     std::vector<std::unique_ptr<COvDefField>> m_cols;
     std::vector<std::unique_ptr<COvDefGrid>> m_children;

@@ -18,6 +18,12 @@ public:
     int LoadFromDB(int withChildren);
     // Everything: the table, its blocks' grid trees and its cells. 0.
     int LoadFromDbBuildAll();
+    // load 0 writes the table below its "表格" element, otherwise adds what that element holds. 0; -707 on
+    // an XML fault.
+    ORDRANE_INTERNAL int Serialize(xml::Node node, int load);
+    // Adds the library table of the file whose FNAME is this table's name. 0; -4 without the file or the
+    // table; -707 on an XML fault.
+    int LoadFromXml(const QString& path);
 
     CADOConnection* GetMyConnection() const { return m_connection; }
     COvDefGrid* FindGrid(const QString& name);

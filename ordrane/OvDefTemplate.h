@@ -20,6 +20,16 @@ public:
     // Everything below the template, down to the fields. 0.
     int LoadFromDBBuildToField();
 
+    // load 0 writes the template below a "规程定义" element of a definition document; otherwise reads it from
+    // a "规程" element, with withTables each table's full definition from the document's library (a table
+    // missing there is dropped). 0; -707 on an XML fault.
+    ORDRANE_INTERNAL int Serialize(xml::Node node, int load, int withTables);
+    // The definition document of this template, preceded by the "gb2312" declaration. 0; -707 (xml then
+    // holds what was written, or is left as it was when nothing could be).
+    int SaveToXml(QString& xml);
+    // The first template of the file. 0 (also when the file holds none); -4 without the file.
+    int LoadFromXml(const QString& path, int withTables);
+
     void SetConnection(CADOConnection* connection) { m_connection = connection; }
     CADOConnection* GetMyConnection() const { return m_connection; }
     // 1 while the template is built from a DEF file: its grids then key on the candidate names.

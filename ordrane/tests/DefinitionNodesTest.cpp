@@ -2,7 +2,11 @@
 // columns, the page chain and continuation check of tables, and the template's lookups.
 #include "ordrane/OvDefTemplate.h"
 #include "ordrane/ado/ADOConnection.h"
+#include "ordrane/tests/OrdraneTestSupport.h"
 #include "platform/system/Prompt.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,23 @@ TEST_F(DefinitionNodes, KeyColumnComesFromTheCandidatesOrTheFirstColumn)
         if (!c.root)
             delete g;
     }
+}
+
+// ovcapp.cfg lies beside libbasnell.so: the host runs against a private copy of that library, with its own file.
+TEST(DefinitionNodesConfigured, KeyColumnTriesTheBuiltInNamesBeforeTheConfiguredOnes)
+{
+    REQUIRE_TOOL("iconv");
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BASNELL_LIBRARY), dir.filePath("libbasnell.so")));
+    ordrane_test::writeFile(dir.filePath("ovcapp.cfg"),
+                            testkit::gbkByIconv(QStringLiteral("[排序关键列]\r\n工序=序号;道号;\r\n工步=步;\r\n")));
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(dir.path()));
+    QByteArray out;
+    const int exit = testkit::runTool(QStringLiteral(ORDRANE_HOST),
+                                      {"keycol:1:序号,工序号", "keycol:1:内容,道号", "keycol:0:内容,步", "keycol:0:内容,道号"}, &out);
+    qunsetenv("LD_LIBRARY_PATH");
+    ASSERT_EQ(exit, 0);
+    EXPECT_EQ(QString::fromUtf8(out), "keycol=工序号\nkeycol=道号\nkeycol=步\nkeycol=内容\n");
 }
 
 TEST_F(DefinitionNodes, GridTypeIsWorkedOutOnlyWhenNegative)

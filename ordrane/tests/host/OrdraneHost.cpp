@@ -5,7 +5,9 @@
 //                                exit entry the library writes after main)
 //   start:<note>  close          LogStart and LogClose
 //   logname                      GetLogDefaultFileName
+//   keycol:<process 0|1>:<a,b>   the key column of a grid of those columns (ovcapp.cfg beside libbasnell.so)
 #include "ordrane/OvCappDpTrace.h"
+#include "ordrane/OvDefNodes.h"
 #include "platform/system/Clock.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,15 @@ int main(int argc, char** argv)
             out << "start=" << COvCappDpTrace::LogStart(parts.mid(1).join(u':')) << '\n';
         } else if (verb == QLatin1String("close")) {
             out << "close=" << COvCappDpTrace::LogClose() << '\n';
+        } else if (verb == QLatin1String("keycol")) {
+            COvDefGrid grid;
+            grid.set_GridType(parts.value(1).toInt() ? COvDefGrid::kProcess : COvDefGrid::kOrdinary);
+            for (const QString& name : parts.value(2).split(u',')) {
+                auto* column = new COvDefField;
+                column->SetName(name);
+                grid.AddarCols(column);
+            }
+            out << "keycol=" << grid.get_KeyColName() << '\n';
         } else if (verb == QLatin1String("logname")) {
             out << "logname=" << COvCappDpTrace::GetLogDefaultFileName() << '\n';
         }

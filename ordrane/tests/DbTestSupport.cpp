@@ -71,6 +71,13 @@ void DbTest::SetUp()
     runScript(fixture(QStringLiteral("db/seed.sql")));
 }
 
+void DefinitionDbTest::SetUp()
+{
+    DbTest::SetUp();
+    if (!IsSkipped() && !HasFailure())
+        runScript(fixture(QStringLiteral("db/definitions.sql")));
+}
+
 void DbTest::TearDown()
 {
     ado::setStatementLog(nullptr);

@@ -53,4 +53,10 @@ protected:
     QString schema;  // PostgreSQL only
 };
 
+// DbTest with the table definitions of fixtures/db/definitions.sql added to the seed.
+class DefinitionDbTest : public DbTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace ordrane_test

@@ -7,14 +7,8 @@ using namespace ordrane_test;
 
 namespace {
 
-class DefinitionLoadTest : public DbTest {
+class DefinitionLoadTest : public DefinitionDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (!IsSkipped() && !HasFailure())
-            runScript(fixture(QStringLiteral("db/definitions.sql")));
-    }
     COvCappTableDef library;
 };
 

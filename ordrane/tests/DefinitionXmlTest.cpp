@@ -188,14 +188,8 @@ TEST(DefinitionXml, EmptyTemplateWritesOneBareTemplateElement)
     EXPECT_EQ(withTable.Serialize(doc.root(), 0, 0), -707);
 }
 
-class DefinitionXmlDbTest : public DbTest {
+class DefinitionXmlDbTest : public DefinitionDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (!IsSkipped() && !HasFailure())
-            runScript(fixture(QStringLiteral("db/definitions.sql")));
-    }
     COvCappTableDef library;
 };
 

@@ -15,15 +15,7 @@ QByteArray expectedTree()
     return readFile(testkit::sourceDir() + "/tools/tabledef-dump/samples/seed.txt", "<missing>");
 }
 
-class TableDefDumpTest : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (!IsSkipped() && !HasFailure())
-            runScript(fixture(QStringLiteral("db/definitions.sql")));
-    }
-};
+class TableDefDumpTest : public DefinitionDbTest {};
 
 TEST_P(TableDefDumpTest, PrintsTheSeededTree)
 {

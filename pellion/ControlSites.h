@@ -92,6 +92,10 @@ public:
     virtual bool SelectedOpinionAllowsReply() const = 0;
     virtual void OnCommand(int id) = 0;
     virtual CmdState UpdateCommand(int id) const = 0;
+    // The handle (0 inside, 1 to 8 the resize handles) under a page point while the tool edits its selection
+    // (markup active 1, markup mode 2, a part of an opinion selected and the point within the selection
+    // widened by 1.6 page units); -1 otherwise.
+    virtual int HandleUnderCursor(QPointF /*pagePoint*/) const { return -1; }
 };
 
 // The facts shown by the image-properties dialog.

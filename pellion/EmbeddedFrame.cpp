@@ -5,36 +5,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QMainWindow>
+#include <QMouseEvent>
 
 namespace pellion {
 
 namespace {
-
-// Button tips (the second line of each command's string).
-QString TipOf(int id)
-{
-    switch (id) {
-    case 32900: return QStringLiteral("保存所有圈阅文件");
-    case 32901: return QStringLiteral("放大");
-    case 32902: return QStringLiteral("放大显示");
-    case 32903: return QStringLiteral("缩小显示");
-    case 32904: return QStringLiteral("充满显示");
-    case 32905: return QStringLiteral("拖动/放大状态");
-    case 32906: return QStringLiteral("新增圈阅");
-    case 32907: return QStringLiteral("封面");
-    case 32908: return QStringLiteral("过程卡");
-    case 32909: return QStringLiteral("工序卡或文挡内容");
-    case 32910: return QStringLiteral("第一页");
-    case 32911: return QStringLiteral("上 一页");
-    case 32912: return QStringLiteral("下一页");
-    case 32913: return QStringLiteral("最后 一页");
-    case 32963: return QStringLiteral("显示指定的页");
-    case 32969: return QStringLiteral("原始大小");
-    default: return {};
-    }
-}
 
 // The control command a frame button runs.
 int CommandOf(int button)
@@ -141,10 +117,18 @@ void CStructureTree::OnSelectionChanged()
 // ---- docking window -------------------------------------------------------------------------------------
 
 CDockingWnd::CDockingWnd(CPellionCtrl& control, QWidget* parent)
-    : QDockWidget(QStringLiteral("Docking Window"), parent), m_tree(new CStructureTree(control, this))
+    : QDockWidget(QStringLiteral("Docking Window"), parent), m_control(control),
+      m_tree(new CStructureTree(control, this))
 {
     setObjectName(QString::number(IDD));
     setWidget(m_tree);
+}
+
+bool CDockingWnd::event(QEvent* event)
+{
+    if (event->type() == QEvent::Enter && m_tree)
+        m_control.SetCursorLocation(CPellionCtrl::CursorOverTree);
+    return QDockWidget::event(event);
 }
 
 void CDockingWnd::closeEvent(QCloseEvent* event)
@@ -181,26 +165,10 @@ QWidget* CEmbeddedFrame::CreateFrameWindow(CPellionCtrl& control)
     return m_window;
 }
 
-QToolBar* CEmbeddedFrame::MakeToolbar(int id, const char* title, const std::vector<int>& buttons)
+CMainToolBar* CEmbeddedFrame::MakeToolbar(int id, const char* title, const std::vector<int>& buttons)
 {
-    auto* bar = new QToolBar(QString::fromUtf8(title), m_window);
-    bar->setObjectName(QString::number(id));
-    for (const int button : buttons) {
-        if (button == 0) {
-            bar->addSeparator();
-        } else if (button == 32963) {
-            // The page list is made and kept hidden.
-            auto* list = new QComboBox(bar);
-            list->setObjectName(QString::number(button));
-            list->addItems({"25%", "50%", QStringLiteral("测试"), QStringLiteral("工艺")});
-            bar->addWidget(list)->setVisible(false);
-        } else {
-            QAction* a = bar->addAction(TipOf(button));
-            a->setObjectName(QString::number(button));
-            a->setToolTip(TipOf(button));
-            QObject::connect(a, &QAction::triggered, m_window, [this, button] { m_pControl->OnCommand(CommandOf(button)); });
-        }
-    }
+    auto* bar = new CMainToolBar(*m_pControl, id, QString::fromUtf8(title), m_window);
+    bar->AddButtons(buttons, [this](int button) { m_pControl->OnCommand(CommandOf(button)); });
     m_window->addToolBar(Qt::TopToolBarArea, bar);
     bar->hide();
     return bar;
@@ -260,6 +228,12 @@ void CEmbeddedFrame::RebuildTree()
 {
     if (m_dock)
         m_dock->Tree()->Rebuild();
+}
+
+void CEmbeddedFrame::PreTranslateMouse(QMouseEvent* event)
+{
+    if (m_current)
+        m_current->PreTranslate(event->type(), event->globalPosition().toPoint(), nullptr);
 }
 
 void CEmbeddedFrame::SelectCurrentPageNode()

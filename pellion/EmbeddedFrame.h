@@ -2,10 +2,10 @@
 // The control's inner frame: the view in the middle, the docking window with the document structure tree,
 // and one toolbar per group of document kinds, whose command states a 100 ms timer keeps up to date.
 #include "pellion/ControlSites.h"
+#include "pellion/MainToolBar.h"
 
 #include <QDockWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <array>
 
@@ -42,9 +42,11 @@ public:
     void SetVisibleFlag(bool* flag) { m_pVisible = flag; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    CPellionCtrl& m_control;
     CStructureTree* m_tree;
     bool* m_pVisible = nullptr;
 };
@@ -64,21 +66,21 @@ public:
     void SetTreeVisibleFlag(bool* flag) override;
     void RebuildTree() override;
     void SelectCurrentPageNode() override;
-    void PreTranslateMouse(QMouseEvent*) override {}
+    void PreTranslateMouse(QMouseEvent* event) override;
 
-    QToolBar* CurrentToolbar() const { return m_current; }
+    CMainToolBar* CurrentToolbar() const { return m_current; }
     CDockingWnd* Dock() const { return m_dock; }
 
 private:
-    QToolBar* MakeToolbar(int id, const char* title, const std::vector<int>& buttons);
+    CMainToolBar* MakeToolbar(int id, const char* title, const std::vector<int>& buttons);
     void UpdateCommandStates();
 
     CPellionCtrl* m_pControl = nullptr;
     QMainWindow* m_window = nullptr;
     CPellionView* m_pView = nullptr;
     CDockingWnd* m_dock = nullptr;
-    std::vector<QToolBar*> m_toolbars;
-    QToolBar* m_current = nullptr;
+    std::vector<CMainToolBar*> m_toolbars;
+    CMainToolBar* m_current = nullptr;
     QTimer* m_timer = nullptr;
 };
 

@@ -30,11 +30,6 @@ osd::COLORREF TranslateOleColor(quint32 colour)
     return osd::COLORREF(c.red() | c.green() << 8 | c.blue() << 16);
 }
 
-short ShiftState(Qt::KeyboardModifiers m)
-{
-    return short((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
 int AxisIndex(Qt::Orientation axis)
 {
     return axis == Qt::Vertical ? 1 : 0;
@@ -778,7 +773,7 @@ void CPellionCtrl::DefaultFirstPageDialog()
     RestorePlacement();
 }
 
-void CPellionCtrl::GoToPageDialog()
+void CPellionCtrl::GoToPageDialog(bool selectTreeNode)
 {
     const osd::PageGroup* g = m_nav.CurrentGroup();
     if (m_docs.m_nDocKind != osd::KindProcess || !g || g->PageCount() <= 1)
@@ -795,7 +790,8 @@ void CPellionCtrl::GoToPageDialog()
             return;
         }
         doc.m_nCurrentPage = g->first + number - (operation ? 0 : 1);
-        SelectTreeNode();
+        if (selectTreeNode)
+            SelectTreeNode();
     }
     RefreshAfterPageChange(doc.m_nCurrentPage);
     ModifiedAndRepaint();
@@ -826,9 +822,16 @@ void CPellionCtrl::RaiseMouse(void (CPellionCtrl::*signal)(short, short, int, in
         m_frame->PreTranslateMouse(event);
     // Qt's left, right and middle buttons carry the values 1, 2 and 4 of the stock events.
     const short button = short((event->buttons() | event->button()).toInt() & 7);
-    const short shift = ShiftState(event->modifiers());
+    const short shift = StockShiftState(event->modifiers());
     const QPoint p = event->position().toPoint();
     (this->*signal)(button, shift, p.x(), p.y());
+}
+
+void CPellionCtrl::RelayViewMouse(QWidget& view, QMouseEvent* event)
+{
+    if (m_bWindowCreated && event->type() != QEvent::MouseButtonDblClick)
+        m_frame->PreTranslateMouse(event);
+    m_stockEvents.Relay(*this, view, *event);
 }
 
 void CPellionCtrl::mousePressEvent(QMouseEvent* event)
@@ -857,7 +860,7 @@ void CPellionCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 void CPellionCtrl::keyReleaseEvent(QKeyEvent* event)
 {
     short code = short(event->nativeVirtualKey() ? event->nativeVirtualKey() : event->key() & 0xFFFF);
-    emit KeyUp(&code, ShiftState(event->modifiers()));
+    emit KeyUp(&code, StockShiftState(event->modifiers()));
 }
 
 void CPellionCtrl::wheelEvent(QWheelEvent* event)

@@ -6,6 +6,7 @@
 #include "pellion/PageNavigator.h"
 #include "pellion/PellionExport.h"
 #include "pellion/ScrollMapping.h"
+#include "pellion/StockEvents.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -109,6 +110,12 @@ public:
     void SetSelectedDimString(const QString& text) { m_strSelectedDim = text; }
     void OnCommand(int id);
     CmdState UpdateCommand(int id);
+    // The view's mouse messages: offered to the frame's pre-translation, then relayed as stock events.
+    void RelayViewMouse(QWidget& view, QMouseEvent* event);
+    // Where the mouse was last seen; the view paints with a wait cursor unless it is over a toolbar.
+    enum { CursorOverView = 1, CursorOverTree = 2, CursorOverToolbar = 3 };
+    int CursorLocation() const { return m_nCursorLocation; }
+    void SetCursorLocation(int where) { m_nCursorLocation = where; }
     // The menu that a right click on the control shows (0 for none), as its resource id.
     int ChooseContextMenu();
     // Builds that menu with the group entries and the raster rule applied; owned by the caller.
@@ -123,6 +130,8 @@ public:
     // The page point of a client point on the active document.
     QPointF ClientToPage(QPointF point) { return WindowToPage(point); }
     void RestorePlacement();
+    // The go-to-page dialog; the view's own command leaves the tree's selection as it is.
+    void GoToPageDialog(bool selectTreeNode = true);
     // Refresh after a page change (mapping, origin, PageExchanged) and repaint, as the structure tree asks.
     void RefreshPage(int page) { RefreshAfterPageChange(page); }
 
@@ -195,7 +204,6 @@ private:
     void ChooseBackgroundColour();
     void SaveBackgroundColour();
     void ShowImageProperties();
-    void GoToPageDialog();
     void DefaultFirstPageDialog();
     void OnDestroyWindow();
     int ViewPosition(Qt::Orientation axis) const;
@@ -215,6 +223,8 @@ private:
     int m_scrollPos[2] = {0, 0};  // the control's own horizontal and vertical bars
     int m_lineStep[2] = {10, 10};
     int m_nWheelCount = 0;
+    int m_nCursorLocation = 0;
+    CStockEvents m_stockEvents;
 
     bool m_bWindowCreated = false;
     bool m_bNoViewYet = false;

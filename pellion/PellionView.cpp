@@ -2,22 +2,38 @@
 
 #include "pellion/PellionCtrl.h"
 #include "pellion/PellionModule.h"
+#include "pellion/Trace.h"
 #include "platform/canvas/DeviceContext.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 
 namespace pellion {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
 
 CPellionView::CPellionView(CPellionCtrl& control, QWidget* parent)
     : QWidget(parent), m_control(control), m_horizontal(new QScrollBar(Qt::Horizontal, this)),
       m_vertical(new QScrollBar(Qt::Vertical, this))
 {
+    setMouseTracking(true);
     for (QScrollBar* bar : {m_horizontal, m_vertical}) {
         bar->setRange(0, 100);
         bar->hide();
+        bar->setCursor(Qt::ArrowCursor);
         connect(bar, &QScrollBar::actionTriggered, this,
                 [this, bar](int action) { OnScrollAction(bar->orientation(), action); });
     }
@@ -47,11 +63,15 @@ void CPellionView::OnScrollAction(Qt::Orientation axis, int action)
 
 void CPellionView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return event->ignore();  // right and middle buttons are the control's
+    event->accept();
     CControlDocuments& docs = m_control.Documents();
-    if (docs.m_bFileOpened && event->button() == Qt::LeftButton) {
+    if (docs.m_bFileOpened) {
         m_press = event->position().toPoint();
         m_bButtonDown = true;
         if (m_control.RectMode() == 1) {
+            // A rectangle zoom starts: no repaint and no stock event until the release.
             m_band = QRect(m_press, QSize());
             setCursor(Qt::CrossCursor);
             return;
@@ -59,16 +79,19 @@ void CPellionView::mousePressEvent(QMouseEvent* event)
         m_control.RecordClickPoint(m_control.ClientToPage(event->position()));
         m_panOrigin = docs.m_cActiveDoc == 'y' ? docs.m_imageDoc.Origin()
                                                : QPointF(docs.m_baseDoc.m_fOriginX, docs.m_baseDoc.m_fOriginY);
-        setCursor(Qt::ClosedHandCursor);
+        setCursor(PanningCursor);
         Repaint();
     }
-    QWidget::mousePressEvent(event);
+    m_control.RelayViewMouse(*this, event);
 }
 
 void CPellionView::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
     CControlDocuments& docs = m_control.Documents();
-    if (docs.m_bFileOpened && m_bButtonDown) {
+    if (!m_bButtonDown)
+        UpdateCursor(event->position());
+    else if (docs.m_bFileOpened) {
         const QPoint p = event->position().toPoint();
         if (m_control.RectMode() == 1) {
             // The band is drawn over the picture on each paint, never left half-drawn on the screen.
@@ -85,12 +108,16 @@ void CPellionView::mouseMoveEvent(QMouseEvent* event)
             Repaint();
         }
     }
-    QWidget::mouseMoveEvent(event);
+    m_control.RelayViewMouse(*this, event);
 }
 
 void CPellionView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_bButtonDown && event->button() == Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton)
+        return event->ignore();
+    event->accept();
+    Trace("CPellionView::OnLButtonUp Begin.\n");
+    if (m_bButtonDown) {
         m_bButtonDown = false;
         if (m_control.RectMode() == 1) {
             const QRect band = m_band;
@@ -103,11 +130,14 @@ void CPellionView::mouseReleaseEvent(QMouseEvent* event)
             Repaint();
         }
     }
-    QWidget::mouseReleaseEvent(event);
+    m_control.RelayViewMouse(*this, event);
 }
 
 void CPellionView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return event->ignore();
+    event->accept();
     CControlDocuments& docs = m_control.Documents();
     m_control.SetSelectedDimString(QString());
     if (docs.m_bFileOpened && docs.m_cActiveDoc != 'y' &&
@@ -121,7 +151,7 @@ void CPellionView::mouseDoubleClickEvent(QMouseEvent* event)
         doc.m_fClickY = float(std::trunc(height - (c.y() - doc.m_fOriginY) / z + page.m_fMinY));
         m_control.SetSelectedDimString(doc.DimensionText(doc.FindTextAt()));
     }
-    QWidget::mouseDoubleClickEvent(event);
+    m_control.RelayViewMouse(*this, event);
 }
 
 void CPellionView::wheelEvent(QWheelEvent* event)
@@ -174,6 +204,10 @@ void CPellionView::paintEvent(QPaintEvent*)
 void CPellionView::RenderPicture()
 {
     m_bStale = false;
+    // A long draw shows the wait cursor, except during a drag and while the mouse is over a toolbar.
+    std::optional<WaitCursor> wait;
+    if (!m_bButtonDown && m_control.CursorLocation() != CPellionCtrl::CursorOverToolbar)
+        wait.emplace();
     CControlDocuments& docs = m_control.Documents();
     const bool raster = docs.m_cActiveDoc == 'y';
     const osd::COLORREF background = raster ? docs.m_imageDoc.m_crBackground : docs.EffectiveBackground();

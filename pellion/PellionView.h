@@ -4,6 +4,7 @@
 #include "pellion/ControlSites.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -12,6 +13,10 @@ namespace pellion {
 class PELLION_EXPORT CPellionView : public QWidget, public CControlView {
     Q_OBJECT
 public:
+    // Stand-ins for the module's rectangle-mode and panning cursors.
+    static constexpr Qt::CursorShape RectModeCursor = Qt::CrossCursor;
+    static constexpr Qt::CursorShape PanningCursor = Qt::ClosedHandCursor;
+
     explicit CPellionView(CPellionCtrl& control, QWidget* parent);
 
     void SetScrollBarsVisible(bool visible) override;
@@ -26,6 +31,14 @@ public:
     // The last rubber band of a rectangle zoom, in client pixels.
     QRect RubberBand() const { return m_band; }
 
+    // The view's command table; the markup commands go to the markup tool, errors there swallowed.
+    void OnCommand(int id);
+    CmdState UpdateCommand(int id);
+    // Menu 214, which the keyboard's context-menu key shows for document kinds 2 to 5; owned by the caller.
+    QMenu* BuildContextMenu();
+    // The cursor for the mouse at a client point, chosen by the rectangle mode and the markup selection.
+    void UpdateCursor(QPointF point);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -34,6 +47,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QScrollBar* Bar(Qt::Orientation axis) const { return axis == Qt::Horizontal ? m_horizontal : m_vertical; }
@@ -50,6 +64,7 @@ private:
     QPoint m_press;         // where a pan or a rectangle zoom started
     QPointF m_panOrigin;    // the origin when the pan started
     QRect m_band;
+    bool m_bZoomStateMark = true;  // the check mark of menu 214's only handled item
 };
 
 }  // namespace pellion

@@ -3,6 +3,8 @@
 #include "pellion/EmbeddedFrame.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,4 +119,52 @@ TEST_F(Frame, ButtonsRunTheControlsCommands)
     state->trigger();
     EXPECT_EQ(control.RectMode(), 1);
     EXPECT_EQ(Toolbar(212)->findChild<QAction*>("32909")->toolTip(), "工序卡或文挡内容");
+}
+
+TEST_F(Frame, TipFollowsTheButtonsAndGoesOnAClickOrLeaving)
+{
+    ASSERT_EQ(control.LoadOSDFile(Cards(), ""), 1);
+    control.SetToolWindowState(1, 1);
+    QApplication::processEvents();  // lays the shown toolbar out
+    QApplication::setActiveWindow(&control);
+    control.setFocus();
+    ASSERT_TRUE(QApplication::focusWidget()) << "the tip follows moves only while a window has the focus";
+    CMainToolBar* bar = static_cast<CMainToolBar*>(Toolbar(212));
+    CTipWnd* tip = bar->Tip();
+    const auto button = [&](const char* id) { return bar->widgetForAction(bar->findChild<QAction*>(id)); };
+    const auto send = [](QWidget* w, QEvent::Type type) {
+        const QPoint p(4, 4);
+        QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(w, &e);
+    };
+
+    send(button("32912"), QEvent::MouseMove);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->Text(), "下一页");
+    EXPECT_EQ(tip->ShownId(), 32912);
+    EXPECT_EQ(tip->pos(), button("32912")->mapToGlobal(QPoint(4, 25))) << "21 pixels below the cursor";
+    EXPECT_EQ(control.CursorLocation(), CPellionCtrl::CursorOverToolbar);
+
+    send(button("32910"), QEvent::MouseMove);
+    EXPECT_FALSE(tip->isVisible()) << "another button first hides the tip";
+    send(button("32910"), QEvent::MouseMove);
+    EXPECT_EQ(tip->Text(), "第一页");
+    EXPECT_TRUE(tip->isVisible());
+
+    send(button("32910"), QEvent::MouseButtonPress);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(tip->ShownId(), -1);
+
+    send(button("32903"), QEvent::MouseMove);
+    send(button("32903"), QEvent::MouseMove);
+    ASSERT_TRUE(tip->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_FALSE(tip->isVisible());
+
+    // Qt's own tool tips stay off: the toolbar's tip window shows them.
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button("32903")->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button("32903"), &help);
+    EXPECT_FALSE(QToolTip::isVisible());
 }

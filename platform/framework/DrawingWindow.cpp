@@ -3,6 +3,7 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/framework/TitleTable.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -20,22 +21,6 @@ constexpr double kFormTolerance = 1.0;  // mm
 constexpr int kGripSize = 6;             // device pixels
 
 bool sameSize(double a, double b) { return std::abs(a - b) <= kFormTolerance; }
-
-// The title block of a configuration: the first active attribute table marked as one, else the first
-// active attribute table.
-const CInforTableConfig* titleBlockOf(const CInforDiggerConfig* config)
-{
-    const CInforTableConfig* first = nullptr;
-    for (const CInforTableConfig& table : config ? config->m_tables : QList<CInforTableConfig>()) {
-        if ((table.m_nFlags & CInforTableConfig::kInactive) || !(table.m_nFlags & CInforTableConfig::kAttributeTable))
-            continue;
-        if (table.m_nFlags & CInforTableConfig::kTitleBlock)
-            return &table;
-        if (!first)
-            first = &table;
-    }
-    return first;
-}
 
 // Inverting drawing: what is drawn twice disappears.
 void invert(QPainter* dc, const std::function<void()>& draw)
@@ -186,7 +171,7 @@ bool CDrawingWindow::GetDrawingProperties(const QString& name, QString& value,
 void CDrawingWindow::UpdateKey(const CInforDiggerConfig* config)
 {
     m_strKey.clear();
-    const CInforTableConfig* title = titleBlockOf(config);
+    const CInforTableConfig* title = TitleTableConfig(config);
     const CInforTable* table = title ? GetInforTableFromName(title->m_strName) : nullptr;
     if (!table)
         return;
@@ -200,7 +185,7 @@ void CDrawingWindow::UpdateKey(const CInforDiggerConfig* config)
 void CDrawingWindow::UpdateDeclare(const CInforDiggerConfig* config)
 {
     m_strDeclare.clear();
-    const CInforTableConfig* title = titleBlockOf(config);
+    const CInforTableConfig* title = TitleTableConfig(config);
     const CInforTable* table = title ? GetInforTableFromName(title->m_strName) : nullptr;
     if (!table)
         return;

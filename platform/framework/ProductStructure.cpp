@@ -4,6 +4,7 @@
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/framework/TitleTable.h"
 
 HL_IMPLEMENT_DYNCREATE(CProductStructureNode, CInforObject)
 HL_IMPLEMENT_DYNCREATE(CProductStructure, CInforObject)
@@ -71,6 +72,15 @@ HlSmartPtr<CDrawingWindow> CProductStructureNode::GetDesignArchive() const
     return openAs<CDrawingWindow>(m_idDesignArchive);
 }
 
+std::vector<HlSmartPtr<CProductStructureNode>> CProductStructureNode::GetChildNodes() const
+{
+    std::vector<HlSmartPtr<CProductStructureNode>> children;
+    for (auto child = openAs<CProductStructureNode>(m_idFirstChild); child && children.size() < 1000000;
+         child = openAs<CProductStructureNode>(child->m_idNext))
+        children.push_back(child);
+    return children;
+}
+
 QString CProductStructureNode::GetFullPath() const
 {
     QStringList codes{m_unit.m_strCode};
@@ -112,9 +122,7 @@ int CProductStructure::InitUsingConfig(const CInforDiggerConfig* config)
     m_fields.clear();
     if (!config)
         return -1;
-    const CInforTableConfig* title = firstActive(*config, CInforTableConfig::kAttributeTable | CInforTableConfig::kTitleBlock);
-    if (!title)
-        title = firstActive(*config, CInforTableConfig::kAttributeTable);
+    const CInforTableConfig* title = TitleTableConfig(config);
     if (!title)
         return -1;
     m_strTitleTable = title->m_strName;

@@ -7,6 +7,8 @@
 // node that stands for the whole product and has no unit of its own.
 #include "platform/framework/DrawingWindow.h"
 
+#include <vector>
+
 class CDiggerContex;
 class CInforDiggerConfig;
 class CInforProject;
@@ -36,6 +38,8 @@ public:
     QString GetFullPath() const;
     const CInforTable* GetInforTableFromName(const QString& name) const;
     bool IsAssembly() const { return !m_idFirstChild.IsNull(); }
+    // The children, first to last through the sibling links (bounded against a damaged chain).
+    std::vector<HlSmartPtr<CProductStructureNode>> GetChildNodes() const;
     // Unlinks the node from its tree; with a store, also removes it from the store.
     void Free(CInforProject* project);
     // Set while the unit is known only from a parts-list row (no drawing of its own).

@@ -145,6 +145,7 @@ void CMainFrame::CreateDockingWindows()
     QDockWidget* list = m_drawingList = new CDrawingView(this);
     addDockWidget(Qt::LeftDockWidgetArea, list);
     m_drawingListTree.view = m_drawingList;
+    CreateDrawingListCommands();
     list->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("drawinglist"))));
     m_properties = new CPropertiesWnd(this);
     addDockWidget(Qt::LeftDockWidgetArea, m_properties);
@@ -941,13 +942,13 @@ void CMainFrame::OnShowPopupMenu(QMenu* popup)
         popup->removeAction(action);
         action->deleteLater();
     }
-    const HlSmartPtr<CBOMConfig> config(task->Project().BomConfig().SafeOpenObject(0));
-    if (!config || config->m_bomDefines.isEmpty())
+    const QStringList names = task->BomOperationNames();
+    if (names.isEmpty())
         return;
     QAction* separator = popup->insertSeparator(m_reportCommand);
-    for (int i = 0; i < config->m_bomDefines.size() && i <= 100; ++i) {
-        const int id = 29000 + i;
-        auto* item = new QAction(config->m_bomDefines[i].m_strName, popup);
+    for (int i = 0; i < names.size(); ++i) {
+        const int id = CVantrelDoc::kBomOperationFirst + i;
+        auto* item = new QAction(names[i], popup);
         item->setObjectName(QString::number(id));
         connect(item, &QAction::triggered, this, [this, id] {
             if (CVantrelDoc* active = ActiveTask())

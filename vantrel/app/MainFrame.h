@@ -118,6 +118,8 @@ public:
     void StopBrowserRendering() override { m_browser.StopRender(); }
     // The drawing properties pane shows the record's properties; null blanks it.
     void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties) override;
+    // The drawing list shows an open task (or none), rebuilt when forced or when it shows another.
+    void OnUpdateDrawingViewTree(CVantrelDoc* document, int force) override;
     QString AskSavePath(const QString& initialName, unsigned flags) override;
     bool RunPageSettingsDialog() override { return true; }
     void FireBeginNewTask(const QString& title) override;
@@ -158,6 +160,11 @@ public:
     // The tables the information-table pane was last given (mode 0: a BOM view's, 2: the task's).
     const QList<CInforTable>& ShownInforTables() const { return m_shownInforTables; }
 
+    // Command 32963 (Ctrl+F): the first checked drawing of the drawing list that is laid out comes into view;
+    // enabled only while there is one.
+    void OnSearchDrawing();
+    bool OnSearchDrawingMenu();
+
     // The drawing extensions a drop adds (".dwg", ".pdf", ...), lower case.
     static bool IsDroppableDrawing(const QString& path);
 
@@ -172,6 +179,8 @@ private:
     void CreateMenus();
     void CreateStatusBar();
     QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
+    // The drawing list's host and the search command (MainFramePanes.cpp).
+    void CreateDrawingListCommands();
     void OnHelp();
     // CPreviewFrame
     CDrawingListTree* DrawingListTree() override { return &m_drawingListTree; }
@@ -258,6 +267,15 @@ private:
         void EnableTree(bool enable) override { view->EnableTree(enable); }
         CDrawingView* view = nullptr;
     } m_drawingListTree;
+    // What the drawing list uses of the frame.
+    struct DrawingListHostOfFrame : CDrawingListHost {
+        bool CanAddDrawing() const override;
+        void OnAddDrawing() override;
+        bool IsLayoutViewActive() const override;
+        void ZoomTo(const QPoint&, int) override {}  // the layout tab has no scrolling view yet
+        CMainFrame* frame = nullptr;
+    } m_drawingListHost;
+    QAction* m_searchCommand = nullptr;  // 32963
     QDockWidget* m_nodeProperties = nullptr;
     QDockWidget* m_informationTables = nullptr;
     int m_lastViewKind = -1;  // so the first call always lays the frame out

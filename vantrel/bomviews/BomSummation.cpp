@@ -13,16 +13,6 @@ HlSmartPtr<T> OpenAs(const CInforDbObjectID& id)
     return HlSmartPtr<T>(dynamic_cast<T*>(object.get()));
 }
 
-// The children of a node, first to last through the sibling links (bounded against a broken chain).
-std::vector<HlSmartPtr<CProductStructureNode>> ChildrenOf(const CProductStructureNode& node)
-{
-    std::vector<HlSmartPtr<CProductStructureNode>> children;
-    for (auto child = OpenProductNode(node.m_idFirstChild); child && children.size() < 1000000;
-         child = OpenProductNode(child->m_idNext))
-        children.push_back(child);
-    return children;
-}
-
 }  // namespace
 
 HlSmartPtr<CProductStructureNode> OpenProductNode(const CInforDbObjectID& id) { return OpenAs<CProductStructureNode>(id); }
@@ -81,7 +71,7 @@ void RemoveProductNode(CProductStructure& structure, CProductStructureNode& node
     const HlSmartPtr<CProductStructureNode> parent = OpenProductNode(node.m_idParent);
     const HlSmartPtr<CProductStructureNode> previous = OpenProductNode(node.m_idPrevious);
     const HlSmartPtr<CProductStructureNode> next = OpenProductNode(node.m_idNext);
-    const auto children = ChildrenOf(node);
+    const auto children = node.GetChildNodes();
     // What takes the node's place: its children in order, or nothing.
     CInforDbObjectID first = node.m_idNext, last = node.m_idPrevious;
     if (!children.empty()) {

@@ -106,9 +106,7 @@ void CProductStructureView::AddNodeRow(const HlSmartPtr<CProductStructureNode>& 
         if (col != 1)
             grid.SetItemBkColour(row, col, look.background);
     grid.SetItemText(row, 0, QString::number(++m_nRowCount));
-    // Depth first through the sibling links, bounded against a damaged chain.
-    int guard = 0;
-    for (auto child = OpenProductNode(node->m_idFirstChild); child && guard < 1000000; child = OpenProductNode(child->m_idNext), ++guard)
+    for (const auto& child : node->GetChildNodes())
         AddNodeRow(child, treeNode, fields, root);
 }
 

@@ -24,8 +24,9 @@ bool ShowsViewPort(const CInforDbObjectID& id, const CViewPort* viewPort)
 
 }  // namespace
 
-int CRemoveFileChoices::m_bDontAskAgain = 0;
-int CRemoveFileChoices::m_bRemoveFromTask = 0;
+int RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 0;
+int RemoveDrawingFlags::s_bRemoveFromTask = 0;
+int RemoveDrawingFlags::s_bNoAskRemove = 0;
 
 int CLayoutDrawings::ReArrange(CReport* report)
 {
@@ -192,7 +193,7 @@ int CLayoutDrawings::OnRemoveDrawing(const CDrawingWindow* window, int reArrange
 // Without a dialog to show (no user interface) nothing is removed unless the user asked not to be asked.
 bool CLayoutDrawings::Confirmed() const
 {
-    return CRemoveFileChoices::m_bDontAskAgain || (m_confirm && m_confirm());
+    return RemoveDrawingFlags::s_bNoAskRemoveFromLayout || (m_confirm && m_confirm());
 }
 
 void CLayoutDrawings::SelectionChanged() const
@@ -218,11 +219,11 @@ void CLayoutDrawings::OnRemoveSelectedDrawing()
     CDiggerContex context(&Project(), &report);
     const QList<CInforDbObjectID> selection = m_layout.m_selectionList;
     if (!selection.isEmpty()) {
-        RemoveDrawing(selection, CRemoveFileChoices::m_bRemoveFromTask, 1, &context);
+        RemoveDrawing(selection, RemoveDrawingFlags::s_bRemoveFromTask, 1, &context);
         m_layout.m_selectionList.clear();
         SelectionChanged();
     } else if (!m_hover.IsNull()) {
-        RemoveDrawing({m_hover}, CRemoveFileChoices::m_bRemoveFromTask, 1, &context);
+        RemoveDrawing({m_hover}, RemoveDrawingFlags::s_bRemoveFromTask, 1, &context);
     }
     FinishRemoval();
 }

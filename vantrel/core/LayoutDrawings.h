@@ -4,6 +4,7 @@
 // drawings, copy numbers, the sweep of drawing files nothing shows any more, and the selection queries
 // the task document asks. Works on the layout model the view holds, with the view's export-step queue:
 // while a run is active the layout commands are refused and re-arrangements wait for its end.
+#include "vantrel/core/RemoveDrawingFlags.h"
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/layout/export/LayoutExportHost.h"
 
@@ -15,17 +16,10 @@ class CDrawingWindow;
 class CReport;
 class CViewPort;
 
-// The remove dialog's choices, kept for the whole process and never stored: "不再提示" and
-// "从任务中彻底移除" (both clear when the program starts).
-struct CRemoveFileChoices {
-    static int m_bDontAskAgain;
-    static int m_bRemoveFromTask;
-};
-
 class CLayoutDrawings {
 public:
-    // Runs the remove dialog ("是否移除图纸？") on the process-wide choices; true for "是", which keeps
-    // the choices the user made.
+    // Runs the remove dialog ("是否移除图纸？") on the process-wide RemoveDrawingFlags; true for "是",
+    // which keeps the choices the user made.
     using RemoveConfirmation = std::function<bool()>;
 
     // Removes the task's own windows (the task document's RemoveDrawing over a list of ids).

@@ -7,6 +7,7 @@
 class CDiggerTask;
 class CDiggerTaskDocument;
 class CMultiProgressRows;
+class CVantrelDoc;
 struct tagDRAWINGPROPSTRUCT;
 
 class CTaskFrame {
@@ -31,6 +32,9 @@ public:
 
     // The property pane shows the record; null blanks it.
     virtual void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties) = 0;
+    // The drawing list pane rebuilds its tree for the task (null: no task); without force only when it
+    // shows another task. Frames without the pane ignore it.
+    virtual void OnUpdateDrawingViewTree(CVantrelDoc* /*document*/, int /*force*/) {}
 
     // The save dialog: the chosen path, or empty when cancelled.
     virtual QString AskSavePath(const QString& initialName, unsigned flags) = 0;

@@ -73,11 +73,39 @@ CVantrelDoc::~CVantrelDoc()
     m_pLayoutModel.reset();
 }
 
+namespace {
+
+class DrawingListObserver : public CLayoutObserver {
+public:
+    explicit DrawingListObserver(CVantrelDoc& task) : m_task(task) {}
+    void DrawingListChanged() override { m_task.FillDrawingTree(); }
+
+private:
+    CVantrelDoc& m_task;
+};
+
+}  // namespace
+
+void CVantrelDoc::FillDrawingTree()
+{
+    if (m_pFrame)
+        m_pFrame->OnUpdateDrawingViewTree(this, 1);
+}
+
+int CVantrelDoc::DigInformation(int)
+{
+    if (m_pFrame)
+        m_pFrame->OnUpdateDrawingViewTree(nullptr, 1);
+    return 0;
+}
+
 void CVantrelDoc::CreateLayoutView()
 {
     if (m_pLayout)
         return;
     m_pLayoutModel = std::make_unique<CLayoutModel>(m_project);
+    m_pListObserver = std::make_unique<DrawingListObserver>(*this);
+    m_pLayoutModel->SetObserver(m_pListObserver.get());
     m_pLayout = std::make_unique<CLayoutDrawings>(*m_pLayoutModel, [this] { return m_strTitle; });
     m_pLayout->SetTaskRemoval([this](const QList<CInforDbObjectID>& ids, CDiggerContex* context) {
         return RemoveDrawing(ids, 1, context);

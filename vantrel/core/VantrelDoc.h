@@ -21,6 +21,7 @@ class CDrawingWindow;
 class CInforObject;
 class CLayoutDrawings;
 class CLayoutModel;
+class CLayoutObserver;
 class CPrintRun;
 class CProductStructureNode;
 class CTaskEvents;
@@ -63,7 +64,11 @@ public:
     void ReArrange(CReport* report) override;
     void UpdateAllViews() override {}
     void ActivateLayoutFrame() override {}
-    void FillDrawingTree() override {}
+    // The batch end and every change of drawings, layout or print state: the drawing list pane rebuilds
+    // its tree for this task (forced). The layout view's DrawingListChanged calls it.
+    void FillDrawingTree() override;
+    // The extraction was switched on: the drawing list pane shows no task until the next rebuild. 0.
+    int DigInformation(int);
 
     void SetTitle(const QString& title) { m_strTitle = title; }
     QString GetPathName() const { return m_strPathName; }
@@ -141,7 +146,10 @@ public:
     void SetNewBomViewHandler(std::function<void(const CBomDefine&)> handler) { m_newBomView = std::move(handler); }
     void NewBomView(const CBomDefine& define);
     // Commands 29000 to 29100: the BOM tab of the definition at position id - 29000.
+    enum { kBomOperationFirst = 29000, kBomOperationLast = 29100 };
     void OnBomOperation(int id);
+    // The names of the BOM definitions that have a command, in order (the first gets 29000).
+    QStringList BomOperationNames() const;
     // A product-structure node's value of the field labelled name (or, unlabelled, keyed name); 1 when the
     // field exists, else 0.
     int GetProjAndFildID(const CProductStructureNode* node, QString& value, const QString& name) const;
@@ -176,6 +184,8 @@ private:
     bool layoutChangeAllowed() const;
 
     CVantrelProject m_project;
+    // Tells the drawing list of the layout's changes until the layout view takes the model over.
+    std::unique_ptr<CLayoutObserver> m_pListObserver;
     std::unique_ptr<CLayoutModel> m_pLayoutModel;
     std::unique_ptr<CLayoutDrawings> m_pLayout;
     std::unique_ptr<CPrintRun> m_pPrintRun;  // the layout's steps 1, 3 and 4

@@ -135,8 +135,8 @@ unsigned CVantrelDoc::ApplyConfigs(const QString& name)
         reArrange = true;
     }
     const bool dig = MainUserPreference::m_bDigInformation != 0;
-    if (dig != m_project.m_bDigInformation)
-        m_project.m_bDigInformation = dig;
+    const bool digSwitchedOn = dig && !m_project.m_bDigInformation;
+    m_project.m_bDigInformation = dig;
 
     QList<HlSmartPtr<CSettingConfig>> objects;
     for (const CRuntimeClass* cls : DefaultOrder()) {
@@ -160,9 +160,13 @@ unsigned CVantrelDoc::ApplyConfigs(const QString& name)
     }
     if (bits & kPdfConvertChanged)
         reArrange = true;
+    if (digSwitchedOn)
+        DigInformation(1);
     if (reArrange && m_pLayout)
         m_pLayout->ReArrange(&report);
     report.Flush();
+    if (bits)
+        FillDrawingTree();
     return bits;
 }
 

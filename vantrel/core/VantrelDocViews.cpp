@@ -33,10 +33,19 @@ void CVantrelDoc::NewBomView(const CBomDefine& define)
         m_newBomView(define);
 }
 
+QStringList CVantrelDoc::BomOperationNames() const
+{
+    QStringList names;
+    const HlSmartPtr<CBOMConfig> config(m_project.BomConfig().SafeOpenObject(0));
+    for (int i = 0; config && i < config->m_bomDefines.size() && i <= kBomOperationLast - kBomOperationFirst; ++i)
+        names.append(config->m_bomDefines[i].m_strName);
+    return names;
+}
+
 void CVantrelDoc::OnBomOperation(int id)
 {
     const HlSmartPtr<CBOMConfig> config(m_project.BomConfig().SafeOpenObject(0));
-    const int index = id - 29000;
+    const int index = id - kBomOperationFirst;
     if (config && index >= 0 && index < config->m_bomDefines.size())
         NewBomView(config->m_bomDefines[index]);
 }

@@ -144,6 +144,34 @@ bool CDrawingListCommands::ZoomToFirstLaidOut(const QList<CInforDbObjectID>& win
     return false;
 }
 
+void CDrawingListCommands::ShowItemDrawing(const CDrawingTreeItem& item) const
+{
+    CLayoutDrawings* drawings = layout();
+    if (!drawings)
+        return;
+    const QList<CInforDbObjectID> ids = m_tree.ItemDrawings(item, false);
+    for (const CInforDbObjectID& id : ids)
+        if (drawings->IsLaidOut(id)) {
+            zoomToWindow(id);
+            return;
+        }
+    for (const CInforDbObjectID& id : ids)
+        if (const QList<CInforDbObjectID> copies = laidOutCopies(id); !copies.isEmpty()) {
+            zoomToWindow(copies.first());
+            return;
+        }
+}
+
+QList<CInforDbObjectID> CDrawingListCommands::laidOutCopies(const CInforDbObjectID& id) const
+{
+    QList<CInforDbObjectID> copies;
+    const HlSmartPtr<CDrawingWindow> target = OpenWindow(id);
+    for (const CInforDbObjectID& laidOutId : layout()->LayoutList())
+        if (const HlSmartPtr<CDrawingWindow> w = OpenWindow(laidOutId); target && w && w->IsReferenced(target->GetViewPort().get()))
+            copies.append(laidOutId);
+    return copies;
+}
+
 void CDrawingListCommands::OnBomOperation(int id)
 {
     if (m_tree.Task())
@@ -355,12 +383,8 @@ void CDrawingListCommands::OnRemoveFromLayout()
     DropAdjacentDuplicates(targets);
     if (!targets.isEmpty()) {
         QList<CInforDbObjectID> same;
-        for (const CInforDbObjectID& id : targets) {
-            const HlSmartPtr<CDrawingWindow> target = OpenWindow(id);
-            for (const CInforDbObjectID& laidOutId : drawings->LayoutList())
-                if (const HlSmartPtr<CDrawingWindow> w = OpenWindow(laidOutId); target && w && w->IsReferenced(target->GetViewPort().get()))
-                    same.append(laidOutId);
-        }
+        for (const CInforDbObjectID& id : targets)
+            same.append(laidOutCopies(id));
         RemovalContext context(*m_tree.Task());
         drawings->RemoveDrawing(same, 0, 1, context.For(int(targets.size())));
     }

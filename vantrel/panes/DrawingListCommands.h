@@ -25,6 +25,7 @@ public:
 
     CDrawingListCommands(CDrawingTree& tree, CRemovePrompts& prompts, ZoomTo zoom = {})
         : m_tree(tree), m_prompts(prompts), m_zoom(std::move(zoom)) {}
+    void SetZoomTo(ZoomTo zoom) { m_zoom = std::move(zoom); }
 
     // Checked drawings passing the filter, else the selected item's drawings with descendants.
     QList<CInforDbObjectID> Targets(unsigned filter) const;
@@ -47,6 +48,9 @@ public:
 
     // Brings the first of the windows that is in the layout into view; false when none is.
     bool ZoomToFirstLaidOut(const QList<CInforDbObjectID>& windows) const;
+    // Brings the item's drawing into view: the first of its drawings that is laid out, else the first
+    // laid-out window of the same drawing.
+    void ShowItemDrawing(const CDrawingTreeItem& item) const;
 
 private:
     CLayoutDrawings* layout() const;
@@ -54,6 +58,8 @@ private:
     CLayoutDrawings* changeableLayout() const;
     bool laidOut(const CInforDbObjectID& window) const;
     void zoomToWindow(const CInforDbObjectID& window) const;
+    // The laid-out windows that show the window's view port.
+    QList<CInforDbObjectID> laidOutCopies(const CInforDbObjectID& window) const;
     // Sets the flag of every laid-out window that `pick` accepts; the number of writes.
     int setLayoutFlags(int enable, const std::function<bool(const CDrawingWindow&)>& pick) const;
     int setItemFlags(CDrawingTreeItem& item, int enable, bool onlyChanged) const;

@@ -3,6 +3,7 @@
 #include "platform/framework/BlendCompare.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/ProductStructure.h"
 #include "platform/framework/ResourceString.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
@@ -104,7 +105,7 @@ void CDrawingTree::Fill(CVantrelDoc* task)
     case kPageList: fillPages(); break;
     case kFrameSizeList: fillFrameSizes(); break;
     case kFileList: fillFiles(); break;
-    default: break;  // the product structure's nodes are not listed
+    default: fillProductTree(); break;
     }
 }
 
@@ -233,6 +234,52 @@ void CDrawingTree::fillFiles()
     }
 }
 
+void CDrawingTree::fillProductTree()
+{
+    const HlSmartPtr<CProductStructure> structure = m_task->Project().m_idProductStructure.SafeOpenObject(0);
+    if (!structure)
+        return;
+    for (const CInforDbObjectID& id : structure->GetTopLevelNodes())
+        if (const HlSmartPtr<CProductStructureNode> node = id.SafeOpenObject(0))
+            addNode(*m_root, *node, true);
+    const int order = sortOrder();
+    if (order == 1 || order == 2)
+        sortNodes(*m_root, order);
+}
+
+void CDrawingTree::addNode(CDrawingTreeItem& parent, const CProductStructureNode& node, bool topLevel)
+{
+    const HlSmartPtr<CDrawingWindow> archive = node.GetDesignArchive();
+    QString text = node.GetProductUnit().m_strName;
+    if (text.isEmpty() && archive)
+        text = archive->GetLabel();
+    const bool assembly = node.IsAssembly();
+    const int image = assembly ? (topLevel ? 13 : archive ? 15 : 16) : (archive ? 18 : 19);
+    CDrawingTreeItem& item = parent.Append(text, image, NodeKind::Node);
+    item.object = node.ObjectId();
+    item.checked = m_task->IsSelected(&node) != 0;
+    // A damaged structure must not list a node inside its own subtree.
+    for (const CDrawingTreeItem* up = &parent; up; up = up->parent)
+        if (up->object == item.object)
+            return;
+    for (const auto& child : node.GetChildNodes())
+        addNode(item, *child, false);
+}
+
+void CDrawingTree::sortNodes(CDrawingTreeItem& item, int order)
+{
+    auto name = [](const CDrawingTreeItem& each) {
+        const HlSmartPtr<CProductStructureNode> node = each.object.SafeOpenObject(0);
+        return node ? node->GetProductUnit().m_strName : QString();
+    };
+    std::stable_sort(item.children.begin(), item.children.end(), [&](const auto& a, const auto& b) {
+        const int compared = BlendCompare(name(*a), name(*b));
+        return order == 1 ? compared < 0 : compared > 0;
+    });
+    for (const auto& child : item.children)
+        sortNodes(*child, order);
+}
+
 void CDrawingTree::SetCheck(CDrawingTreeItem& item, bool check)
 {
     item.Walk([check](CDrawingTreeItem& each) { each.checked = check; });
@@ -254,6 +301,12 @@ void CDrawingTree::CheckTreeItem(CDrawingTreeItem& item, bool check, bool userAc
     if (m_kind == kFileList) {
         const QList<CInforDbObjectID> documents = ItemDrawingDocs(item);
         check ? m_task->SelectDrawingDoc(documents, 0, 1, nullptr) : m_task->UnselectDrawingDoc(documents, 1, nullptr);
+        return;
+    }
+    if (m_kind == kProductTree) {
+        const QList<CInforDbObjectID> nodes = ItemNodes(item);
+        check ? m_task->SelectProductStructureNode(nodes, 0, 1, nullptr)
+              : m_task->UnselectProductStructureNode(nodes, 1, nullptr);
         return;
     }
     if (m_kind != kPageList && m_kind != kFrameSizeList)
@@ -287,6 +340,28 @@ QList<CInforDbObjectID> CDrawingTree::fileDrawings(const CInforDbObjectID& docum
     return out;
 }
 
+QList<CInforDbObjectID> CDrawingTree::nodeDrawing(const CInforDbObjectID& id)
+{
+    QList<CInforDbObjectID> out;
+    const HlSmartPtr<CProductStructureNode> node = id.SafeOpenObject(0);
+    if (node && node->GetDesignArchive())
+        out.append(node->m_idDesignArchive);
+    return out;
+}
+
+QList<CInforDbObjectID> CDrawingTree::ItemNodes(const CDrawingTreeItem& item) const
+{
+    QList<CInforDbObjectID> out;
+    if (item.IsNode())
+        out.append(item.object);
+    else if (item.kind == NodeKind::ProductRoot)
+        item.WalkChildrenFirst([&](const CDrawingTreeItem& each) {
+            if (each.IsNode())
+                out.append(each.object);
+        });
+    return out;
+}
+
 QList<CInforDbObjectID> CDrawingTree::ItemDrawings(const CDrawingTreeItem& item, bool withDescendants) const
 {
     QList<CInforDbObjectID> out;
@@ -296,6 +371,8 @@ QList<CInforDbObjectID> CDrawingTree::ItemDrawings(const CDrawingTreeItem& item,
         out.append(item.object);
         return out;
     }
+    if (item.IsNode())
+        return nodeDrawing(item.object);
     if (!withDescendants)
         return out;
     item.Walk([&](const CDrawingTreeItem& each) {
@@ -303,7 +380,11 @@ QList<CInforDbObjectID> CDrawingTree::ItemDrawings(const CDrawingTreeItem& item,
             out.append(each.object);
         else if (each.kind == NodeKind::File)
             out.append(fileDrawings(each.object));
+        else if (each.IsNode())
+            out.append(nodeDrawing(each.object));
     });
+    if (item.kind == NodeKind::ProductRoot)
+        DropAdjacentDuplicates(out);
     return out;
 }
 
@@ -346,7 +427,7 @@ bool CDrawingTree::passes(const CInforDbObjectID& id, unsigned filter) const
 
 void CDrawingTree::CollectDrawings(QList<CInforDbObjectID>& out, unsigned filter) const
 {
-    std::as_const(*m_root).Walk([&](const CDrawingTreeItem& each) {
+    auto collect = [&](const CDrawingTreeItem& each) {
         if (!each.checked)
             return;
         QList<CInforDbObjectID> drawings;
@@ -354,10 +435,17 @@ void CDrawingTree::CollectDrawings(QList<CInforDbObjectID>& out, unsigned filter
             drawings.append(each.object);
         else if (each.kind == NodeKind::File)
             drawings = fileDrawings(each.object);
+        else if (each.IsNode())
+            drawings = nodeDrawing(each.object);
         for (const CInforDbObjectID& id : drawings)
             if (passes(id, filter))
                 out.append(id);
-    });
+    };
+    // Nodes give their subtree's drawings before their own.
+    if (m_kind == kProductTree)
+        std::as_const(*m_root).WalkChildrenFirst(collect);
+    else
+        std::as_const(*m_root).Walk(collect);
 }
 
 QList<CInforDbObjectID> CDrawingTree::CheckedDrawingDocs() const

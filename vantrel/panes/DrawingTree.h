@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class CProductStructureNode;
 class CVantrelDoc;
 
 // Where an item stands; every item keeps its own kind, so a page directly under the root of a list with
@@ -31,7 +32,7 @@ struct CDrawingTreeItem {
     QString text;
     int image = 0;
     int datum = 0;              // the frame-size groups' 1, 2, 3
-    CInforDbObjectID object;    // drawing window, drawing file or (page) nothing
+    CInforDbObjectID object;    // drawing window, drawing file, product-structure node or (page) nothing
     int sheet = -1;             // a page's sheet index
     NodeKind kind = NodeKind::PageRoot;
     bool checked = false;
@@ -41,6 +42,7 @@ struct CDrawingTreeItem {
     CDrawingTreeItem& Append(QString text, int image, NodeKind kind);
     CDrawingTreeItem* Child(const QString& text) const;
     bool IsDrawing() const { return kind == NodeKind::PageDrawing || kind == NodeKind::FrameDrawing; }
+    bool IsNode() const { return kind == NodeKind::Node; }
     // The item itself, then its descendants depth first.
     template <class F> void Walk(F&& visit) const
     {
@@ -53,6 +55,13 @@ struct CDrawingTreeItem {
         visit(*this);
         for (const auto& child : children)
             child->Walk(visit);
+    }
+    // Each item's descendants before the item itself.
+    template <class F> void WalkChildrenFirst(F&& visit) const
+    {
+        for (const auto& child : children)
+            std::as_const(*child).WalkChildrenFirst(visit);
+        visit(*this);
     }
 };
 
@@ -88,6 +97,8 @@ public:
     QList<CInforDbObjectID> ItemDrawingDocs(const CDrawingTreeItem& item) const;
     // The checked drawings of the list that pass the filter, in tree order.
     void CollectDrawings(QList<CInforDbObjectID>& out, unsigned filter) const;
+    // The product-structure nodes the item stands for: a node itself; the root every node, children first.
+    QList<CInforDbObjectID> ItemNodes(const CDrawingTreeItem& item) const;
     // File list only: the checked files.
     QList<CInforDbObjectID> CheckedDrawingDocs() const;
 
@@ -101,9 +112,14 @@ private:
     void fillFrameSizes();
     void fillFrameSizeGroup(CDrawingTreeItem& parent, QList<CInforDbObjectID> windows, bool layoutList);
     void fillFiles();
+    void fillProductTree();
+    void addNode(CDrawingTreeItem& parent, const CProductStructureNode& node, bool topLevel);
+    void sortNodes(CDrawingTreeItem& item, int order);
     void addPage(CDrawingTreeItem& parent, int number, int sheet);
     bool passes(const CInforDbObjectID& window, unsigned filter) const;
     QList<CInforDbObjectID> fileDrawings(const CInforDbObjectID& document) const;
+    // A node's design archive, when it has one.
+    static QList<CInforDbObjectID> nodeDrawing(const CInforDbObjectID& node);
     int sortOrder() const;
 
     int m_kind = kPageList;

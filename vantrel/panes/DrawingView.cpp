@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,9 +34,23 @@ void CViewTree::mouseReleaseEvent(QMouseEvent* event)
 
 void CViewTree::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (!onCheckBox(event->position().toPoint()) && m_doubleClicked)
+        m_doubleClicked();
     m_bUserAction = true;
     QTreeWidget::mouseDoubleClickEvent(event);
     m_bUserAction = false;
+}
+
+bool CViewTree::onCheckBox(const QPoint& position)
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(position);
 }
 
 CDrawingView::CDrawingView(QWidget* parent) : QDockWidget(CResourceString(40066, "图纸列表"), parent)
@@ -72,6 +87,10 @@ CDrawingView::CDrawingView(QWidget* parent) : QDockWidget(CResourceString(40066,
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { onItemChanged(item); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { m_model.Select(item ? modelItem(item) : nullptr); });
+    m_tree->SetDoubleClicked([this] {
+        if (m_model.Selected())
+            ShowItemDrawing(*m_model.Selected());
+    });
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { showContextMenu(p); });
     FillDrawingTree(nullptr, 1);
@@ -95,6 +114,8 @@ void CDrawingView::FillDrawingTree(CVantrelDoc* task, int force)
     addItems(nullptr, m_model.Root());
     m_tree->expandAll();
     m_bFilling = false;
+    if (m_marksChanged)
+        m_marksChanged();
 }
 
 void CDrawingView::addItems(QTreeWidgetItem* parent, const CDrawingTreeItem& item)
@@ -119,6 +140,8 @@ void CDrawingView::syncMarks()
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         (*it)->setCheckState(0, modelItem(*it)->checked ? Qt::Checked : Qt::Unchecked);
     m_bFilling = false;
+    if (m_marksChanged)
+        m_marksChanged();
 }
 
 void CDrawingView::onItemChanged(QTreeWidgetItem* item)
@@ -141,6 +164,29 @@ void CDrawingView::CheckDrawingItem(int check, const CInforDbObjectID& window)
 }
 
 void CDrawingView::EnableTree(bool enable) { m_tree->setEnabled(enable); }
+
+void CDrawingView::SetHost(CDrawingListHost* host)
+{
+    m_host = host;
+    m_commands.SetZoomTo([this](const QPoint& point, int redraw) {
+        if (m_host)
+            m_host->ZoomTo(point, redraw);
+    });
+}
+
+QList<CInforDbObjectID> CDrawingView::GetCheckedDrawings() const
+{
+    QList<CInforDbObjectID> drawings;
+    if (m_model.Task())
+        m_model.CollectDrawings(drawings, kFilterPrinting);
+    return drawings;
+}
+
+void CDrawingView::ShowItemDrawing(const CDrawingTreeItem& item)
+{
+    if (m_model.Task())
+        m_commands.ShowItemDrawing(item);
+}
 
 void CDrawingView::keyPressEvent(QKeyEvent* event)
 {
@@ -182,21 +228,26 @@ void CDrawingView::showContextMenu(const QPoint& position)
                                  {1328, "仅不打印(&O)", &CDrawingListCommands::OnOnlyDisablePrint},
                                  {1329, "仅允许打印(&P)", &CDrawingListCommands::OnOnlyEnablePrint},
                                  {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}};
-    std::vector<Entry> entries;
+    std::vector<Entry> entries{{1002, "添加图纸(&A)", nullptr}};
     switch (m_model.GetKind()) {
     case CDrawingTree::kFrameSizeList: entries.push_back(addToLayout); [[fallthrough]];
     case CDrawingTree::kPageList: entries.insert(entries.end(), std::begin(printStates), std::end(printStates)); break;
     case CDrawingTree::kFileList:
-        entries = {addToLayout, {33113, "从排版打印中移除(&M)", &CDrawingListCommands::OnRemoveFromLayout},
+        entries.insert(entries.end(), {addToLayout, {33113, "从排版打印中移除(&M)", &CDrawingListCommands::OnRemoveFromLayout},
                    {33114, "从任务中移除(&R)", &CDrawingListCommands::OnRemoveFromTask},
-                   {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}};
+                   {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}});
         break;
-    default: entries = {addToLayout, {33137, "移除(&R)", &CDrawingListCommands::OnRemoveNodeDrawing}}; break;
+    default: entries.insert(entries.end(), {addToLayout, {33137, "移除(&R)", &CDrawingListCommands::OnRemoveNodeDrawing}}); break;
     }
     QMenu menu(this);
     for (const Entry& entry : entries) {
         QAction* action = menu.addAction(QString::fromUtf8(entry.text));
         action->setObjectName(QString::number(entry.id));
+        if (entry.id == 1002) {
+            action->setEnabled(m_host && m_host->CanAddDrawing());
+            connect(action, &QAction::triggered, this, [this] { m_host->OnAddDrawing(); });
+            continue;
+        }
         connect(action, &QAction::triggered, this, [this, command = entry.command] {
             (m_commands.*command)();
             FillDrawingTree(m_model.Task(), 1);
@@ -204,9 +255,27 @@ void CDrawingView::showContextMenu(const QPoint& position)
         if (entry.id == 33111)
             action->setEnabled(m_commands.HasDrawingsOutsideLayout() != 0);
         else if (entry.id == 32917)
-            action->setEnabled(m_commands.CanFindDrawing());
+            action->setEnabled(m_host && m_host->IsLayoutViewActive() && m_commands.CanFindDrawing());
         else if (entry.id == 33137)
             action->setEnabled(m_commands.CanRemoveNodeDrawing());
     }
+    if (m_model.GetKind() == CDrawingTree::kProductTree)
+        addBomPopup(menu);
     menu.exec(m_tree->viewport()->mapToGlobal(position));
+}
+
+// "清单/汇总->": one item per BOM definition of the task (none without a task).
+void CDrawingView::addBomPopup(QMenu& menu)
+{
+    CVantrelDoc* task = m_model.Task();
+    if (!task)
+        return;
+    QMenu* popup = menu.addMenu(QStringLiteral("清单/汇总->"));
+    const QStringList names = task->BomOperationNames();
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* action = popup->addAction(names[i]);
+        const int id = CVantrelDoc::kBomOperationFirst + i;
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id] { m_commands.OnBomOperation(id); });
+    }
 }

@@ -2,11 +2,15 @@
 // The drawing list pane ("171"): the list kinds on its toolbar (1323, 1321, 33093, 1324) and the tree of
 // the active task with check boxes that only the mouse changes.
 #include "vantrel/panes/DrawingListCommands.h"
+#include "vantrel/panes/DrawingListHost.h"
 #include "vantrel/panes/DrawingTree.h"
+
+#include <functional>
 
 #include <QDockWidget>
 #include <QTreeWidget>
 
+class QMenu;
 class QTreeWidgetItem;
 
 // The tree control ("2"): Space is swallowed; a mouse click on a check box is the user's action.
@@ -14,6 +18,8 @@ class CViewTree : public QTreeWidget {
 public:
     explicit CViewTree(QWidget* parent) : QTreeWidget(parent) {}
     bool UserAction() const { return m_bUserAction; }
+    // A double-click beside the check boxes.
+    void SetDoubleClicked(std::function<void()> handler) { m_doubleClicked = std::move(handler); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -22,7 +28,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool onCheckBox(const QPoint& position);
+
     bool m_bUserAction = false;
+    std::function<void()> m_doubleClicked;
 };
 
 class CDrawingView : public QDockWidget {
@@ -34,6 +43,14 @@ public:
     // Marks only (the layout view's selection).
     void CheckDrawingItem(int check, const CInforDbObjectID& window);
     void EnableTree(bool enable);
+    // The main window's add command and the active layout view; none in a pane of its own.
+    void SetHost(CDrawingListHost* host);
+    // Told once the marks were set again (a rebuild, a user's mark, the layout's selection).
+    void SetMarksChanged(std::function<void()> changed) { m_marksChanged = std::move(changed); }
+    // The checked drawings that are in the layout (the main window's search).
+    QList<CInforDbObjectID> GetCheckedDrawings() const;
+    // Scrolls the layout view to the item's drawing (a double-click).
+    void ShowItemDrawing(const CDrawingTreeItem& item);
     CDrawingTree& Model() { return m_model; }
     CDrawingListCommands& Commands() { return m_commands; }
     CViewTree* Tree() const { return m_tree; }
@@ -48,6 +65,7 @@ private:
     void onItemChanged(QTreeWidgetItem* item);
     static CDrawingTreeItem* modelItem(const QTreeWidgetItem* item);
     void showContextMenu(const QPoint& position);
+    void addBomPopup(QMenu& menu);
 
     // The remove confirmations as the dialogs 1319 and 391.
     class DialogPrompts : public CRemovePrompts {
@@ -63,6 +81,8 @@ private:
     CDrawingTree m_model;
     DialogPrompts m_prompts{this};
     CDrawingListCommands m_commands{m_model, m_prompts};
+    CDrawingListHost* m_host = nullptr;
+    std::function<void()> m_marksChanged;
     CViewTree* m_tree;
     bool m_bUserAction = false;  // set while Escape clears the marks
     bool m_bFilling = false;

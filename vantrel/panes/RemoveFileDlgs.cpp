@@ -5,10 +5,6 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-int RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 0;
-int RemoveDrawingFlags::s_bRemoveFromTask = 0;
-int RemoveDrawingFlags::s_bNoAskRemove = 0;
-
 CRemoveFileDlg::CRemoveFileDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("1319"));

@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QMenuBar>
 #include <QThread>
+#include <QTreeWidget>
 
 using namespace apptest;
 
@@ -132,6 +133,39 @@ TEST(MainFrame, DroppedDrawingIsAddedInABatchAndATextFileIsNot)
     EXPECT_EQ(task->GetDrawingFileCount(), 1);
     EXPECT_FALSE(rig.Frame().BatchProgressDialog()->isVisible());
     EXPECT_EQ(rig.Lines().findItems(QStringLiteral("加载成功 文件 1"), Qt::MatchContains).size(), 1);
+}
+
+// The batch end rebuilds the drawing list; 32963 (Ctrl+F) brings the first checked laid-out drawing into view
+// and is enabled only while there is one; switching the extraction on leaves the list without a task.
+TEST(MainFrame, DrawingListFollowsTheBatchAndSearchFindsTheCheckedDrawing)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc* task = frame.ActiveTask();
+    CDrawingView& list = *frame.GetDrawingView();
+    auto* search = frame.findChild<QAction*>(QStringLiteral("32963"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    frame.OnDropFiles({SampleDrawing()});
+    ASSERT_TRUE(PumpUntil([&] { return !rig.Lines().findItems(QStringLiteral("累计"), Qt::MatchContains).isEmpty(); }));
+    ASSERT_EQ(list.Tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = list.Tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);  // the batch end rebuilt the page list: page 1
+    EXPECT_FALSE(search->isEnabled());
+
+    QList<QPoint> zooms;
+    list.Commands().SetZoomTo([&](const QPoint& point, int) { zooms.append(point); });
+    list.Model().CheckTreeItem(list.Model().Root(), true, true);
+    frame.OnUpdateDrawingViewTree(task, 1);
+    EXPECT_TRUE(search->isEnabled());
+    search->trigger();
+    EXPECT_EQ(zooms.size(), 1);
+
+    task->DigInformation(1);
+    EXPECT_EQ(list.Model().Task(), nullptr);
+    EXPECT_EQ(list.Tree()->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(search->isEnabled());
 }
 
 // The engine is not idle until the user-interface thread has taken its results: closing before that waits

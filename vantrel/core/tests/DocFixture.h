@@ -16,9 +16,10 @@ public:
     OutputPane() { SetHostMainWindow(this); }
     ~OutputPane() override { SetHostMainWindow(nullptr); }
     void OutPutMsg(const CReport* report) override;
-    void SendMeterMessage(int, long long, const QString&) override {}
+    void SendMeterMessage(int, long long, const QString&) override { ++meterMessages; }
     // The lines as the pane shows them.
     QStringList lines;
+    int meterMessages = 0;  // a progress meter without a dialog reports to the main window
 };
 
 // A PDF of the given pages (millimetres, width x height), each a drawing frame.

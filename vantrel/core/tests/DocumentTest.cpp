@@ -456,8 +456,8 @@ TEST_F(DocumentTest, RemoveCommandAsksFirstAndTakesTheSelectionOrTheWindowUnderT
     EXPECT_EQ(LayoutList(), (QList<CInforDbObjectID>{laidOut[1], laidOut[2]})) << "the window under the mouse";
     EXPECT_EQ(doc.GetDrawingWindowCount(), 3) << "the task keeps its own windows";
 
-    CRemoveFileChoices::m_bDontAskAgain = 1;
-    CRemoveFileChoices::m_bRemoveFromTask = 1;
+    RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 1;
+    RemoveDrawingFlags::s_bRemoveFromTask = 1;
     layout.SelectDrawing(laidOut[1]);
     layout.OnRemoveSelectedDrawing();
     EXPECT_EQ(asked, 2) << "not asked again";
@@ -469,6 +469,6 @@ TEST_F(DocumentTest, RemoveCommandAsksFirstAndTakesTheSelectionOrTheWindowUnderT
     layout.SelectDrawing(laidOut[2]);
     EXPECT_EQ(layout.MoveAwaySelectedDrawing(0), 1);
     EXPECT_TRUE(LayoutList().isEmpty());
-    CRemoveFileChoices::m_bDontAskAgain = 0;
-    CRemoveFileChoices::m_bRemoveFromTask = 0;
+    RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 0;
+    RemoveDrawingFlags::s_bRemoveFromTask = 0;
 }

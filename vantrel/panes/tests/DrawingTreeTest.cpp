@@ -1,9 +1,11 @@
 // The drawing list's tree and commands over a real task document with its layout.
+#include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/tests/DocFixture.h"
 #include "vantrel/panes/DrawingListCommands.h"
 #include "vantrel/panes/DrawingView.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
 
+#include "platform/framework/BlendCompare.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ViewPort.h"
@@ -201,6 +203,65 @@ TEST_F(DrawingTreeTest, FileListSortsByNameAndFiltersEachWindowOfACheckedFile)
     EXPECT_EQ(notForPrint[0], all[1]);
 }
 
+// The fixture's structure: A-01 over P-01 (over W-1), P-02 and the bought B-01; A-01, P-01 and P-02 have drawings.
+TEST_F(DrawingTreeTest, ProductTreeListsTheStructureWithItsImagesAndSortsSiblingsByName)
+{
+    const BomFixture structure(&doc.Project());
+    Print().m_nSortOrder = 0;
+    Show(CDrawingTree::kProductTree);
+    ASSERT_EQ(tree.Root().children.size(), 1u);
+    const CDrawingTreeItem& top = Item({0});
+    EXPECT_EQ(top.object, structure.Node("A-01")->ObjectId());
+    EXPECT_EQ(top.kind, NodeKind::Node);
+    QList<int> images;
+    QStringList codes;
+    top.Walk([&](const CDrawingTreeItem& each) {
+        images.append(each.image);
+        codes.append(HlSmartPtr<CProductStructureNode>(each.object.SafeOpenObject(0))->GetProductUnit().m_strCode);
+    });
+    EXPECT_EQ(codes, QStringList({"A-01", "P-01", "W-1", "P-02", "B-01"}));
+    EXPECT_EQ(images, QList<int>({13, 15, 19, 18, 19}));
+
+    for (int order : {1, 2}) {
+        Print().m_nSortOrder = order;
+        tree.Fill(&doc);
+        QStringList names;
+        for (const auto& child : Item({0}).children)
+            names.append(HlSmartPtr<CProductStructureNode>(child->object.SafeOpenObject(0))->GetProductUnit().m_strName);
+        QStringList expected = names;
+        std::sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            return order == 1 ? BlendCompare(a, b) < 0 : BlendCompare(a, b) > 0;
+        });
+        EXPECT_EQ(names, expected) << order;
+        EXPECT_EQ(names.size(), 3);
+    }
+}
+
+TEST_F(DrawingTreeTest, ProductTreeMarksSelectNodesAndCollectArchivesChildrenFirst)
+{
+    const BomFixture structure(&doc.Project());
+    Print().m_nSortOrder = 0;
+    Show(CDrawingTree::kProductTree);
+    tree.CheckTreeItem(tree.Root(), true, true);
+    EXPECT_EQ(doc.Project().m_selectedProductNodes.size(), 5);
+    QList<CInforDbObjectID> collected;
+    tree.CollectDrawings(collected, kFilterAll);
+    const auto archive = [&](const char* code) { return structure.Node(code)->m_idDesignArchive; };
+    EXPECT_EQ(collected, QList<CInforDbObjectID>({archive("P-01"), archive("P-02"), archive("A-01")}));
+    EXPECT_EQ(tree.ItemDrawings(tree.Root(), true),
+              QList<CInforDbObjectID>({archive("A-01"), archive("P-01"), archive("P-02")}));
+    EXPECT_TRUE(tree.ItemDrawings(Item({0, 0, 0}), true).isEmpty());  // W-1 has no drawing
+
+    tree.CheckTreeItem(Item({0, 0}), false, true);  // P-01: its marks and W-1's go, only P-01 leaves the task
+    EXPECT_FALSE(Item({0, 0, 0}).checked);
+    EXPECT_FALSE(tree.Root().checked);
+    EXPECT_EQ(doc.Project().m_selectedProductNodes.size(), 4);
+    EXPECT_FALSE(doc.Project().m_selectedProductNodes.contains(structure.Node("P-01")->ObjectId()));
+    tree.Fill(&doc);  // marks come back from the task's selection
+    EXPECT_TRUE(Item({0, 0, 0}).checked);
+    EXPECT_FALSE(Item({0, 0}).checked);
+}
+
 // ---- marks ----------------------------------------------------------------------------------------------
 
 TEST_F(DrawingTreeTest, MarksPropagateDownAndUp)
@@ -290,6 +351,34 @@ TEST_F(DrawingTreeTest, FindZoomsToLaidOutDrawingsOnly)
     EXPECT_TRUE(commands.CanFindDrawing());
     commands.OnFindDrawing();
     EXPECT_EQ(zooms, QList<QPoint>{QPoint(10, 21)});
+}
+
+TEST_F(DrawingTreeTest, ShowingAnItemsDrawingZoomsToItsLaidOutCopy)
+{
+    AddFile("a.dxf", {"A3"});
+    AddFile("b.dxf", {"A1"}, false);
+    // Halves truncate toward zero: (-41) / 2 - 21 / 2 is -30.
+    Window(LayoutList()[0])->SetLogRectOnScreen(QRect(QPoint(-31, 21), QPoint(-10, 40)));
+    Show(CDrawingTree::kFileList);
+    commands.ShowItemDrawing(Item({1}));  // b is not laid out
+    EXPECT_TRUE(zooms.isEmpty());
+    commands.ShowItemDrawing(Item({0}));  // a's task window: its laid-out copy
+    EXPECT_EQ(zooms, QList<QPoint>{QPoint(-30, 21)});
+}
+
+TEST_F(DrawingTreeTest, RemovalCallsOfMoreThanTwentyDrawingsShowTheMeter)
+{
+    RemoveDrawingFlags::s_bNoAskRemove = 1;
+    for (int count : {20, 21}) {
+        const BomFixture structure(&doc.Project());  // a structure to rebuild, whose meter reports
+        AddFile(QString("f%1.dxf").arg(count), QStringList(count, "A3"), false);
+        Show(CDrawingTree::kFrameSizeList);
+        tree.Select(&Item({1}));  // "待打印"
+        const int before = pane.meterMessages;
+        commands.OnRemoveDrawing();
+        EXPECT_TRUE(doc.Project().m_drawingWindows.isEmpty()) << count;
+        EXPECT_EQ(pane.meterMessages > before, count > 20) << count;
+    }
 }
 
 TEST_F(DrawingTreeTest, PrintStateCommands)
@@ -476,7 +565,37 @@ TEST_F(DrawingTreeTest, PaneContextMenuFollowsTheListKind)
     });
     const QPoint root = view.Tree()->visualItemRect(view.Tree()->topLevelItem(0)).center();
     emit view.Tree()->customContextMenuRequested(root);
-    EXPECT_EQ(ids, QStringList({"349", "1326", "1327", "1328", "1329", "32917-"}));
+    EXPECT_EQ(ids, QStringList({"1002-", "349", "1326", "1327", "1328", "1329", "32917-"}));
+}
+
+TEST_F(DrawingTreeTest, ProductListMenuEndsWithOneBomItemPerDefinition)
+{
+    const BomFixture structure(&doc.Project());
+    CDrawingView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseClick(view.findChild<QToolBar*>()->widgetForAction(view.findChild<QAction*>("33093")), Qt::LeftButton);
+    view.FillDrawingTree(&doc, 1);
+    QStringList ids, bomItems;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                ids.append(action->menu() ? action->text() : action->objectName());
+                if (action->menu())
+                    for (QAction* item : action->menu()->actions())
+                        bomItems.append(item->objectName() + "=" + item->text());
+            }
+            menu->close();
+        }
+    });
+    const QPoint node = view.Tree()->visualItemRect(view.Tree()->topLevelItem(0)->child(0)).center();
+    emit view.Tree()->customContextMenuRequested(node);
+    EXPECT_EQ(ids, QStringList({"1002", "33111", "33137", "清单/汇总->"}));
+    QStringList expected;
+    const QStringList names = doc.BomOperationNames();
+    for (int i = 0; i < names.size(); ++i)
+        expected.append(QString::number(29000 + i) + "=" + names[i]);
+    EXPECT_EQ(bomItems, expected);
 }
 
 }  // namespace

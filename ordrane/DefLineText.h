@@ -1,0 +1,52 @@
+#pragma once
+// Inside the library: the text rules of DEF and GXK lines. They work on decoded characters, so a GBK trail
+// byte is never taken for a separator.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+namespace ordrane::deftext {
+
+// Every blank and tab removed; the text ends at the first CR, LF or NUL.
+QString treat_string(const QString& text);
+// Every tab removed, blanks kept; the text ends at the first CR or LF.
+QString treat_string_lc(const QString& text);
+// The pieces between one-character separators; the last piece only when it is not empty.
+void ApartString(const QString& text, QStringList& out, const QString& separator);
+// ceil(x - 0.5): the whole number a real is written as when it lies within 0.01 of it.
+int my_ceil(float x);
+// A real as the files write it: the whole number when within 0.01 of it, otherwise "%f".
+QByteArray realText(float x);
+
+// The next line of a stream as fgets with a buffer of maxBytes + 1 reads it (a longer line goes on in the
+// next read), decoded from GBK; nothing at the end of the stream.
+std::optional<QString> readLine(FILE* stream, int maxBytes);
+
+// scanf over decoded text: conversions in order, literals matched; the first mismatch ends the scan, and
+// later targets keep the values they were given beforehand.
+class LineScanner {
+public:
+    explicit LineScanner(const QString& text) : m_text(text) {}
+    LineScanner& d(int& value);       // %d
+    LineScanner& x(unsigned& value);  // %x
+    LineScanner& f(float& value);     // %f
+    LineScanner& c(char& value);      // %c
+    LineScanner& lit(char literal);
+    // What is left after the last conversion or literal matched (the %s at the end of a format).
+    QString rest() const { return m_text.mid(m_pos); }
+    int count() const { return m_count; }
+
+private:
+    // The text of a number the pattern matches at the position (after blanks); empty, ending the scan, when
+    // none does.
+    QString take(const class QRegularExpression& pattern);
+
+    QString m_text;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+    int m_count = 0;
+};
+
+}  // namespace ordrane::deftext

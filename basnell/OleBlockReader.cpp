@@ -1,7 +1,7 @@
 #include "basnell/OleBlockReader.h"
 
 #include "basnell/CappStr.h"
-#include "basnell/ExclusiveFile.h"
+#include "platform/system/AtomicFile.h"
 #include "basnell/OvCode.h"
 #include "basnell/OvFile.h"
 #include "platform/system/Paths.h"
@@ -151,7 +151,7 @@ int OleBlockReader::companionFile(QString& objectFile) const
 
 QString OleBlockReader::createObjectFile(QFile& file) const
 {
-    return createExclusiveFile(COvFile::GetTempPathA(), sys::path::fileName(m_documentPath), kObjectSuffix, file);
+    return sys::createExclusiveFile(COvFile::GetTempPathA(), sys::path::fileName(m_documentPath), kObjectSuffix, file);
 }
 
 int OleBlockReader::readBase64(const Header& header, QString& objectFile)
@@ -243,7 +243,7 @@ int decodeBase64Block(char* blockText, QString& objectFile, const std::atomic<bo
     const bool made = objectFile.isEmpty();
     if (made) {
         QFile file;
-        objectFile = createExclusiveFile(COvFile::GetTempPathA(), QStringLiteral("OVC"), QStringLiteral(".ovg.ser"),
+        objectFile = sys::createExclusiveFile(COvFile::GetTempPathA(), QStringLiteral("OVC"), QStringLiteral(".ovg.ser"),
                                          file);
         if (objectFile.isEmpty())
             return -2;

@@ -27,6 +27,8 @@ void COvBaseDoc::OnDraw(canvas::DeviceContext& dc)
     m_transform = CPageTransform::ForPage(m_fOriginX, m_fOriginY, m_fScale, r.left, r.top);
     if (m_strExtension != ".DWG" && m_strExtension != ".DXF")
         DrawPage(m_nCurrentPage, dc, m_transform, 1);
+    else
+        DrawDwgPage(dc, r);
 }
 
 bool COvBaseDoc::DrawStopped(const char* trace) const

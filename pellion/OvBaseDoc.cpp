@@ -1,17 +1,41 @@
 #include "pellion/OvBaseDoc.h"
 
 #include "pellion/ControlDocuments.h"
+#include "pellion/Archive.h"
 #include "pellion/DocumentKind.h"
+#include "pellion/ObjectLayer.h"
 #include "pellion/DwgExtents.h"
 #include "pellion/Profile.h"
 #include "platform/osd/OsdReader.h"
+#include "platform/system/Prompt.h"
 #include "storvel/Storvel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 namespace pellion {
+
+COvBaseDoc::COvBaseDoc() : m_objectLayer(std::make_unique<CObjectLayer>(*this))
+{
+    m_pLevels = m_objectLayer.get();
+}
+
+COvBaseDoc::~COvBaseDoc() = default;
+
+void COvBaseDoc::ResetContents()
+{
+    COsdDocument::ResetContents();
+    if (m_objectLayer)
+        m_objectLayer->Reset();
+}
+
+bool COvBaseDoc::PrepareItemStorage()
+{
+    m_items.clear();
+    return true;
+}
 
 void COvBaseDoc::SetLastError(const QString& text)
 {
@@ -22,6 +46,8 @@ void COvBaseDoc::SetLastError(const QString& text)
 bool COvBaseDoc::OpenFileByType(const QString& path)
 {
     m_nXmlTest = -1;
+    if (!PrepareItemStorage())
+        return false;
     m_strExtension = PathExtension(path);
     if (m_strExtension == ".OSD")
         return OpenOsd(path);
@@ -78,19 +104,68 @@ bool COvBaseDoc::LoadOsdFile(const QString& osdPath)
 
 bool COvBaseDoc::OnOpenDocument(const QString&)
 {
+    ReadItemArchives();
+    SetLevelRanges();
+    return true;
+}
+
+void COvBaseDoc::ReadItemArchives()
+{
+    for (int i = 1; i <= m_nObjectCount; ++i) {
+        const osd::CInsertObject& o = GetObject(i);
+        if (!o.m_bArchive || o.m_strFile.isEmpty())
+            continue;
+        QFile file(o.m_strFile);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        CArchive ar(file.readAll());
+        ReadEmbeddedItems(ar);
+        SetModifiedFlag(false);
+    }
+}
+
+void COvBaseDoc::ReadEmbeddedItems(CArchive& ar)
+{
+    m_fSourceVersion = float(int(m_fSourceVersion));
+    const int version = int(m_fSourceVersion);
+    const bool newForm = (m_strDrawingType == "GXK" && version >= 6) || (m_strDrawingType == "OVT" && version >= 3);
+    if (newForm && std::fabs(ar.ReadFloat() - 1.0f) >= 0.0001f)
+        return;
+    const quint32 count = ar.ReadDword();
+    // A damaged archive ends the reading where it fails rather than going on once per promised item.
+    for (quint32 k = 0; k < count && ar.Ok(); ++k) {
+        const bool isItem = ar.ReadClassTag() == COvcappCntrItem::ClassName;
+        auto item = std::make_unique<COvcappCntrItem>();
+        if (isItem)
+            item->Serialize(ar);
+        if (isItem && ar.Ok()) {
+            m_items.push_back(std::move(item));
+        } else if (newForm) {
+            const QString text = QStringLiteral(
+                "[异常未处理]Serialize OLE对象出错，可能是由于保存的OLE对象格式错误造成、OLE服务程序未安装。");
+            sys::prompts().messageBox(text, QStringLiteral("错误"), sys::MB_ICONERROR);
+            SetLastError(text);
+        }
+    }
+}
+
+void COvBaseDoc::SetLevelRanges()
+{
     for (int n = 1; n <= m_nPageCount; ++n) {
         osd::COsdPage& page = GetPage(n);
         page.m_nFirstLevel = 1;
         page.m_nLastLevel = -1;
-        for (int i = 1; i <= m_nObjectCount; ++i) {
-            const osd::CInsertObject& o = GetObject(i);
-            if (o.m_bArchive)
-                continue;
-            page.m_nFirstLevel = std::min(page.m_nFirstLevel, o.m_nLevel);
-            page.m_nLastLevel = std::max(page.m_nLastLevel, o.m_nLevel);
-        }
+        const auto widen = [&page](int level) {
+            page.m_nFirstLevel = std::min(page.m_nFirstLevel, level);
+            page.m_nLastLevel = std::max(page.m_nLastLevel, level);
+        };
+        for (int i = 1; i <= m_nObjectCount; ++i)
+            if (const osd::CInsertObject& o = GetObject(i); !o.m_bArchive)
+                widen(o.m_nLevel);
+        for (const auto& item : m_items)
+            if (PageHasView(item->m_nView, n))
+                widen(item->m_nLevel);
     }
-    return true;
 }
 
 bool COvBaseDoc::OpenDwgDocument(const QString& path)
@@ -110,6 +185,14 @@ bool COvBaseDoc::OpenDwgDocument(const QString& path)
     page.Normalise();
     SetExtentsFromPage(page);
     return true;
+}
+
+void COvBaseDoc::DrawDwgPage(canvas::DeviceContext& dc, const osd::FloatRect& r)
+{
+    const int w = int(r.right - r.left), h = int(r.top - r.bottom);
+    const int x0 = int(m_fOriginX), y0 = int(m_fOriginY);
+    const osd::IntRect rect{x0, y0, int(float(w) * m_fScale + float(x0)), int(float(h) * m_fScale + float(y0))};
+    DrawDwgHandle(OpenDwgHandle(m_strDwgPath).get(), dc, rect, m_crBackground);
 }
 
 int COvBaseDoc::ChooseStartPage()

@@ -6,6 +6,8 @@
 #include "platform/osd/OsdDocument.h"
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace canvas {
 class DeviceContext;
@@ -13,7 +15,10 @@ class DeviceContext;
 
 namespace pellion {
 
+class CArchive;
 class CControlDocuments;
+class CObjectLayer;
+class COvcappCntrItem;
 
 // Objects and embedded items of one drawing level of a page, drawn below (levels below 0) and above
 // (levels from 1) the page's entities.
@@ -26,7 +31,20 @@ public:
 
 class PELLION_EXPORT COvBaseDoc : public osd::COsdDocument {
 public:
-    COvBaseDoc() = default;
+    COvBaseDoc();
+    ~COvBaseDoc() override;
+    COvBaseDoc(const COvBaseDoc&) = delete;
+    COvBaseDoc& operator=(const COvBaseDoc&) = delete;
+
+    // Empties the document and frees its pictures and the objects' drawings.
+    void ResetContents() override;
+    // A fresh store for embedded items: the items read before are deleted.
+    bool PrepareItemStorage();
+    // Reads an archive of embedded items into the item list; the source version decides the form.
+    void ReadEmbeddedItems(CArchive& ar);
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool on = true) { m_bModified = on; }
+    CObjectLayer& Objects() { return *m_objectLayer; }
 
     // Opens by the path's extension; FALSE leaves the reason in the control's last-error text where
     // there is one to give.
@@ -40,6 +58,8 @@ public:
     // Draws the current page: the transform from the origin and scale, then the page's entities.
     void OnDraw(canvas::DeviceContext& dc);
     void DrawPage(int page, canvas::DeviceContext& dc, const CPageTransform& t, int penMode);
+    // A DWG or DXF drawing, read again on every paint: no handle lives between paints.
+    void DrawDwgPage(canvas::DeviceContext& dc, const osd::FloatRect& extent);
     // Remembers (or forgets) a dimension's highlight and draws its members when the dimension lies on the
     // current page (without dc only the state changes); false when it does not lie there.
     bool HighlightDimension(canvas::DeviceContext* dc, int dimension, osd::COLORREF colour, bool remember);
@@ -48,7 +68,8 @@ public:
 
     CPageTransform m_transform;
     float m_fPageExtent[4] = {0, 0, 0, 0};  // current page at the last draw: min x, min y, max x, max y
-    CLevelLayer* m_pLevels = nullptr;
+    CLevelLayer* m_pLevels = nullptr;  // the document's own object layer unless replaced
+    std::vector<std::unique_ptr<COvcappCntrItem>> m_items;
     // The click rectangle the host set, in page units (begin and end corners).
     float m_fRectBegin[2] = {0, 0};
     float m_fRectEnd[2] = {0, 0};
@@ -68,6 +89,11 @@ private:
     bool OpenOsd(const QString& path);
     bool OpenConverted(const QString& path, const QString& ext);
     void SetLastError(const QString& text);
+    void ReadItemArchives();
+    void SetLevelRanges();
+
+    std::unique_ptr<CObjectLayer> m_objectLayer;
+    bool m_bModified = false;
 };
 
 }  // namespace pellion

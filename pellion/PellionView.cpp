@@ -235,6 +235,7 @@ void CPellionView::RenderPicture()
             docs.m_baseDoc.OnDraw(dc);
     }
     m_picture = picture;
+    docs.m_baseDoc.SetModifiedFlag(false);
 }
 
 void CPellionView::DrawOverPicture(const std::function<void(QPainter&)>& draw)

@@ -1,7 +1,13 @@
 #include "platform/system/AtomicFile.h"
 
+#include "platform/system/Paths.h"
+
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -52,6 +58,34 @@ std::unique_ptr<QFile> createUniqueFile(const QString& folder, const QString& pr
             return nullptr;  // the folder refuses new files
     }
     return nullptr;
+}
+
+namespace {
+
+QString adoptExclusive(int fd, const QByteArray& path, QFile& file)
+{
+    if (fd < 0)
+        return {};
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return {};
+    }
+    return QFile::decodeName(path);
+}
+
+}  // namespace
+
+QString createExclusiveFile(const QString& folder, const QString& stem, const QString& suffix, QFile& file)
+{
+    const QByteArray plain = QFile::encodeName(sys::path::join(folder, stem + suffix));
+    const int fd = ::open(plain.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST)
+        return adoptExclusive(fd, plain, file);
+    const QByteArray suffixBytes = QFile::encodeName(suffix);
+    QByteArray pattern = QFile::encodeName(sys::path::join(folder, stem + QStringLiteral(".XXXXXX"))) + suffixBytes;
+    // mkostemps creates with O_EXCL and mode 0600, trying fresh names until one is free.
+    return adoptExclusive(::mkostemps(pattern.data(), int(suffixBytes.size()), O_CLOEXEC), pattern, file);
 }
 
 }  // namespace sys

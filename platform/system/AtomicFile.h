@@ -22,4 +22,10 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
 // refuses new files.
 std::unique_ptr<QFile> createUniqueFile(const QString& folder, const QString& prefix, const QString& suffix);
 
+// New files in shared folders (the temporary folder): created exclusively, owner-only (0600), never through
+// a symbolic link, so nobody can plant a file or link under the name about to be written. Creates
+// `stem + suffix` in folder, or `stem.XXXXXX + suffix` (a unique name) when that name is taken, and opens
+// `file` for writing on it. Returns the new file's path, or empty when no file could be created.
+QString createExclusiveFile(const QString& folder, const QString& stem, const QString& suffix, QFile& file);
+
 }  // namespace sys

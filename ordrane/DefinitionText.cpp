@@ -37,9 +37,9 @@ QString takeLine(QString& text)
 
 }  // namespace
 
-int ParseKeyValueText(const QString& text, QMap<QString, QString>& values)
+int ParseKeyValueText(const QString& text, KeyValueList& pairs)
 {
-    values.clear();
+    pairs.clear();
     if (text.isEmpty())
         return 0;
     QString rest = text;
@@ -50,15 +50,25 @@ int ParseKeyValueText(const QString& text, QMap<QString, QString>& values)
         QString entry;
         if (takeBlock(rest, &entry)) {
             if (splitPair(entry, &key, &value))
-                values.insert(key, value);
+                pairs.append({key, value});
             continue;
         }
         const QString line = takeLine(rest);
         if (splitPair(line, &key, &value))
-            values.insert(key, value);
+            pairs.append({key, value});
         else
-            values.insert(line, QString());
+            pairs.append({line.trimmed(), QString()});
     }
+    return 0;
+}
+
+int ParseKeyValueText(const QString& text, QMap<QString, QString>& values)
+{
+    KeyValueList pairs;
+    ParseKeyValueText(text, pairs);
+    values.clear();
+    for (const auto& [key, value] : std::as_const(pairs))
+        values.insert(key, value);
     return 0;
 }
 

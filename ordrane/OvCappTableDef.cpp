@@ -1,12 +1,20 @@
 #include "ordrane/OvCappTableDef.h"
 
 #include "ordrane/OvDefRows.h"
+#include "ordrane/OvFileDef.h"
 #include "ordrane/ado/OvCappRecordSet.h"
 #include "ordrane/ado/StoredDefinitions.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Paths.h"
+
+#include <cstdio>
 
 namespace {
 
+constexpr int kFileError = -1;
 constexpr int kInvalidArgument = -4;
+constexpr int kGeneralError = -10;
+constexpr int kNotOpen = -505;
 constexpr int kNotConnected = -508;
 
 const QString kUseState = QStringLiteral("使用状态=");
@@ -19,6 +27,21 @@ bool inUseState(const QString& extended, const QString& state)
     if (state == QStringLiteral("新建") || state == QStringLiteral("历史"))
         return extended.contains(kUseState + state);
     return false;
+}
+
+// What the writer puts into a stream, in memory: the file is written whole or not at all.
+int writtenToMemory(const std::function<int(FILE*)>& write, QByteArray& bytes)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    if (!stream)
+        return kFileError;
+    const int r = write(stream);
+    std::fclose(stream);
+    bytes = QByteArray(buffer, qsizetype(size));
+    std::free(buffer);
+    return r;
 }
 
 }  // namespace
@@ -196,4 +219,25 @@ int COvCappTableDef::DownLoadGchXml(const QString& fileName, const QString& targ
     if (!t)
         return kInvalidArgument;
     return ordrane::DownLoadStoredFile(m_connection, t->GetID(), targetPath);
+}
+
+int COvCappTableDef::ExportDBTableToDefFile(const QString& tableName, const QString& tableId, const QString& defPath)
+{
+    if (!m_connection.IsOpen())
+        return kNotOpen;
+    try {
+        COvDefTable table(&m_connection);
+        table.SetName(tableName);
+        table.SetID(tableId);
+        table.LoadFromDbBuildAll();
+        COvFileDef doc;
+        if (const int r = doc.SetFileInfo(&table); r < 0)
+            return r;
+        QByteArray bytes;
+        if (writtenToMemory([&](FILE* stream) { return doc.SaveFile_DEF(stream, 0); }, bytes) < 0)
+            return kFileError;
+        return sys::writeFileAtomically(sys::path::normalized(defPath), bytes) ? 0 : kFileError;
+    } catch (...) {
+        return kGeneralError;
+    }
 }

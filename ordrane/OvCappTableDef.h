@@ -52,6 +52,10 @@ public:
     // that name; the loader's or writer's negative result. The second text is not used.
     int ExportDBTemplateToXml(const QString& templateName, const QString& unused, QString& xml);
 
+    // The stored table (by FID, or by name without one), loaded completely, written as a DEF file. 0; -505
+    // without a connection; -1 when the file cannot be written (the previous file is kept); -10.
+    int ExportDBTableToDefFile(const QString& tableName, const QString& tableId, const QString& defPath);
+
 private:
     // Reads the table groups, then for each template its groups, and gives the memberships to the caller.
     bool loadGroups(COvCappRecordSet& members);

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <cstdio>
 
+class COvDefBlock;
+class COvDefTable;
+class COvDefTemplate;
+
 // One table of a document.
 class ORDRANE_EXPORT PAGE_TABLE_INFORMATION {
 public:
@@ -201,6 +205,18 @@ public:
     // does not exist; -1 on a stream error.
     int SaveFile_DEF(FILE* stream, int table);
 
+    // The document of one table definition, table 0 as SaveFile_DEF writes it. 0.
+    int SetFileInfo(COvDefTable* table);
+    // The tables of a template as the tables of a GXK document (names and kinds only). 0; -10 without tables.
+    int SetTableInfo(COvDefTemplate* tmpl);
+    // Appends copies of cells and block heads, each owned by the given table number.
+    void CopyAppend(int firstCell, int cellCount, int firstHead, int headCount, int owner);
+    void GetMidColNames(QStringList* names);
+    // The middle-column number of a cell name (letter case ignored); -1.
+    int GetMidColNo(const QString& name);
+    // The table number of a file name (".cha" added when missing, letter case ignored); -1.
+    int GetTablePoint(const QString& fileName);
+
     QList<PAGE_TABLE_INFORMATION> m_arPages;  // element 0: a single DEF; GXK tables 1..m_nPageCount
     int m_nPageCount = 0;
     TABLE_MIDDLE_HEAD m_middle[kMaxMiddleAreas + 1];  // 1..m_nMiddleCount
@@ -226,6 +242,7 @@ private:
     enum class Form { Modern, Old, Stored };
     class BodyReader;
     class Writer;
+    struct RollArea;
 
     int readfile_defInfo(FILE* stream, int table, int isDef);
     void readGxkHeader(FILE* stream, int& table);
@@ -236,6 +253,11 @@ private:
     int read_VirtualCol_to_bianhao(int& cellCount);
     // Appends a cell to the middle columns while the list has room.
     void appendMidCol(int cell);
+    // The heads and cells of one block of a table definition; the counter numbers the roll block's virtual
+    // columns.
+    void fillBlock(COvDefBlock& block, bool roll, int& virtualCounter, RollArea& area);
+    void repeatBlock(const COvDefBlock& block, int firstHead, int firstCell);
+    void fillMiddleArea(COvDefBlock& roll, const RollArea& area);
 
     int saveFile_tableInfo(Writer& out, Form form, const QList<unsigned int>* selection);
     void saveFile_defInfo(Writer& out, int table, Form form);

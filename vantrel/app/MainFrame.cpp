@@ -26,6 +26,8 @@
 #include "vantrel/layout/export/ExportStepQueue.h"
 #include "vantrel/print/PrintRun.h"
 #include "vantrel/print/PrintServices.h"
+#include "vantrel/panes/InforProperViewBar.h"
+#include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
@@ -145,7 +147,6 @@ void CMainFrame::CreateDockingWindows()
     QDockWidget* list = m_drawingList = new CDrawingView(this);
     addDockWidget(Qt::LeftDockWidgetArea, list);
     m_drawingListTree.view = m_drawingList;
-    CreateDrawingListCommands();
     list->setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("drawinglist"))));
     m_properties = new CPropertiesWnd(this);
     addDockWidget(Qt::LeftDockWidgetArea, m_properties);
@@ -153,8 +154,11 @@ void CMainFrame::CreateDockingWindows()
     resizeDocks({list, m_properties}, {200, 200}, Qt::Vertical);
     resizeDocks({list, m_output}, {260, 160}, Qt::Horizontal);
     resizeDocks({m_output}, {160}, Qt::Vertical);
-    QDockWidget* node = m_nodeProperties = AddPlaceholderPane(179, 178, "节点属性", Qt::RightDockWidgetArea);
-    QDockWidget* table = m_informationTables = AddPlaceholderPane(185, 123, "信息浏览", Qt::RightDockWidgetArea);
+    ConnectPanes();
+    QDockWidget* node = m_nodeProperties = new CInforProperViewBar(this);
+    addDockWidget(Qt::RightDockWidgetArea, node);
+    QDockWidget* table = m_informationTables = new CInforTableViewBar(this);
+    addDockWidget(Qt::RightDockWidgetArea, table);
     tabifyDockWidget(node, table);
     // The view menu's toggles, checked while their pane is visible.
     const std::pair<QDockWidget*, int> toggles[] = {
@@ -164,15 +168,6 @@ void CMainFrame::CreateDockingWindows()
         toggle->setObjectName(QString::number(id));
         m_viewMenu->addAction(toggle);
     }
-}
-
-QDockWidget* CMainFrame::AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area)
-{
-    auto* pane = new QDockWidget(CResourceString(titleId, title), this);
-    pane->setObjectName(QString::number(id));
-    pane->setWidget(new QWidget(pane));
-    addDockWidget(area, pane);
-    return pane;
 }
 
 void CMainFrame::CreateMenus()
@@ -335,25 +330,7 @@ void CMainFrame::OnHelp()
 
 void CMainFrame::SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties)
 {
-    CDrawingPropGridCtrl* grid = m_properties->Grid();
-    const auto number = [](double value) { return value < 0 ? QString() : SysValueText(value); };
-    QString scale;
-    if (properties && properties->scaleFirst > 0 && properties->scaleSecond > 0)
-        scale = CSharedGlobals::ConvertScale2String(properties->scaleFirst, properties->scaleSecond);
-    const QString values[CDrawingPropGridCtrl::kPropertyCount] = {
-        properties ? properties->fileName : QString(),
-        properties ? properties->originalFormName : QString(),
-        properties ? number(properties->recommendedWidth) : QString(),
-        properties ? number(properties->recommendedHeight) : QString(),
-        scale,
-        properties ? properties->outputFormName : QString(),
-        properties ? number(properties->outputScale) : QString(),
-    };
-    for (int p = 0; p < CDrawingPropGridCtrl::kPropertyCount; ++p) {
-        grid->SetValue(p, values[p]);
-        if (p >= CDrawingPropGridCtrl::kScale)
-            grid->EnableProperty(p, properties != nullptr);  // editable while drawings are shown
-    }
+    m_properties->Grid()->SetDrawingProperties(properties);
 }
 
 void CMainFrame::UpdateViewRelativeToolbarAndMenu()
@@ -862,6 +839,8 @@ void CMainFrame::OnViewActivate(CVantrelDoc& task)
     task.UpdatePropDisplay();
     RefreshTaskWaterMark(task);
     m_drawingList->FillDrawingTree(&task, 0);
+    if (IsInforPropertiesBarVisible())
+        InitInforPropertiesBar(&task);
 }
 
 void CMainFrame::RefreshTaskWaterMark(CVantrelDoc& task)
@@ -884,13 +863,6 @@ CUserBomView* CMainFrame::GetActiveUserBomView() const
     CChildFrame* frame = ActiveChildFrame();
     return frame ? dynamic_cast<CUserBomView*>(frame->View()->currentWidget()) : nullptr;
 }
-
-bool CMainFrame::IsInforTableViewBarVisible() const
-{
-    return m_informationTables && m_informationTables->isVisibleTo(this);
-}
-
-void CMainFrame::ShowInforTables(int, const QList<CInforTable>& tables) { m_shownInforTables = tables; }
 
 // A BOM view that becomes active shows its table in the information-table pane, with the focus row's records.
 void CMainFrame::OnViewActivate(bool activate, QWidget* view)

@@ -28,6 +28,8 @@
 class CAutoAppList;
 class CAutomationServer;
 class CChildFrame;
+class CInforProperViewBar;
+class CInforTableViewBar;
 class CUserBomView;
 class CVantrelDoc;
 class CMultiProgressBarDlg;
@@ -118,6 +120,8 @@ public:
     void StopBrowserRendering() override { m_browser.StopRender(); }
     // The drawing properties pane shows the record's properties; null blanks it.
     void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties) override;
+    // An edit of the drawing properties pane: the active layout view's selection takes it.
+    void OnPropertyChanged(const tagDRAWINGPROPSTRUCT& record);
     // The drawing list shows an open task (or none), rebuilt when forced or when it shows another.
     void OnUpdateDrawingViewTree(CVantrelDoc* document, int force) override;
     QString AskSavePath(const QString& initialName, unsigned flags) override;
@@ -157,8 +161,21 @@ public:
     void OnTableOutput();
     // The report menu before it shows: one item per BOM definition of the active task above 33085.
     void OnShowPopupMenu(QMenu* popup);
-    // The tables the information-table pane was last given (mode 0: a BOM view's, 2: the task's).
-    const QList<CInforTable>& ShownInforTables() const { return m_shownInforTables; }
+
+    // The node property and information-table panes (MainFramePanes.cpp); each call does nothing without
+    // the pane.
+    CInforProperViewBar* GetInforPropertiesBar() const { return m_nodeProperties; }
+    CInforTableViewBar* GetInforTableViewBar() const { return m_informationTables; }
+    bool IsInforPropertiesBarEnable() const;
+    bool IsInforPropertiesBarVisible() const;
+    // The task's scale options and, when it has a title table, its title group.
+    void InitInforPropertiesBar(CVantrelDoc* task);
+    void SetGeneralProperties(const QStringList* record);
+    void SetTitleProperties(const QStringList* record);
+    bool IsInforTableViewBarEnable() const;
+    // One empty table per browsed table of the task (mode 1 drawings, 2 product structure); none empties it.
+    void InitInforTableView(CVantrelDoc* task, int mode);
+    void UpdateInforTableView(const void* owner, const QList<const CInforTable*>& tables, int selection);
 
     // Command 32963 (Ctrl+F): the first checked drawing of the drawing list that is laid out comes into view;
     // enabled only while there is one.
@@ -178,9 +195,8 @@ private:
     void CreateDockingWindows();
     void CreateMenus();
     void CreateStatusBar();
-    QDockWidget* AddPlaceholderPane(int id, int titleId, const char* title, Qt::DockWidgetArea area);
-    // The drawing list's host and the search command (MainFramePanes.cpp).
-    void CreateDrawingListCommands();
+    // The drawing list's host, the search command and the property grid's edits (MainFramePanes.cpp).
+    void ConnectPanes();
     void OnHelp();
     // CPreviewFrame
     CDrawingListTree* DrawingListTree() override { return &m_drawingListTree; }
@@ -199,6 +215,7 @@ private:
     bool IsInforTableViewBarVisible() const override;
     void ShowInforTables(int mode, const QList<CInforTable>& tables) override;
     void ClearDrawingProperties() override { SetDrawingProperties(nullptr); }
+    void ShowNodeProperties(const CProductStructureNode& node) override;
     void PreviewDrawing(CDrawingWindow*) override {}  // until the browser view lands
     void OnViewActivate(bool activate, QWidget* view) override;
     std::optional<QString> ActiveBomTabLabel() const override;
@@ -273,11 +290,21 @@ private:
         void OnAddDrawing() override;
         bool IsLayoutViewActive() const override;
         void ZoomTo(const QPoint&, int) override {}  // the layout tab has no scrolling view yet
+        void InitInforPropertiesBar(CVantrelDoc* task) override { frame->InitInforPropertiesBar(task); }
+        bool IsInforPropertiesBarEnable() const override { return frame->IsInforPropertiesBarEnable(); }
+        void SetGeneralProperties(const QStringList* record) override { frame->SetGeneralProperties(record); }
+        void SetTitleProperties(const QStringList* record) override { frame->SetTitleProperties(record); }
+        void InitInforTableView(CVantrelDoc* task, int mode) override { frame->InitInforTableView(task, mode); }
+        bool IsInforTableViewBarEnable() const override { return frame->IsInforTableViewBarEnable(); }
+        void UpdateInforTableView(const void* owner, const QList<const CInforTable*>& tables, int selection) override
+        {
+            frame->UpdateInforTableView(owner, tables, selection);
+        }
         CMainFrame* frame = nullptr;
     } m_drawingListHost;
     QAction* m_searchCommand = nullptr;  // 32963
-    QDockWidget* m_nodeProperties = nullptr;
-    QDockWidget* m_informationTables = nullptr;
+    CInforProperViewBar* m_nodeProperties = nullptr;
+    CInforTableViewBar* m_informationTables = nullptr;
     int m_lastViewKind = -1;  // so the first call always lays the frame out
     QLabel* m_statusText = nullptr;
     QProgressBar* m_statusBar = nullptr;
@@ -295,6 +322,5 @@ private:
     CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};
     std::unique_ptr<CPrintPreview> m_preview;
     CChildFrame* m_previewFrame = nullptr;  // the task window showing the preview
-    QList<CInforTable> m_shownInforTables;
     static constexpr int kViewCommandWaitMs = 500;
 };

@@ -1,8 +1,16 @@
-// The main frame's side of its panes: the drawing list's host, its rebuilds and the search command.
+// The main frame's side of its panes: the drawing list's host, its rebuilds and the search command, and the
+// forwarders to the node property and information-table panes.
 #include "vantrel/app/MainFrame.h"
 
+#include "platform/framework/Configs.h"
+#include "platform/framework/TitleTable.h"
 #include "vantrel/app/VantrelView.h"
+#include "vantrel/core/InforDisplay.h"
+#include "vantrel/core/LayoutEditing.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/panes/InforProperViewBar.h"
+#include "vantrel/panes/InforTableViewBar.h"
+#include "vantrel/panes/PropertiesWnd.h"
 
 #include <QAction>
 
@@ -24,8 +32,9 @@ bool CMainFrame::DrawingListHostOfFrame::IsLayoutViewActive() const
     return child && child->View()->currentIndex() == 0 && !child->View()->Preview();
 }
 
-void CMainFrame::CreateDrawingListCommands()
+void CMainFrame::ConnectPanes()
 {
+    m_properties->Grid()->SetPropertyChanged([this](const tagDRAWINGPROPSTRUCT& record) { OnPropertyChanged(record); });
     m_drawingListHost.frame = this;
     m_drawingList->SetHost(&m_drawingListHost);
     m_searchCommand = new QAction(QStringLiteral("查找图纸"), this);
@@ -35,6 +44,14 @@ void CMainFrame::CreateDrawingListCommands()
     connect(m_searchCommand, &QAction::triggered, this, [this] { OnSearchDrawing(); });
     m_drawingList->SetMarksChanged([this] { OnSearchDrawingMenu(); });
     OnSearchDrawingMenu();
+}
+
+void CMainFrame::OnPropertyChanged(const tagDRAWINGPROPSTRUCT& record)
+{
+    CVantrelDoc* task = ActiveTask();
+    if (!task || !task->GetQuenmarView() || !m_drawingListHost.IsLayoutViewActive())
+        return;
+    CLayoutEditing(*task->GetQuenmarView(), [task] { task->UpdatePropDisplay(); }).OnPropertyChanged(record);
 }
 
 void CMainFrame::OnUpdateDrawingViewTree(CVantrelDoc* document, int force)
@@ -56,4 +73,89 @@ bool CMainFrame::OnSearchDrawingMenu()
     const bool enable = ActiveTask() && !m_drawingList->GetCheckedDrawings().isEmpty();
     m_searchCommand->setEnabled(enable);
     return enable;
+}
+
+// ---- node property and information-table panes ---------------------------------------------------------
+
+bool CMainFrame::IsInforPropertiesBarEnable() const { return m_nodeProperties && m_nodeProperties->isEnabled(); }
+
+bool CMainFrame::IsInforPropertiesBarVisible() const
+{
+    return m_nodeProperties && m_nodeProperties->isVisibleTo(this);
+}
+
+void CMainFrame::InitInforPropertiesBar(CVantrelDoc* task)
+{
+    if (!m_nodeProperties || !task)
+        return;
+    const HlSmartPtr<CProportionList> scales(task->Project().ProportionList().SafeOpenObject(0));
+    const HlSmartPtr<CPrintSettingConfig> print(task->Project().PrintSettingConfig().SafeOpenObject(0));
+    m_nodeProperties->InitScaleOptions(task, scales.get(), print ? print->m_nScaleNotation : 0);
+    HlSmartPtr<CInforDiggerConfig> held;
+    if (const CInforTableConfig* title = TitleTableConfig(&TaskExtractionConfig(task->Project(), held)))
+        m_nodeProperties->InitTitleProperties(&title->m_fields, task);
+}
+
+void CMainFrame::SetGeneralProperties(const QStringList* record)
+{
+    if (m_nodeProperties)
+        m_nodeProperties->SetGeneralProperties(record);
+}
+
+void CMainFrame::SetTitleProperties(const QStringList* record)
+{
+    if (m_nodeProperties)
+        m_nodeProperties->SetTitleProperties(record);
+}
+
+bool CMainFrame::IsInforTableViewBarEnable() const { return m_informationTables && m_informationTables->isEnabled(); }
+
+bool CMainFrame::IsInforTableViewBarVisible() const
+{
+    return m_informationTables && m_informationTables->isVisibleTo(this);
+}
+
+void CMainFrame::InitInforTableView(CVantrelDoc* task, int mode)
+{
+    if (!m_informationTables)
+        return;
+    QList<CInforTable> tables;
+    if (task) {
+        HlSmartPtr<CInforDiggerConfig> held;
+        for (const CInforTableConfig* config : BrowsedTableConfigs(TaskExtractionConfig(task->Project(), held)))
+            tables.append(CInforTable::FromConfig(*config));
+    }
+    m_informationTables->InitInforTableView(tables, task ? &task->Project() : nullptr, mode, -1);
+}
+
+void CMainFrame::UpdateInforTableView(const void* owner, const QList<const CInforTable*>& tables, int selection)
+{
+    if (m_informationTables)
+        m_informationTables->UpdateInforTableView(owner, tables, selection);
+}
+
+// A table view's tables (mode 0: a BOM view's subtotal, 2: a product-structure node's): names and columns,
+// then the records.
+void CMainFrame::ShowInforTables(int mode, const QList<CInforTable>& tables)
+{
+    CVantrelDoc* task = ActiveTask();
+    const void* owner = task ? &task->Project() : nullptr;
+    QList<const CInforTable*> shown;
+    for (const CInforTable& table : tables)
+        shown.append(&table);
+    if (m_informationTables) {
+        m_informationTables->InitInforTableView(tables, owner, mode, -1);
+        m_informationTables->UpdateInforTableView(owner, shown, -1);
+    }
+}
+
+void CMainFrame::ShowNodeProperties(const CProductStructureNode& node)
+{
+    if (!IsInforPropertiesBarEnable())
+        return;
+    InitInforPropertiesBar(ActiveTask());
+    const QStringList general = GeneralProperties(node);
+    const QStringList title = TitleProperties(node);
+    SetGeneralProperties(&general);
+    SetTitleProperties(&title);
 }

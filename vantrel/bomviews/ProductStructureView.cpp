@@ -5,20 +5,10 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/bomviews/BomSummation.h"
 #include "vantrel/bomviews/TableColumns.h"
+#include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/VantrelDoc.h"
 
 #include <QMenu>
-
-namespace {
-
-// The task's extraction configuration, or the user's default when the task has none.
-const CInforDiggerConfig& ExtractionOf(const CVantrelProject& project, HlSmartPtr<CInforDiggerConfig>& held)
-{
-    held = HlSmartPtr<CInforDiggerConfig>(project.InforDiggerConfig().SafeOpenObject(0));
-    return held ? *held : *MainUserPreference::InforDiggerConfig();
-}
-
-}  // namespace
 
 CProductStructureView::CProductStructureView(CVantrelDoc& document, CTableViewHost* host, QWidget* parent)
     : CTableView(document, host, {IDC_GRID, ID_SORT_FIRST, ID_ASCENDING, ID_DESCENDING, ID_SELECT_ALL, ID_CLEAR_ALL},
@@ -68,7 +58,7 @@ void CProductStructureView::OnUpdate()
             return;
         HlSmartPtr<CInforDiggerConfig> held;
         const ProductStructureColumns columns =
-            ColumnsOfProductStructure(structure->GetFields(), &ExtractionOf(m_document.Project(), held));
+            ColumnsOfProductStructure(structure->GetFields(), &TaskExtractionConfig(m_document.Project(), held));
         m_pSelectedItem = nullptr;
         PrepareGrid(columns.titles);
         m_shownNodes.clear();
@@ -114,7 +104,7 @@ QList<CInforTable> CProductStructureView::RowTables(const CProductStructureNode*
 {
     HlSmartPtr<CInforDiggerConfig> held;
     QList<CInforTable> tables;
-    for (const CInforTableConfig& config : ExtractionOf(m_document.Project(), held).m_tables) {
+    for (const CInforTableConfig& config : TaskExtractionConfig(m_document.Project(), held).m_tables) {
         if (config.m_nFlags == 1 || config.m_nFlags == 2)
             continue;
         const CInforTable* table = node ? node->GetInforTableFromName(config.m_strName) : nullptr;
@@ -139,20 +129,23 @@ void CProductStructureView::OnSelectionChanged(int row)
         return;
     m_pSelectedItem = node;
     m_host.PreviewDrawing(node->GetDesignArchive().get());
+    if (m_document.Project().m_bDigInformation)
+        m_host.ShowNodeProperties(*node);
     if (m_host.IsInforTableViewBarVisible())
         m_host.ShowInforTables(2, RowTables(node));
 }
 
 void CProductStructureView::OnActivateView(bool activate)
 {
-    if (!activate) {
+    if (activate) {
+        m_host.ClearDrawingProperties();
+        if (m_host.IsInforTableViewBarVisible())
+            m_host.ShowInforTables(2, RowTables(nullptr));
+        OnSelectionChanged(Grid().GetFocusCell().row);
+    } else {
         m_pSelectedItem = nullptr;
-        return;
     }
-    m_host.ClearDrawingProperties();
-    if (m_host.IsInforTableViewBarVisible())
-        m_host.ShowInforTables(2, RowTables(nullptr));
-    OnSelectionChanged(Grid().GetFocusCell().row);
+    FireActivation(activate);
 }
 
 void CProductStructureView::OnDeleteNodes()

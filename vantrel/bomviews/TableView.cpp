@@ -3,6 +3,8 @@
 #include "platform/framework/HlError.h"
 #include "platform/framework/Report.h"
 #include "platform/framework/SharedGlobals.h"
+#include "vantrel/core/TaskEvents.h"
+#include "vantrel/core/VantrelDoc.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -234,4 +236,10 @@ void CTableView::contextMenuEvent(QContextMenuEvent* event)
     const QPoint point = m_pGrid->viewport()->mapFrom(this, event->pos());
     if (std::unique_ptr<QMenu> menu = ContextMenuAt(point))
         menu->exec(event->globalPos());
+}
+
+void CTableView::FireActivation(bool activate) const
+{
+    if (CTaskEvents* events = m_document.AutoTask())
+        activate ? events->Activate() : events->Deactivate();
 }

@@ -75,6 +75,8 @@ protected:
     // The two direction items, the current one checked.
     void AddDirectionItems(QMenu& menu);
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The task's automation object, when it has one, is told that this view became active or inactive.
+    void FireActivation(bool activate) const;
 
     CVantrelDoc& m_document;
     CTableViewHost& m_host;

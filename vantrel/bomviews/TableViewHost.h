@@ -8,6 +8,7 @@
 #include <optional>
 
 class CDrawingWindow;
+class CProductStructureNode;
 class CReport;
 class QWidget;
 
@@ -23,6 +24,8 @@ public:
     virtual void ShowInforTables(int mode, const QList<CInforTable>& tables) = 0;
     // The drawing properties pane is blanked.
     virtual void ClearDrawingProperties() = 0;
+    // The node property pane shows the node's general and title properties (the task extracts information).
+    virtual void ShowNodeProperties(const CProductStructureNode& node) = 0;
     // The browser view, when it is the active view, shows the drawing; null clears its preview.
     virtual void PreviewDrawing(CDrawingWindow* window) = 0;
     // A view became active or inactive.
@@ -40,6 +43,7 @@ public:
     bool IsInforTableViewBarVisible() const override { return false; }
     void ShowInforTables(int, const QList<CInforTable>&) override {}
     void ClearDrawingProperties() override {}
+    void ShowNodeProperties(const CProductStructureNode&) override {}
     void PreviewDrawing(CDrawingWindow*) override {}
     void OnViewActivate(bool, QWidget*) override {}
     std::optional<QString> ActiveBomTabLabel() const override { return std::nullopt; }

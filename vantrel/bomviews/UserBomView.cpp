@@ -127,6 +127,7 @@ void CUserBomView::OnActivateView(bool activate)
     m_host.OnViewActivate(activate, this);
     if (!activate)
         m_pSelectedSubtotal = nullptr;
+    FireActivation(activate);
 }
 
 void CUserBomView::OnResum()

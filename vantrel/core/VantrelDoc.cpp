@@ -9,6 +9,7 @@
 #include "vantrel/core/DrawingPath.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/DocTexts.h"
+#include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/AcceptHelpers.h"
@@ -47,12 +48,6 @@ std::optional<AcceptHelperKind> DrawingFileKind(const QString& path)
     if (last4.size() != 4 || last4[0] != QLatin1Char('.'))
         return std::nullopt;
     return AcceptHelperKindFor(last4.mid(1));
-}
-
-const CInforDiggerConfig* ExtractionConfig(const CVantrelProject& project, HlSmartPtr<CInforDiggerConfig>& holder)
-{
-    holder = HlSmartPtr<CInforDiggerConfig>(project.InforDiggerConfig().SafeOpenObject(0));
-    return holder ? holder.get() : &MainUserPreference::m_cInforDiggerConfig;
 }
 
 }  // namespace
@@ -441,7 +436,7 @@ bool CVantrelDoc::extractAtOnce(CDrawingDoc& document)
     meter.SetLabel(fileName);
     context.m_nStatus = kDiggerExtracting;
     HlSmartPtr<CInforDiggerConfig> holder;
-    if (document.DigInformation(1, ExtractionConfig(m_project, holder), &context) < 0) {
+    if (document.DigInformation(1, &TaskExtractionConfig(m_project, holder), &context) < 0) {
         if (context.m_nStatus != kContextFailed)
             report.addRecord(28, engine::PathAndCodeText(fileName, 28, QStringLiteral("信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确")));
     } else {
@@ -503,7 +498,7 @@ void CVantrelDoc::AddDrawingWindowFromDrawingDoc(CDrawingDoc* document, int layO
     if (const HlSmartPtr<CPrintSettingConfig> print(m_project.PrintSettingConfig().SafeOpenObject(0)); print)
         unit = print->m_nUnit;
     HlSmartPtr<CInforDiggerConfig> holder;
-    const CInforDiggerConfig* config = ExtractionConfig(m_project, holder);
+    const CInforDiggerConfig* config = &TaskExtractionConfig(m_project, holder);
     QList<HlSmartPtr<CDrawingWindow>> windows;
     document->CreateDefaultDrawingWindow(windows, unit);
 

@@ -1,6 +1,8 @@
 #include "DrawingView.h"
 
 #include "platform/framework/ResourceString.h"
+#include "platform/framework/ProductStructure.h"
+#include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
@@ -87,6 +89,7 @@ CDrawingView::CDrawingView(QWidget* parent) : QDockWidget(CResourceString(40066,
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { onItemChanged(item); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { m_model.Select(item ? modelItem(item) : nullptr); });
+    connect(m_tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { OnItemSelected(modelItem(item)); });
     m_tree->SetDoubleClicked([this] {
         if (m_model.Selected())
             ShowItemDrawing(*m_model.Selected());
@@ -262,6 +265,48 @@ void CDrawingView::showContextMenu(const QPoint& position)
     if (m_model.GetKind() == CDrawingTree::kProductTree)
         addBomPopup(menu);
     menu.exec(m_tree->viewport()->mapToGlobal(position));
+}
+
+void CDrawingView::OnItemSelected(const CDrawingTreeItem* item)
+{
+    CVantrelDoc* task = m_model.Task();
+    if (!task || !m_host)
+        return;
+    const bool product = item && (item->kind == NodeKind::ProductRoot || item->IsNode());
+    m_host->InitInforPropertiesBar(task);
+    m_host->InitInforTableView(task, product ? 2 : 1);
+    HlSmartPtr<CInforDiggerConfig> held;
+    const CInforDiggerConfig& config = TaskExtractionConfig(task->Project(), held);
+    const bool extracts = task->Project().m_bDigInformation;
+    if (item && (item->IsDrawing() || item->kind == NodeKind::File)) {
+        const QList<CInforDbObjectID> drawings = m_model.ItemDrawings(*item, false);
+        if (const HlSmartPtr<CDrawingWindow> window(drawings.isEmpty() ? nullptr : drawings.first().SafeOpenObject(0)); window) {
+            if (extracts)
+                showInformation(GeneralProperties(*window), TitleProperties(*window, config), BrowsedTables(window.get(), config));
+            return;
+        }
+    } else if (item && item->IsNode()) {
+        if (const HlSmartPtr<CProductStructureNode> node = item->object.SafeOpenObject(0)) {
+            if (extracts)
+                showInformation(GeneralProperties(*node), TitleProperties(*node),
+                                BrowsedTables(node->GetDesignArchive().get(), config));
+            return;
+        }
+    }
+    m_host->SetGeneralProperties(nullptr);
+    m_host->SetTitleProperties(nullptr);
+    m_host->UpdateInforTableView(nullptr, BrowsedTables(nullptr, config), -1);
+}
+
+void CDrawingView::showInformation(const QStringList& general, const QStringList& title,
+                                   const QList<const CInforTable*>& tables)
+{
+    if (m_host->IsInforPropertiesBarEnable()) {
+        m_host->SetGeneralProperties(&general);
+        m_host->SetTitleProperties(&title);
+    }
+    if (m_host->IsInforTableViewBarEnable())
+        m_host->UpdateInforTableView(&m_model.Task()->Project(), tables, -1);
 }
 
 // "清单/汇总->": one item per BOM definition of the task (none without a task).

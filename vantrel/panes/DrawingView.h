@@ -51,6 +51,8 @@ public:
     QList<CInforDbObjectID> GetCheckedDrawings() const;
     // Scrolls the layout view to the item's drawing (a double-click).
     void ShowItemDrawing(const CDrawingTreeItem& item);
+    // The node property and information-table panes show the item's drawing or node (none: blank).
+    void OnItemSelected(const CDrawingTreeItem* item);
     CDrawingTree& Model() { return m_model; }
     CDrawingListCommands& Commands() { return m_commands; }
     CViewTree* Tree() const { return m_tree; }
@@ -66,6 +68,7 @@ private:
     static CDrawingTreeItem* modelItem(const QTreeWidgetItem* item);
     void showContextMenu(const QPoint& position);
     void addBomPopup(QMenu& menu);
+    void showInformation(const QStringList& general, const QStringList& title, const QList<const CInforTable*>& tables);
 
     // The remove confirmations as the dialogs 1319 and 391.
     class DialogPrompts : public CRemovePrompts {

@@ -3,11 +3,15 @@
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
+#include "platform/system/Prompt.h"
+#include "vantrel/core/InforDisplay.h"
+#include "vantrel/settings/LengthField.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,9 +76,61 @@ CDrawingPropGridCtrl::CDrawingPropGridCtrl(QWidget* parent) : QTableWidget(kProp
             auto* combo = new QComboBox(this);
             combo->setEditable(p == kScale);  // the output form is chosen from the list only
             setCellWidget(p, 1, combo);
+            connect(combo, &QComboBox::activated, this, [this, p] { OnPropertyChanged(p); });
+            if (combo->lineEdit())
+                connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, p] { OnPropertyChanged(p); });
         }
         EnableProperty(p, false);
     }
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* changed) {
+        if (changed->column() == 1 && changed->row() == kOutputScale)
+            OnPropertyChanged(kOutputScale);
+    });
+}
+
+void CDrawingPropGridCtrl::SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties)
+{
+    static constexpr int kBits[kPropertyCount] = {
+        tagDRAWINGPROPSTRUCT::kFileName, tagDRAWINGPROPSTRUCT::kOriginalFormName,
+        tagDRAWINGPROPSTRUCT::kRecommendedWidth, tagDRAWINGPROPSTRUCT::kRecommendedHeight,
+        tagDRAWINGPROPSTRUCT::kScaleFirst | tagDRAWINGPROPSTRUCT::kScaleSecond, tagDRAWINGPROPSTRUCT::kOutputFormName,
+        tagDRAWINGPROPSTRUCT::kOutputScale};
+    const bool filling = std::exchange(m_bFilling, true);
+    const QStringList texts = properties ? DrawingPropertyTexts(*properties) : QStringList();
+    for (int p = 0; p < kPropertyCount; ++p) {
+        if (!properties)
+            SetValue(p, QString());
+        else
+            SetValue(p, properties->mask & kBits[p] ? texts[p] : CResourceString(40724, "*多种*").Text());
+        if (p >= kScale)
+            EnableProperty(p, properties != nullptr);
+    }
+    m_bFilling = filling;
+}
+
+void CDrawingPropGridCtrl::OnPropertyChanged(int property)
+{
+    const QString text = Value(property);
+    if (m_bFilling || !m_changed || text == m_lastSent[property])
+        return;
+    m_lastSent[property] = text;
+    tagDRAWINGPROPSTRUCT record;
+    if (property == kScale) {
+        if (!CSharedGlobals::ParseProportion(text, &record.scaleFirst, &record.scaleSecond)) {
+            sys::prompts().messageBox(CResourceString(40723, "比例格式输入错误"), QString(), sys::MB_OK);
+            return;
+        }
+        record.mask = tagDRAWINGPROPSTRUCT::kScaleFirst | tagDRAWINGPROPSTRUCT::kScaleSecond;
+    } else if (property == kOutputForm) {
+        record.outputFormName = text;
+        record.mask = tagDRAWINGPROPSTRUCT::kOutputFormName;
+    } else if (property == kOutputScale) {
+        record.outputScale = LeadingNumber(text);
+        record.mask = tagDRAWINGPROPSTRUCT::kOutputScale;
+    } else {
+        return;
+    }
+    m_changed(record);
 }
 
 QString CDrawingPropGridCtrl::Name(int property) const { return item(property, 0)->text(); }
@@ -98,14 +154,18 @@ QString CDrawingPropGridCtrl::Value(int property) const
 
 void CDrawingPropGridCtrl::SetValue(int property, const QString& value)
 {
+    // Values set by code are no edits.
+    const bool filling = std::exchange(m_bFilling, true);
     if (QComboBox* combo = Combo(property)) {
         if (combo->isEditable())
             combo->setEditText(value);
         else
             combo->setCurrentIndex(combo->findText(value));
-        return;
+    } else {
+        item(property, 1)->setText(value);
     }
-    item(property, 1)->setText(value);
+    m_lastSent[property] = Value(property);
+    m_bFilling = filling;
 }
 
 bool CDrawingPropGridCtrl::IsPropertyEnabled(int property) const

@@ -5,7 +5,9 @@
 #include <QDockWidget>
 #include <QStringList>
 #include <QTableWidget>
+#include <functional>
 
+struct tagDRAWINGPROPSTRUCT;
 class CPredefineDrawingFormList;
 class CProportionList;
 class QComboBox;
@@ -32,8 +34,20 @@ public:
     QStringList Options(int property) const;
     void SetOptions(int property, const QStringList& options);
 
+    // Shows the selection's record: a property whose mask bit is clear shows "*多种*"; properties 4 to 6
+    // are enabled while a record is shown. None blanks every value.
+    void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties);
+    // An edit of the scale, the output form or the output scale goes to the handler as a record of that
+    // group (0x30, 0x40, 0x80); a scale that is no ratio is said ("比例格式输入错误") and sent nowhere.
+    void SetPropertyChanged(std::function<void(const tagDRAWINGPROPSTRUCT&)> handler) { m_changed = std::move(handler); }
+    void OnPropertyChanged(int property);
+
 private:
     QComboBox* Combo(int property) const;
+
+    std::function<void(const tagDRAWINGPROPSTRUCT&)> m_changed;
+    bool m_bFilling = false;
+    QString m_lastSent[kPropertyCount];  // an edit reported twice (list choice and end of typing) goes once
 };
 
 class CPropertiesWnd : public QDockWidget {

@@ -13,6 +13,8 @@
 #include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/panes/InforProperViewBar.h"
+#include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QDialog>
 #include <QDeadlineTimer>
@@ -309,6 +312,35 @@ TEST(MainFrame, ActivatingATaskTakesItsUnitsAndWatermark)
 
 // The browser tab brings the browse toolbar and, for a task that extracts information, the two information
 // panes; the layout tab brings the standard toolbar back and hides them.
+// With the node property pane visible, an activated task gives it its scale options and title group.
+TEST(MainFrame, ActivatingATaskFillsTheVisibleNodePropertyPane)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    CInforProperViewBar* pane = frame.GetInforPropertiesBar();
+    pane->show();
+    // Ratio scales and a title table in the defaults the task takes.
+    const int notation = std::exchange(MainUserPreference::m_cPrintSettingConfig.m_nScaleNotation, 1);
+    const CInforDiggerConfig extraction = MainUserPreference::m_cInforDiggerConfig;
+    MainUserPreference::m_cInforDiggerConfig = config();
+    CVantrelDoc* task = frame.NewTask();
+    MainUserPreference::m_cPrintSettingConfig.m_nScaleNotation = notation;
+    MainUserPreference::m_cInforDiggerConfig = extraction;
+    ASSERT_NE(task, nullptr);
+    const HlSmartPtr<CProportionList> scales(task->Project().ProportionList().SafeOpenObject(0));
+    const HlSmartPtr<CPrintSettingConfig> print(task->Project().PrintSettingConfig().SafeOpenObject(0));
+    ASSERT_TRUE(scales && print);
+    QStringList expected;
+    for (const CDrawingProportion& scale : scales->m_proportions)
+        if (scale.m_strName.contains(print->m_nScaleNotation ? ':' : '='))
+            expected.append(scale.m_strName);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(pane->ScaleOptions(), expected);
+    EXPECT_NE(pane->Item(CInforProperViewBar::kTitleGroup), nullptr);
+}
+
 TEST(MainFrame, ToolbarsAndPanesFollowTheActiveView)
 {
     FrameRig rig;
@@ -414,9 +446,10 @@ TEST(MainFrame, ABomTabShowsTheBomToolbarAndFillsTheInformationTables)
     EXPECT_FALSE(visible("59395"));
     view->setCurrentIndex(2);
     EXPECT_TRUE(visible("59395"));
-    ASSERT_EQ(frame.ShownInforTables().size(), 1);
-    EXPECT_EQ(frame.ShownInforTables()[0].m_strName, QStringLiteral("小计凭证清单"));
-    EXPECT_FALSE(frame.ShownInforTables()[0].m_records.isEmpty());
+    CInforTableViewBar* tables = frame.GetInforTableViewBar();
+    ASSERT_EQ(tables->Combo()->count(), 1);
+    EXPECT_EQ(tables->Combo()->itemText(0), QStringLiteral("小计凭证清单"));
+    EXPECT_GT(tables->List()->topLevelItemCount(), 0);
     if (const QByteArray path = qgetenv("BOMTABS_PNG"); !path.isEmpty()) {
         frame.resize(1100, 700);
         QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/core/tests/RecordingTaskEvents.h"
 
 #include <QMenu>
 
@@ -29,6 +30,7 @@ struct RecordingHost : CTableViewHost {
         ++shows;
     }
     void ClearDrawingProperties() override {}
+    void ShowNodeProperties(const CProductStructureNode& node) override { propertiesOf = &node; }
     void PreviewDrawing(CDrawingWindow* window) override { previewed = window; }
     void OnViewActivate(bool activate, QWidget* view) override { activations.push_back({activate, view}); }
     std::optional<QString> ActiveBomTabLabel() const override { return label; }
@@ -39,6 +41,7 @@ struct RecordingHost : CTableViewHost {
     int shows = 0;
     QList<CInforTable> shown;
     CDrawingWindow* previewed = nullptr;
+    const CProductStructureNode* propertiesOf = nullptr;
     std::vector<std::pair<bool, QWidget*>> activations;
     std::optional<QString> label;
     QWidget* outputFrom = nullptr;
@@ -207,6 +210,14 @@ TEST_F(BomViews, ProductStructureRowsColoursCheckedIdsAndRenumbering)
     view.GetCheckedNodeIds(ids);
     EXPECT_EQ(ids, (QList<CInforDbObjectID>{fixture.Node("B-01")->ObjectId(), fixture.Node("P-01")->ObjectId()}));
 
+    // A picked row shows its node's properties while the task extracts information.
+    doc.Project().m_bDigInformation = false;
+    view.Grid().SetFocusCell(3, 1);
+    EXPECT_EQ(host.propertiesOf, nullptr);
+    doc.Project().m_bDigInformation = true;
+    view.Grid().SetFocusCell(5, 1);
+    EXPECT_EQ(host.propertiesOf, view.Grid().GetNodeAtRow(5)->m_pData);
+
     // A BOM view sums the checked nodes only.
     auto bom = BomView();
     ASSERT_NE(bom->BuildBomTable(), 0);
@@ -282,11 +293,19 @@ TEST_F(BomViews, DeletingAsksOnceAndTakesCheckedNodesOrTheRightClickedOne)
 
 TEST_F(BomViews, ActivationReachesTheFrameAndTheDocumentFindsItsViews)
 {
+    CRecordingTaskEvents events;
+    doc.SetAutoTask(&events);
     auto view = BomView();
     doc.AddView(view.get());
     view->OnActivateView(true);
     ASSERT_EQ(host.activations.size(), 1u);
     EXPECT_EQ(host.activations[0].second, view.get());
+    CProductStructureView structure(doc, &host);
+    structure.OnActivateView(true);
+    structure.OnActivateView(false);
+    view->OnActivateView(false);
+    EXPECT_EQ(events.log, QStringList({"Activate", "Activate", "Deactivate", "Deactivate"}));
+    doc.SetAutoTask(nullptr);
     EXPECT_EQ(doc.GetBomViewFromName(QStringLiteral("零件清单")), view.get());
     EXPECT_EQ(doc.GetProductStructureView(), nullptr);
     doc.RemoveView(view.get());

@@ -2,6 +2,7 @@
 #include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/tests/DocFixture.h"
 #include "vantrel/panes/DrawingListCommands.h"
+#include "vantrel/panes/DrawingPrintCopyNumDlg.h"
 #include "vantrel/panes/DrawingView.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
 
@@ -11,6 +12,7 @@
 #include "platform/framework/ViewPort.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
@@ -503,6 +505,21 @@ TEST_F(DrawingTreeTest, TheExportRunRefusesReArrangingCommands)
     EXPECT_TRUE(pane.lines.last().contains("39"));
     commands.OnFindDrawing();  // still usable
     EXPECT_EQ(tree.Root().children.size(), 2u);
+}
+
+TEST_F(DrawingTreeTest, CopyNumberCommandLaysOutTheChosenNumber)
+{
+    AddFile("a.dxf", {"A3"});
+    doc.GetQuenmarView()->SelectDrawing(LayoutList()[0]);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = dynamic_cast<CDrawingPrintCopyNumDlg*>(QApplication::activeModalWidget())) {
+            dialog->Edit()->setText("5");
+            dialog->accept();
+        }
+    });
+    EXPECT_TRUE(RunCopyNumberCommand(*doc.GetQuenmarView(), nullptr));
+    EXPECT_EQ(LayoutList().size(), 5);
+    EXPECT_TRUE(doc.GetQuenmarView()->SelectionList().isEmpty());
 }
 
 // ---- the pane -------------------------------------------------------------------------------------------

@@ -1,5 +1,11 @@
 // The panes' option lists, the remove dialogs' process-wide flags and the batch progress dialog's rows.
 #include "platform/framework/Configs.h"
+#include "platform/framework/SharedGlobals.h"
+#include "platform/system/Prompt.h"
+#include "vantrel/core/DrawingProperties.h"
+#include "vantrel/panes/DrawingPrintCopyNumDlg.h"
+#include "vantrel/panes/InforProperViewBar.h"
+#include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
@@ -8,7 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
+#include <QTreeWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -44,6 +55,140 @@ TEST(PropertiesPane, SevenPropertiesAllDisabledAtStart)
     for (int p = 0; p < 7; ++p)
         EXPECT_FALSE(grid->IsPropertyEnabled(p)) << p;
     EXPECT_FALSE(grid->Options(CDrawingPropGridCtrl::kOutputForm).isEmpty());
+}
+
+TEST(PropertiesPane, MixedValuesUnitsAndEditsSentAsRecords)
+{
+    CPropertiesWnd pane;
+    CDrawingPropGridCtrl* grid = pane.Grid();
+    QList<tagDRAWINGPROPSTRUCT> sent;
+    grid->SetPropertyChanged([&](const tagDRAWINGPROPSTRUCT& record) { sent.append(record); });
+    tagDRAWINGPROPSTRUCT record;
+    record.mask = 0xFF & ~(tagDRAWINGPROPSTRUCT::kFileName | tagDRAWINGPROPSTRUCT::kOutputScale);
+    record.recommendedWidth = 254;
+    record.recommendedHeight = 127;
+    record.scaleFirst = 1;
+    record.scaleSecond = 2;
+    const int units = CSharedGlobals::GetCurrentUnitsSystem();
+    CSharedGlobals::SetCurrentUnitsSystem(0);
+    grid->SetDrawingProperties(&record);
+    CSharedGlobals::SetCurrentUnitsSystem(units);
+    EXPECT_EQ(grid->Value(CDrawingPropGridCtrl::kFileName), QStringLiteral("*多种*"));
+    EXPECT_EQ(grid->Value(CDrawingPropGridCtrl::kOutputScale), QStringLiteral("*多种*"));
+    EXPECT_EQ(grid->Value(CDrawingPropGridCtrl::kFrameWidth), QStringLiteral("10.0"));  // inches
+    EXPECT_EQ(grid->Value(CDrawingPropGridCtrl::kFrameHeight), QStringLiteral("5.0"));
+    EXPECT_TRUE(grid->IsPropertyEnabled(CDrawingPropGridCtrl::kOutputScale));
+    EXPECT_TRUE(sent.isEmpty());  // showing values is no edit
+
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scoped(prompts);
+    auto* scale = qobject_cast<QComboBox*>(grid->cellWidget(CDrawingPropGridCtrl::kScale, 1));
+    scale->setEditText(QStringLiteral("1:2"));  // the value shown: no edit
+    emit scale->lineEdit()->editingFinished();
+    EXPECT_TRUE(sent.isEmpty());
+    scale->setEditText(QStringLiteral("1:5"));
+    emit scale->lineEdit()->editingFinished();
+    emit scale->lineEdit()->editingFinished();  // reported twice, sent once
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].mask, 0x30);
+    EXPECT_EQ(sent[0].scaleFirst, 1);
+    EXPECT_EQ(sent[0].scaleSecond, 5);
+    scale->setEditText(QStringLiteral("ab"));
+    emit scale->lineEdit()->editingFinished();
+    EXPECT_EQ(sent.size(), 1);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("比例格式输入错误"));
+    grid->item(CDrawingPropGridCtrl::kOutputScale, 1)->setText(QStringLiteral("2.5x"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].mask, 0x80);
+    EXPECT_EQ(sent[1].outputScale, 2.5);
+
+    grid->SetDrawingProperties(nullptr);
+    EXPECT_EQ(grid->Value(CDrawingPropGridCtrl::kFileName), QString());
+    EXPECT_FALSE(grid->IsPropertyEnabled(CDrawingPropGridCtrl::kScale));
+}
+
+TEST(NodePropertiesPane, TitleGroupOncePerTaskWithHiddenFieldsSkipped)
+{
+    CInforProperViewBar pane;
+    CInforField hidden, name, code;
+    hidden.m_strName = QStringLiteral("内部");
+    hidden.m_nOptions = CInforField::kHidden;
+    name.m_strName = QStringLiteral("名称");
+    code.m_strName = QStringLiteral("图号");
+    code.m_strDisplayName = QStringLiteral("代号");
+    const QList<CInforField> prototype{hidden, name, code};
+    int task = 0;
+    pane.InitTitleProperties(&prototype, &task);
+    QTreeWidgetItem* group = pane.Item(CInforProperViewBar::kTitleGroup);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->childCount(), 2);
+    EXPECT_EQ(group->child(1)->text(0), QStringLiteral("代号"));
+    EXPECT_EQ(group->child(1)->data(0, Qt::UserRole).toInt(), CInforProperViewBar::kFirstTitleItem + 2);
+    const QStringList values{QStringLiteral("x"), QStringLiteral("泵体"), QStringLiteral("P-01"), QStringLiteral("extra")};
+    pane.SetTitleProperties(&values);
+    EXPECT_EQ(group->child(0)->text(1), QStringLiteral("泵体"));
+    EXPECT_EQ(group->child(1)->text(1), QStringLiteral("P-01"));
+    pane.InitTitleProperties(nullptr, &task);  // the same task: kept
+    EXPECT_EQ(pane.Item(CInforProperViewBar::kTitleGroup), group);
+    pane.SetTitleProperties(nullptr);
+    EXPECT_EQ(group->child(0)->text(1), QString());
+
+    CProportionList scales;
+    scales.m_proportions.clear();
+    for (const char* text : {"1:2", "1=10", "1:5"})
+        scales.m_proportions.append(CDrawingProportion{QString::fromUtf8(text), 1, 1});
+    pane.InitScaleOptions(&task, &scales, 1);
+    EXPECT_EQ(pane.ScaleOptions(), (QStringList{"1:2", "1:5"}));
+    const QStringList general{QStringLiteral("a.dxf"), QStringLiteral("A3")};
+    pane.SetGeneralProperties(&general);
+    EXPECT_EQ(pane.Item(12)->text(1), QStringLiteral("A3"));
+    EXPECT_EQ(pane.Item(13)->text(1), QString());  // later items keep their values
+}
+
+CInforTable Table(const QString& name, int fields, int records)
+{
+    CInforTable table;
+    table.m_strName = name;
+    for (int f = 0; f < fields; ++f) {
+        CInforField field;
+        field.m_strName = QStringLiteral("f%1").arg(f);
+        table.m_fields.append(field);
+    }
+    for (int r = 0; r < records; ++r)
+        table.m_records.append(CInforTableRecord{{QStringLiteral("v%1").arg(r)}});  // short: the rest stay empty
+    return table;
+}
+
+TEST(InforTablePane, ColumnsSplitTheWidthAndRepeatedCallsChangeNothing)
+{
+    CInforTableViewBar pane;
+    pane.resize(403, 300);
+    pane.show();
+    const CInforTable first = Table(QStringLiteral("明细表"), 2, 1), second = Table(QStringLiteral("签字"), 3, 2);
+    int owner = 0;
+    pane.InitInforTableView({first, second}, &owner, 1, -1);
+    EXPECT_EQ(pane.Combo()->count(), 2);
+    EXPECT_EQ(pane.List()->columnCount(), 2);
+    pane.UpdateInforTableView(&owner, {&first, nullptr, &second}, -1);
+    ASSERT_EQ(pane.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(pane.List()->topLevelItem(0)->text(1), QString());
+    pane.List()->setColumnWidth(0, 77);
+    pane.InitInforTableView({first, second}, &owner, 1, -1);  // same owner, mode, selection
+    EXPECT_EQ(pane.List()->columnWidth(0), 77);
+    EXPECT_EQ(pane.List()->topLevelItemCount(), 1);
+
+    emit pane.Combo()->activated(0);  // the table shown: nothing
+    EXPECT_EQ(pane.List()->columnWidth(0), 77);
+    emit pane.Combo()->activated(1);
+    ASSERT_EQ(pane.List()->columnCount(), 3);
+    const int width = pane.List()->viewport()->width();
+    EXPECT_EQ(pane.List()->columnWidth(0) + pane.List()->columnWidth(1) + pane.List()->columnWidth(2), width);
+    EXPECT_EQ(pane.List()->topLevelItemCount(), 2);
+
+    pane.InitInforTableView({}, nullptr, 1, -1);
+    EXPECT_EQ(pane.Combo()->count(), 0);
+    EXPECT_EQ(pane.List()->columnCount(), 0);
 }
 
 TEST(RemoveDialogs, OnlyTheFirstButtonStoresTheBoxes)
@@ -113,6 +258,35 @@ TEST(OutputPane, ContextCommandsClearAndHide)
     EXPECT_EQ(pane->List()->count(), 0);
     pane->List()->HidePane();
     EXPECT_FALSE(pane->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopyNumberDialog, MixedStartArrowsAndTheAcceptedRange)
+{
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scoped(prompts);
+    CDrawingPrintCopyNumDlg mixed(1, 1);
+    EXPECT_EQ(mixed.Edit()->text(), QStringLiteral("*"));
+    mixed.accept();  // no number: said, the dialog stays
+    EXPECT_EQ(mixed.result(), 0);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+
+    CDrawingPrintCopyNumDlg one(1, 0);
+    one.Step(-1);
+    EXPECT_EQ(one.Edit()->text(), QStringLiteral("1"));
+    CDrawingPrintCopyNumDlg top(1000, 0);
+    QTest::keyClick(top.Edit(), Qt::Key_Up);
+    EXPECT_EQ(top.Edit()->text(), QStringLiteral("1001"));
+    top.accept();  // beyond the range: refused
+    EXPECT_EQ(top.result(), 0);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+    top.Edit()->setText(QStringLiteral("5"));
+    top.accept();
+    EXPECT_EQ(top.result(), int(QDialog::Accepted));
+    EXPECT_EQ(top.CopyNumber(), 5);
 }
 
 }  // namespace

@@ -524,6 +524,58 @@ TEST_F(DrawingTreeTest, CopyNumberCommandLaysOutTheChosenNumber)
 
 // ---- the pane -------------------------------------------------------------------------------------------
 
+// The main window as the pane sees it: what reached the node property and information-table panes.
+struct RecordingListHost : CDrawingListHost {
+    bool CanAddDrawing() const override { return false; }
+    void OnAddDrawing() override {}
+    bool IsLayoutViewActive() const override { return true; }
+    void ZoomTo(const QPoint&, int) override {}
+    void InitInforPropertiesBar(CVantrelDoc*) override { ++inits; }
+    bool IsInforPropertiesBarEnable() const override { return true; }
+    void SetGeneralProperties(const QStringList* record) override { general = record ? *record : QStringList{"-"}; }
+    void SetTitleProperties(const QStringList* record) override { title = record ? *record : QStringList{"-"}; }
+    void InitInforTableView(CVantrelDoc*, int mode) override { modes.append(mode); }
+    bool IsInforTableViewBarEnable() const override { return true; }
+    void UpdateInforTableView(const void* owner, const QList<const CInforTable*>& shown, int) override
+    {
+        tablesOwner = owner;
+        tables = shown;
+    }
+    int inits = 0;
+    QList<int> modes;
+    QStringList general, title;
+    const void* tablesOwner = nullptr;
+    QList<const CInforTable*> tables;
+};
+
+TEST_F(DrawingTreeTest, APickedItemFillsTheNodeAndTablePanes)
+{
+    const BomFixture structure(&doc.Project());
+    doc.Project().m_bDigInformation = true;
+    AddFile("a.dxf", {"A3"});
+    RecordingListHost host;
+    CDrawingView view;
+    view.SetHost(&host);
+    view.Model().SetKind(CDrawingTree::kFrameSizeList);
+    view.FillDrawingTree(&doc, 1);
+    view.OnItemSelected(view.Model().Root().children[0]->children[0].get());  // a drawing
+    EXPECT_EQ(host.general.value(0), dir.filePath("a.dxf"));
+    EXPECT_EQ(host.general.value(1), QStringLiteral("A3"));
+    EXPECT_EQ(host.tablesOwner, &doc.Project());
+    view.OnItemSelected(&view.Model().Root());  // a root: the panes are blanked
+    EXPECT_EQ(host.general, QStringList{"-"});
+    EXPECT_EQ(host.title, QStringList{"-"});
+    EXPECT_EQ(host.tablesOwner, nullptr);
+
+    view.Model().SetKind(CDrawingTree::kProductTree);
+    view.FillDrawingTree(&doc, 1);
+    view.OnItemSelected(view.Model().Root().children[0]->children[0].get());  // P-01
+    EXPECT_EQ(host.modes, QList<int>({1, 1, 2}));
+    EXPECT_EQ(host.title, structure.Node("P-01")->GetValues());
+    EXPECT_EQ(host.general.value(0), QStringLiteral("P-01.dxf"));
+    EXPECT_EQ(host.inits, 3);
+}
+
 void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     QStyleOptionViewItem option;

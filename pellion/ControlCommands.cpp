@@ -182,7 +182,7 @@ void CPellionCtrl::OnCommand(int id)
     case ID_ABOUT: OnKey(Qt::Key_A, Qt::ControlModifier); break;
     case ID_GOTO_PAGE: GoToPageDialog(); break;
     case ID_DEFAULT_FIRST_PAGE: DefaultFirstPageDialog(); break;
-    case ID_DWG_CONVERT: m_nDwgConvertFlag = m_nDwgConvertFlag ? 0 : 1; break;
+    case ID_DWG_CONVERT: m_docs.m_nDwgConvertFlag = m_docs.m_nDwgConvertFlag ? 0 : 1; break;
     case ID_BACKGROUND: ChooseBackgroundColour(); break;
     case ID_RECT_MODE_BUTTON:
     case ID_RECT_MODE: SetRectMode(m_nRectMode != 1); break;
@@ -235,7 +235,7 @@ CmdState CPellionCtrl::UpdateCommand(int id)
     case ID_WINDOW_ZOOM: return {true, click == 'w' && m_nRectMode != 1};
     case ID_RECT_MODE_BUTTON: return {true, m_nRectMode != 1};
     case ID_RECT_MODE: return {true, m_nRectMode == 1};
-    case ID_DWG_CONVERT: return {true, m_nDwgConvertFlag == 1};
+    case ID_DWG_CONVERT: return {true, m_docs.m_nDwgConvertFlag == 1};
     case ID_MARKUP_STATE: return {true, m_nRectMode == 1};
     default: break;
     }

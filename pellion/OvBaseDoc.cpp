@@ -53,17 +53,50 @@ bool COvBaseDoc::OpenFileByType(const QString& path)
         return OpenOsd(path);
     if (m_strExtension == ".DWG" || m_strExtension == ".DXF")
         return OpenDwgDocument(path);
-    static const QStringList converted{".XML", ".GXK", ".OVT", ".IGS", ".ASC", ".PRJ", ".BOM", ".OVG", ".CHA"};
-    if (converted.contains(m_strExtension))
-        return OpenConverted(path, m_strExtension);
-    return false;
+    if (m_strExtension == ".XML" || m_strExtension == ".GXK" || m_strExtension == ".OVT")
+        return OpenConvertedProcess(path);
+    if (m_strExtension == ".IGS") {
+        const bool read = ConvertIgesToOsd(path);
+        m_nPageMode = osd::ModeCover;
+        m_nCurrentPage = 1;
+        return read;
+    }
+    if (m_strExtension == ".ASC") {
+        const bool read = ConvertAscToOsd(path);
+        BuildPageGroups();
+        m_nPageMode = osd::ModeCover;
+        m_nCurrentPage = 1;
+        return read;
+    }
+    const bool list = m_strExtension == ".PRJ" || m_strExtension == ".BOM";
+    if (!list && m_strExtension != ".OVG" && m_strExtension != ".CHA")
+        return false;
+    if (!(list ? ConvertBomToOsd(path) : ConvertOvgToOsd(path)) || !OnOpenDocument(path))
+        return false;
+    BuildPageGroups();
+    m_nPageMode = osd::ModeCover;
+    m_nCurrentPage = 1;
+    return true;
 }
 
-bool COvBaseDoc::OpenConverted(const QString&, const QString& ext)
+bool COvBaseDoc::OpenConvertedProcess(const QString& path)
 {
-    // These formats reach the control through outside converters to OSD, which this build does not have.
-    SetLastError(QStringLiteral("本版本没有把%1文件转换为OSD文件的转换程序。\n").arg(ext));
-    return false;
+    if (m_strExtension == ".XML") {
+        if (!TestProcessXml(path))
+            return false;
+        if (m_pCtrl)
+            m_pCtrl->m_nDocKind = osd::KindProcess;
+    }
+    if (!ConvertXmlToOsd(path) || !OnOpenDocument(path))
+        return false;
+    BuildPageGroups();
+    if (m_strDrawingType == "GXK" || m_strExtension == ".OVT") {
+        ChooseStartPage();
+    } else {
+        m_nCurrentPage = 1;
+        m_nPageMode = GroupLink(osd::ModeCover) ? osd::ModeCover : osd::ModeOperationCard;
+    }
+    return true;
 }
 
 bool COvBaseDoc::OpenOsd(const QString& path)

@@ -19,6 +19,7 @@ class CArchive;
 class CControlDocuments;
 class CObjectLayer;
 class COvcappCntrItem;
+struct PluginOutcome;
 
 // Objects and embedded items of one drawing level of a page, drawn below (levels below 0) and above
 // (levels from 1) the page's entities.
@@ -52,6 +53,15 @@ public:
     bool LoadOsdFile(const QString& osdPath);
     bool OnOpenDocument(const QString& path);
     bool OpenDwgDocument(const QString& path);
+    // Converters to OSD: each writes a new temporary OSD file through its outside converter and reads it;
+    // a failure is told in a message box and in the control's last-error text.
+    bool TestProcessXml(const QString& path);
+    bool ConvertXmlToOsd(const QString& path);
+    bool ConvertOvgToOsd(const QString& path);
+    bool ConvertBomToOsd(const QString& path);
+    bool ConvertAscToOsd(const QString& path);
+    bool ConvertDwgToOsd(const QString& path);
+    bool ConvertIgesToOsd(const QString& path);
     // Starts a process document on the group that the host's profile names ("默认显示", "工艺卡").
     int ChooseStartPage();
 
@@ -87,8 +97,15 @@ private:
     int PenModeOf(int dimension, int penMode);
     void DrawLevels(canvas::DeviceContext& dc, int page, const CPageTransform& t, int from, int to);
     bool OpenOsd(const QString& path);
-    bool OpenConverted(const QString& path, const QString& ext);
+    bool OpenConvertedProcess(const QString& path);
     void SetLastError(const QString& text);
+    // Shows the text and replaces (or appends to) the control's last-error text.
+    void ReportConverter(const QString& text, bool append, const QString& caption = {}, unsigned style = 0);
+    bool MakeTempOsdName();
+    struct PluginTexts;
+    bool PluginRan(const PluginOutcome& outcome, const PluginTexts& texts);
+    struct TrangelTexts;
+    bool ConvertThroughTrangel(const QString& path, const TrangelTexts& texts);
     void ReadItemArchives();
     void SetLevelRanges();
 

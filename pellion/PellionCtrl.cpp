@@ -47,6 +47,7 @@ CPellionCtrl::CPellionCtrl(QWidget* parent, std::unique_ptr<CControlFrame> frame
     Trace("CPellionCtrl::CPellionCtrl() 构造函数 Begin\n");
     CPellionApp::RecordModulePath();
     SetRasterDocument(&m_docs.m_imageDoc);
+    m_docs.m_pWindow = this;
     static CPellionDialogs dialogs;
     m_pDialogs = &dialogs;
     setFocusPolicy(Qt::StrongFocus);
@@ -643,7 +644,7 @@ void CPellionCtrl::SetClickState(const QString& state)
 
 bool CPellionCtrl::SetDwgConvertFlag(long flag)
 {
-    m_nDwgConvertFlag = flag ? 1 : 0;
+    m_docs.m_nDwgConvertFlag = flag ? 1 : 0;
     return true;
 }
 

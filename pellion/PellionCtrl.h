@@ -90,7 +90,7 @@ public:
     QString GetClickState();
     void SetClickState(const QString& state);
     bool SetDwgConvertFlag(long flag);
-    long GetDwgConvertFlag() const { return m_nDwgConvertFlag; }
+    long GetDwgConvertFlag() const { return m_docs.m_nDwgConvertFlag; }
     bool SetCustomBKColor(short flag, quint32 colour);
     bool GetCustomBKColor(short* flag, quint32* colour) const;
     long LoadOSDFile(const QString& name, const QString& extParameters);
@@ -240,7 +240,6 @@ private:
     bool m_bRectAllowed = false;
     int m_nRectMode = 0;
     int m_nPickToggle = 0;
-    long m_nDwgConvertFlag = 0;
     long m_nShowErrFlag = 0;
     QPointF m_clickPoint;
     QPointF m_refCorner;

@@ -170,7 +170,7 @@ TEST_F(OpenRoad, ConvertedFormatsSniffOvgAndReportTheMissingConverter)
         CControlDocuments c;
         EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath(k.name), k.firstLine), 0), 0) << k.name;
         EXPECT_EQ(c.m_baseDoc.m_nOvg3x, k.ovg3x) << k.name;
-        EXPECT_TRUE(c.m_strLastError.contains("OSD")) << k.name;
+        EXPECT_TRUE(c.m_strLastError.contains("不能加载")) << "no converter library here: " << k.name;
     }
     CControlDocuments c;
     EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath("page.png"), "png"), 0), 0);

@@ -4,6 +4,14 @@
 #include "ordrane/OvDefTable.h"
 #include "ordrane/OvDefTemplate.h"
 
+QString COvGridNameList::Next(const QString& name)
+{
+    ++m_counter;
+    const QString given = m_names.contains(name, Qt::CaseInsensitive) ? name + QString::number(m_counter) : name;
+    m_names << given;
+    return given;
+}
+
 COvDefBase::COvDefBase(const COvDefBase& other)
     : m_type(other.m_type), m_parent(other.m_parent), m_name(other.m_name), m_id(other.m_id),
       m_strings(other.m_strings), m_ints(other.m_ints), m_floats(other.m_floats), m_extended(other.m_extended)

@@ -7,11 +7,25 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
 class CADOConnection;
 class COvCappRecordSet;
+
+// Unique grid names for a table or template built from a DEF file: every call counts, and a name already
+// given (letter case ignored) gets the count appended. Not copied with its node; emptying the node resets
+// the count and keeps the names.
+class ORDRANE_EXPORT COvGridNameList {
+public:
+    QString Next(const QString& name);
+    void ResetCounter() { m_counter = 0; }
+
+private:
+    QStringList m_names;
+    int m_counter = 0;
+};
 
 class ORDRANE_EXPORT COvDefBase : public COvPropertyBag {
 public:

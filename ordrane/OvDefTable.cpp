@@ -55,6 +55,7 @@ void COvDefTable::ReleaseData()
     m_blocks.clear();
     m_cellGroups.clear();
     m_nextPage.clear();
+    m_gridNames.ResetCounter();
     COvDefBase::ReleaseData();
 }
 

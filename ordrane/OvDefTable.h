@@ -3,6 +3,8 @@
 // it and whether another table can serve as its continuation.
 #include "ordrane/OvDefNodes.h"
 
+class COvFileDef;
+
 class ORDRANE_EXPORT COvDefTable : public COvDefBase {
 public:
     COvDefTable() : COvDefTable(nullptr) {}
@@ -24,6 +26,11 @@ public:
     // Adds the library table of the file whose FNAME is this table's name. 0; -4 without the file or the
     // table; -707 on an XML fault.
     int LoadFromXml(const QString& path);
+
+    // The table from table `page` of a definition document: its cell groups, the roll block of the middle
+    // area and one block per chain of block heads. 0; -105 for a middle column under no block head; -800
+    // when cell names repeat in a table with block chains; -10.
+    int LoadFromDef(COvFileDef* def, int page);
 
     CADOConnection* GetMyConnection() const { return m_connection; }
     COvDefGrid* FindGrid(const QString& name);
@@ -51,6 +58,11 @@ public:
     COvDefCellGroup* GetCellGroup(int i) const;
 
 private:
+    class DefBuilder;
+    QString SetPriCellGPName() const { return QStringLiteral("私有单格组"); }
+    // The key column's name and "网格", unique among the grids named by the template (or this table).
+    void SetGridNameInDef(COvDefGrid* grid);
+
     // The other tables of the parent group, in order; none without a group.
     std::vector<COvDefTable*> siblings() const;
     QString continuationMismatch(COvDefTable* next, COvDefBlock* nextBlock);
@@ -59,6 +71,7 @@ private:
     std::vector<std::unique_ptr<COvDefCellGroup>> m_cellGroups;
     CADOConnection* m_connection;
     QString m_nextPage;
+    COvGridNameList m_gridNames;
 };
 
 // The tables of one card kind of a template, in page order.

@@ -41,6 +41,7 @@ COvDefTemplate::~COvDefTemplate() = default;
 void COvDefTemplate::ReleaseData()
 {
     m_keyColMode = 0;
+    m_gridNames.ResetCounter();
     m_groups.clear();
     m_publicCells.ReleaseData();
     COvDefBase::ReleaseData();

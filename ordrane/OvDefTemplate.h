@@ -30,6 +30,11 @@ public:
     // The first template of the file. 0 (also when the file holds none); -4 without the file.
     int LoadFromXml(const QString& path, int withTables);
 
+    // The tables of a definition document in the groups of their kinds ("过程卡", "过程卡附页", "封面", and
+    // "工序卡" or, for a template type other than 0, "技术文档"). 0; -10 for a table of another kind.
+    int LoadFromDef(const QString& name, int type, COvFileDef* def);
+    COvGridNameList& GridNameList() { return m_gridNames; }
+
     void SetConnection(CADOConnection* connection) { m_connection = connection; }
     CADOConnection* GetMyConnection() const { return m_connection; }
     // 1 while the template is built from a DEF file: its grids then key on the candidate names.
@@ -64,4 +69,5 @@ private:
     int m_keyColMode = 0;
     COvDefCellGroup m_publicCells;
     CADOConnection* m_connection;
+    COvGridNameList m_gridNames;
 };

@@ -1,6 +1,7 @@
 #include "vantrel/app/AboutDlg.h"
 
 #include "platform/framework/ResourceString.h"
+#include "vantrel/panes/DialogBuilder.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -23,11 +24,4 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
-}
-
-QString CAboutDlg::InformationText()
-{
-    return QStringList{CResourceString(40894, ""), CResourceString(40895, ""), CResourceString(40896, ""),
-                       CResourceString(40897, "")}
-        .join(QStringLiteral("\n\n"));
 }

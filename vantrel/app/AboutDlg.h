@@ -7,6 +7,4 @@ public:
     static constexpr const char* kVersion = "1.0";
 
     explicit CAboutDlg(QWidget* parent = nullptr);
-    // The four informational texts, separated by blank lines.
-    static QString InformationText();
 };

@@ -4,6 +4,7 @@
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/taskadaptor.h"
 #include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/LayoutEditing.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/CommandGate.h"
 
@@ -70,6 +71,13 @@ int CAutoTask::MoveAwaySelectedDrawing()
         return 0;
     CLayoutDrawings* layout = m_task.GetQuenmarView();
     return layout ? layout->MoveAwaySelectedDrawing(0) : -1;
+}
+
+bool CAutoTask::ChangeOutputForm(const QString& form)
+{
+    if (!CallerIsClient() || !m_task.GetQuenmarView())
+        return false;
+    return CLayoutEditing(*m_task.GetQuenmarView(), [this] { m_task.UpdatePropDisplay(); }).ChangeOutputForm(form) != 0;
 }
 
 void CAutoTask::Export(uint options)

@@ -39,6 +39,8 @@ public Q_SLOTS:
     int AddDrawing(const QString& path);
     int AddDrawings(const QStringList& paths);
     int MoveAwaySelectedDrawing();
+    // The layout selection takes the form's size (the property grid's output form).
+    bool ChangeOutputForm(const QString& form);
     void Export(uint options);
     void Save();
     void SaveAs(const QString& path);

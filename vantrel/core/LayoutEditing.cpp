@@ -62,6 +62,15 @@ void CLayoutEditing::OnFormBacktoOriginal()
     finish(OnChangeFormBack2Original(m_layout.SelectionList()));
 }
 
+int CLayoutEditing::ChangeOutputForm(const QString& form)
+{
+    if (!m_layout.ExportQueue().TryChangeLayout())
+        return 0;
+    const int changed = OnChangeOutputForm(m_layout.SelectionList(), form);
+    finish(changed);
+    return changed;
+}
+
 int CLayoutEditing::OnChangeDrawingScale(const QList<CInforDbObjectID>& windows, double first, double second)
 {
     QList<CViewPort*> changed;  // each once; the windows hold them

@@ -22,6 +22,8 @@ public:
     void OnPropertyChanged(const tagDRAWINGPROPSTRUCT& record);
     // Command 33122: the selection back to its recommended sizes.
     void OnFormBacktoOriginal();
+    // Automation: the selection takes the form's size (OnChangeOutputForm); 1 when a window changed.
+    int ChangeOutputForm(const QString& form);
 
     // Each returns 1 when some window changed, else 0.
     int OnChangeDrawingScale(const QList<CInforDbObjectID>& windows, double first, double second);

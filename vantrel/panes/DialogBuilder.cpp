@@ -1,5 +1,7 @@
 #include "vantrel/panes/DialogBuilder.h"
 
+#include "platform/framework/ResourceString.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -33,4 +35,12 @@ QCheckBox* AddCheckBox(QVBoxLayout* layout, const QString& text, int id)
     box->setObjectName(QString::number(id));
     layout->insertWidget(layout->count() - 1, box);
     return box;
+}
+
+QString InformationText()
+{
+    QStringList texts;
+    for (int id = 40894; id <= 40897; ++id)
+        texts.append(CResourceString(id, ""));
+    return texts.join(QStringLiteral("\n\n"));
 }

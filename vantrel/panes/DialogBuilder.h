@@ -11,3 +11,6 @@ class QVBoxLayout;
 QVBoxLayout* BuildDialog(QDialog* dialog, const QString& text, const QString& yes, const QString& no);
 // A check box named `id`, placed below the last control, above the buttons.
 QCheckBox* AddCheckBox(QVBoxLayout* layout, const QString& text, int id);
+// The four informational texts (strings 40894 to 40897), separated by blank lines: the About box's and the
+// CAD tip dialog's.
+QString InformationText();

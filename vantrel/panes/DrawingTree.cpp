@@ -68,6 +68,21 @@ void DropAdjacentDuplicates(QList<CInforDbObjectID>& ids)
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
+QList<CInforDbObjectID> DrawingFilesOf(const CVantrelProject& project, const QList<CInforDbObjectID>& windows)
+{
+    QList<CInforDbObjectID> files;
+    for (const CInforDbObjectID& id : windows) {
+        const HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0);
+        for (const CInforDbObjectID& documentId : window ? project.m_drawingDocs : QList<CInforDbObjectID>())
+            if (const HlSmartPtr<CDrawingDoc> document = documentId.SafeOpenObject(0); document && window->IsReferenced(document.get())) {
+                if (files.isEmpty() || files.last() != documentId)
+                    files.append(documentId);
+                break;
+            }
+    }
+    return files;
+}
+
 CDrawingTree::CDrawingTree() { Fill(nullptr); }
 
 QString CDrawingTree::RootText(int kind)
@@ -398,16 +413,7 @@ QList<CInforDbObjectID> CDrawingTree::ItemDrawingDocs(const CDrawingTreeItem& it
         });
         return out;
     }
-    if (!m_task)
-        return out;
-    for (const CInforDbObjectID& id : ItemDrawings(item, true)) {
-        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id);
-        for (const CInforDbObjectID& document : m_task->Project().m_drawingDocs)
-            if (window && window->IsReferenced(HlSmartPtr<CDrawingDoc>(document.SafeOpenObject(0)).get()))
-                out.append(document);
-    }
-    DropAdjacentDuplicates(out);
-    return out;
+    return m_task ? DrawingFilesOf(m_task->Project(), ItemDrawings(item, true)) : out;
 }
 
 bool CDrawingTree::passes(const CInforDbObjectID& id, unsigned filter) const

@@ -12,6 +12,7 @@
 
 class CProductStructureNode;
 class CVantrelDoc;
+class CVantrelProject;
 
 // Where an item stands; every item keeps its own kind, so a page directly under the root of a list with
 // paper groups is still a page.
@@ -130,3 +131,5 @@ private:
 
 // Drops every id equal to the one just before it.
 void DropAdjacentDuplicates(QList<CInforDbObjectID>& ids);
+// The drawing files of the windows, in order; a file is listed once per run of its windows.
+QList<CInforDbObjectID> DrawingFilesOf(const CVantrelProject& project, const QList<CInforDbObjectID>& windows);

@@ -5,6 +5,7 @@
 #include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/panes/CadOpen.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
 
 #include <QKeyEvent>
@@ -222,25 +223,30 @@ void CDrawingView::showContextMenu(const QPoint& position)
     struct Entry {
         int id;
         const char* text;
-        Command command;
+        Command command;  // none: the pane's own (1002, 33112)
     };
-    const Entry addToLayout{33111, "添加到排版打印(&T)", &CDrawingListCommands::OnAddToLayout};
-    const Entry printStates[] = {{349, "移除图纸(&R)", &CDrawingListCommands::OnRemoveDrawing},
-                                 {1326, "不打印(&D)", &CDrawingListCommands::OnDisablePrint},
-                                 {1327, "允许打印(&E)", &CDrawingListCommands::OnEnablePrint},
-                                 {1328, "仅不打印(&O)", &CDrawingListCommands::OnOnlyDisablePrint},
-                                 {1329, "仅允许打印(&P)", &CDrawingListCommands::OnOnlyEnablePrint},
-                                 {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}};
-    std::vector<Entry> entries{{1002, "添加图纸(&A)", nullptr}};
+    const Entry add{1002, "添加图纸(&A)", nullptr}, openWithCad{33112, "用HarCAD打开(&E)", nullptr},
+        addToLayout{33111, "添加到排版打印(&T)", &CDrawingListCommands::OnAddToLayout},
+        find{32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing};
+    std::vector<Entry> entries{add};
     switch (m_model.GetKind()) {
     case CDrawingTree::kFrameSizeList: entries.push_back(addToLayout); [[fallthrough]];
-    case CDrawingTree::kPageList: entries.insert(entries.end(), std::begin(printStates), std::end(printStates)); break;
+    case CDrawingTree::kPageList:
+        entries.insert(entries.end(), {{349, "移除图纸(&R)", &CDrawingListCommands::OnRemoveDrawing}, openWithCad,
+                                       {1326, "不打印(&D)", &CDrawingListCommands::OnDisablePrint},
+                                       {1327, "允许打印(&E)", &CDrawingListCommands::OnEnablePrint},
+                                       {1328, "仅不打印(&O)", &CDrawingListCommands::OnOnlyDisablePrint},
+                                       {1329, "仅允许打印(&P)", &CDrawingListCommands::OnOnlyEnablePrint}, find});
+        break;
     case CDrawingTree::kFileList:
         entries.insert(entries.end(), {addToLayout, {33113, "从排版打印中移除(&M)", &CDrawingListCommands::OnRemoveFromLayout},
-                   {33114, "从任务中移除(&R)", &CDrawingListCommands::OnRemoveFromTask},
-                   {32917, "查找(&F)", &CDrawingListCommands::OnFindDrawing}});
+                                       {33114, "从任务中移除(&R)", &CDrawingListCommands::OnRemoveFromTask}, openWithCad,
+                                       find});
         break;
-    default: entries.insert(entries.end(), {addToLayout, {33137, "移除(&R)", &CDrawingListCommands::OnRemoveNodeDrawing}}); break;
+    default:
+        entries.insert(entries.end(),
+                       {addToLayout, {33137, "移除(&R)", &CDrawingListCommands::OnRemoveNodeDrawing}, openWithCad});
+        break;
     }
     QMenu menu(this);
     for (const Entry& entry : entries) {
@@ -249,6 +255,10 @@ void CDrawingView::showContextMenu(const QPoint& position)
         if (entry.id == 1002) {
             action->setEnabled(m_host && m_host->CanAddDrawing());
             connect(action, &QAction::triggered, this, [this] { m_host->OnAddDrawing(); });
+            continue;
+        }
+        if (entry.id == 33112) {
+            connect(action, &QAction::triggered, this, [this] { OnOpenWithCad(); });
             continue;
         }
         connect(action, &QAction::triggered, this, [this, command = entry.command] {
@@ -265,6 +275,26 @@ void CDrawingView::showContextMenu(const QPoint& position)
     if (m_model.GetKind() == CDrawingTree::kProductTree)
         addBomPopup(menu);
     menu.exec(m_tree->viewport()->mapToGlobal(position));
+}
+
+void CDrawingView::OnOpenWithCad()
+{
+    CVantrelDoc* task = m_model.Task();
+    if (!task || !task->GetQuenmarView())
+        return;
+    QList<CInforDbObjectID> drawings;
+    m_model.CollectDrawings(drawings, kFilterAll);
+    if (!drawings.isEmpty()) {
+        CTipsCadOpenDlg tips(this);
+        if (tips.exec() != QDialog::Accepted)
+            return;
+        if (tips.m_nChoice != 1)
+            drawings.clear();  // the selected item's drawings instead
+    }
+    if (drawings.isEmpty() && m_model.Selected())
+        drawings = m_model.ItemDrawings(*m_model.Selected(), true);
+    if (!drawings.isEmpty())
+        OpenDrawingFilesInCad(DrawingFilesOf(task->Project(), drawings), this);
 }
 
 void CDrawingView::OnItemSelected(const CDrawingTreeItem* item)

@@ -51,6 +51,9 @@ public:
     QList<CInforDbObjectID> GetCheckedDrawings() const;
     // Scrolls the layout view to the item's drawing (a double-click).
     void ShowItemDrawing(const CDrawingTreeItem& item);
+    // Command 33112: the checked drawings (or, by the tip dialog's choice, the selected item's) in the CAD
+    // program.
+    void OnOpenWithCad();
     // The node property and information-table panes show the item's drawing or node (none: blank).
     void OnItemSelected(const CDrawingTreeItem* item);
     CDrawingTree& Model() { return m_model; }

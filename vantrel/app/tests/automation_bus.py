@@ -130,6 +130,7 @@ class AutomationBus(unittest.TestCase):
         self.assertIn(("BeginExecuteTask", title), events.seen)
         self.assertIn(("EndExecuteTask", title), events.seen)
         self.assertEqual(task.AddDrawing(os.path.join(WORK, "missing.dxf")), 0)
+        self.assertFalse(task.ChangeOutputForm("A3"))  # nothing is selected
         self.assertEqual(self.error_name(task.SaveAs, os.path.join(WORK, "t.txt")),
                          "org.freedesktop.DBus.Error.InvalidArgs")
         saved = os.path.join(WORK, "t.vnt")

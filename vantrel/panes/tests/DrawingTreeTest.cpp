@@ -1,6 +1,7 @@
 // The drawing list's tree and commands over a real task document with its layout.
 #include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/tests/DocFixture.h"
+#include "vantrel/panes/CadOpen.h"
 #include "vantrel/panes/DrawingListCommands.h"
 #include "vantrel/panes/DrawingPrintCopyNumDlg.h"
 #include "vantrel/panes/DrawingView.h"
@@ -10,8 +11,13 @@
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ViewPort.h"
+#include "platform/system/Prompt.h"
+#include "platform/system/Registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QMenu>
@@ -522,6 +528,131 @@ TEST_F(DrawingTreeTest, CopyNumberCommandLaysOutTheChosenNumber)
     EXPECT_TRUE(doc.GetQuenmarView()->SelectionList().isEmpty());
 }
 
+// ---- the CAD program ------------------------------------------------------------------------------------
+
+class CadOpenTest : public DrawingTreeTest {
+protected:
+    // The process's registry store holds no CAD program and no profile choice at the start of a test.
+    CadOpenTest()
+    {
+        sys::Registry::deleteKey(sys::RegRoot::ClassesRoot, QStringLiteral("HarCAD.Drawing"));
+        CadProfile::SetShowCadDlg(1);
+    }
+    // A CAD program that writes each argument on a line of its own, then "--", for every start.
+    void InstallCadProgram()
+    {
+        const QString program = dir.filePath("cad program.sh");
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n"
+                                    "echo -- >> '%1'\n").arg(log).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        ASSERT_TRUE(sys::Registry::writeString(sys::RegRoot::ClassesRoot, kCadServerKey, QString(), program));
+    }
+    // The starts' arguments, once `count` starts were logged (or after five seconds).
+    QList<QStringList> Starts(int count)
+    {
+        QList<QStringList> starts;
+        for (int i = 0; i < 500; ++i, QTest::qWait(10)) {
+            QFile file(log);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            starts = {{}};
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+                line == "--" ? starts.append(QStringList()) : starts.last().append(line);
+            starts.removeLast();
+            if (starts.size() >= count)
+                break;
+        }
+        return starts;
+    }
+    QStringList Desktop() const
+    {
+        QStringList opened;
+        for (const auto& prompt : prompts.asked)
+            if (prompt.kind == "desktop")
+                opened.append(prompt.text);
+        return opened;
+    }
+    QList<CInforDbObjectID> Files(const QStringList& names)
+    {
+        QList<CInforDbObjectID> windows;
+        for (const QString& name : names)
+            windows.append(doc.Project().m_drawingWindows[int(names.indexOf(name))]);
+        return DrawingFilesOf(doc.Project(), windows);
+    }
+
+    QString log = dir.filePath("starts.log");
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scoped{prompts};
+};
+
+TEST_F(CadOpenTest, AtMostThreeStartsWithOnePathArgumentEach)
+{
+    InstallCadProgram();
+    for (const char* name : {"a b.dxf", "c.dxf", "d.dxf", "e.dxf"})
+        AddFile(name, {"A3"});
+    OpenDrawingFilesInCad(DrawingFilesOf(doc.Project(), doc.Project().m_drawingWindows), nullptr);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("选择的图纸过多，将只打开前三张！"));
+    const QList<QStringList> starts = Starts(3);
+    EXPECT_EQ(starts, (QList<QStringList>{{dir.filePath("a b.dxf")}, {dir.filePath("c.dxf")}, {dir.filePath("d.dxf")}}));
+
+    // Windows of files A, B, A: the file list is A, B, A.
+    const QList<CInforDbObjectID> own = doc.Project().m_drawingWindows;
+    EXPECT_EQ(DrawingFilesOf(doc.Project(), {own[0], own[1], own[0]}),
+              (QList<CInforDbObjectID>{doc.Project().m_drawingDocs[0], doc.Project().m_drawingDocs[1],
+                                       doc.Project().m_drawingDocs[0]}));
+}
+
+TEST_F(CadOpenTest, WithoutTheProgramTheTipDialogDecidesAndItsBoxIsKept)
+{
+    AddFile("a.dxf", {"A3"});
+    const QList<CInforDbObjectID> files = DrawingFilesOf(doc.Project(), doc.Project().m_drawingWindows);
+    auto answer = [](const char* button, bool dontShow) {
+        QTimer::singleShot(0, [=] {
+            if (auto* dialog = dynamic_cast<CCadOpenDlg*>(QApplication::activeModalWidget())) {
+                dialog->findChild<QCheckBox*>("40887")->setChecked(dontShow);
+                dialog->findChild<QPushButton*>(button)->click();
+            }
+        });
+    };
+    EXPECT_EQ(CadProfile::ShowCadDlg(), 1);
+    answer("1", false);  // "确定"
+    OpenDrawingFilesInCad(files, nullptr);
+    EXPECT_TRUE(Desktop().isEmpty());
+    answer("40888", false);  // "CAD打开"
+    OpenDrawingFilesInCad(files, nullptr);
+    EXPECT_EQ(Desktop(), QStringList{dir.filePath("a.dxf")});
+    answer("40888", true);
+    OpenDrawingFilesInCad(files, nullptr);
+    EXPECT_EQ(CadProfile::ShowCadDlg(), 0);
+    EXPECT_EQ(sys::Registry::readDword(sys::RegRoot::CurrentUser, "Software\\Harlune\\Vantrel\\1.0\\Profiles\\Default\\Config",
+                                       "ShowCadDlg"),
+              0u);
+    OpenDrawingFilesInCad(files, nullptr);  // no dialog now
+    EXPECT_EQ(Desktop().size(), 3);
+}
+
+TEST_F(CadOpenTest, ThePaneAsksWhichDrawingsAndCurrentNodeWithoutSelectionOpensNothing)
+{
+    InstallCadProgram();
+    AddFile("a.dxf", {"A3"});
+    CDrawingView view;
+    view.Model().SetKind(CDrawingTree::kFrameSizeList);
+    view.FillDrawingTree(&doc, 1);
+    CDrawingTree::SetCheck(view.Model().Root(), true);
+    for (const char* button : {"1041", "1"}) {
+        QTimer::singleShot(0, [=] {
+            if (auto* dialog = dynamic_cast<CTipsCadOpenDlg*>(QApplication::activeModalWidget()))
+                dialog->findChild<QPushButton*>(button)->click();
+        });
+        view.OnOpenWithCad();
+    }
+    EXPECT_EQ(Starts(1), QList<QStringList>{{dir.filePath("a.dxf")}});  // "当前节点" opened nothing
+}
+
 // ---- the pane -------------------------------------------------------------------------------------------
 
 // The main window as the pane sees it: what reached the node property and information-table panes.
@@ -634,7 +765,7 @@ TEST_F(DrawingTreeTest, PaneContextMenuFollowsTheListKind)
     });
     const QPoint root = view.Tree()->visualItemRect(view.Tree()->topLevelItem(0)).center();
     emit view.Tree()->customContextMenuRequested(root);
-    EXPECT_EQ(ids, QStringList({"1002-", "349", "1326", "1327", "1328", "1329", "32917-"}));
+    EXPECT_EQ(ids, QStringList({"1002-", "349", "33112", "1326", "1327", "1328", "1329", "32917-"}));
 }
 
 TEST_F(DrawingTreeTest, ProductListMenuEndsWithOneBomItemPerDefinition)
@@ -659,7 +790,7 @@ TEST_F(DrawingTreeTest, ProductListMenuEndsWithOneBomItemPerDefinition)
     });
     const QPoint node = view.Tree()->visualItemRect(view.Tree()->topLevelItem(0)->child(0)).center();
     emit view.Tree()->customContextMenuRequested(node);
-    EXPECT_EQ(ids, QStringList({"1002", "33111", "33137", "清单/汇总->"}));
+    EXPECT_EQ(ids, QStringList({"1002", "33111", "33137", "33112", "清单/汇总->"}));
     QStringList expected;
     const QStringList names = doc.BomOperationNames();
     for (int i = 0; i < names.size(); ++i)

@@ -33,6 +33,8 @@
 #include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/res/ResourceBundle.h"
 #include "vantrel/settings/BomTableSetDlg.h"
+#include "vantrel/settings/PageSetDlg.h"
+#include "vantrel/settings/PltOutputSetingsDlg.h"
 #include "vantrel/settings/PrintSetupDlg.h"
 #include "vantrel/settings/WaterMarkSetDlg.h"
 
@@ -214,6 +216,13 @@ void CMainFrame::CreateMenus()
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("视图(&V)"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    connect(AddCommand(settings, 33081, "排版打印/PDF输出设置(T)"), &QAction::triggered, this,
+            [this] { OnPrintPdfOutputSetting(); });
+    connect(AddCommand(settings, 32862, "PLT文件输出(&H)"), &QAction::triggered, this, [this] { OnSetPLTFileOutput(); });
+    connect(AddCommand(settings, 32865, "PDF文件输出(&P)"), &QAction::triggered, this, [this] { OnSetPDFFileOutput(); });
+    connect(AddCommand(settings, 32875, "汇总设置(&L)"), &QAction::triggered, this, [this] { OnSetBomTable(); });
+    connect(AddCommand(settings, 32871, "打印底纹设置(&B)"), &QAction::triggered, this, [this] { OnSetWaterMark(); });
     QMenu* reports = menuBar()->addMenu(QStringLiteral("报表及汇总"));
     m_reportCommand = reports->addAction(QStringLiteral("报表输出(&O)"));
     m_reportCommand->setObjectName(QStringLiteral("33085"));
@@ -305,6 +314,28 @@ bool CMainFrame::RunSettingsCommand(int command, const QString& where, const std
         report.Flush();
         return false;
     }
+}
+
+bool CMainFrame::RunPageSettingsDialog() { return CPageSetDlg(this).exec() == QDialog::Accepted; }
+
+void CMainFrame::OnPrintPdfOutputSetting()
+{
+    RunSettingsCommand(33081, QStringLiteral("CMainFrame::OnPrintPdfOutputSetting"),
+                       [this] { return RunPageSettingsDialog(); });
+}
+
+void CMainFrame::OnSetPLTFileOutput()
+{
+    RunSettingsCommand(32862, QStringLiteral("CMainFrame::OnSetPLTFileOutput"), [this] {
+        return CPltOutputSetingsDlg(true, MainUserPreference::m_cPrintSettingConfig, this).exec() == QDialog::Accepted;
+    });
+}
+
+void CMainFrame::OnSetPDFFileOutput()
+{
+    RunSettingsCommand(32865, QStringLiteral("CMainFrame::OnSetPDFFileOutput"), [this] {
+        return CPltOutputSetingsDlg(false, MainUserPreference::m_cPdfConvertConfig, this).exec() == QDialog::Accepted;
+    });
 }
 
 void CMainFrame::OnSetBomTable()

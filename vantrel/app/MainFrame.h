@@ -125,7 +125,8 @@ public:
     // The drawing list shows an open task (or none), rebuilt when forced or when it shows another.
     void OnUpdateDrawingViewTree(CVantrelDoc* document, int force) override;
     QString AskSavePath(const QString& initialName, unsigned flags) override;
-    bool RunPageSettingsDialog() override { return true; }
+    // A new task first asks for the output defaults (CPageSetDlg) when the settings say so.
+    bool RunPageSettingsDialog() override;
     void FireBeginNewTask(const QString& title) override;
     void FireEndNewTask(const QString& title) override;
 
@@ -148,6 +149,12 @@ public:
 
     // The settings commands' road: the gate, the active task's configurations in and out.
     CSettingsRoad& SettingsRoad() { return m_settingsRoad; }
+    // Command 33081: the output defaults of layout print and PDF output (CPageSetDlg) on the road.
+    void OnPrintPdfOutputSetting();
+    // Commands 32862 and 32865: where the plot files and the PDF files of the current settings go
+    // (CPltOutputSetingsDlg) on the road.
+    void OnSetPLTFileOutput();
+    void OnSetPDFFileOutput();
     // Command 32875: the summary tables of the current settings (CCurBomTableSetDlg) on the road.
     void OnSetBomTable();
     // Commands 32871 and 1017: the defaults' watermark (CCurWaterMarkSetDlg) on the road; the active task's

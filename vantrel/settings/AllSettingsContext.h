@@ -33,6 +33,6 @@ public:
     virtual CPrintSettingConfig& WorkingPrintSettings() = 0;
     virtual CPdfConvertConfig& WorkingPdfSettings() = 0;
     // Copies the active task's object of the configuration's class into it; false (unchanged) without
-    // an active task or such an object.
+    // an active task or such an object; HlErrorNotThatKindOfClass when the task's object is of another class.
     virtual bool ReadTaskConfig(CSettingConfig& config) const = 0;
 };

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace dlgkit {
 
@@ -10,6 +12,21 @@ int DluX(int units) { return units * 3 / 2; }
 int DluY(int units) { return units * 13 / 8; }
 
 QPushButton* Button(const QString& text, int id) { return Named(new QPushButton(text), id); }
+
+QWidget* UpDown(int id, QToolButton*& up, QToolButton*& down)
+{
+    auto* arrows = Named(new QWidget, id);
+    auto* layout = new QVBoxLayout(arrows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    up = Named(new QToolButton, id * 10 + 1);
+    up->setArrowType(Qt::UpArrow);
+    down = Named(new QToolButton, id * 10 + 2);
+    down->setArrowType(Qt::DownArrow);
+    layout->addWidget(up);
+    layout->addWidget(down);
+    return arrows;
+}
 
 QHBoxLayout* OkCancelRow(QDialog* dialog)
 {

@@ -6,6 +6,7 @@
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace dlgkit {
@@ -23,6 +24,8 @@ W* Named(W* widget, int id)
 }
 
 QPushButton* Button(const QString& text, int id);
+// An up-down control: a widget named by its id holding an up arrow (id x 10 + 1) and a down arrow (id x 10 + 2).
+QWidget* UpDown(int id, QToolButton*& up, QToolButton*& down);
 // "确定" (1, default, accepts) and "取消" (2, rejects), right-aligned.
 QHBoxLayout* OkCancelRow(QDialog* dialog);
 // The current-settings twin of a settings page: its dialog id and caption; returns its own button row.

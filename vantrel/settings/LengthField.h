@@ -37,6 +37,8 @@ public:
     // The stored value for the field's text: the remembered value while the text is the one shown.
     int Take(const QString& text) const;
     int Stored() const { return m_stored; }
+    bool Edited(const QString& text) const { return text != m_shown; }
+    bool Millimetres() const { return m_millimetres; }
 
     static QString Format(int tenths, bool millimetres, LengthFormat format);
 

@@ -4,6 +4,7 @@
 #include "platform/framework/UserPreference.h"
 #include "vantrel/settings/AllSettingsContext.h"
 #include "vantrel/settings/DialogKit.h"
+#include "vantrel/settings/OptionGroups.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -66,4 +67,19 @@ CShowDWGSetDlg::CShowDWGSetDlg(AllSettingsContext& context, QWidget* parent) : Q
     // The plug-ins' answers are not used here: their dialogs store the configuration themselves.
     connect(dwg, &QPushButton::clicked, this, [&context] { DWGUserPreference::ChangeSetting(context.ConfigurationName()); });
     connect(pdf, &QPushButton::clicked, this, [&context] { PDFUserPreference::ChangeSetting(context.ConfigurationName()); });
+}
+
+COtherSetDlg::COtherSetDlg(AllSettingsContext* context, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::number(IDD));
+    const QString name = context ? context->ConfigurationName() : MainUserPreference::m_strCurrentIndustry;
+    CPrintSettingConfig& print = context ? context->WorkingPrintSettings() : MainUserPreference::m_cPrintSettingConfig;
+    CPdfConvertConfig& pdf = context ? context->WorkingPdfSettings() : MainUserPreference::m_cPdfConvertConfig;
+    auto* layout = new QVBoxLayout(this);
+    QPushButton* dwg = dlgkit::Button(QStringLiteral("DWG文件拆图设置..."), IDC_DWG_OUTPUT);
+    layout->addWidget(dwg);
+    layout->addWidget(OpensFileOutput(dlgkit::Button(QStringLiteral("PLT文件输出设置…"), IDC_PLT_OUTPUT), true, print));
+    layout->addWidget(OpensFileOutput(dlgkit::Button(QStringLiteral("PDF文件输出设置"), IDC_PDF_OUTPUT), false, pdf));
+    layout->addStretch();
+    connect(dwg, &QPushButton::clicked, this, [name] { DWGUserPreference::ChangeDwgOutputSetting(name); });
 }

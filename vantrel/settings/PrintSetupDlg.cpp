@@ -3,6 +3,7 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/settings/DialogKit.h"
 #include "vantrel/settings/PaperQueries.h"
+#include "vantrel/settings/PrinterGroup.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -54,23 +55,12 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent)
     connect(m_paper, &QComboBox::activated, this, [this](int index) { m_selection.SelectPaper(index); });
 }
 
-void CPrintSetupDlg::ShowPapers()
-{
-    m_paper->clear();
-    for (const PrinterPaperEntry& paper : std::as_const(m_selection.m_papers))
-        m_paper->addItem(paper.name, paper.id);
-    m_paper->setCurrentIndex(m_selection.m_nSelectedPaper);
-}
+void CPrintSetupDlg::ShowPapers() { ShowPaperChoices(*m_paper, m_selection); }
 
 void CPrintSetupDlg::OnPrinterChosen(int index)
 {
-    if (index < 0 || m_printer->itemText(index) == CPrinterSelection::NoneText()) {
-        m_selection.m_strPrinter.clear();
-        return;
-    }
-    m_selection.m_strPrinter = m_printer->itemText(index);
-    m_selection.FillPaperList(true);
-    ShowPapers();
+    if (m_selection.ChoosePrinter(m_printer->itemText(index)))
+        ShowPapers();
 }
 
 void CPrintSetupDlg::accept()

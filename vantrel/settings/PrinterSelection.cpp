@@ -140,6 +140,17 @@ void CPrinterSelection::FillPaperList(bool preset)
     }
 }
 
+bool CPrinterSelection::ChoosePrinter(const QString& text)
+{
+    if (text.isEmpty() || text == NoneText()) {
+        m_strPrinter.clear();
+        return false;
+    }
+    m_strPrinter = text;
+    FillPaperList(true);
+    return true;
+}
+
 void CPrinterSelection::SelectPaper(int index)
 {
     if (index < 0 || index >= m_papers.size()) {

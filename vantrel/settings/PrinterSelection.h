@@ -30,6 +30,9 @@ public:
     // The paper list of the printer; preset: the user chose another printer (the custom paper then takes
     // the printer's largest size).
     void FillPaperList(bool preset);
+    // A printer chosen by the user (an empty text or NoneText() only empties the printer name); true when
+    // its paper list was filled again.
+    bool ChoosePrinter(const QString& text);
     // A paper list entry chosen by the user.
     void SelectPaper(int index);
     // The custom size fields are enabled only for the custom paper.

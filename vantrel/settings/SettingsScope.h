@@ -3,6 +3,8 @@
 // all-settings dialog the current settings; with one, a copy of the active task's object under the
 // task-source flag, else the named configuration; delivery into the working set under the in-memory flag,
 // else a save under the name.
+#include "platform/framework/HlError.h"
+#include "platform/framework/Progress.h"
 #include "vantrel/settings/AllSettingsContext.h"
 
 #include <type_traits>
@@ -26,6 +28,22 @@ public:
             m_context->ReadTaskConfig(working);
         else
             working.Load(m_name);
+    }
+
+    // Read, with a task object of another class reported to the output pane (code 6): false then, and the
+    // page must store nothing.
+    template <class T>
+    bool ReadReported(T& working, const std::type_identity_t<T>& current, const QString& where) const
+    {
+        try {
+            Read(working, current);
+            return true;
+        } catch (const HlError& error) {
+            CDiggerReport report;
+            report.addRecord(error.Code(), error.Text(), where);
+            report.Flush();
+            return false;
+        }
     }
 
     // Delivers working into the all-settings dialog: into inSet in memory, else saved under the name.

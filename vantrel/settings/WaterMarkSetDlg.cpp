@@ -220,16 +220,7 @@ void CWaterMarkSetDlg::BuildSpacing(Spacing& spacing, const QList<int>& ids, QWi
                             CResourceString(40024, "2倍行距"), CResourceString(40025, "固定值"),
                             CResourceString(40026, "多倍行距")});
     spacing.value = dlgkit::Named(new QLineEdit, ids[3]);
-    auto* arrows = dlgkit::Named(new QWidget, ids[4]);
-    auto* arrowLayout = new QVBoxLayout(arrows);
-    arrowLayout->setContentsMargins(0, 0, 0, 0);
-    arrowLayout->setSpacing(0);
-    spacing.up = dlgkit::Named(new QToolButton, ids[4] * 10 + 1);
-    spacing.up->setArrowType(Qt::UpArrow);
-    spacing.down = dlgkit::Named(new QToolButton, ids[4] * 10 + 2);
-    spacing.down->setArrowType(Qt::DownArrow);
-    arrowLayout->addWidget(spacing.up);
-    arrowLayout->addWidget(spacing.down);
+    QWidget* arrows = dlgkit::UpDown(ids[4], spacing.up, spacing.down);
     connect(spacing.mode, &QComboBox::activated, this, [this, &spacing] { OnModeChosen(spacing); });
     connect(spacing.up, &QToolButton::clicked, this, [this, &spacing] { OnStep(spacing, +1); });
     connect(spacing.down, &QToolButton::clicked, this, [this, &spacing] { OnStep(spacing, -1); });

@@ -534,6 +534,45 @@ TEST(MainFrame, SettingsCommandsTakeTheRoad)
     mark = saved;
 }
 
+// The page settings dialog runs from its menu command, and before a new task when the settings ask for it:
+// cancelled there, no task is made. The file output command edits the current settings on the road.
+TEST(MainFrame, PageSettingsRunFromTheirCommandAndBeforeANewTask)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+    QString opened;
+    settingstest::OnNextModal([&](QDialog& dialog) { opened = dialog.objectName(); });
+    auto* command = frame.findChild<QAction*>(QStringLiteral("33081"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    EXPECT_EQ(opened, "338");
+
+    // The file output settings edit the current settings themselves, and on OK the task takes them.
+    settingstest::OnNextModal([](QDialog& output) {
+        EXPECT_EQ(output.objectName(), "1301");
+        output.findChild<QRadioButton*>(QStringLiteral("1303"))->click();
+        output.accept();
+    });
+    frame.findChild<QAction*>(QStringLiteral("32862"))->trigger();
+    CPrintSettingConfig& print = MainUserPreference::m_cPrintSettingConfig;
+    EXPECT_EQ(print.m_nFileOutputMode, 1);
+    print.m_nFileOutputMode = 0;
+    frame.ActiveTask()->SyncConfigsTo(QString());
+    EXPECT_EQ(print.m_nFileOutputMode, 1);
+    print = CPrintSettingConfig{};
+
+    const int tasks = frame.GetDocCount();
+    MainUserPreference::m_bShowSettingDlgWhileNewTask = 1;
+    opened.clear();
+    settingstest::OnNextModal([&](QDialog& dialog) { opened = dialog.objectName(); });
+    EXPECT_EQ(frame.NewTask(), nullptr);
+    MainUserPreference::m_bShowSettingDlgWhileNewTask = 0;
+    EXPECT_EQ(opened, "338");
+    EXPECT_EQ(frame.GetDocCount(), tasks);
+}
+
 TEST(MainFrame, ReportCommandsNeedATaskAndTheReportMenuListsTheDefinitions)
 {
     BomRig rig;
@@ -580,7 +619,7 @@ TEST(MainFrame, MenuTitlesAreTheirOwnTexts)
     QStringList titles;
     for (QAction* menu : rig.Frame().menuBar()->actions())
         titles.append(menu->text());
-    EXPECT_EQ(titles, (QStringList{"文件(&F)", "视图(&V)", "报表及汇总", "帮助(&H)"}));
+    EXPECT_EQ(titles, (QStringList{"文件(&F)", "视图(&V)", "设置(&S)", "报表及汇总", "帮助(&H)"}));
     for (int id : {1001, 1002, 1003})
         EXPECT_EQ(CResourceString(id, "-").Text(), QStringLiteral("-")) << "the bundle lends id " << id << " to no menu";
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 TEST(SelectOutputTypeDlg, FlagsFollowTheBoxesOnOkOnly)
@@ -53,4 +54,28 @@ TEST(ShowDWGSetDlg, ButtonsRunThePluginsDialogsForTheConfiguration)
     EXPECT_EQ(ran, QStringList({"DWG 机械", "PDF 机械"}));  // PLT and Orvane do nothing
     DWGUserPreference::SetSettingDialog({});
     PDFUserPreference::SetSettingDialog({});
+}
+
+// The output page edits the PLT and PDF pages' own objects, which those pages store at the all-settings OK.
+TEST(OtherSetDlg, ButtonsEditThePagesSettings)
+{
+    settingstest::FakeAllSettings all;
+    all.name = QStringLiteral("机械");
+    QStringList ran;
+    DWGUserPreference::SetOutputSettingDialog([&](const QString& name) { return ran << name, 1; });
+    COtherSetDlg page(&all, nullptr);
+    page.findChild<QPushButton*>("1041")->click();
+    EXPECT_EQ(ran, QStringList({"机械"}));
+    DWGUserPreference::SetOutputSettingDialog({});
+    for (const char* id : {"1040", "1060"}) {
+        settingstest::OnNextModal([](QDialog& output) {
+            EXPECT_EQ(output.objectName(), "1301");
+            output.findChild<QRadioButton*>("1303")->click();
+            output.accept();
+        });
+        page.findChild<QPushButton*>(id)->click();
+    }
+    EXPECT_EQ(all.print.m_nFileOutputMode, 1);
+    EXPECT_EQ(all.pdf.m_nFileOutputMode, 1);
+    EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nFileOutputMode, 0);
 }

@@ -7,11 +7,27 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace settingstest {
+
+// The control with that id.
+template <class T>
+T* Child(QWidget& dialog, int id)
+{
+    return dialog.findChild<T*>(QString::number(id));
+}
+
+// Types a text into an edit as a user would.
+inline void Type(QWidget& dialog, int id, const QString& text)
+{
+    auto* field = Child<QLineEdit>(dialog, id);
+    field->setText(text);
+    emit field->textEdited(text);
+}
 
 // Runs act on the next modal dialog once it is shown, then ends it when act left it open.
 inline void OnNextModal(std::function<void(QDialog&)> act)
@@ -45,9 +61,9 @@ struct FakeAllSettings : AllSettingsContext {
     CPdfConvertConfig& WorkingPdfSettings() override { return pdf; }
     bool ReadTaskConfig(CSettingConfig& config) const override
     {
-        if (!task || task->GetRuntimeClass() != config.GetRuntimeClass())
+        if (!task)
             return false;
-        config.Assign(*task);
+        config.Assign(*task);  // throws for an object of another class, as the task's cast does
         return true;
     }
 };

@@ -10,7 +10,6 @@ namespace pellion {
 
 namespace {
 
-constexpr long E_NOTIMPL = long(0x80004001);
 constexpr long READYSTATE_COMPLETE = 4;
 
 // A value fits a parameter type when it converts: BSTR takes any text, the numeric types a number. Out
@@ -106,6 +105,17 @@ Handler Call(R (CPellionCtrl::*method)() const)
     return [method](CPellionCtrl& c, Arguments&) { return QVariant::fromValue((c.*method)()); };
 }
 
+// A method of a path and a long out parameter, written back as the second argument.
+Handler OutLong(long (CPellionCtrl::*method)(const QString&, long*))
+{
+    return [method](CPellionCtrl& c, Arguments& a) {
+        long out = a.In<long>(1);
+        const long r = (c.*method)(a.In<QString>(0), &out);
+        a.Out(1, out);
+        return QVariant::fromValue(r);
+    };
+}
+
 const std::map<int, Handler>& Methods()
 {
     static const std::map<int, Handler> table = {
@@ -162,6 +172,38 @@ const std::map<int, Handler>& Methods()
              a.Out(1, colour);
              return QVariant(ok);
          }},
+        {37, [](CPellionCtrl& c, Arguments& a) {
+             return QVariant::fromValue(c.NewOPSFile(a.In<QString>(0), a.In<QString>(1)));
+         }},
+        {39, OutLong(&CPellionCtrl::IsOPSFileModified)},
+        {40, OutLong(&CPellionCtrl::IsOPSFileSavedSinceLoad)},
+        {41, [](CPellionCtrl& c, Arguments& a) {
+             return QVariant::fromValue(c.SaveOPSFile(a.In<QString>(0), a.In<long>(1)));
+         }},
+        {43, OutLong(&CPellionCtrl::IsOPSFileEmpty)},
+        {44, [](CPellionCtrl& c, Arguments& a) {
+             return QVariant::fromValue(c.LoadOPSFile(a.In<QString>(0), a.In<QString>(1), a.In<QString>(2),
+                                                      a.In<QString>(3), a.In<long>(4), a.In<long>(5), a.In<long>(6),
+                                                      a.In<long>(7), a.In<long>(8), a.In<QString>(9)));
+         }},
+        {46, [](CPellionCtrl& c, Arguments& a) {
+             return QVariant(c.SetCurrentUser(a.In<QString>(0), a.In<QString>(1)));
+         }},
+        {47, [](CPellionCtrl& c, Arguments& a) {
+             return QVariant::fromValue(c.SetLoadOPSFileBeginEndFlag(a.In<long>(0)));
+         }},
+        {49, [](CPellionCtrl& c, Arguments& a) {
+             long count = 0;
+             const long r = c.GetOPSFileCount(&count);
+             a.Out(0, count);
+             return QVariant::fromValue(r);
+         }},
+        {50, [](CPellionCtrl& c, Arguments& a) {
+             QString path;
+             const long r = c.GetOPSFileName(a.In<long>(0), &path);
+             a.Out(1, path);
+             return QVariant::fromValue(r);
+         }},
         {38, [](CPellionCtrl& c, Arguments& a) {
              return QVariant::fromValue(c.LoadOSDFile(a.In<QString>(0), a.In<QString>(1)));
          }},
@@ -211,11 +253,7 @@ long CPellionCtrl::invoke(int dispid, QVariantList& args, QVariant* result, Invo
         else
             return DISP_E_MEMBERNOTFOUND;
     } else {
-        const auto it = Methods().find(dispid);
-        // The markup-file methods arrive with the markup data model.
-        if (it == Methods().end())
-            return E_NOTIMPL;
-        value = it->second(*this, a);
+        value = Methods().at(dispid)(*this, a);
     }
     if (result)
         *result = value;

@@ -55,6 +55,9 @@ public:
     short m_nBkColorType = 0;  // 0 system default, 1 user colour
     osd::COLORREF m_crUserColor = 0;
 
+    // The markup lists of the active document: the raster document's while a raster page is open.
+    CPostilLists& ActivePostil() { return m_cActiveDoc == 'y' ? m_imageDoc.m_postil : m_baseDoc.m_postil; }
+
     // An open OVG (4.x and later) or DWG drawing, which the module's open-drawing count counts.
     bool CountsAsOpenDrawing() const;
 

@@ -27,6 +27,7 @@ COvBaseDoc::~COvBaseDoc() = default;
 void COvBaseDoc::ResetContents()
 {
     COsdDocument::ResetContents();
+    m_postil.Clear();
     if (m_objectLayer)
         m_objectLayer->Reset();
 }

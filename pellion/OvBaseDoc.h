@@ -3,6 +3,7 @@
 // the temporary OSD file and its companion folder, and the objects' level ranges.
 #include "pellion/PageTransform.h"
 #include "pellion/PellionExport.h"
+#include "pellion/PostilLists.h"
 #include "platform/osd/OsdDocument.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ public:
     COvBaseDoc(const COvBaseDoc&) = delete;
     COvBaseDoc& operator=(const COvBaseDoc&) = delete;
 
-    // Empties the document and frees its pictures and the objects' drawings.
+    // Empties the document and its markup lists and frees its pictures and the objects' drawings.
     void ResetContents() override;
     // A fresh store for embedded items: the items read before are deleted.
     bool PrepareItemStorage();
@@ -90,6 +91,7 @@ public:
     static bool DeleteFolderTree(const QString& folder);
 
     CControlDocuments* m_pCtrl = nullptr;
+    CPostilLists m_postil;  // the markup files loaded over this document and their opinions
 
 private:
     bool DrawStopped(const char* trace) const;

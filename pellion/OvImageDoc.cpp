@@ -17,8 +17,7 @@ void COvImageDoc::TakePageSize()
 
 bool COvImageDoc::Load(const QString& path)
 {
-    if (m_pMarkup)
-        m_pMarkup->ClearMarkup();
+    m_postil.Clear();
     m_pages.Close();
     if (!m_pages.Load(path))
         return false;

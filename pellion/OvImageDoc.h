@@ -4,19 +4,13 @@
 #include "pellion/ControlSites.h"
 #include "pellion/PageTransform.h"
 #include "pellion/PellionExport.h"
+#include "pellion/PostilLists.h"
 #include "pellion/RasterPageSet.h"
 #include "platform/osd/OsdModel.h"
 
 namespace pellion {
 
 class CControlDocuments;
-
-// The raster document's markup lists, emptied by every load.
-class PELLION_EXPORT CMarkupLists {
-public:
-    virtual ~CMarkupLists() = default;
-    virtual void ClearMarkup() = 0;
-};
 
 class PELLION_EXPORT COvImageDoc : public CRasterDocument {
 public:
@@ -42,7 +36,7 @@ public:
     const CRasterPageSet& Pages() const { return m_pages; }
 
     CControlDocuments* m_pCtrl = nullptr;
-    CMarkupLists* m_pMarkup = nullptr;
+    CPostilLists m_postil;  // emptied by every load
     CPageTransform m_transform;
     float m_fPageExtent[4] = {0, 0, 0, 0};
     QString m_strFormat;  // "JPG": the last three letters of the extension

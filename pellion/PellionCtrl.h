@@ -94,6 +94,19 @@ public:
     bool SetCustomBKColor(short flag, quint32 colour);
     bool GetCustomBKColor(short* flag, quint32* colour) const;
     long LoadOSDFile(const QString& name, const QString& extParameters);
+    // Markup files (the OPS files of the reviewers) over a drawing opened by LoadOSDFile.
+    long NewOPSFile(const QString& path, const QString& extParameters);
+    long LoadOPSFile(const QString& path, const QString& userId, const QString& userName, const QString& colour,
+                     long mayMarkup, long mayReply, long mayReadReplies, long isMain, long filterDefaultShow,
+                     const QString& extParameters);
+    long SetLoadOPSFileBeginEndFlag(long flag);
+    long IsOPSFileModified(const QString& path, long* modified);
+    long IsOPSFileSavedSinceLoad(const QString& path, long* saved);
+    long SaveOPSFile(const QString& path, long ask);
+    long IsOPSFileEmpty(const QString& path, long* isEmpty);
+    long GetOPSFileCount(long* count);
+    long GetOPSFileName(long index, QString* path);
+    bool SetCurrentUser(const QString& userId, const QString& userName);
     long SetGetShowErrorMsgFlag(long* flag, long setGet);
     long SetGetToolWindowState(long toolType, long* state, long setGet);
     QString GetLastErrorMsg() const { return m_docs.m_strLastError; }
@@ -209,6 +222,8 @@ private:
     int ViewPosition(Qt::Orientation axis) const;
     bool RasterOpen() const;
     void RaiseMouse(void (CPellionCtrl::*signal)(short, short, int, int), QMouseEvent* event);
+    bool MarkupEnabled();
+    long OpsFileState(const QString& path, long* out, int bit, const QString& missingText);
 
     CControlDocuments m_docs;
     CPageNavigator m_nav{m_docs, *this};
@@ -241,6 +256,7 @@ private:
     int m_nRectMode = 0;
     int m_nPickToggle = 0;
     long m_nShowErrFlag = 0;
+    long m_nOpsBeginEnd = 0;
     QPointF m_clickPoint;
     QPointF m_refCorner;
     QString m_strSelectedDim;

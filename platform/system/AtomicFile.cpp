@@ -32,7 +32,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
         file.cancelWriting();
         throw;
     }
-    if (!ok) {
+    // Qt's commit ignores a final flush that failed part-way (a full disk, the file size limit) and would
+    // rename the cut file over the old one, so the buffer is flushed and checked here.
+    if (!ok || !file.flush()) {
         file.cancelWriting();
         if (error)
             *error = file.errorString();

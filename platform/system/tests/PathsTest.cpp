@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace path = sys::path;
 
@@ -66,4 +68,32 @@ TEST(AtomicFile, OldFileSurvivesAFailedWrite)
     EXPECT_EQ(f.readAll(), "good");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.txt"});  // no temporary left behind
     EXPECT_FALSE(sys::writeFileAtomically(dir.filePath("missing/x.txt"), QByteArray("x")));
+}
+
+// The file size limit cuts the write short, as a full disk would.
+TEST(AtomicFile, OldFileSurvivesAWriteCutShort)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("doc.txt");
+    ASSERT_TRUE(sys::writeFileAtomically(p, QByteArray("good")));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool whole = sys::writeFileAtomically(p, QByteArray(1000, 'x'));
+    const bool piecewise = sys::writeFileAtomically(p, [](QIODevice& d) {
+        for (int i = 0; i < 100; ++i)
+            d.write("0123456789");
+        return true;
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(whole);
+    EXPECT_FALSE(piecewise);
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "good");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.txt"});
 }

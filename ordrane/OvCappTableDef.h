@@ -44,6 +44,15 @@ public:
     // The stored file of a loaded template ("<template>.<any extension>"): 0, -4, -512 or the long field's result.
     int DownLoadGchXml(const QString& fileName, const QString& targetPath);
 
+    // Inserts every template with new identifiers, in one transaction: nothing is kept when a node fails
+    // (its negative code is answered) or the identifier service raises (the exception goes on after the
+    // rollback).
+    int SaveToDB();
+    // Reads a DEF file (version code 0 or 5: DEF kind 2, 3: 3, 4: 4, other: 1; 5 with the letter 'j') into a
+    // table of that name and FID and saves it. 0; -505 without a connection; -101 without the file; -1 when
+    // it cannot be opened; the reader's, builder's or save's negative code, nothing kept; -10 when anything
+    // raises.
+    int ImportDefFileToDBTable(const QString& defPath, const QString& tableName, const QString& tableId, int versionCode);
     // The definition document of every loaded template, without a declaration: the last template's writer
     // result (0 without templates); -707.
     int SaveToXml(QString& xml);

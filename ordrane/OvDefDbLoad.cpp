@@ -68,22 +68,6 @@ const Columns& columnsOf(const COvDefBase& node)
 }
 
 
-// Shows only the rows whose column equals the value (a quoted literal, never SQL) while it lives.
-class RowsEqual {
-public:
-    RowsEqual(COvCappRecordSet& rows, const char* column, QString value) : m_rows(rows)
-    {
-        const QString filter = QStringLiteral("%1 = '%2'").arg(QString::fromLatin1(column), value.replace(QStringLiteral("'"), QStringLiteral("''")));
-        m_rows.SetFilter(filter.toUtf8().constData());
-    }
-    ~RowsEqual() { m_rows.SetFilter(""); }
-    RowsEqual(const RowsEqual&) = delete;
-    RowsEqual& operator=(const RowsEqual&) = delete;
-
-private:
-    COvCappRecordSet& m_rows;
-};
-
 bool read(COvCappRecordSet& rows, const QString& sql, const QVariantList& values = {})
 {
     return rows.Open(sql, values, 0) >= 0;
@@ -125,6 +109,17 @@ void loadTableAndGrids(COvDefTable& table)
 
 }  // namespace
 
+ordrane::RowsEqual::RowsEqual(COvCappRecordSet& rows, const char* column, QString value) : m_rows(rows)
+{
+    const QString filter = QStringLiteral("%1 = '%2'").arg(QString::fromLatin1(column), value.replace(QStringLiteral("'"), QStringLiteral("''")));
+    m_rows.SetFilter(filter.toUtf8().constData());
+}
+
+ordrane::RowsEqual::~RowsEqual()
+{
+    m_rows.SetFilter("");
+}
+
 void ordrane::ReadDefinitionRow(COvCappRecordSet& row, COvDefBase& node)
 {
     node.COvDefBase::LoadFromDB(text(row, "FID"), text(row, "FNAME"));
@@ -149,7 +144,7 @@ int COvDefGrid::LoadFromDB(const QString& id)
         return 0;
     COvCappRecordSet grids(*db);
     if (read(grids, QStringLiteral("SELECT * FROM CAPP_TF_GRID ORDER BY FORDER"))) {
-        const RowsEqual only(grids, "FID", id);
+        const ordrane::RowsEqual only(grids, "FID", id);
         if (grids.GetRecordCount() > 0) {
             grids.MoveFirst();
             ordrane::ReadDefinitionRow(grids, *this);
@@ -157,7 +152,7 @@ int COvDefGrid::LoadFromDB(const QString& id)
     }
     COvCappRecordSet columns(*db);
     if (read(columns, QStringLiteral("SELECT * FROM CAPP_TF_FIELD WHERE FTYPE = 1 ORDER BY FORDER"))) {
-        const RowsEqual only(columns, "FGROUPID", GetID());
+        const ordrane::RowsEqual only(columns, "FGROUPID", GetID());
         for (columns.MoveFirst(); !columns.isEOF(); columns.MoveNext()) {
             auto* column = new COvDefField;
             column->LoadFromDB(columns);
@@ -222,7 +217,7 @@ int COvDefBlock::LoadFromDB()
 
 int COvDefCellGroup::LoadFromDB(COvCappRecordSet& fields)
 {
-    const RowsEqual only(fields, "FGROUPID", GetID());
+    const ordrane::RowsEqual only(fields, "FGROUPID", GetID());
     for (fields.MoveFirst(); !fields.isEOF(); fields.MoveNext()) {
         auto* cell = new COvDefField;
         cell->LoadFromDB(fields);
@@ -233,7 +228,7 @@ int COvDefCellGroup::LoadFromDB(COvCappRecordSet& fields)
 
 int COvDefTableGroup::LoadFromDB(COvCappRecordSet& members)
 {
-    const RowsEqual only(members, "FTABLEGROUPID", GetID());
+    const ordrane::RowsEqual only(members, "FTABLEGROUPID", GetID());
     for (members.MoveFirst(); !members.isEOF(); members.MoveNext()) {
         auto* table = new COvDefTable;
         table->SetID(text(members, "FCHAID"));
@@ -291,7 +286,7 @@ int COvDefTable::LoadFromDbBuildAll()
 
 int COvDefTemplate::LoadFromDB(COvCappRecordSet& groups)
 {
-    const RowsEqual only(groups, "FGCHID", GetID());
+    const ordrane::RowsEqual only(groups, "FGCHID", GetID());
     for (groups.MoveFirst(); !groups.isEOF(); groups.MoveNext())
         ordrane::ReadDefinitionRow(groups, *AppendTableGroup(new COvDefTableGroup));
     return 0;
@@ -331,7 +326,7 @@ int COvDefTemplate::AddTableFromDB(QString name, int kind)
         return r;
     QString id;
     {
-        const RowsEqual only(tables, "FNAME", name);
+        const ordrane::RowsEqual only(tables, "FNAME", name);
         if (tables.GetRecordCount() <= 0)
             return kNoData;
         tables.MoveFirst();

@@ -32,6 +32,10 @@ public:
     using COvDefBase::LoadFromDB;
     // The CAPP_TF_GRID row of that identifier and its columns; then the grid type and key column. 0.
     int LoadFromDB(const QString& id);
+    // Inserts the grid (FORDER order, then order + 1 for each grid below it), its columns and its child grids
+    // with new identifiers, in one transaction. 0; -6 without an identifier service; -10 without a
+    // connection; the first negative code of a record set.
+    int SaveToDB(int& order);
     // load 0 writes the grid below its "网格" element, otherwise reads it from there. 0; -707 on an XML fault.
     ORDRANE_INTERNAL int Serialize(xml::Node node, int load);
 

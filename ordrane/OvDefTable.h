@@ -20,6 +20,9 @@ public:
     int LoadFromDB(int withChildren);
     // Everything: the table, its blocks' grid trees and its cells. 0.
     int LoadFromDbBuildAll();
+    // Inserts the table's blocks with their grids and its cell groups with their cells under the table's
+    // identifier, in one transaction. 0; -6; -10; the first negative code.
+    int SaveToDB();
     // load 0 writes the table below its "表格" element, otherwise adds what that element holds. 0; -707 on
     // an XML fault.
     ORDRANE_INTERNAL int Serialize(xml::Node node, int load);
@@ -86,6 +89,9 @@ public:
     // Its tables out of a record set over CAPP_TF_TABLE_INGROUP (identifiers and membership rows only). 0.
     int LoadFromDB(COvCappRecordSet& members);
 
+    // Inserts the group's row into the record set (FORDER order), its tables' rows after the stored ones with
+    // their content, and the memberships. 0; -6; -10; the first negative code.
+    int SaveToDB(COvCappRecordSet& groups, int order);
     COvDefTable* GetTable(const QString& name) const;
     int get_nTableGPType() const { return GetProperty_Int(QStringLiteral("FTYPE")); }
     COvDefTable* AppendTable(COvDefTable* table) { return adopt(m_tables, table); }

@@ -20,6 +20,10 @@ public:
     // Everything below the template, down to the fields. 0.
     int LoadFromDBBuildToField();
 
+    // Inserts the template's row into the record set (FORDER order) and its table groups. 0; -6; -10; the
+    // first negative code.
+    int SaveToDB(COvCappRecordSet& templates, int order);
+
     // load 0 writes the template below a "规程定义" element of a definition document; otherwise reads it from
     // a "规程" element, with withTables each table's full definition from the document's library (a table
     // missing there is dropped). 0; -707 on an XML fault.

@@ -68,6 +68,7 @@ void DbTest::SetUp()
         ASSERT_EQ(db.Excute(QStringLiteral("SET client_min_messages TO warning")), 0);
     }
     runScript(testkit::sourceDir() + QStringLiteral("/ordrane/ado/schema/V1__capp.sql"));
+    runScript(testkit::sourceDir() + QStringLiteral("/ordrane/ado/schema/V2__idcounter.sql"));
     runScript(fixture(QStringLiteral("db/seed.sql")));
 }
 

@@ -1,0 +1,209 @@
+// Table definitions saved into the database and DEF files imported, with a counting identifier service and
+// the default one, on SQLite and PostgreSQL; rows read back with sqlite3 or psql.
+#include "ordrane/IdService.h"
+#include "ordrane/OvCappTableDef.h"
+#include "ordrane/OvFileDef.h"
+#include "ordrane/ado/OvCappRecordSet.h"
+#include "ordrane/ado/AdoTypes.h"
+#include "ordrane/tests/DbTestSupport.h"
+#include "ordrane/tests/OrdraneTestSupport.h"
+#include "platform/system/Gbk.h"
+#include "platform/system/Prompt.h"
+
+#include <QSet>
+#include <stdexcept>
+
+using namespace ordrane_test;
+
+namespace {
+
+// Hands out "N1", "N2", ...; raises at the given call, and, as the real service, on a table name that is
+// not a plain identifier.
+class CountingIds : public IdService {
+public:
+    explicit CountingIds(int& calls, int raiseAt) : m_calls(calls), m_raiseAt(raiseAt) {}
+    QString NewId(CADOConnection&, const QString& table) override
+    {
+        if (!ado::isPlainIdentifier(table) || ++m_calls == m_raiseAt)
+            throw std::runtime_error("identifier service failed");
+        return QStringLiteral("N%1").arg(m_calls);
+    }
+
+private:
+    int& m_calls;
+    int m_raiseAt;
+};
+
+const QString kDef = QStringLiteral(
+    "S:1\np:零件号\nd:10,10,40,20#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+    "S:2\np:备注\nd:40,10,80,20#c,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+    "S:3\np:工步号\nd:10,60,30,70#p,1#0,b4,0,10,5,0,0,3.5,0,1\n"
+    "S:4\np:内容\nd:30,60,80,70#p,1#0,b4,0,10,5,0,0,3.5,0,2\n"
+    "B:1,5,8#10,100,30,60,0,2,0,0\nB:2,5,8#30,100,80,60,1,0,0,0\nA:6.1.0\n");
+
+const QString kTwoCards = QStringLiteral(
+    "BEGIN:TABLE\nN:过程卡:首页卡.cha\nK,1,0,0,0,0\nS:1\np:甲\nd:1,1,2,2#p,1#0,b4,0,10,0,0,0,0,0,0\nA:6.1.0\nEND:TABLE\n"
+    "BEGIN:TABLE\nN:过程卡:续页卡.cha\nK,1,0,0,0,0\nS:1\np:乙\nd:1,1,2,2#p,1#0,b4,0,10,0,0,0,0,0,0\nA:6.1.0\nEND:TABLE\n");
+
+class DefinitionSaveTest : public DefinitionDbTest {
+protected:
+    void SetUp() override
+    {
+        DefinitionDbTest::SetUp();
+        library.ConnectDB(db);
+    }
+    void TearDown() override
+    {
+        SetIdServiceFactory({});
+        DefinitionDbTest::TearDown();
+    }
+    void countIds(int raiseAt = 0)
+    {
+        SetIdServiceFactory([this, raiseAt] { return std::make_unique<CountingIds>(calls, raiseAt); });
+    }
+    // A template of the two process cards, on this test's connection.
+    std::unique_ptr<COvDefTemplate> twoCards()
+    {
+        COvFileDef doc;
+        QByteArray bytes = sys::toGbk(kTwoCards);
+        FILE* in = fmemopen(bytes.data(), size_t(bytes.size()), "r");
+        char line[256];
+        while (std::fgets(line, sizeof line, in))
+            if (std::strstr(line, "BEGIN:TABLE"))
+                doc.ReadFile_GXK(in, 'p');
+        std::fclose(in);
+        auto t = std::make_unique<COvDefTemplate>(&db);
+        EXPECT_EQ(t->LoadFromDef("卡片工艺", 0, &doc), 0);
+        return t;
+    }
+    int saveTemplate(COvDefTemplate& t)
+    {
+        COvCappRecordSet templates(db);
+        EXPECT_EQ(templates.Open("SELECT * FROM CAPP_TF_GCHTYPE ORDER BY FORDER", 0), 0);
+        return t.SaveToDB(templates, 0);
+    }
+    QString writeDef()
+    {
+        const QString path = testkit::sandboxDir() + "/import.def";
+        writeFile(path, sys::toGbk(kDef));
+        return path;
+    }
+    QString count(const char* table) { return tool(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0); }
+
+    COvCappTableDef library;
+    int calls = 0;
+    sys::ScriptedPromptService prompts;  // ovcapp.cfg is not beside the library here
+    sys::ScopedPrompts scope{prompts};
+};
+
+TEST_P(DefinitionSaveTest, ImportsAHandWrittenDefIntoRows)
+{
+    countIds();
+    EXPECT_EQ(library.ImportDefFileToDBTable(testkit::sandboxDir() + "/none.def", "卡", "C9", 1), -101);
+    ASSERT_EQ(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), 0);
+    EXPECT_EQ(tool("SELECT FNAME, FFILLTYPE, FORDER FROM CAPP_TF_CELLGROUP WHERE FCHAID = 'C9' ORDER BY FORDER"),
+              QStringList({"公有单格组|3|0", "私有单格组|0|1"}));
+    EXPECT_EQ(tool("SELECT FID, FNAME, FSUM, FROLL FROM CAPP_TF_BLOCK WHERE FCHAID = 'C9'"), QStringList({"N1|块1|1|0"}));
+    EXPECT_EQ(tool("SELECT FNAME, FBLOCKID, FORDER FROM CAPP_TF_GRID WHERE FBLOCKID = 'N1'"), QStringList({"工步号网格|N1|0"}));
+    // Empty texts are written for grid columns only.
+    EXPECT_EQ(tool("SELECT FNAME, FTYPE, CASE WHEN FEDITSELECT IS NULL THEN 'null' ELSE 'text' END, FKEYFIELD FROM CAPP_TF_FIELD "
+                   "WHERE FID LIKE 'N%' ORDER BY FTYPE, FID"),
+              QStringList({"备注|0|null|", "零件号|0|null|", "工步号|1|text|1", "内容|1|text|"}));
+}
+
+TEST_P(DefinitionSaveTest, TemplatesSaveAfterTheStoredTablesAndLinkTheirContinuations)
+{
+    countIds();
+    const QString before = count("CAPP_TF_CHA");
+    std::unique_ptr<COvDefTemplate> first = twoCards();
+    ASSERT_EQ(saveTemplate(*first), 0);
+    const COvDefTableGroup* cards = first->GetTableGroup(COvDefTemplate::kProcessCard);
+    ASSERT_EQ(cards->GetTableCount(), 2);
+    const QString firstPage = cards->GetTableAt(0)->GetID(), continuation = cards->GetTableAt(1)->GetID();
+    EXPECT_EQ(tool(QStringLiteral("SELECT FNAME, FORDER FROM CAPP_TF_CHA WHERE FID IN ('%1', '%2') ORDER BY FORDER").arg(firstPage, continuation)),
+              QStringList({QStringLiteral("首页卡|%1").arg(before), QStringLiteral("续页卡|%1").arg(before.toInt() + 1)}));
+    EXPECT_EQ(tool(QStringLiteral("SELECT FNEXTCHAID, FORDER FROM CAPP_TF_TABLE_INGROUP WHERE FCHAID = '%1'").arg(firstPage)),
+              QStringList({continuation + "|0"}));
+    EXPECT_EQ(tool(QStringLiteral("SELECT FGCHID FROM CAPP_TF_TABLEGROUP WHERE FID = '%1'").arg(cards->GetID())),
+              QStringList({first->GetID()}));
+
+    // Saved again: the first page links to the continuation saved with it, not to the earlier one.
+    std::unique_ptr<COvDefTemplate> second = twoCards();
+    ASSERT_EQ(saveTemplate(*second), 0);
+    const COvDefTableGroup* again = second->GetTableGroup(COvDefTemplate::kProcessCard);
+    EXPECT_EQ(tool(QStringLiteral("SELECT FNEXTCHAID FROM CAPP_TF_TABLE_INGROUP WHERE FCHAID = '%1'").arg(again->GetTableAt(0)->GetID())),
+              QStringList({again->GetTableAt(1)->GetID()}));
+}
+
+TEST_P(DefinitionSaveTest, NestedGridsNumberDepthFirst)
+{
+    countIds();
+    const QString xml = testkit::sandboxDir() + "/nested.xml";
+    writeFile(xml, QStringLiteral(
+        "<OrvaneCAPP表格定义><版本号>1.0</版本号><表格库><表格 ID=\"X\"><FNAME DataType=\"str\">嵌套卡</FNAME>"
+        "<块 ID=\"B\"><FNAME DataType=\"str\">块</FNAME><网格 ID=\"G1\"><FNAME DataType=\"str\">一</FNAME>"
+        "<网格 ID=\"G2\"><FNAME DataType=\"str\">二</FNAME><网格 ID=\"G3\"><FNAME DataType=\"str\">三</FNAME>"
+        "<列 ID=\"L\"><FNAME DataType=\"str\">列</FNAME><FREMARK DataType=\"str\"></FREMARK></列></网格></网格></网格></块>"
+        "</表格></表格库></OrvaneCAPP表格定义>").toUtf8());
+    COvDefTable table(&db);
+    table.SetName("嵌套卡");
+    ASSERT_EQ(table.LoadFromXml(xml), 0);
+    table.SetID("X9");
+    ASSERT_EQ(table.SaveToDB(), 0);
+    const QString block = table.GetBlock(0)->GetID();
+    EXPECT_EQ(tool(QStringLiteral("SELECT FNAME, FORDER FROM CAPP_TF_GRID WHERE FBLOCKID = '%1' ORDER BY FORDER").arg(block)),
+              QStringList({"一|0", "二|1", "三|2"}));
+    const COvDefGrid* one = table.GetBlock(0)->GetGrid(0);
+    const COvDefGrid* two = one->GetChildrenGridNode(0);
+    EXPECT_EQ(tool(QStringLiteral("SELECT FID1 || '>' || FID2 FROM CAPP_TF_GRIDRELATION WHERE FID1 IN ('%1', '%2') ORDER BY FID1")
+                       .arg(one->GetID(), two->GetID())).size(), 2);
+    EXPECT_EQ(tool(QStringLiteral("SELECT FGROUPID, CASE WHEN FREMARK IS NULL THEN 'null' ELSE 'empty' END FROM CAPP_TF_FIELD WHERE FNAME = '列'")),
+              QStringList({two->GetChildrenGridNode(0)->GetID() + "|empty"}));
+}
+
+TEST_P(DefinitionSaveTest, AFailingServiceLeavesNoNewRow)
+{
+    const QStringList tables = {"CAPP_TF_GCHTYPE", "CAPP_TF_TABLEGROUP", "CAPP_TF_CHA", "CAPP_TF_BLOCK", "CAPP_TF_GRID",
+                                "CAPP_TF_FIELD", "CAPP_TF_CELLGROUP", "CAPP_TF_TABLE_INGROUP"};
+    QStringList before;
+    for (const QString& t : tables)
+        before << count(t.toLatin1().constData());
+    countIds(5);
+    std::unique_ptr<COvDefTemplate> t = twoCards();
+    EXPECT_THROW(saveTemplate(*t), std::runtime_error);
+    calls = 0;
+    EXPECT_EQ(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), -10);
+    SetIdServiceFactory([] { return std::unique_ptr<IdService>(); });
+    EXPECT_EQ(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), -6);
+    EXPECT_EQ(saveTemplate(*t), -6);
+    QStringList after;
+    for (const QString& t : tables)
+        after << count(t.toLatin1().constData());
+    EXPECT_EQ(after, before);
+}
+
+TEST_P(DefinitionSaveTest, DefaultServiceGivesTwoConnectionsDistinctIdentifiers)
+{
+    CADOConnection other;
+    ASSERT_EQ(other.OpenDataBase(connectionString(), 0), 0);
+    std::unique_ptr<COvDefTemplate> first = twoCards();
+    ASSERT_EQ(saveTemplate(*first), 0);
+    auto second = twoCards();
+    second->SetConnection(&other);
+    COvCappRecordSet templates(other);
+    ASSERT_EQ(templates.Open("SELECT * FROM CAPP_TF_GCHTYPE ORDER BY FORDER", 0), 0);
+    ASSERT_EQ(second->SaveToDB(templates, 0), 0);
+    QSet<QString> ids;
+    for (const COvDefTemplate* t : {first.get(), second.get()}) {
+        ids << t->GetID();
+        const COvDefTableGroup* group = t->GetTableGroupAt(0);
+        ids << group->GetID() << group->GetTableAt(0)->GetID() << group->GetTableAt(1)->GetID();
+    }
+    EXPECT_EQ(ids.size(), 8);
+    EXPECT_EQ(tool("SELECT COUNT(*) - COUNT(DISTINCT FID) FROM CAPP_TF_CHA"), QStringList({"0"}));
+    other.CloseDataBase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DefinitionSaveTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/system/Gbk.h"
 #include "platform/system/Prompt.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
 
@@ -109,6 +110,52 @@ TEST_P(DefinitionSaveTest, ImportsAHandWrittenDefIntoRows)
     EXPECT_EQ(tool("SELECT FNAME, FTYPE, CASE WHEN FEDITSELECT IS NULL THEN 'null' ELSE 'text' END, FKEYFIELD FROM CAPP_TF_FIELD "
                    "WHERE FID LIKE 'N%' ORDER BY FTYPE, FID"),
               QStringList({"备注|0|null|", "零件号|0|null|", "工步号|1|text|1", "内容|1|text|"}));
+}
+
+// The cells of a DEF text by name: area, rectangle, and the left, right, bottom and rows of its block head.
+QMap<QString, QString> cellsOf(const QByteArray& gbk)
+{
+    COvFileDef doc;
+    QByteArray bytes = gbk;
+    FILE* in = fmemopen(bytes.data(), size_t(bytes.size()), "r");
+    doc.ReadFile_DEF(in, -1, 'p');
+    std::fclose(in);
+    QMap<QString, QString> cells;
+    for (int i = 1; i <= doc.get_bianhao_end(); ++i) {
+        const TABLE_BIANHAO& c = *doc.table_bianhao_head(i);
+        const TABLE_BLOCK_HEAD h = c.byBlockNo ? *doc.table_block_head(c.byBlockNo) : TABLE_BLOCK_HEAD();
+        cells.insert(c.strName, QStringLiteral("%1 %2,%3,%4,%5 head %6,%7,%8 rows %9").arg(QLatin1Char(c.cAreaKind))
+                                    .arg(c.fLeft).arg(c.fBottom).arg(c.fRight).arg(c.fTop)
+                                    .arg(h.fLeft).arg(h.fRight).arg(h.fBottom).arg(h.nRows));
+    }
+    return cells;
+}
+
+TEST_P(DefinitionSaveTest, AnImportedTableExportsTheSameLayout)
+{
+    REQUIRE_TOOL("iconv");
+    countIds();
+    ASSERT_EQ(db.Excute("INSERT INTO CAPP_TF_CHA (FID, FNAME, FVALID, FORDER) VALUES ('C9', '导入卡', 1, 9)"), 0);
+    ASSERT_EQ(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), 0);
+    const QString path = testkit::sandboxDir() + "/exported.def";
+    ASSERT_EQ(library.ExportDBTableToDefFile("导入卡", "C9", path), 0);
+    const QByteArray exported = readFile(path);
+    const QString text = textByIconv(exported);
+    ASSERT_FALSE(text.isEmpty());
+    // Normalisations of a round trip: cells of cell groups come before grid columns (public, then private);
+    // S lines carry the virtual fields; every cell gets its e, c, a, f, F, n, i, E, D, L and P lines; reals
+    // are written by the real rule ("3.500000"); an empty library name as "!!!"; alignment 0 becomes the
+    // codes of orders 0 (0x11); a head's top becomes its column's (the cell's) top; the version is 6.1.0.
+    // Names, areas, rectangles, the heads' sides and rows stay.
+    const QMap<QString, QString> before = cellsOf(sys::toGbk(kDef)), after = cellsOf(exported);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (const QString& name : before.keys())
+        EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+    const QStringList names = text.split(QStringLiteral("\r\n")).filter(QRegularExpression(QStringLiteral("^p:")));
+    EXPECT_EQ(names, QStringList({"p:备注", "p:零件号", "p:工步号", "p:内容"}));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("S:1,0#0,0,0,0.000000\r\np:备注\r\ne:!!!\r\nc:备注\r\nd:40,10,80,20#c,1#0,b4,11,10,5,0,0,3.500000,0,0\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("A:6.1.0\r\n")));
 }
 
 TEST_P(DefinitionSaveTest, TemplatesSaveAfterTheStoredTablesAndLinkTheirContinuations)

@@ -15,6 +15,8 @@
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/print/setup/PrintingSetup.h"
+#include "vantrel/res/ResourceBundle.h"
+#include "vantrel/settings/ErrorWarningCodes.h"
 #include "platform/framework/Configs.h"
 
 #include <QDir>
@@ -172,6 +174,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout), err(stderr);
     const ConsolePane pane(out);
     RegisterCoreClasses();
+    RegisterErrorWarningCodes();
+    CResourceBundle bundle;  // without the bundle beside the tool, lines carry the callers' defaults
+    bundle.Load(CResourceBundle::PathIn(QCoreApplication::applicationDirPath()));
     MainUserPreference::readFromRegistry();
     DWGUserPreference::readFromRegistry();
     PDFUserPreference::readFromRegistry();

@@ -88,10 +88,22 @@ TEST_F(VntToolTest, ReopenedTaskReadsItsDrawingsAgain)
 
     ASSERT_TRUE(QFile::rename(Path("parts/bracket.dxf"), Path("bracket.moved")));
     ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
-    EXPECT_TRUE(out.contains("E2:" + Path("parts/bracket.dxf").toUtf8() + ":   ")) << out.constData();
+    EXPECT_TRUE(out.contains("E2:" + Path("parts/bracket.dxf").toUtf8() + ":   文件打开错误")) << out.constData();
     EXPECT_TRUE(out.contains("laid out: 3")) << out.constData();
     EXPECT_TRUE(out.contains("bracket.dxf 297x210 mm, no view port")) << out.constData();
     EXPECT_EQ(out.count(", view port assembly-"), 6) << out.constData();
+}
+
+TEST_F(VntToolTest, OutputLinesCarryTheProgramsTexts)
+{
+    // A drawing without frames: the warning's text comes from the bundle beside the tool, not the caller's default.
+    testkit::writeFile(Path("bare.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
+                                         "0\nENDSEC\n0\nEOF\n");
+    QByteArray out;
+    ASSERT_EQ(Tool({QStringLiteral("new"), Path("bare.dxf"), QStringLiteral("--save"), Path("t.vnt")}, &out), 0)
+        << out.constData();
+    EXPECT_TRUE(out.contains("W18:" + Path("bare.dxf").toUtf8() + ":   图纸中不包含任何图框，或者图框不封闭\n"))
+        << out.constData();
 }
 
 TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)

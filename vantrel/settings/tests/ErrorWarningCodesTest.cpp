@@ -1,5 +1,6 @@
 #include "platform/framework/HlError.h"
 #include "platform/framework/SharedGlobals.h"
+#include "vantrel/res/ResourceBundle.h"
 #include "vantrel/settings/ErrorWarningCodes.h"
 
 #include <gmock/gmock.h>
@@ -88,6 +89,65 @@ TEST(ErrorWarningCodes, RegisteredCodesResolveToTheirRows)
     };
     for (int code = 0; code < 48; ++code)
         EXPECT_EQ(CSharedGlobals::EnglishTextFromErrorWarningCode(code), QString::fromUtf16(english[code])) << code;
+}
+
+TEST(ErrorWarningCodes, EveryCodeReadsItsTextFromTheBuiltBundle)
+{
+    RegisterErrorWarningCodes();
+    CResourceBundle bundle;
+    ASSERT_TRUE(bundle.Load(QStringLiteral(VANTREL_RES_BUNDLE)));
+    const char16_t* const texts[48] = {
+        u"图纸信息提取成功",
+        u"未知错误",
+        u"文件打开错误",
+        u"文件保存错误",
+        u"内存分配错误",
+        u"输出PDF失败！",
+        u"对象类型错误",
+        u"打开对象错误",
+        u"不能识别的文件版本标记",
+        u"无法从文件中读取",
+        u"在文件中，找不到交叉引用表开始",
+        u"在文件中，找不到交叉引用标记",
+        u"交叉引用表不完整",
+        u"向项目中添加对象失败",
+        u"读取对象失败",
+        u"不能创建XML文件对象",
+        u"读XML文件错误",
+        u"输出文件失败",
+        u"图纸中不包含任何图框，或者图框不封闭",
+        u"比例识别不正确，可能是因为装订边宽度不正确",
+        u"字体文件没有找到",
+        u"打印样式文件没有找到，需要将打印样式文件复制到支持文件目录下",
+        u"图纸的外部引用文件没有找到，需要将外部引用文件复制到支持文件目录下",
+        u"文件%s已经存在,忽略",
+        u"替代字体没找到",
+        u"图纸排版警告-没有任何备选纸张设置",
+        u"图纸排版警告-图纸幅面超出了纸张大小",
+        u"图纸排版警告-图纸没有被排版，可能是由于找不到合适的纸张排版该图纸",
+        u"信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确",
+        u"图纸的关键词信息为空",
+        u"重复添加的档案文件被忽略",
+        u"%s文件未找到",
+        u"判别表达式脚本错误，可能是由于判别表达式书写格式不正确",
+        u"过滤判定表达式脚本错误，可能是由于过滤判定表达式书写格式不正确",
+        u"自定义分类判定表达式脚本错误，可能是由于分类判定表达式书写格式不正确",
+        u"汇总表达式脚本错误，可能是由于汇总表达式书写格式不正确，或输入参数不正确",
+        u"图纸重复签字被忽略",
+        u"读入文件时，发生错误",
+        u"后台线程忙，不能切换视图",
+        u"不能执行命令，因后台线程正忙",
+        u"输出DWG文件的过程中，发现错误",
+        u"未安装指定的打印机",
+        u"PDFCreator初始化失败",
+        u"PDFCreator纸张设置错误",
+        u"DWG输出路径指定错误",
+        u"输出PDF失败！",
+        u"输出文件超时",
+        u"任务被取消",
+    };
+    for (int code = 0; code < 48; ++code)
+        EXPECT_EQ(CSharedGlobals::ErrorWarningText(code, QStringLiteral("??")), QString::fromUtf16(texts[code])) << code;
 }
 
 TEST(ErrorWarningCodes, ErrorsCarryTheirCodeAndTheDefaultText)

@@ -1,16 +1,19 @@
 // Loading DXF drawings of 1k, 10k and 100k entities through the DXF reader (kit, scene, frames), beside
-// the time python3-ezdxf takes to read the same files, measured in the same run; and the refusal of a
-// drawing whose nested blocks fan out.
+// the floor of dxflib parsing the same files into nothing and the time python3-ezdxf takes to read them,
+// measured in the same run; and the refusal of a drawing whose nested blocks fan out.
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/plugins/AcceptHelpers.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <benchmark/benchmark.h>
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -71,23 +74,60 @@ double ezdxfSeconds(const QString& path)
     return measured[path] = seconds;
 }
 
+// dxflib parsing the file into a creation interface that keeps nothing: the floor of every DXF load.
+bool parseAlone(const std::string& path)
+{
+    DL_CreationAdapter nothing;
+    DL_Dxf dxf;
+    return dxf.in(path, &nothing);
+}
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Each iteration also times the floor on the same file (outside the measured time), so `over_floor`
+// compares the two under the same load of the machine.
 void BM_LoadDxf(benchmark::State& state)
 {
     const int entities = int(state.range(0));
     const QString path = drawingOf(entities);
+    double load = 0, floor = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
         CDWGFileAcceptHelper helper;
         HlSmartPtr<CDrawingDoc> doc(helper.AcceptFile(path, nullptr));
+        load += secondsSince(start);
         if (!doc || doc->GetViewPorts().size() != 1)
             state.SkipWithError("the drawing did not load with its frame");
         benchmark::DoNotOptimize(doc.get());
+        state.PauseTiming();
+        doc = nullptr;
+        start = Clock::now();
+        parseAlone(path.toStdString());
+        floor += secondsSince(start);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * entities);
     state.counters["entities_per_s"] = benchmark::Counter(double(state.iterations() * entities), benchmark::Counter::kIsRate);
+    state.counters["over_floor"] = load / floor;
     const double ezdxf = ezdxfSeconds(path);
     state.counters["ezdxf_s"] = ezdxf;
-    if (ezdxf > 0)
+    if (ezdxf > 0) {
         state.counters["ezdxf_entities_per_s"] = entities / ezdxf;
+        state.counters["over_ezdxf"] = ezdxf * double(state.iterations()) / load;
+    }
+}
+
+// The floor row: dxflib parsing the same file alone.
+void BM_ParseDxfAlone(benchmark::State& state)
+{
+    const int entities = int(state.range(0));
+    const std::string path = drawingOf(entities).toStdString();
+    for (auto _ : state)
+        if (!parseAlone(path))
+            state.SkipWithError("dxflib could not read the drawing");
+    state.SetItemsProcessed(state.iterations() * entities);
+    state.counters["entities_per_s"] = benchmark::Counter(double(state.iterations() * entities), benchmark::Counter::kIsRate);
 }
 
 // 24 blocks each inserting the next twice: the reader refuses it at the entity budget. Compare with
@@ -103,6 +143,7 @@ void BM_RefuseFanOut(benchmark::State& state)
     }
 }
 
+BENCHMARK(BM_ParseDxfAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_LoadDxf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_RefuseFanOut)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,21 @@
 // Publishing generated A3 sheets (2000 entities each) to PDF through the print run and the in-process PDF
-// printer program, one PDF per drawing, against loading the same drawing files alone.
+// printer program, one PDF per drawing, against loading the same drawing files alone and against the render
+// floor: the same reader and painter straight onto PDF pages on every core, without task or print run.
 #include "tools/vnt-tool/TaskRoad.h"
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/drawkit/Entities.h"
 #include "platform/framework/Configs.h"
+#include "platform/framework/DrawingDoc.h"
+#include "platform/framework/DrawingWindow.h"
+#include "platform/plugins/AcceptHelpers.h"
 #include "platform/framework/UserPreference.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/print/PrintServices.h"
+#include "vantrel/print/SheetPrinter.h"
+#include "vantrel/print/pdf/PdfPageDevice.h"
 #include "vantrel/print/log/PrintLog.h"
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 #include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
@@ -18,10 +24,16 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -161,6 +173,63 @@ void BM_PublishA3SheetsToPdf(benchmark::State& state)
     state.counters["ratio"] = (load + publish) / load;
 }
 BENCHMARK(BM_PublishA3SheetsToPdf)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// One drawing as the render floor makes it: read by the program's reader, each frame painted by its window
+// at the PDF settings' precision onto a page of its paper, one file per drawing. False when nothing was
+// written.
+bool RenderAlone(const QString& drawing, const QString& pdf)
+{
+    CDWGFileAcceptHelper reader;
+    const HlSmartPtr<CDrawingDoc> doc(reader.AcceptFile(drawing, nullptr));
+    if (!doc || doc->GetViewPorts().isEmpty())
+        return false;
+    const int precision = MainUserPreference::PdfConvertConfig()->m_nPrecision;
+    QPdfWriter writer(pdf);
+    writer.setResolution(kPdfDeviceResolution);
+    QPainter painter;
+    for (const HlSmartPtr<CViewPort>& viewPort : doc->GetViewPorts()) {
+        const CDrawingWindow window(viewPort, drawing, 1);
+        const QMSize size = window.GetSize(1);
+        const PrinterPaper paper{TenthsRoundedUp(std::max(size.cx, size.cy)),
+                                 TenthsRoundedUp(std::min(size.cx, size.cy)), kUserDefinedPaper,
+                                 short(size.cx > size.cy ? 2 : 1), 0};
+        writer.setPageLayout(PdfPageLayout(paper));
+        if (painter.isActive() ? !writer.newPage() : !painter.begin(&writer))
+            return false;
+        painter.save();
+        painter.setTransform(CSheetPrinter::PageMapping(writer.resolution() * QPointF(1, 1), precision));
+        window.Draw(&painter, 0, 0, precision, precision, 1, kColourFull, 0, nullptr);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+// The render floor of the same sheets: every drawing read and painted to its own PDF, on every core.
+void BM_RenderFloor(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QStringList& files = Drawings(count);
+    int round = 0;
+    for (auto _ : state) {
+        const QString out = Sandbox().filePath(QStringLiteral("floor-%1-%2").arg(count).arg(round++));
+        QDir().mkpath(out);
+        std::atomic<int> next = 0, written = 0;
+        std::vector<std::jthread> workers;
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+            workers.emplace_back([&] {
+                for (int k = next++; k < count; k = next++)
+                    written += RenderAlone(files[k], QStringLiteral("%1/%2.pdf").arg(out).arg(k));
+            });
+        workers.clear();
+        QDir(out).removeRecursively();
+        if (written != count) {
+            state.SkipWithError("not every sheet was rendered");
+            return;
+        }
+    }
+    state.counters["sheets_per_s"] = benchmark::Counter(double(count * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFloor)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

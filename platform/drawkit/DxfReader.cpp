@@ -8,39 +8,125 @@
 #include <dl_dxf.h>
 
 #include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
-#include <set>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace drawkit::dxf {
 namespace {
 
-using RawPair = std::pair<int, std::string>;
 using Pair = UnknownEntity::Pair;
 
-// dxflib hands every group code and value to this collector.
+// A group code and its value as dxflib read it; the value's bytes live in the collector's arena. Kept
+// small: a large drawing holds millions.
+struct RawPair {
+    const char* bytes;
+    std::uint32_t size;
+    int code;
+    std::string_view value() const { return {bytes, size}; }
+};
+
+// Keeps the bytes of many short values in a few large blocks that never move.
+class Arena {
+public:
+    std::string_view keep(const std::string& value)
+    {
+        if (value.size() > m_left) {
+            const size_t size = std::max(kBlock, value.size());
+            m_blocks.push_back(std::make_unique<char[]>(size));
+            m_next = m_blocks.back().get();
+            m_left = size;
+        }
+        std::copy(value.begin(), value.end(), m_next);
+        const std::string_view kept(m_next, value.size());
+        m_next += value.size();
+        m_left -= value.size();
+        return kept;
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// dxflib hands every group code and value to this collector. The pairs are valid while it lives.
 class PairCollector : public DL_CreationAdapter {
 public:
-    std::vector<RawPair> pairs;
+    explicit PairCollector(size_t expected) { pairs.reserve(expected); }
     void processCodeValuePair(unsigned int code, const std::string& value) override
     {
-        pairs.emplace_back(int(code), value);
+        const std::string_view kept = m_arena.keep(value);
+        pairs.push_back({kept.data(), std::uint32_t(kept.size()), int(code)});
     }
+    std::vector<RawPair> pairs;
+
+private:
+    Arena m_arena;
 };
 
 double toRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-// One object of the file: its type and its group codes; extension groups ("102 {...}") are left out
-// and extended data (codes 1000 and up) is kept apart.
+// A value without the blanks around it, as the file's numbers and names are compared.
+std::string_view trimmed(std::string_view v)
+{
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
+        v.remove_prefix(1);
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
+        v.remove_suffix(1);
+    return v;
+}
+
+// Numbers are read straight from the file's bytes: the whole value must be the number, a leading '+'
+// allowed (what QString's conversions accept), so a value is read the same whichever way it is reached.
+template <class T>
+std::optional<T> parsed(std::string_view v, int base = 10)
+{
+    v = trimmed(v);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    if (base == 16 && v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X'))
+        v.remove_prefix(2);
+    T value{};
+    const char* end = v.data() + v.size();
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = std::from_chars(v.data(), end, value);
+    else
+        r = std::from_chars(v.data(), end, value, base);
+    if (v.empty() || r.ec != std::errc() || r.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+double realOr(std::string_view v, double def = 0)
+{
+    const std::optional<double> d = parsed<double>(v);
+    return d && std::isfinite(*d) ? *d : def;
+}
+
+// One object of the file: its type and its group codes as dxflib read them; extension groups
+// ("102 {...}") are left out of its data and extended data (codes 1000 and up) is kept apart, decoded.
+// Values are decoded to text only where text is asked for.
 struct Record {
-    QString type;
-    std::vector<Pair> pairs;        // all codes as read, for objects kept unchanged
-    std::vector<unsigned> data;     // indexes into pairs: without extension groups and extended data
+    std::string_view type;
+    const RawPair* pairs = nullptr;  // all codes as read, for objects kept unchanged
+    size_t count = 0;
+    TextCodec codec = TextCodec::Gbk;
+    std::vector<unsigned> data;      // indexes into pairs: without extension groups and extended data
     std::vector<XData> xdata;
 
-    const Pair* find(int code) const
+    const RawPair* find(int code) const
     {
         for (unsigned i : data)
             if (pairs[i].code == code)
@@ -51,53 +137,61 @@ struct Record {
     void forEachData(Fn fn) const
     {
         for (unsigned i : data)
-            fn(pairs[i]);
+            fn(pairs[i].code, pairs[i].value());
+    }
+    QString text(std::string_view value) const { return decode(value, codec); }
+    // Every pair, decoded, for objects kept as read.
+    std::vector<Pair> decodedPairs() const
+    {
+        std::vector<Pair> out;
+        out.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            out.push_back({pairs[i].code, text(pairs[i].value())});
+        return out;
     }
     QString str(int code, const QString& def = {}) const
     {
-        const Pair* p = find(code);
-        return p ? p->value : def;
+        const RawPair* p = find(code);
+        return p ? text(p->value()) : def;
     }
     double real(int code, double def = 0) const
     {
-        const Pair* p = find(code);
-        bool ok = false;
-        const double v = p ? p->value.trimmed().toDouble(&ok) : def;
-        return ok && std::isfinite(v) ? v : def;
+        const RawPair* p = find(code);
+        return p ? realOr(p->value(), def) : def;
     }
     int integer(int code, int def = 0) const
     {
-        const Pair* p = find(code);
-        bool ok = false;
-        const long long v = p ? p->value.trimmed().toLongLong(&ok) : def;
-        return ok && v >= INT_MIN && v <= INT_MAX ? int(v) : def;
+        const RawPair* p = find(code);
+        const std::optional<long long> v = p ? parsed<long long>(p->value()) : std::nullopt;
+        return v && *v >= INT_MIN && *v <= INT_MAX ? int(*v) : def;
     }
     Point3 point(int code) const { return {real(code), real(code + 10), real(code + 20)}; }
     ObjectId handle(int code) const
     {
-        bool ok = false;
-        const ObjectId h = str(code).trimmed().toULongLong(&ok, 16);
-        return ok ? h : 0;
+        const RawPair* p = find(code);
+        return p ? parsed<ObjectId>(p->value(), 16).value_or(0) : 0;
     }
 };
 
-Record recordOf(const QString& type, std::vector<Pair> pairs)
+Record recordOf(std::string_view type, const RawPair* pairs, size_t count, TextCodec codec)
 {
-    Record r{type, std::move(pairs), {}, {}};
+    Record r{type, pairs, count, codec, {}, {}};
+    r.data.reserve(count);
     int depth = 0;
-    for (unsigned i = 0; i < r.pairs.size(); ++i) {
-        const Pair& p = r.pairs[i];
-        if (p.code == 102) {
-            depth += p.value.startsWith(QLatin1Char('{')) ? 1 : (depth > 0 ? -1 : 0);
+    for (unsigned i = 0; i < count; ++i) {
+        const int code = pairs[i].code;
+        const std::string_view value = pairs[i].value();
+        if (code == 102) {
+            depth += trimmed(value).starts_with('{') ? 1 : (depth > 0 ? -1 : 0);
             continue;
         }
         if (depth > 0)
             continue;
-        if (p.code == 1001)
-            r.xdata.push_back({p.value, {}});
-        else if (p.code >= 1000 && !r.xdata.empty())
-            r.xdata.back().items.push_back({p.code, p.value});
-        else if (p.code < 1000)
+        if (code == 1001)
+            r.xdata.push_back({r.text(value), {}});
+        else if (code >= 1000 && !r.xdata.empty())
+            r.xdata.back().items.push_back({code, r.text(value)});
+        else if (code < 1000)
             r.data.push_back(i);
     }
     return r;
@@ -126,14 +220,27 @@ private:
         return id;
     }
     void readCommon(const Record& r, Entity& e);
+    // A name entities repeat (layer, line type, style): decoded once and shared.
+    QString name(const Record& r, int code, const QString& def)
+    {
+        const RawPair* p = r.find(code);
+        if (!p)
+            return def;
+        auto [it, added] = m_names.try_emplace(p->value());
+        if (added)
+            it->second = r.text(p->value());
+        return it->second;
+    }
     std::unique_ptr<Entity> makeEntity(const Record& r);
     void readTextData(const Record& r, TextData& t, int verticalCode);
 
     const std::vector<RawPair>& m_raw;
     std::unique_ptr<Database> m_db;
     TextCodec m_codec = TextCodec::Gbk;
-    std::set<ObjectId> m_used;
+    std::unordered_set<ObjectId> m_used;
     std::map<QString, ObjectId> m_blockRecords;  // lower-case name -> handle of its BLOCK_RECORD
+    std::unordered_map<std::string_view, QString> m_names;
+    std::unordered_set<QString> m_layersSeen;
     std::vector<Record> m_tables, m_blocks, m_entities;
 };
 
@@ -141,18 +248,19 @@ std::vector<Record> Builder::records(size_t& i)
 {
     std::vector<Record> out;
     while (i < m_raw.size()) {
-        const auto& [code, value] = m_raw[i];
+        const int code = m_raw[i].code;
+        const std::string_view value = m_raw[i].value();
         if (code != 0) {
             ++i;
             continue;
         }
-        const QString type = QString::fromStdString(value).trimmed();
-        if (type == QLatin1String("ENDSEC") || type == QLatin1String("EOF"))
+        const std::string_view type = trimmed(value);
+        if (type == "ENDSEC" || type == "EOF")
             break;
-        std::vector<Pair> pairs;
-        for (++i; i < m_raw.size() && m_raw[i].first != 0; ++i)
-            pairs.push_back({m_raw[i].first, decode(m_raw[i].second, m_codec)});
-        out.push_back(recordOf(type, std::move(pairs)));
+        const size_t first = ++i;
+        while (i < m_raw.size() && m_raw[i].code != 0)
+            ++i;
+        out.push_back(recordOf(type, m_raw.data() + first, i - first, m_codec));
     }
     return out;
 }
@@ -160,11 +268,11 @@ std::vector<Record> Builder::records(size_t& i)
 void Builder::readHeader(size_t& i)
 {
     QString version, codePage;
-    for (; i < m_raw.size() && !(m_raw[i].first == 0 && m_raw[i].second == "ENDSEC"); ++i) {
-        if (m_raw[i].first != 9 || i + 1 >= m_raw.size())
+    for (; i < m_raw.size() && !(m_raw[i].code == 0 && m_raw[i].value() == "ENDSEC"); ++i) {
+        if (m_raw[i].code != 9 || i + 1 >= m_raw.size())
             continue;
-        const std::string& name = m_raw[i].second;
-        const QString value = QString::fromStdString(m_raw[i + 1].second).trimmed();
+        const std::string_view name = m_raw[i].value();
+        const QString value = QString::fromUtf8(trimmed(m_raw[i + 1].value()));
         if (name == "$ACADVER")
             version = value;
         else if (name == "$DWGCODEPAGE")
@@ -173,11 +281,11 @@ void Builder::readHeader(size_t& i)
             m_db->units = value.toInt() == 1 ? Database::Units::Metric : Database::Units::English;
         else if (name == "$INSBASE") {
             Point3& p = m_db->insertionBase;
-            for (size_t k = i + 1; k < m_raw.size() && m_raw[k].first >= 10 && m_raw[k].first <= 30; ++k) {
-                const double v = QString::fromStdString(m_raw[k].second).toDouble();
-                if (m_raw[k].first == 10) p.x = v;
-                else if (m_raw[k].first == 20) p.y = v;
-                else if (m_raw[k].first == 30) p.z = v;
+            for (size_t k = i + 1; k < m_raw.size() && m_raw[k].code >= 10 && m_raw[k].code <= 30; ++k) {
+                const double v = parsed<double>(m_raw[k].value()).value_or(0);
+                if (m_raw[k].code == 10) p.x = v;
+                else if (m_raw[k].code == 20) p.y = v;
+                else if (m_raw[k].code == 30) p.z = v;
             }
         }
     }
@@ -189,16 +297,20 @@ void Builder::readHeader(size_t& i)
 std::unique_ptr<Database> Builder::build()
 {
     // Reserve every handle of the file first, so objects without one never take a later object's handle.
-    for (const auto& [code, value] : m_raw)
-        if (code == 5 || code == 105)
-            m_db->reserveId(std::min<ObjectId>(QString::fromStdString(value).trimmed().toULongLong(nullptr, 16), 1ull << 48));
+    size_t handles = 0;
+    for (const RawPair& pair : m_raw)
+        if (pair.code == 5 || pair.code == 105) {
+            m_db->reserveId(std::min<ObjectId>(parsed<ObjectId>(pair.value(), 16).value_or(0), 1ull << 48));
+            ++handles;
+        }
+    m_used.reserve(handles);
     m_db->version = m_db->originalFileVersion = 16;  // without a header: an R12 file
     bool sawSection = false;
     for (size_t i = 0; i + 1 < m_raw.size(); ++i) {
-        if (m_raw[i].first != 0 || m_raw[i].second != "SECTION" || m_raw[i + 1].first != 2)
+        if (m_raw[i].code != 0 || m_raw[i].value() != "SECTION" || m_raw[i + 1].code != 2)
             continue;
         sawSection = true;
-        const std::string name = m_raw[i + 1].second;
+        const std::string_view name = m_raw[i + 1].value();
         i += 2;
         if (name == "HEADER")
             readHeader(i);
@@ -223,7 +335,7 @@ void Builder::readTables(const std::vector<Record>& recs)
     Database& db = *m_db;
     QString table;
     for (const Record& r : recs) {
-        if (r.type == QLatin1String("TABLE")) {
+        if (r.type == "TABLE") {
             table = r.str(2);
             const ObjectId id = takeHandle(r.handle(5));
             if (table == QLatin1String("LAYER")) db.layers.id = id;
@@ -238,7 +350,7 @@ void Builder::readTables(const std::vector<Record>& recs)
             continue;
         }
         const QString name = r.str(2);
-        if (r.type == QLatin1String("LAYER") && !db.layers.has(name)) {
+        if (r.type == "LAYER" && !db.layers.has(name)) {
             Layer l = makeRecord<Layer>(takeHandle(r.handle(5)), name);
             l.colorIndex = r.integer(62, 7);
             if (r.find(420))
@@ -248,16 +360,16 @@ void Builder::readTables(const std::vector<Record>& recs)
             l.lineWeight = r.integer(370, -3);
             l.plottable = r.integer(290, 1) != 0;
             db.layers.records.push_back(l);
-        } else if (r.type == QLatin1String("LTYPE") && !db.linetypes.has(name)) {
+        } else if (r.type == "LTYPE" && !db.linetypes.has(name)) {
             Linetype t = makeRecord<Linetype>(takeHandle(r.handle(5)), name);
             t.description = r.str(3);
             t.flags = r.integer(70);
-            r.forEachData([&](const Pair& p) {
-                if (p.code == 49)
-                    t.pattern.push_back(p.value.toDouble());
+            r.forEachData([&](int code, std::string_view value) {
+                if (code == 49)
+                    t.pattern.push_back(realOr(value));
             });
             db.linetypes.records.push_back(t);
-        } else if (r.type == QLatin1String("STYLE") && (name.isEmpty() || !db.textStyles.has(name))) {
+        } else if (r.type == "STYLE" && (name.isEmpty() || !db.textStyles.has(name))) {
             TextStyle s = makeRecord<TextStyle>(takeHandle(r.handle(5)), name);
             s.fontFile = r.str(3);
             s.bigFontFile = r.str(4);
@@ -279,19 +391,18 @@ void Builder::readTables(const std::vector<Record>& recs)
                 }
             }
             db.textStyles.records.push_back(s);
-        } else if (r.type == QLatin1String("APPID") && !db.appIds.has(name)) {
+        } else if (r.type == "APPID" && !db.appIds.has(name)) {
             db.appIds.records.push_back(makeRecord<AppId>(takeHandle(r.handle(5)), name));
-        } else if (r.type == QLatin1String("DIMSTYLE") && !db.dimStyles.has(name)) {
+        } else if (r.type == "DIMSTYLE" && !db.dimStyles.has(name)) {
             DimStyle d = makeRecord<DimStyle>(takeHandle(r.handle(105) ? r.handle(105) : r.handle(5)), name);
-            r.forEachData([&](const Pair& p) {
-                if (!(p.code == 2 || p.code == 5 || p.code == 100 || p.code == 105 || p.code == 330
-                      || (p.code >= 340 && p.code < 350)))
-                    d.values.push_back(p);
+            r.forEachData([&](int code, std::string_view value) {
+                if (!(code == 2 || code == 5 || code == 100 || code == 105 || code == 330 || (code >= 340 && code < 350)))
+                    d.values.push_back({code, r.text(value)});
             });
             db.dimStyles.records.push_back(d);
-        } else if (r.type == QLatin1String("BLOCK_RECORD")) {
+        } else if (r.type == "BLOCK_RECORD") {
             m_blockRecords.emplace(name.toLower(), takeHandle(r.handle(5)));
-        } else if (r.type == QLatin1String("VPORT") && name.compare(QLatin1String("*Active"), Qt::CaseInsensitive) == 0
+        } else if (r.type == "VPORT" && name.compare(QLatin1String("*Active"), Qt::CaseInsensitive) == 0
                    && !db.viewports.has(name)) {
             Viewport v = makeRecord<Viewport>(takeHandle(r.handle(5)), name);
             v.centre = {r.real(12), r.real(22), 0};
@@ -307,11 +418,11 @@ void Builder::readTables(const std::vector<Record>& recs)
 void Builder::readBlocks(const std::vector<Record>& recs)
 {
     for (size_t i = 0; i < recs.size(); ++i) {
-        if (recs[i].type != QLatin1String("BLOCK"))
+        if (recs[i].type != "BLOCK")
             continue;
         const Record& begin = recs[i];
         size_t end = i + 1;
-        while (end < recs.size() && recs[end].type != QLatin1String("ENDBLK") && recs[end].type != QLatin1String("BLOCK"))
+        while (end < recs.size() && recs[end].type != "ENDBLK" && recs[end].type != "BLOCK")
             ++end;
         QString name = begin.str(2);
         // R12 writes the layouts as $MODEL_SPACE and $PAPER_SPACE.
@@ -324,14 +435,14 @@ void Builder::readBlocks(const std::vector<Record>& recs)
             b.id = record != m_blockRecords.end() ? record->second : takeHandle(0);
             b.name = name;
             b.beginId = takeHandle(begin.handle(5));
-            b.endId = takeHandle(end < recs.size() && recs[end].type == QLatin1String("ENDBLK") ? recs[end].handle(5) : 0);
+            b.endId = takeHandle(end < recs.size() && recs[end].type == "ENDBLK" ? recs[end].handle(5) : 0);
             b.origin = begin.point(10);
             b.flags = begin.integer(70);
             b.description = begin.str(4);
             m_db->blocks.records.push_back(b);
             readEntities(recs, i + 1, end, b.id);
         }
-        i = end < recs.size() && recs[end].type == QLatin1String("ENDBLK") ? end : end - 1;
+        i = end < recs.size() && recs[end].type == "ENDBLK" ? end : end - 1;
     }
 }
 
@@ -368,8 +479,8 @@ void Builder::completeDefaults()
 void Builder::readCommon(const Record& r, Entity& e)
 {
     e.id = takeHandle(r.handle(5));
-    e.layer = r.str(8, QStringLiteral("0"));
-    e.linetype = r.str(6, QStringLiteral("BYLAYER"));
+    e.layer = name(r, 8, QStringLiteral("0"));
+    e.linetype = name(r, 6, QStringLiteral("BYLAYER"));
     e.colorIndex = r.integer(62, 256);
     if (r.find(420))
         e.trueColor = std::uint32_t(r.integer(420)) & 0xFFFFFF;
@@ -377,14 +488,14 @@ void Builder::readCommon(const Record& r, Entity& e)
     e.linetypeScale = r.real(48, 1);
     e.visible = r.integer(60) == 0;
     e.xdata_ = r.xdata;
-    if (!m_db->layers.has(e.layer))  // a file may use layers its table lacks
+    if (m_layersSeen.insert(e.layer).second && !m_db->layers.has(e.layer))  // a file may use layers its table lacks
         m_db->layers.records.push_back(makeRecord<Layer>(takeHandle(0), e.layer));
 }
 
 void Builder::readTextData(const Record& r, TextData& t, int verticalCode)
 {
     t.text = r.str(1);
-    t.style = r.str(7, QStringLiteral("Standard"));
+    t.style = name(r, 7, QStringLiteral("Standard"));
     t.position = r.point(10);
     t.alignment = r.point(11);
     t.height = r.real(40, 2.5);
@@ -397,47 +508,47 @@ void Builder::readTextData(const Record& r, TextData& t, int verticalCode)
 
 std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
 {
-    const QString& type = r.type;
+    const std::string_view type = r.type;
     std::unique_ptr<Entity> out;
-    if (type == QLatin1String("LINE")) {
+    if (type == "LINE") {
         auto e = std::make_unique<Line>();
         e->start = r.point(10);
         e->end = r.point(11);
         out = std::move(e);
-    } else if (type == QLatin1String("CIRCLE")) {
+    } else if (type == "CIRCLE") {
         auto e = std::make_unique<Circle>();
         e->centre = r.point(10);
         e->radius = r.real(40);
         out = std::move(e);
-    } else if (type == QLatin1String("ARC")) {
+    } else if (type == "ARC") {
         auto e = std::make_unique<Arc>();
         e->centre = r.point(10);
         e->radius = r.real(40);
         e->startAngle = toRadians(r.real(50));
         e->endAngle = toRadians(r.real(51));
         out = std::move(e);
-    } else if (type == QLatin1String("LWPOLYLINE")) {
+    } else if (type == "LWPOLYLINE") {
         auto e = std::make_unique<Polyline>();
         e->closed = r.integer(70) & 1;
         e->constantWidth = r.real(43);
         e->elevation = r.real(38);
-        r.forEachData([&](const Pair& p) {
-            const double v = p.value.toDouble();
-            if (p.code == 10)
+        r.forEachData([&](int code, std::string_view value) {
+            const double v = realOr(value);
+            if (code == 10)
                 e->vertices.push_back({v});
             else if (e->vertices.empty())
                 return;
-            else if (p.code == 20) e->vertices.back().y = v;
-            else if (p.code == 42) e->vertices.back().bulge = v;
-            else if (p.code == 40) e->vertices.back().startWidth = v;
-            else if (p.code == 41) e->vertices.back().endWidth = v;
+            else if (code == 20) e->vertices.back().y = v;
+            else if (code == 42) e->vertices.back().bulge = v;
+            else if (code == 40) e->vertices.back().startWidth = v;
+            else if (code == 41) e->vertices.back().endWidth = v;
         });
         out = std::move(e);
-    } else if (type == QLatin1String("TEXT")) {
+    } else if (type == "TEXT") {
         auto e = std::make_unique<Text>();
         readTextData(r, e->data, 73);
         out = std::move(e);
-    } else if (type == QLatin1String("ATTDEF")) {
+    } else if (type == "ATTDEF") {
         auto e = std::make_unique<AttributeDefinition>();
         readTextData(r, e->data, 74);
         e->tag = r.str(2);
@@ -445,11 +556,11 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
         e->flags = r.integer(70);
         e->fieldLength = r.integer(73);
         out = std::move(e);
-    } else if (type == QLatin1String("MTEXT")) {
+    } else if (type == "MTEXT") {
         auto e = std::make_unique<MText>();
-        r.forEachData([&](const Pair& p) {
-            if (p.code == 3)
-                e->contents += p.value;
+        r.forEachData([&](int code, std::string_view value) {
+            if (code == 3)
+                e->contents += r.text(value);
         });
         e->contents += r.str(1);
         e->style = r.str(7, QStringLiteral("Standard"));
@@ -460,7 +571,7 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
         e->lineSpacing = r.real(44, 1);
         e->rotation = r.find(11) ? std::atan2(r.real(21), r.real(11)) : toRadians(r.real(50));
         out = std::move(e);
-    } else if (type == QLatin1String("INSERT")) {
+    } else if (type == "INSERT") {
         auto e = std::make_unique<BlockReference>();
         e->blockName = r.str(2);
         e->position = r.point(10);
@@ -469,7 +580,7 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
         e->sz = r.real(43, 1);
         e->rotation = toRadians(r.real(50));
         out = std::move(e);
-    } else if (type == QLatin1String("DIMENSION")) {
+    } else if (type == "DIMENSION") {
         auto e = std::make_unique<Dimension>();
         e->blockName = r.str(2);
         e->dimStyle = r.str(3, QStringLiteral("Standard"));
@@ -485,8 +596,8 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
         out = std::move(e);
     } else {
         auto e = std::make_unique<UnknownEntity>();
-        e->name = type;
-        e->records.push_back(r.pairs);
+        e->name = QString::fromUtf8(type.data(), qsizetype(type.size()));
+        e->records.push_back(r.decodedPairs());
         out = std::move(e);
     }
     readCommon(r, *out);
@@ -499,21 +610,21 @@ void Builder::readEntities(const std::vector<Record>& recs, size_t from, size_t 
     const ObjectId paperId = db.paperSpace() ? db.paperSpace()->id : 0;
     for (size_t i = from; i < to; ++i) {
         const Record& r = recs[i];
-        if (r.type == QLatin1String("SEQEND") || r.type == QLatin1String("VERTEX") || r.type == QLatin1String("ATTRIB"))
+        if (r.type == "SEQEND" || r.type == "VERTEX" || r.type == "ATTRIB")
             continue;  // stray sub-records without their owner
         std::unique_ptr<Entity> e = makeEntity(r);
         // The owner's sub-records follow it up to SEQEND.
         for (; i + 1 < to; ++i) {
             const Record& sub = recs[i + 1];
-            const bool attrib = sub.type == QLatin1String("ATTRIB"), seqend = sub.type == QLatin1String("SEQEND");
-            if (!attrib && !seqend && sub.type != QLatin1String("VERTEX"))
+            const bool attrib = sub.type == "ATTRIB", seqend = sub.type == "SEQEND";
+            if (!attrib && !seqend && sub.type != "VERTEX")
                 break;
             if (auto* unknown = entity_cast<UnknownEntity>(e.get())) {
-                for (const Pair& p : sub.pairs)
-                    if (p.code == 5)
-                        m_used.insert(sub.handle(5));
-                unknown->records.push_back(sub.pairs);
-                unknown->records.back().insert(unknown->records.back().begin(), Pair{0, sub.type});
+                if (sub.find(5))
+                    m_used.insert(sub.handle(5));
+                unknown->records.push_back(sub.decodedPairs());
+                unknown->records.back().insert(unknown->records.back().begin(),
+                                               Pair{0, QString::fromUtf8(sub.type.data(), qsizetype(sub.type.size()))});
             } else if (auto* ref = entity_cast<BlockReference>(e.get()); ref && attrib) {
                 Attribute a;
                 readCommon(sub, a);
@@ -536,7 +647,7 @@ void Builder::readEntities(const std::vector<Record>& recs, size_t from, size_t 
 }
 
 // dxflib's stream reader delivers nothing, so its file reader gets the bytes through a memory file.
-std::vector<RawPair> collectPairs(const QByteArray& data)
+void collectPairs(const QByteArray& data, PairCollector& collector)
 {
     const int fd = memfd_create("dxf", MFD_CLOEXEC);
     if (fd < 0)
@@ -548,13 +659,17 @@ std::vector<RawPair> collectPairs(const QByteArray& data)
             break;
         done += n;
     }
-    PairCollector collector;
-    collector.pairs.reserve(size_t(data.size() / 8));  // a pair takes some 8 to 12 bytes of a file
     DL_Dxf dxf;
     if (done == data.size())
         dxf.in("/proc/self/fd/" + std::to_string(fd), &collector);
     ::close(fd);
-    return std::move(collector.pairs);
+}
+
+std::unique_ptr<Database> build(const QByteArray& data)
+{
+    PairCollector collector(size_t(std::count(data.cbegin(), data.cend(), '\n') / 2 + 1));  // a line each
+    collectPairs(data, collector);
+    return Builder(collector.pairs).build();
 }
 
 bool looksBinary(const QByteArray& data)
@@ -570,11 +685,11 @@ std::unique_ptr<Database> read(const QByteArray& data)
         const QByteArray dxf = dwg::toDxf(data);
         if (dwg::isDwg(dxf) || looksBinary(dxf))
             throw Error(ErrorCode::NotADrawing, QStringLiteral("the DWG converter gave no DXF"));
-        return Builder(collectPairs(dxf)).build();
+        return build(dxf);
     }
     if (looksBinary(data))
         throw Error(ErrorCode::NotADrawing);
-    return Builder(collectPairs(data)).build();
+    return build(data);
 }
 
 std::unique_ptr<Database> readFile(const QString& path)

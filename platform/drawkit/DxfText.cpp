@@ -2,6 +2,7 @@
 
 #include "platform/system/Gbk.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,10 +18,15 @@ TextCodec codecFor(int version, const QString& codePage)
     return TextCodec::Gbk;  // ANSI_936, and the Chinese systems' code page when the file names none
 }
 
-QString decode(const std::string& bytes, TextCodec codec)
+QString decode(std::string_view bytes, TextCodec codec)
 {
     const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-    QString text = codec == TextCodec::Utf8  ? QString::fromUtf8(view)
+    // Plain ASCII reads the same in every codec: numbers and names skip the code page converter.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && bytes.find('\\') == std::string_view::npos)
+        return QString::fromLatin1(view);
+    QString text = ascii                     ? QString::fromLatin1(view)
+                 : codec == TextCodec::Utf8  ? QString::fromUtf8(view)
                  : codec == TextCodec::Gbk   ? sys::fromGbk(view)
                                              : QString::fromLatin1(view);
     for (qsizetype at = text.indexOf(QLatin1String("\\U+")); at >= 0 && at + 7 <= text.size();

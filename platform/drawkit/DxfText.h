@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace drawkit::dxf {
 
@@ -12,7 +13,7 @@ enum class TextCodec { Utf8, Gbk, Latin1 };
 // The codec a file uses, from its $ACADVER version number and its $DWGCODEPAGE (empty when absent).
 TextCodec codecFor(int version, const QString& codePage);
 
-QString decode(const std::string& bytes, TextCodec codec);
+QString decode(std::string_view bytes, TextCodec codec);
 // One value line: line ends become blanks (a value cannot span lines). In GBK, characters the code page
 // lacks are written as \U+XXXX.
 std::string encode(const QString& text, TextCodec codec);

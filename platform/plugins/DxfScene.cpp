@@ -12,7 +12,6 @@ namespace {
 using namespace drawkit;
 
 constexpr int kMaxDepth = 32;
-constexpr double kArcStep = M_PI / 36;  // 5 degrees per chord
 
 struct Inherited {
     QRgb colour = qRgb(0, 0, 0);
@@ -172,17 +171,31 @@ private:
         const Point3 p = at.apply({x, y, 0});
         return {p.x, p.y};
     }
+    static QTransform circleMap(const Point3& centre, double radius)
+    {
+        return QTransform(radius, 0, 0, radius, centre.x, centre.y);
+    }
     static double scaleOf(const Placement& at) { return std::sqrt(std::abs(at.a * at.d - at.b * at.c)); }
     static double rotationOf(const Placement& at) { return std::atan2(at.c, at.a); }
 
     static void appendArc(QPolygonF& out, const Placement& at, double cx, double cy, double r, double start,
                           double sweep)
     {
-        const int steps = std::clamp(int(std::ceil(std::abs(sweep) / kArcStep)), 2, 720);
+        const int steps = std::clamp(int(std::ceil(std::abs(sweep) / kChordAngle)), 2, 720);
         for (int i = 0; i <= steps; ++i) {
             const double a = start + sweep * i / steps;
             out.append(map(at, cx + r * std::cos(a), cy + r * std::sin(a)));
         }
+    }
+
+    // Colour, width and layer of an entity's path, and the path into the scene.
+    void addStyled(ScenePath path, const Entity& e, const Inherited& in, int depth, const Placement& at,
+                   double width = -1)
+    {
+        path.colour = colourOf(e, in, depth);
+        path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
+        path.layer = layerOf(e, in, depth);
+        m_scene.add(std::move(path));
     }
 
     void addPath(QPolygonF points, bool closed, const Entity& e, const Inherited& in, int depth,
@@ -192,10 +205,17 @@ private:
         path.points = std::move(points);
         path.closed = closed;
         path.filled = filled;
-        path.colour = colourOf(e, in, depth);
-        path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
-        path.layer = layerOf(e, in, depth);
-        m_scene.add(std::move(path));
+        addStyled(std::move(path), e, in, depth, at, width);
+    }
+
+    // The arc of the unit circle that `local` places in the entity's coordinates.
+    void addCurve(const QTransform& local, double start, double sweep, bool closed, const Entity& e,
+                  const Inherited& in, int depth, const Placement& at)
+    {
+        ScenePath path;
+        path.curve = SceneCurve{local * QTransform(at.a, at.c, at.b, at.d, at.tx, at.ty), start, sweep};
+        path.closed = closed;
+        addStyled(std::move(path), e, in, depth, at);
     }
 
     void addPolyline(const Polyline& pl, const Entity& e, const Placement& at, const Inherited& in, int depth)
@@ -320,14 +340,7 @@ private:
             double sweep = p1 - p0;
             if (sweep <= 0)
                 sweep += 2 * M_PI;
-            const int steps = std::clamp(int(std::ceil(sweep / kArcStep)), 2, 720);
-            QPolygonF points;
-            for (int i = 0; i <= steps; ++i) {
-                const double t = p0 + sweep * i / steps;
-                points.append(map(at, cx + mx * std::cos(t) - my * ratio * std::sin(t),
-                                  cy + my * std::cos(t) + mx * ratio * std::sin(t)));
-            }
-            addPath(points, false, u, in, depth, at);
+            addCurve(QTransform(mx, my, -my * ratio, mx * ratio, cx, cy), p0, sweep, false, u, in, depth, at);
         } else if (u.name == QLatin1String("SOLID") || u.name == QLatin1String("TRACE")) {
             const QPolygonF points{map(at, main.real(10), main.real(20)), map(at, main.real(11), main.real(21)),
                                    map(at, main.real(13), main.real(23)), map(at, main.real(12), main.real(22))};
@@ -356,16 +369,12 @@ private:
             addPath({map(at, line->start.x, line->start.y), map(at, line->end.x, line->end.y)}, false, e, in,
                     depth, at);
         } else if (const auto* circle = entity_cast<Circle>(&e)) {
-            QPolygonF points;
-            appendArc(points, at, circle->centre.x, circle->centre.y, circle->radius, 0, 2 * M_PI);
-            addPath(points, true, e, in, depth, at);
+            addCurve(circleMap(circle->centre, circle->radius), 0, 2 * M_PI, true, e, in, depth, at);
         } else if (const auto* arc = entity_cast<Arc>(&e)) {
             double sweep = arc->endAngle - arc->startAngle;
             while (sweep <= 0)
                 sweep += 2 * M_PI;
-            QPolygonF points;
-            appendArc(points, at, arc->centre.x, arc->centre.y, arc->radius, arc->startAngle, sweep);
-            addPath(points, false, e, in, depth, at);
+            addCurve(circleMap(arc->centre, arc->radius), arc->startAngle, sweep, false, e, in, depth, at);
         } else if (const auto* pl = entity_cast<Polyline>(&e)) {
             addPolyline(*pl, e, at, in, depth);
         } else if (const auto* text = entity_cast<Text>(&e)) {

@@ -52,8 +52,8 @@ QList<QRectF> findRectangles(const Scene& scene, const QStringList& layers)
     QHash<QPair<qint64, qint64>, QList<double>> horizontals;  // by x span: the y of each segment
     std::set<std::tuple<qint64, qint64, qint64>> verticals;    // x, lower y, upper y
     for (const ScenePath& path : scene.paths()) {
-        if (!layers.isEmpty() && !layers.contains(path.layer, Qt::CaseInsensitive))
-            continue;
+        if (path.curve || (!layers.isEmpty() && !layers.contains(path.layer, Qt::CaseInsensitive)))
+            continue;  // curves are never a frame's straight edges
         const qsizetype n = path.points.size();
         for (qsizetype i = 0; i + 1 < n + (path.closed ? 1 : 0); ++i) {
             const QPointF a = path.points[i], b = path.points[(i + 1) % n];

@@ -1,6 +1,7 @@
 #include "platform/plugins/Scene.h"
 
 #include <QColor>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -21,12 +22,64 @@ void Scene::include(const QPointF& p)
     m_bounds.setBottom(std::max(m_bounds.bottom(), p.y()));
 }
 
+namespace {
+
+constexpr double kTurn = 2 * M_PI;
+
+QPointF pointAt(const SceneCurve& c, double t) { return c.map.map(QPointF(std::cos(t), std::sin(t))); }
+
+// Whether angle t lies on the curve's arc.
+bool onArc(const SceneCurve& c, double t)
+{
+    return std::fmod(std::fmod(t - c.start, kTurn) + kTurn, kTurn) <= c.sweep;
+}
+
+// The curve's box: its ends and, in each axis, the two points of the ellipse where that coordinate turns.
+QRectF curveBounds(const SceneCurve& c)
+{
+    QPointF low = pointAt(c, c.start), high = low;
+    auto take = [&](const QPointF& p) {
+        low = {std::min(low.x(), p.x()), std::min(low.y(), p.y())};
+        high = {std::max(high.x(), p.x()), std::max(high.y(), p.y())};
+    };
+    take(pointAt(c, c.start + c.sweep));
+    // x(t) = m11 cos t + m21 sin t + dx turns where tan t = m21 / m11; y alike.
+    for (const double turn : {std::atan2(c.map.m21(), c.map.m11()), std::atan2(c.map.m22(), c.map.m12())})
+        for (const double t : {turn, turn + M_PI})
+            if (onArc(c, t))
+                take(pointAt(c, t));
+    return QRectF(low, high);
+}
+
+}  // namespace
+
+QPolygonF outline(const ScenePath& path)
+{
+    if (!path.curve)
+        return path.points;
+    const SceneCurve& c = *path.curve;
+    const int steps = std::clamp(int(std::ceil(c.sweep / kChordAngle)), 2, 720);
+    QPolygonF points;
+    points.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i)
+        points.append(pointAt(c, c.start + c.sweep * i / steps));
+    return points;
+}
+
 void Scene::add(ScenePath path)
 {
-    if (path.points.isEmpty())
+    if (path.curve) {
+        path.points.clear();
+        path.bounds = curveBounds(*path.curve);
+        include(path.bounds.topLeft());
+        include(path.bounds.bottomRight());
+    } else if (path.points.isEmpty()) {
         return;
-    for (const QPointF& p : path.points)
-        include(p);
+    } else {
+        path.bounds = path.points.boundingRect();
+        for (const QPointF& p : path.points)
+            include(p);
+    }
     m_paths.append(std::move(path));
 }
 
@@ -44,6 +97,8 @@ Scene Scene::scaled(double factor) const
     for (ScenePath path : m_paths) {
         for (QPointF& p : path.points)
             p *= factor;
+        if (path.curve)
+            path.curve->map *= QTransform::fromScale(factor, factor);
         path.width *= factor;
         out.add(std::move(path));
     }
@@ -91,8 +146,9 @@ void addClipped(Scene& target, const Scene& source, const QTransform& map, const
 {
     const double scale = std::sqrt(std::abs(map.determinant()));
     for (const ScenePath& path : source.paths()) {
-        const QPolygonF points = map.map(path.points);
+        const QPolygonF points = map.map(outline(path));
         ScenePath piece = path;
+        piece.curve.reset();
         piece.width = path.width * scale;
         piece.filled = false;
         piece.closed = false;

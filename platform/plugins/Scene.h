@@ -9,17 +9,35 @@
 #include <QString>
 #include <QTransform>
 #include <QtGui/qrgb.h>
+#include <cmath>
+#include <optional>
 
 namespace plugins {
 
+constexpr double kChordAngle = M_PI / 36;  // the largest angle of arc one chord stands for
+
+// A circle, arc or ellipse: the arc of the unit circle from `start` through `sweep` (radians,
+// counter-clockwise, sweep > 0) placed by `map` into drawing units. Kept as a curve so vector devices draw
+// it as one; whatever needs points takes its chords (outline).
+struct SceneCurve {
+    QTransform map;
+    double start = 0;
+    double sweep = 0;
+};
+
 struct ScenePath {
-    QPolygonF points;
+    QPolygonF points;                 // empty for a curve
+    std::optional<SceneCurve> curve;
     bool closed = false;
     bool filled = false;
     QRgb colour = qRgb(0, 0, 0);
     double width = 0;  // drawing units; 0 the thinnest line the device draws
     QString layer;     // the drawing's layer, where the format has layers
+    QRectF bounds;     // set when the path is added to a scene
 };
+
+// The points of a path: a curve's chords of at most 5 degrees of its arc, else its own points.
+QPolygonF outline(const ScenePath& path);
 
 struct SceneText {
     QString text;            // plain characters; lines separated by '\n'

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <cmath>
 
@@ -31,11 +32,28 @@ bool overlaps(const QRectF& a, const QRectF& b)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
+// The curve's arc on the unit circle as Bezier segments. QPainterPath counts degrees counter-clockwise on a
+// y-downwards page, the curve radians counter-clockwise with y upwards: the angles change sign.
+QPainterPath unitArc(const SceneCurve& curve, bool closed)
+{
+    const QRectF unit(-1, -1, 2, 2);
+    const double start = -curve.start * 180 / M_PI, sweep = -curve.sweep * 180 / M_PI;
+    QPainterPath path;
+    path.arcMoveTo(unit, start);
+    path.arcTo(unit, start, sweep);
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
 }  // namespace
 
 ScenePainter::ScenePainter(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options)
     : m_painter(painter), m_toDevice(toDevice), m_options(options),
-      m_deviceScale(std::sqrt(std::abs(toDevice.determinant())))
+      m_deviceScale(std::sqrt(std::abs(toDevice.determinant()))),
+      // Our own engines (plot files, recordings) take chords: a plot file keeps the drawing's 5-degree
+      // chords; every Qt device stores or draws the curve itself.
+      m_curves(!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::User)
 {
 }
 
@@ -66,7 +84,11 @@ void ScenePainter::paintPath(const ScenePath& path)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     m_painter.setPen(pen);
-    const QPolygonF device = m_toDevice.map(path.points);
+    if (path.curve && m_curves) {
+        m_painter.drawPath((path.curve->map * m_toDevice).map(unitArc(*path.curve, path.closed)));
+        return;
+    }
+    const QPolygonF device = m_toDevice.map(outline(path));
     if (path.filled) {
         m_painter.setBrush(pen.color());
         m_painter.drawPolygon(device);
@@ -109,7 +131,7 @@ bool ScenePainter::paint(const Scene& scene, const QRectF& region)
     for (const ScenePath& path : scene.paths()) {
         if (cancelled(++counter))
             return m_painter.restore(), false;
-        if (region.isValid() && !overlaps(path.points.boundingRect(), region))
+        if (region.isValid() && !overlaps(path.bounds, region))
             continue;
         paintPath(path);
     }

@@ -27,6 +27,7 @@ private:
     QTransform m_toDevice;
     CPaintOptions m_options;
     double m_deviceScale;  // device units per drawing unit
+    bool m_curves;         // circles, arcs and ellipses drawn as curves rather than chords
 };
 
 // The map that fits `source` (drawing units, y upwards) centred into `target` (device, y downwards).

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <numbers>
 
 using namespace drawkit;
@@ -243,4 +244,33 @@ TEST(DxfRead, EntitiesOnLayersTheTableLacksGetTheLayer)
     EXPECT_TRUE(db->layers.has("Ghost"));
     EXPECT_EQ(db->liveEntityCount(db->modelSpace()), 1u);
     EXPECT_EQ(db->originalFileVersion, 16);  // no $ACADVER: an R12 file
+}
+
+TEST(DxfRead, NumbersAreWholeValuesAndBadOnesTakeTheDefault)
+{
+    const QByteArray text = "0\nSECTION\n2\nENTITIES\n"
+                            "0\nLINE\n8\nA\n10\n+1.5\n20\n2e1\n11\n3x\n21\n-4\n62\n+3\n370\n12.5\n"
+                            "0\nLWPOLYLINE\n8\na\n90\n2\n10\n+1\n20\nnan\n10\n.5\n20\n7.\n42\n1e400\n"
+                            "0\nENDSEC\n0\nEOF\n";
+    auto db = dxf::read(text);
+    const auto lines = entitiesOf<Line>(*db, db->modelSpace());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->start.x, 1.5);
+    EXPECT_EQ(lines[0]->start.y, 20);
+    EXPECT_EQ(lines[0]->end.x, 0);  // "3x" is no number
+    EXPECT_EQ(lines[0]->end.y, -4);
+    EXPECT_EQ(lines[0]->colorIndex, 3);
+    EXPECT_EQ(lines[0]->lineWeight, -1);  // no whole number: by layer
+    const auto polylines = entitiesOf<Polyline>(*db, db->modelSpace());
+    ASSERT_EQ(polylines.size(), 1u);
+    ASSERT_EQ(polylines[0]->vertices.size(), 2u);
+    EXPECT_EQ(polylines[0]->vertices[0].x, 1);
+    EXPECT_EQ(polylines[0]->vertices[0].y, 0);  // not finite
+    EXPECT_EQ(polylines[0]->vertices[1].x, 0.5);
+    EXPECT_EQ(polylines[0]->vertices[1].y, 7);
+    EXPECT_EQ(polylines[0]->vertices[1].bulge, 0);  // out of range
+    // Layer names that differ only in case are one layer.
+    EXPECT_EQ(std::count_if(db->layers.records.begin(), db->layers.records.end(),
+                            [](const Layer& l) { return l.name.compare("a", Qt::CaseInsensitive) == 0; }),
+              1);
 }

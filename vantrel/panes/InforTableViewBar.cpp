@@ -37,6 +37,7 @@ CInforTableViewBar::CInforTableViewBar(QWidget* parent)
     layout->addWidget(m_list, 1);
     setWidget(body);
     setFocusProxy(m_list);
+    m_list->viewport()->installEventFilter(this);
     connect(m_combo, &QComboBox::activated, this, [this](int index) { onTableSelChange(index); });
 }
 
@@ -68,13 +69,27 @@ bool CInforTableViewBar::buildColumns(const CInforTable& table)
         titles.append(field.m_strDisplayName.isEmpty() ? field.m_strName : field.m_strDisplayName);
     m_list->setColumnCount(n);
     m_list->setHeaderLabels(titles);
-    // The list's width split evenly, the first columns taking the remainder a pixel each.
-    const int width = m_list->viewport()->width();
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
         m_list->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-        m_list->setColumnWidth(c, width / n + (c < width % n ? 1 : 0));
-    }
+    splitColumns();
     return true;
+}
+
+void CInforTableViewBar::splitColumns()
+{
+    // The list's width split evenly, the first columns taking the remainder a pixel each.
+    const int n = m_list->columnCount();
+    const int width = m_list->viewport()->width();
+    for (int c = 0; c < n; ++c)
+        m_list->setColumnWidth(c, width / n + (c < width % n ? 1 : 0));
+}
+
+bool CInforTableViewBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A pane shown or resized later (it starts tabbed behind another) splits its new width again.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        splitColumns();
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void CInforTableViewBar::fillRows(const CInforTable& table)

@@ -21,8 +21,12 @@ public:
     QComboBox* Combo() const { return m_combo; }
     QTreeWidget* List() const { return m_list; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onTableSelChange(int index);
+    void splitColumns();
     void clearList();
     // False for a table without fields (the list then stays without columns).
     bool buildColumns(const CInforTable& table);

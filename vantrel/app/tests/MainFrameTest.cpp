@@ -452,6 +452,7 @@ TEST(MainFrame, ABomTabShowsTheBomToolbarAndFillsTheInformationTables)
     EXPECT_GT(tables->List()->topLevelItemCount(), 0);
     if (const QByteArray path = qgetenv("BOMTABS_PNG"); !path.isEmpty()) {
         frame.resize(1100, 700);
+        tables->raise();
         QApplication::processEvents();
         frame.grab().save(QString::fromLocal8Bit(path));
     }

@@ -33,6 +33,7 @@
 #include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/res/ResourceBundle.h"
 #include "vantrel/settings/BomTableSetDlg.h"
+#include "vantrel/settings/DrawingSetDlg.h"
 #include "vantrel/settings/PageSetDlg.h"
 #include "vantrel/settings/PltOutputSetingsDlg.h"
 #include "vantrel/settings/PrintSetupDlg.h"
@@ -221,6 +222,7 @@ void CMainFrame::CreateMenus()
             [this] { OnPrintPdfOutputSetting(); });
     connect(AddCommand(settings, 32862, "PLT文件输出(&H)"), &QAction::triggered, this, [this] { OnSetPLTFileOutput(); });
     connect(AddCommand(settings, 32865, "PDF文件输出(&P)"), &QAction::triggered, this, [this] { OnSetPDFFileOutput(); });
+    connect(AddCommand(settings, 32873, "信息提取设置(&I)"), &QAction::triggered, this, [this] { OnSetDrawing(); });
     connect(AddCommand(settings, 32875, "汇总设置(&L)"), &QAction::triggered, this, [this] { OnSetBomTable(); });
     connect(AddCommand(settings, 32871, "打印底纹设置(&B)"), &QAction::triggered, this, [this] { OnSetWaterMark(); });
     QMenu* reports = menuBar()->addMenu(QStringLiteral("报表及汇总"));
@@ -336,6 +338,12 @@ void CMainFrame::OnSetPDFFileOutput()
     RunSettingsCommand(32865, QStringLiteral("CMainFrame::OnSetPDFFileOutput"), [this] {
         return CPltOutputSetingsDlg(false, MainUserPreference::m_cPdfConvertConfig, this).exec() == QDialog::Accepted;
     });
+}
+
+void CMainFrame::OnSetDrawing()
+{
+    RunSettingsCommand(32873, QStringLiteral("CMainFrame::OnSetDrawing"),
+                       [this] { return CCurDrawingSetDlg(this).exec() == QDialog::Accepted; });
 }
 
 void CMainFrame::OnSetBomTable()

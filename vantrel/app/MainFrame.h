@@ -155,6 +155,8 @@ public:
     // (CPltOutputSetingsDlg) on the road.
     void OnSetPLTFileOutput();
     void OnSetPDFFileOutput();
+    // Command 32873: the extraction tables of the current settings (CCurDrawingSetDlg) on the road.
+    void OnSetDrawing();
     // Command 32875: the summary tables of the current settings (CCurBomTableSetDlg) on the road.
     void OnSetBomTable();
     // Commands 32871 and 1017: the defaults' watermark (CCurWaterMarkSetDlg) on the road; the active task's

@@ -549,6 +549,9 @@ TEST(MainFrame, PageSettingsRunFromTheirCommandAndBeforeANewTask)
     ASSERT_NE(command, nullptr);
     command->trigger();
     EXPECT_EQ(opened, "338");
+    settingstest::OnNextModal([&](QDialog& dialog) { opened = dialog.objectName(); });
+    frame.findChild<QAction*>(QStringLiteral("32873"))->trigger();
+    EXPECT_EQ(opened, "1480");
 
     // The file output settings edit the current settings themselves, and on OK the task takes them.
     settingstest::OnNextModal([](QDialog& output) {

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
+# Light optimisation and line tables, as in the address pass: reports keep file and line, the build stays cheap.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$(nproc)" --target tsan_tests
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan -L tsan --output-on-failure --repeat until-fail:3

@@ -1,4 +1,5 @@
 // The control window's keys, commands with their update rules, and its context menus.
+#include "pellion/PostilTool.h"
 #include "pellion/PellionCtrl.h"
 #include "pellion/Trace.h"
 
@@ -143,10 +144,9 @@ void CPellionCtrl::OnCommand(int id)
         m_nav.Group(id - ID_GROUP_FIRST);
         return;
     }
-    if (id >= ID_MARKUP_FIRST && id <= ID_MARKUP_LAST && id != ID_REPLY_STATE && id != ID_CANCEL_MENU &&
-        id != ID_MARKUP_STATE) {
-        if (m_docs.m_pTool)
-            m_docs.m_pTool->OnCommand(id);
+    if ((id >= ID_MARKUP_FIRST && id <= ID_MARKUP_LAST && id != ID_REPLY_STATE && id != ID_CANCEL_MENU &&
+         id != ID_MARKUP_STATE) || id == ID_SAVE_ALL) {
+        m_tool.OnCommand(id);
         return;
     }
     switch (id) {
@@ -228,7 +228,7 @@ CmdState CPellionCtrl::UpdateCommand(int id)
     case ID_TB_NEXT:
     case ID_TB_LAST: return {m_nav.CanStepForward(), false};
     case ID_SAVE_ALL:
-    case ID_NEW_MARKUP_BUTTON: return m_docs.m_pTool ? m_docs.m_pTool->UpdateCommand(id) : CmdState{false, false};
+    case ID_NEW_MARKUP_BUTTON: return m_tool.UpdateCommand(id);
     case ID_PROCESS_DOCUMENT: return {kind == osd::KindProcess, m_docs.m_nDisplayMode == 0};
     case ID_ZOOM_STATE: return {true, click == 'a' && m_nRectMode != 1};
     case ID_PICK_STATE: return {true, click == 'n' && m_nRectMode != 1};
@@ -242,7 +242,7 @@ CmdState CPellionCtrl::UpdateCommand(int id)
     if (id >= ID_PICK_FIRST && id <= ID_PICK_LAST)
         return {m_nPickToggle == 0, false};
     if (id >= ID_MARKUP_FIRST && id <= ID_MARKUP_LAST && id != ID_REPLY_STATE && id != ID_CANCEL_MENU)
-        return m_docs.m_pTool ? m_docs.m_pTool->UpdateCommand(id) : CmdState{false, false};
+        return m_tool.UpdateCommand(id);
     return {};
 }
 
@@ -258,7 +258,7 @@ int CPellionCtrl::ChooseContextMenu()
         m_docs.m_strLastError += QStringLiteral("没有从LoadOSDFile接口加载OSD文件。\r\n");
         return kind == osd::KindProcess ? 1017 : kind == osd::KindDrawing ? 1019 : list ? 1021 : 1015;
     }
-    if (m_nRectMode == 1 || !m_docs.m_pTool || !m_docs.m_pTool->HasSelectedOpinion())
+    if (m_nRectMode == 1 || !m_tool.HasSelectedOpinion())
         return kind == osd::KindProcess ? 1005 : kind == osd::KindDrawing ? 207 : list ? 1004 : 1007;
     return 216;
 }
@@ -304,7 +304,7 @@ QMenu* CPellionCtrl::BuildContextMenu(int menuId)
         }
     }
     // The quick-reply submenu is greyed when the opinion's markup file takes no replies.
-    if (menuId == 216 && m_docs.m_pTool && !m_docs.m_pTool->SelectedOpinionAllowsReply())
+    if (menuId == 216 && !m_tool.SelectedOpinionAllowsReply())
         menu->actions().at(6)->setEnabled(false);
     return menu;
 }

@@ -8,7 +8,7 @@
 
 namespace pellion {
 
-class CPostilToolSite;
+class CPostilTool;
 
 class PELLION_EXPORT CControlDocuments {
 public:
@@ -49,7 +49,7 @@ public:
     bool m_bStopDrawing = false;
     bool m_bShowFrame = true;
     bool m_bShowMarkup = true;
-    CPostilToolSite* m_pTool = nullptr;  // the markup tool, which draws the opinions over a page
+    CPostilTool* m_pTool = nullptr;  // the markup tool, which draws the opinions over a page
     long m_nDwgConvertFlag = 0;  // 1: the DWG converter asks for the layout space
     QObject* m_pWindow = nullptr;  // the control's window, handed to the conversion components
     short m_nBkColorType = 0;  // 0 system default, 1 user colour

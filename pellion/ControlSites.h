@@ -35,6 +35,8 @@ public:
     virtual int ScrollPosition(Qt::Orientation axis) const = 0;
     virtual void SetScrollPosition(Qt::Orientation axis, int position) = 0;
     virtual void Repaint() = 0;
+    // Shows the last picture again with what lies over it (the markup tool's rubber line, outline and tip).
+    virtual void UpdateOverlay() = 0;
     virtual void SetRedrawFlag() = 0;
     virtual void ClearButtonDown() = 0;
     // Draws over the picture the view last showed, without drawing the document again.
@@ -79,23 +81,6 @@ public:
     virtual float& Scale() = 0;
     virtual QPointF& Origin() = 0;
     virtual void SetImageRect(const QRect& rect) = 0;
-};
-
-// The markup tool as the control's opening road, context menu and markup commands reach it.
-class PELLION_EXPORT CPostilToolSite {
-public:
-    virtual ~CPostilToolSite() = default;
-    // Draws the opinions of the current page over it.
-    virtual void DrawOpinions(canvas::DeviceContext& dc, const CPageTransform& t) = 0;
-    virtual void Reset(CPellionCtrl& control) = 0;
-    virtual bool HasSelectedOpinion() const = 0;
-    virtual bool SelectedOpinionAllowsReply() const = 0;
-    virtual void OnCommand(int id) = 0;
-    virtual CmdState UpdateCommand(int id) const = 0;
-    // The handle (0 inside, 1 to 8 the resize handles) under a page point while the tool edits its selection
-    // (markup active 1, markup mode 2, a part of an opinion selected and the point within the selection
-    // widened by 1.6 page units); -1 otherwise.
-    virtual int HandleUnderCursor(QPointF /*pagePoint*/) const { return -1; }
 };
 
 // The facts shown by the image-properties dialog.

@@ -1,5 +1,6 @@
 // Drawing of the base document's pages: the transform, the page walk, the dimension highlight and the
 // click rectangle.
+#include "pellion/PostilTool.h"
 #include "pellion/ControlDocuments.h"
 #include "pellion/ControlSites.h"
 #include "pellion/EntityPainter.h"

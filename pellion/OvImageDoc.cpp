@@ -1,3 +1,4 @@
+#include "pellion/PostilTool.h"
 #include "pellion/OvImageDoc.h"
 
 #include "pellion/ControlDocuments.h"

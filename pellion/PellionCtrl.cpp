@@ -47,6 +47,8 @@ CPellionCtrl::CPellionCtrl(QWidget* parent, std::unique_ptr<CControlFrame> frame
     Trace("CPellionCtrl::CPellionCtrl() 构造函数 Begin\n");
     CPellionApp::RecordModulePath();
     SetRasterDocument(&m_docs.m_imageDoc);
+    m_docs.m_pTool = &m_tool;
+    m_tool.Reset(*this);
     m_docs.m_pWindow = this;
     static CPellionDialogs dialogs;
     m_pDialogs = &dialogs;

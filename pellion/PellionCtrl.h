@@ -5,6 +5,7 @@
 #include "pellion/ControlSites.h"
 #include "pellion/PageNavigator.h"
 #include "pellion/PellionExport.h"
+#include "pellion/PostilTool.h"
 #include "pellion/ScrollMapping.h"
 #include "pellion/StockEvents.h"
 
@@ -25,10 +26,9 @@ public:
     explicit CPellionCtrl(QWidget* parent = nullptr, std::unique_ptr<CControlFrame> frame = {});
     ~CPellionCtrl() override;
 
-    // Collaborators: the raster document is the documents' own unless replaced; the markup tool and the
-    // dialogs are supplied by the host side, and null leaves them out.
+    // Collaborators: the raster document is the documents' own unless replaced; the dialogs are supplied by
+    // the host side, and null leaves them out.
     void SetRasterDocument(CRasterDocument* raster);
-    void SetPostilTool(CPostilToolSite* tool) { m_docs.m_pTool = tool; }
     void SetDialogs(CControlDialogs* dialogs) { m_pDialogs = dialogs; }
 
     // Creates the inner frame (also done by the first show); false when the frame cannot be made.
@@ -149,6 +149,7 @@ public:
     void RefreshPage(int page) { RefreshAfterPageChange(page); }
 
     CControlDocuments& Documents() { return m_docs; }
+    CPostilTool& Tool() { return m_tool; }
     CPageNavigator& Navigator() { return m_nav; }
     CControlFrame* Frame() { return m_frame.get(); }
     CControlView* View() { return m_pView; }
@@ -227,6 +228,7 @@ private:
 
     CControlDocuments m_docs;
     CPageNavigator m_nav{m_docs, *this};
+    CPostilTool m_tool{m_docs};
     std::unique_ptr<CControlFrame> m_frame;
     QWidget* m_pFrameWindow = nullptr;
     CControlView* m_pView = nullptr;

@@ -1,6 +1,7 @@
 #include "pellion/PellionDialogs.h"
 
 #include "pellion/ControlDocuments.h"
+#include "pellion/DialogParts.h"
 #include "pellion/Profile.h"
 #include "platform/canvas/Gdi.h"
 #include "platform/system/Prompt.h"
@@ -24,30 +25,6 @@ namespace {
 constexpr const char* FileVersion = "6, 3, 4, 0";
 constexpr const char* ProductLink = "https://www.harlune.com/";
 constexpr const char* SupportLink = "https://www.harlune.com/support/";
-
-// OK and Cancel (or OK alone) under the dialog, OK the default, as the dialog templates place them.
-QHBoxLayout* Buttons(QDialog* dialog, const QString& ok, const QString& cancel, int okId = 1)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* okButton = new QPushButton(ok, dialog);
-    okButton->setObjectName(QString::number(okId));
-    okButton->setDefault(true);
-    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
-    row->addWidget(okButton);
-    if (!cancel.isEmpty()) {
-        auto* cancelButton = new QPushButton(cancel, dialog);
-        cancelButton->setObjectName("2");
-        QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
-        row->addWidget(cancelButton);
-    }
-    return row;
-}
-
-void Name(QWidget* w, int id)
-{
-    w->setObjectName(QString::number(id));
-}
 
 }  // namespace
 

@@ -76,7 +76,14 @@ void CPellionView::mousePressEvent(QMouseEvent* event)
             setCursor(Qt::CrossCursor);
             return;
         }
-        m_control.RecordClickPoint(m_control.ClientToPage(event->position()));
+        const QPointF page = m_control.ClientToPage(event->position());
+        m_control.RecordClickPoint(page);
+        if (m_control.Tool().OnViewPress(page, m_press)) {
+            // The markup tool owns the press: it selects, drags or creates, and nothing pans.
+            m_bButtonDown = false;
+            Repaint();
+            return m_control.RelayViewMouse(*this, event);
+        }
         m_panOrigin = docs.m_cActiveDoc == 'y' ? docs.m_imageDoc.Origin()
                                                : QPointF(docs.m_baseDoc.m_fOriginX, docs.m_baseDoc.m_fOriginY);
         setCursor(PanningCursor);
@@ -89,6 +96,9 @@ void CPellionView::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     CControlDocuments& docs = m_control.Documents();
+    CPostilTool& tool = m_control.Tool();
+    if (docs.m_bFileOpened && !m_bButtonDown && m_control.RectMode() != 1 && tool.WantsMoves())
+        tool.OnMouseMove(m_control.ClientToPage(event->position()), event->position().toPoint());
     if (!m_bButtonDown)
         UpdateCursor(event->position());
     else if (docs.m_bFileOpened) {
@@ -129,6 +139,8 @@ void CPellionView::mouseReleaseEvent(QMouseEvent* event)
             setCursor(Qt::ArrowCursor);
             Repaint();
         }
+    } else if (m_control.Documents().m_bFileOpened && m_control.Tool().HasSelectedOpinion()) {
+        m_control.Tool().OnLButtonUp(m_control.ClientToPage(event->position()));
     }
     m_control.RelayViewMouse(*this, event);
 }
@@ -194,7 +206,13 @@ void CPellionView::paintEvent(QPaintEvent*)
     if (m_bStale || m_picture.size() != size())
         RenderPicture();
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    // What the markup tool shows over the page goes on a copy, so the picture itself stays clean.
+    QImage shown = m_picture;
+    {
+        QPainter over(&shown);
+        m_control.Tool().DrawOverlay(over);
+    }
+    painter.drawImage(0, 0, shown);
     if (!m_band.isNull()) {
         painter.setPen(QPen(QColor(0, 255, 255), 1));
         painter.drawRect(m_band);

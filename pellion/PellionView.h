@@ -23,6 +23,7 @@ public:
     int ScrollPosition(Qt::Orientation axis) const override;
     void SetScrollPosition(Qt::Orientation axis, int position) override;
     void Repaint() override;
+    void UpdateOverlay() override { update(); }
     void SetRedrawFlag() override { Repaint(); }
     void ClearButtonDown() override { m_bButtonDown = false; }
     void DrawOverPicture(const std::function<void(QPainter&)>& draw) override;

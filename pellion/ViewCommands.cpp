@@ -1,4 +1,5 @@
 // The view's command table, its keyboard context menu (214) and its cursor rule.
+#include "pellion/PostilTool.h"
 #include "pellion/PellionCtrl.h"
 #include "pellion/PellionView.h"
 #include "pellion/Trace.h"
@@ -58,7 +59,7 @@ Qt::CursorShape HandleCursor(int handle)
 
 void CPellionView::OnCommand(int id)
 {
-    CPostilToolSite* tool = m_control.Documents().m_pTool;
+    CPostilTool* tool = m_control.Documents().m_pTool;
     if (id >= ID_MARKUP_FIRST && id <= ID_MARKUP_LAST) {
         // A failing markup operation must not take the view down: the page is shown again as it is.
         try {
@@ -137,7 +138,7 @@ void CPellionView::UpdateCursor(QPointF point)
         unsetCursor();
         return;
     }
-    const CPostilToolSite* tool = m_control.Documents().m_pTool;
+    const CPostilTool* tool = m_control.Documents().m_pTool;
     const int handle = tool ? tool->HandleUnderCursor(m_control.ClientToPage(point)) : -1;
     setCursor(handle >= 0 ? HandleCursor(handle) : Qt::ArrowCursor);
 }

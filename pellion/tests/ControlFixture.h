@@ -20,6 +20,7 @@ public:
     int ScrollPosition(Qt::Orientation axis) const override { return position[axis == Qt::Vertical]; }
     void SetScrollPosition(Qt::Orientation axis, int p) override { position[axis == Qt::Vertical] = p; }
     void Repaint() override { ++repaints; }
+    void UpdateOverlay() override {}
     void SetRedrawFlag() override { redraw = true; }
     void ClearButtonDown() override { ++buttonDownCleared; }
     void DrawOverPicture(const std::function<void(QPainter&)>& draw) override

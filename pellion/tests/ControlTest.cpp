@@ -409,7 +409,7 @@ TEST_F(ControlTest, CommandUpdateRules)
     EXPECT_TRUE(control->UpdateCommand(32789).enabled);
     EXPECT_TRUE(control->UpdateCommand(32790).enabled);
     EXPECT_FALSE(control->UpdateCommand(32784).enabled);
-    EXPECT_FALSE(control->UpdateCommand(32886).enabled) << "markup commands wait for the markup tool";
+    EXPECT_FALSE(control->UpdateCommand(32886).enabled) << "no markup file is loaded";
     control->OnCommand(32942);
     EXPECT_TRUE(control->UpdateCommand(32892).checked);
     EXPECT_FALSE(control->UpdateCommand(32956).enabled);

@@ -3,6 +3,7 @@
 #include "pellion/EntityPainter.h"
 #include "pellion/Glyvent.h"
 #include "pellion/PellionModule.h"
+#include "pellion/PostilTool.h"
 #include "pellion/TextPainter.h"
 #include "platform/canvas/DeviceContext.h"
 #include "platform/canvas/RecordingDevice.h"
@@ -23,17 +24,6 @@ public:
     QStringList log;
 };
 
-class OpinionLog : public CPostilToolSite {
-public:
-    void DrawOpinions(canvas::DeviceContext&, const CPageTransform&) override { ++drawn; }
-    void Reset(CPellionCtrl&) override {}
-    bool HasSelectedOpinion() const override { return false; }
-    bool SelectedOpinionAllowsReply() const override { return false; }
-    void OnCommand(int) override {}
-    CmdState UpdateCommand(int) const override { return {}; }
-    int drawn = 0;
-};
-
 class Render : public testing::Test {
 protected:
     Render()
@@ -45,7 +35,7 @@ protected:
         p.m_views = {0, 1};
         p.m_fMaxX = 100;
         p.m_fMaxY = 100;
-        docs.m_pTool = &opinions;
+        docs.m_pTool = &tool;
     }
     osd::COsdLine& AddLine(float x1, float y1, float x2, float y2, char type = 0)
     {
@@ -101,8 +91,25 @@ protected:
         return int(std::count_if(calls.begin(), calls.end(), [kind](const DrawCall& c) { return c.kind == kind; }));
     }
 
-    OpinionLog opinions;
+    // One opinion of a markup file drawn in colour 1, 2, 3 on page 1.
+    void AddOpinion()
+    {
+        CPostilFileInfo file;
+        file.m_nFileId = 0;
+        file.m_crColor = 0x030201;
+        doc.m_postil.m_files = {file};
+        CPostilOpinion o;
+        o.m_nFileId = 0;
+        o.m_fLeft = 60, o.m_fTop = 90, o.m_fRight = 90, o.m_fBottom = 80;
+        doc.m_postil.AddOpinion(o, 0, 1);
+    }
+    static int OpinionCalls(const QList<DrawCall>& calls)
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [](const DrawCall& c) { return c.pen.color() == QColor(1, 2, 3); }));
+    }
+
     CControlDocuments docs;
+    CPostilTool tool{docs};
     COvBaseDoc& doc = docs.m_baseDoc;
     canvas::RecordingDevice device{QSize(400, 300)};
 };
@@ -112,6 +119,7 @@ protected:
 TEST_F(Render, PageWithoutViewsDrawsNothing)
 {
     AddLine(0, 0, 10, 0);
+    AddOpinion();
     LevelLog levels;
     doc.m_pLevels = &levels;
     doc.GetPage(1).m_nFirstLevel = -1;
@@ -119,18 +127,18 @@ TEST_F(Render, PageWithoutViewsDrawsNothing)
     doc.GetPage(1).m_nViewCount = 0;
     EXPECT_TRUE(Draw().isEmpty());
     EXPECT_TRUE(levels.log.isEmpty());
-    EXPECT_EQ(opinions.drawn, 0);
 }
 
 TEST_F(Render, LevelsBelowAndAboveTheEntitiesButNeverZero)
 {
+    AddOpinion();
     LevelLog levels;
     doc.m_pLevels = &levels;
     doc.GetPage(1).m_nFirstLevel = -3;
     doc.GetPage(1).m_nLastLevel = 3;
     Draw();
     EXPECT_EQ(levels.log, QStringList({"O-3", "I-3", "O-2", "I-2", "O-1", "I-1", "O1", "I1", "O2", "I2", "O3", "I3"}));
-    EXPECT_EQ(opinions.drawn, 1);
+    EXPECT_GT(OpinionCalls(device.calls()), 0) << "the opinions come over the page";
 }
 
 TEST_F(Render, DashedAndSolidLines)
@@ -278,9 +286,9 @@ TEST_F(Render, FrameRectangleAndItsDiagonals)
 TEST_F(Render, StopRequestEndsThePageBeforeTheNextEntity)
 {
     AddLine(0, 0, 10, 0);
+    AddOpinion();
     docs.m_bStopDrawing = true;
     EXPECT_TRUE(Draw().isEmpty());
-    EXPECT_EQ(opinions.drawn, 0);
 }
 
 TEST_F(Render, FramesHideWithTheShowFrameSwitch)

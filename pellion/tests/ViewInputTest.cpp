@@ -1,5 +1,6 @@
 // The view's stock-event relay, cursor rule, command table and keyboard menu.
 #include "ControlFixture.h"
+#include "platform/system/Prompt.h"
 
 #include "pellion/PellionView.h"
 
@@ -12,32 +13,10 @@ using namespace pelliontest;
 
 namespace {
 
-// A markup tool that reports one handle under the cursor and may fail its commands.
-class HandleTool : public CPostilToolSite {
-public:
-    void DrawOpinions(canvas::DeviceContext&, const CPageTransform&) override {}
-    void Reset(CPellionCtrl&) override {}
-    bool HasSelectedOpinion() const override { return handle >= 0; }
-    bool SelectedOpinionAllowsReply() const override { return true; }
-    void OnCommand(int id) override
-    {
-        commands.push_back(id);
-        if (fail)
-            throw std::runtime_error("markup failure");
-    }
-    CmdState UpdateCommand(int) const override { return {}; }
-    int HandleUnderCursor(QPointF) const override { return handle; }
-
-    int handle = -1;
-    bool fail = false;
-    std::vector<int> commands;
-};
-
 class ViewInput : public testing::Test {
 protected:
     void SetUp() override
     {
-        control.SetPostilTool(&tool);
         control.resize(500, 400);
         control.show();
         ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
@@ -52,7 +31,6 @@ protected:
         QApplication::sendEvent(view, &e);
     }
     QTemporaryDir dir;
-    HandleTool tool;
     CPellionCtrl control;
     CPellionView* view = nullptr;
 };
@@ -93,21 +71,33 @@ TEST_F(ViewInput, StockEventsCarryTheViewsPointButtonAndShiftState)
 
 TEST_F(ViewInput, CursorFollowsRectangleModeAndTheHandleUnderIt)
 {
+    // One opinion, box (40, 60)-(100, 40), selected by a click inside it.
+    const QString ops = dir.filePath("a.ops");
+    ASSERT_EQ(control.NewOPSFile(ops, ""), 1);
+    ASSERT_EQ(control.LoadOPSFile(ops, "a", "a", "RGB(255,0,0)", 1, 1, 1, 1, 1, ""), 1);
+    CPostilOpinion o;
+    o.m_nFileId = 0;
+    o.m_fLeft = 40, o.m_fTop = 60, o.m_fRight = 100, o.m_fBottom = 40;
+    control.Documents().ActivePostil().AddOpinion(o, 0, 1);
+    QCoreApplication::processEvents();
+    view->repaint();
+    const auto at = [this](double x, double y) { return control.Documents().m_baseDoc.m_transform.Device(x, y); };
+    Send(QEvent::MouseButtonPress, at(70, 50));
+    Send(QEvent::MouseButtonRelease, at(70, 50));
     const struct {
-        int handle;
+        QPointF page;
         Qt::CursorShape shape;
-    } table[] = {{-1, Qt::ArrowCursor},      {0, Qt::SizeAllCursor},   {1, Qt::SizeFDiagCursor},
-                 {5, Qt::SizeFDiagCursor},   {2, Qt::SizeVerCursor},   {6, Qt::SizeVerCursor},
-                 {3, Qt::SizeBDiagCursor},   {7, Qt::SizeBDiagCursor}, {4, Qt::SizeHorCursor},
-                 {8, Qt::SizeHorCursor}};
+    } table[] = {{{150, 90}, Qt::ArrowCursor},   {{70, 50}, Qt::SizeAllCursor},  {{40, 60}, Qt::SizeFDiagCursor},
+                 {{100, 40}, Qt::SizeFDiagCursor}, {{70, 60}, Qt::SizeVerCursor},  {{70, 40}, Qt::SizeVerCursor},
+                 {{100, 60}, Qt::SizeBDiagCursor}, {{40, 40}, Qt::SizeBDiagCursor}, {{100, 50}, Qt::SizeHorCursor},
+                 {{40, 50}, Qt::SizeHorCursor}};
     for (const auto& row : table) {
-        tool.handle = row.handle;
-        Send(QEvent::MouseMove, {100, 100});
-        EXPECT_EQ(view->cursor().shape(), row.shape) << row.handle;
+        Send(QEvent::MouseMove, at(row.page.x(), row.page.y()));
+        EXPECT_EQ(view->cursor().shape(), row.shape) << row.page.x() << "," << row.page.y();
     }
     EXPECT_EQ(control.CursorLocation(), CPellionCtrl::CursorOverView);
     control.OnCommand(32942);  // rectangle mode wins over a handle
-    Send(QEvent::MouseMove, {100, 100});
+    Send(QEvent::MouseMove, at(70, 50));
     EXPECT_EQ(view->cursor().shape(), CPellionView::RectModeCursor);
 }
 
@@ -130,10 +120,11 @@ TEST_F(ViewInput, CommandTableDiffersFromTheControlsWhereItSays)
     EXPECT_EQ(view->UpdateCommand(32775).checked, true);
     EXPECT_EQ(pages.size(), 1);
 
-    // A failing markup command is swallowed.
-    tool.fail = true;
+    // A markup command without a selection does nothing.
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
     EXPECT_NO_THROW(view->OnCommand(32883));
-    EXPECT_EQ(tool.commands, std::vector<int>{32883});
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(ViewInput, KeyboardMenuOffersTheZoomMarkAndAGreyFilterEntry)

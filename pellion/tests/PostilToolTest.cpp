@@ -1,0 +1,447 @@
+// The markup tool and its dialogs on a shown control: a drawing opened by LoadOSDFile with the markup
+// files of two reviewers, driven by mouse scripts on the view.
+#include "ControlFixture.h"
+
+#include "pellion/OpsFile.h"
+#include "pellion/PellionView.h"
+#include "pellion/PostilDialogs.h"
+#include "pellion/PostilTool.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Prompt.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
+
+using namespace pellion;
+using pelliontest::processCards;
+using pelliontest::writeFile;
+
+namespace {
+
+// Runs `act` on the next modal dialog once it shows; `act` must end it.
+void OnNextDialog(const std::function<void(QDialog&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog";
+            return;
+        }
+        act(*dialog);
+    });
+}
+
+template <class T>
+T* Child(QObject& parent, int id)
+{
+    T* w = parent.findChild<T*>(QString::number(id));
+    EXPECT_TRUE(w) << id;
+    return w;
+}
+
+void Click(QDialog& d, int id)
+{
+    Child<QPushButton>(d, id)->click();
+}
+
+class Markup : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        control.resize(600, 400);
+        control.show();
+        ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
+        view = control.findChild<CPellionView*>();
+        ASSERT_TRUE(view);
+        QCoreApplication::processEvents();
+        view->repaint();  // the first paint fits the page and makes the page transform
+        ASSERT_NE(Transform().m[5], 0) << "the page was not drawn";
+        for (const auto& [name, colour, main] : {std::tuple{"张三", "RGB(255,0,0)", 1}, std::tuple{"李四", "RGB(0,0,255)", 0}}) {
+            const QString path = dir.filePath(QString::fromUtf8(name) + ".ops");
+            ASSERT_EQ(control.NewOPSFile(path, ""), 1);
+            ASSERT_EQ(control.LoadOPSFile(path, name, name, colour, 1, 1, 1, main, 1, ""), 1);
+            paths << path;
+        }
+    }
+    CPostilLists& Lists() { return control.Documents().ActivePostil(); }
+    CPostilTool& Tool() { return control.Tool(); }
+    const CPageTransform& Transform() { return control.Documents().m_baseDoc.m_transform; }
+    QPoint ClientOf(QPointF page) { return Transform().Device(page.x(), page.y()); }
+    QPointF PageOf(QPoint client) { return control.ClientToPage(client); }
+    // An opinion of a file on the displayed page, box left, top, right, bottom.
+    CPostilOpinion& Add(int file, CPartRect box, const QString& text = "意见", float height = 10)
+    {
+        CPostilOpinion o;
+        o.m_nFileId = short(file);
+        o.m_fLeft = box.left, o.m_fTop = box.top, o.m_fRight = box.right, o.m_fBottom = box.bottom;
+        o.m_strText = text;
+        o.m_fHeight = height;
+        o.m_strAuthor = Lists().m_files[size_t(file)].m_strUserName;
+        o.m_points = {{box.right + 20, box.bottom - 10, CPostilLeaderPoint::Arrow, 0, 0}};
+        const COvBaseDoc& doc = control.Documents().m_baseDoc;
+        Lists().AddOpinion(o, short(doc.m_nPageMode), short(doc.m_nCurrentPage));
+        return Lists().GetOpinion(Lists().OpinionCount());
+    }
+    // Selects with a press in the tool at a page point, as the view passes it.
+    bool Press(QPointF page) { return Tool().OnViewPress(page, ClientOf(page)); }
+    bool Modified(int file) { return Lists().m_files[size_t(file)].m_nState & CPostilFileInfo::Modified; }
+    // Saves the file and reads it with the Python reader.
+    QJsonArray SavedByPython(int file)
+    {
+        EXPECT_EQ(control.SaveOPSFile(paths[file], 0), 1);
+        QByteArray json;
+        EXPECT_EQ(testkit::runTool("/usr/bin/python3",
+                                   {testkit::sourceDir() + "/pellion/tests/ops_parser.py", "read", paths[file]}, &json),
+                  0)
+            << json.data();
+        return QJsonDocument::fromJson(json).array();
+    }
+
+    QTemporaryDir dir;
+    CPellionCtrl control;
+    CPellionView* view = nullptr;
+    QStringList paths;
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope{prompts};
+};
+
+}  // namespace
+
+TEST_F(Markup, OpinionMadeWithTwoClicksIsCentredOnTheSecond)
+{
+    EXPECT_FALSE(control.UpdateCommand(32880).enabled) << "nothing selected";
+    ASSERT_TRUE(control.UpdateCommand(32886).enabled);
+    control.OnCommand(32886);
+    const QPoint first = ClientOf({40, 30}), second = ClientOf({100, 60});
+    QTest::mouseClick(view, Qt::LeftButton, {}, first);
+    EXPECT_EQ(Tool().m_nStep, 1);
+    QString selectedFont;
+    OnNextDialog([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "102");
+        selectedFont = Child<QComboBox>(d, COpinionDialog::IDC_FONT)->currentText();
+        EXPECT_EQ(Child<QLineEdit>(d, COpinionDialog::IDC_AUTHOR)->text(), "张三");
+        Child<QPlainTextEdit>(d, COpinionDialog::IDC_TEXT)->setPlainText("abc");
+        Click(d, 1);
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, second);
+    EXPECT_EQ(selectedFont, "宋体 (CHINESE_GB2312)");
+    ASSERT_EQ(Lists().OpinionCount(), 1);
+    const CPostilOpinion& o = Lists().GetOpinion(1);
+    const QPointF c = PageOf(second);
+    EXPECT_FLOAT_EQ(o.m_fRight - o.m_fLeft, 12);
+    EXPECT_FLOAT_EQ(o.m_fTop - o.m_fBottom, 10);
+    EXPECT_FLOAT_EQ((o.m_fLeft + o.m_fRight) / 2, float(c.x()));
+    EXPECT_FLOAT_EQ((o.m_fTop + o.m_fBottom) / 2, float(c.y()));
+    EXPECT_EQ(o.m_nFileId, 0);
+    ASSERT_EQ(o.m_points.size(), 1u);
+    EXPECT_EQ(o.m_points[0].m_nRegion, CPostilLeaderPoint::Arrow);
+    EXPECT_EQ(Tool().m_nMode, 0);
+    EXPECT_TRUE(Modified(0));
+    EXPECT_FALSE(Modified(1));
+}
+
+TEST_F(Markup, SelectionPrefersTheLatestAndWidensBoxesBy1Point6)
+{
+    Add(0, {10, 60, 60, 40});
+    Add(1, {30, 70, 80, 50});
+    EXPECT_TRUE(Press({40, 55}));
+    EXPECT_EQ(Tool().SelectedSerial(), 2) << "the higher serial of two overlapping opinions";
+    struct Case {
+        QPointF at;
+        int serial;
+    } cases[] = {{{8.5, 45}, 1}, {{8.3, 45}, -1}, {{35, 38.5}, 1}, {{35, 38.3}, -1}};
+    for (const Case& c : cases) {
+        Press(c.at);
+        EXPECT_EQ(Tool().SelectedSerial(), c.serial) << c.at.x() << "," << c.at.y();
+    }
+    Press({80 + 20, 50 - 10});
+    EXPECT_EQ(Tool().SelectedPart(), 1) << "the arrow point of the second opinion";
+}
+
+TEST_F(Markup, ResizeWithHandle7AndFitOnRelease)
+{
+    Add(0, {40, 60, 100, 40}, QString(30, 'x'));  // 30 bytes of height 10: 4 per line of a 20-wide box
+    QTest::mousePress(view, Qt::LeftButton, {}, ClientOf({40, 40}));
+    EXPECT_EQ(Tool().Handle(), 7);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(view, ClientOf({80, 30}));
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeBDiagCursor) << "the cursor follows the handle under it";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, ClientOf({80, 30}));
+    const CPostilOpinion& o = Lists().GetOpinion(1);
+    const QPointF p = PageOf(ClientOf({80, 30}));
+    EXPECT_FLOAT_EQ(o.m_fLeft, float(p.x()));
+    EXPECT_FLOAT_EQ(o.m_fRight, 100);
+    EXPECT_FLOAT_EQ(o.m_fTop, 60);
+    // 20 units hold 5 characters of 4 units: 6 lines of 10 take the bottom down to 60 - 60.
+    EXPECT_FLOAT_EQ(o.m_fBottom, 0);
+    EXPECT_TRUE(Modified(0));
+
+    QTest::mouseMove(view, ClientOf({90, 45}));
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(view, ClientOf({100, 30}));
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeHorCursor);
+}
+
+TEST_F(Markup, LeaderPointsAndDeletions)
+{
+    Add(0, {40, 60, 100, 40});
+    ASSERT_TRUE(Press({120, 30}));
+    ASSERT_EQ(Tool().SelectedPart(), 1);
+    EXPECT_FALSE(control.UpdateCommand(32882).enabled) << "the only leader point";
+    control.OnCommand(32882);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "这是最后一个引出点，不允许删除!");
+    EXPECT_EQ(Lists().GetOpinion(1).m_points.size(), 1u);
+
+    // A second point through the region dialog, then the first deleted after the question.
+    Press({70, 50});
+    control.OnCommand(32881);
+    EXPECT_EQ(Tool().m_nStep, 3);
+    OnNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "130");
+        Child<QComboBox>(d, CLeaderRegionDialog::IDC_REGION)->setCurrentIndex(CPostilLeaderPoint::Ellipse);
+        Click(d, 1);
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientOf({150, 80}));
+    ASSERT_EQ(Lists().GetOpinion(1).m_points.size(), 2u);
+    const CPostilLeaderPoint added = Lists().GetOpinion(1).m_points[1];
+    EXPECT_EQ(added.m_nRegion, CPostilLeaderPoint::Ellipse);
+    EXPECT_FLOAT_EQ(added.m_fRadiusX, 15);
+    EXPECT_FLOAT_EQ(added.m_fRadiusY, 12);
+    ASSERT_TRUE(Press({120, 30}));
+    ASSERT_TRUE(control.UpdateCommand(32882).enabled);
+    prompts.messageAnswers = {sys::IDOK};
+    control.OnCommand(32882);
+    EXPECT_EQ(prompts.asked.back().text, "是否确定要删除选中的引出点？");
+    ASSERT_EQ(Lists().GetOpinion(1).m_points.size(), 1u);
+    EXPECT_EQ(Lists().GetOpinion(1).m_points[0], added);
+
+    Lists().m_files[0].m_nState = 0;
+    Press({70, 50});
+    prompts.messageAnswers = {sys::IDOK};
+    control.OnCommand(32883);
+    EXPECT_EQ(prompts.asked.back().text, "是否确定要删除选中的圈阅意见？");
+    EXPECT_EQ(Lists().OpinionCount(), 0);
+    EXPECT_TRUE(Modified(0)) << "deleting an opinion is saved";
+    EXPECT_TRUE(SavedByPython(0).isEmpty());
+}
+
+TEST_F(Markup, QuickRepliesAskBeforeTheSameAgain)
+{
+    Add(1, {40, 60, 100, 40});
+    Press({70, 50});
+    ASSERT_TRUE(control.UpdateCommand(32895).enabled);
+    control.OnCommand(32895);
+    EXPECT_TRUE(prompts.asked.empty());
+    prompts.messageAnswers = {sys::IDCANCEL, sys::IDOK};
+    control.OnCommand(32895);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "最后一条回复与新增的回复相同，是否确实相新增一条？");
+    EXPECT_EQ(Lists().GetOpinion(1).m_replies.size(), 1u);
+    control.OnCommand(32895);
+    control.OnCommand(32891);
+    const auto& replies = Lists().GetOpinion(1).m_replies;
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[2].m_nQuickState, CPostilReply::NotAccepted);
+    EXPECT_EQ(replies[2].m_nIndex, 2);
+    EXPECT_EQ(replies[2].m_strReplier, "张三") << "the main file's reviewer replies";
+    EXPECT_TRUE(Modified(1)) << "the opinion's own file is modified";
+    const QJsonArray saved = SavedByPython(1);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].toObject()["replies"].toArray().size(), 3);
+}
+
+TEST_F(Markup, TipOnlyWhenSmallSelectedAndAfter300ms)
+{
+    sys::ScriptedClock clock;
+    sys::ScopedClock clockScope(clock);
+    Add(0, {40, 60, 100, 40}, "提示文字");
+    Add(1, {120, 60, 180, 40});
+    COvBaseDoc& doc = control.Documents().m_baseDoc;
+    Tool().Reset(control);
+    doc.m_fScale = 0.5f;
+    QTest::mouseMove(view, ClientOf({70, 50}));
+    clock.tick += 400;
+    QTest::mouseMove(view, ClientOf({71, 50}));
+    EXPECT_FALSE(Tool().TipShown()) << "no selection: the view keeps the moves";
+
+    Press({70, 50});
+    Tool().OnLButtonUp({70, 50});
+    Tool().OnMouseMove({71, 50}, ClientOf({71, 50}));
+    EXPECT_TRUE(Tool().TipShown());
+    const QPointF corner = Transform().Map(100, 40);
+    EXPECT_EQ(Tool().TipRect().topLeft(), QPoint(int(std::ceil(corner.x())), int(std::ceil(corner.y()))));
+    EXPECT_EQ(Tool().TipRect().width(), 8 * 10) << "eight bytes of 10 pixels";
+    Tool().OnMouseMove({150, 50}, ClientOf({150, 50}));
+    EXPECT_FALSE(Tool().TipShown()) << "another opinion first hides the tip";
+    clock.tick += 300;
+    Tool().OnMouseMove({151, 50}, ClientOf({151, 50}));
+    EXPECT_FALSE(Tool().TipShown()) << "300 ms have not passed";
+    clock.tick += 1;
+    Tool().OnMouseMove({151, 50}, ClientOf({151, 50}));
+    EXPECT_TRUE(Tool().TipShown());
+
+    doc.m_fScale = 1.0f;
+    Tool().OnMouseMove({151, 50}, ClientOf({151, 50}));
+    EXPECT_FALSE(Tool().TipShown()) << "at scale 1.0 no tip";
+
+    // A reviewer unticked in the filter: no opinion, no tip.
+    doc.m_fScale = 0.5f;
+    clock.tick += 1000;
+    OnNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "209");
+        auto* list = Child<QListWidget>(d, CReviewerFilterDialog::IDC_REVIEWERS);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), "李四");
+        list->item(1)->setCheckState(Qt::Unchecked);
+        Click(d, 1);
+    });
+    control.OnCommand(32885);
+    EXPECT_EQ(Lists().m_files[1].m_nShown, 0);
+    Tool().OnMouseMove({151, 50}, ClientOf({151, 50}));
+    EXPECT_FALSE(Tool().TipShown());
+    EXPECT_FALSE(Press({150, 50})) << "hidden opinions are not selected";
+    EXPECT_TRUE(Press({70, 50}));
+}
+
+TEST_F(Markup, EditedOpinionIsSavedWithCrLfLineBreaks)
+{
+    Add(0, {40, 60, 100, 40}, "旧", 15);
+    Lists().m_files[0].m_nState = 0;
+    Press({70, 50});
+    OnNextDialog([](QDialog& d) {
+        auto* height = Child<QComboBox>(d, COpinionDialog::IDC_HEIGHT);
+        EXPECT_EQ(height->currentIndex(), -1) << "15 is not in the list";
+        EXPECT_EQ(height->currentText(), "");
+        Click(d, 1);
+        EXPECT_TRUE(d.isVisible()) << "refused without a height";
+        height->setEditText("15");
+        Child<QPlainTextEdit>(d, COpinionDialog::IDC_TEXT)->setPlainText("第一行\n第二行");
+        Click(d, 1);
+    });
+    control.OnCommand(32880);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "请输入字高");
+    const CPostilOpinion& o = Lists().GetOpinion(1);
+    EXPECT_EQ(o.m_fHeight, 15);
+    EXPECT_EQ(o.m_strText, "第一行\r\n第二行");
+    EXPECT_EQ(o.m_points[0].m_fRadiusX, 10);
+    EXPECT_FALSE(Tool().HasSelectedOpinion());
+    EXPECT_TRUE(Modified(0));
+    const QJsonArray saved = SavedByPython(0);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].toObject()["text"].toString(), "第一行\r\n第二行");
+}
+
+TEST_F(Markup, ReplyDialogAddsOnlySubmittedReplies)
+{
+    CPostilOpinion& o = Add(1, {40, 60, 100, 40});
+    o.m_replies = {{1, 0, "李四", "2026-01-01-08:00", CPostilReply::Agreed, "旧回复"}};
+    Lists().m_files[1].m_nState = 0;
+    Press({70, 50});
+    OnNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "132");
+        Child<QPlainTextEdit>(d, CReplyDialog::IDC_REPLY_TEXT)->setPlainText("新回复");
+        Click(d, CReplyDialog::IDC_ADD);
+        EXPECT_EQ(Child<QTreeWidget>(d, CReplyDialog::IDC_REPLIES)->topLevelItemCount(), 2);
+        Click(d, 1);
+    });
+    control.OnCommand(32887);
+    EXPECT_EQ(Lists().GetOpinion(1).m_replies.size(), 1u) << "not submitted";
+    EXPECT_FALSE(Modified(1));
+
+    OnNextDialog([](QDialog& d) {
+        auto* list = Child<QTreeWidget>(d, CReplyDialog::IDC_REPLIES);
+        auto* text = Child<QPlainTextEdit>(d, CReplyDialog::IDC_REPLY_TEXT);
+        list->topLevelItem(0)->setSelected(true);
+        EXPECT_EQ(text->toPlainText(), "旧回复");
+        text->setPlainText("改");
+        Click(d, CReplyDialog::IDC_CHANGE);
+        EXPECT_EQ(list->topLevelItem(0)->text(3), "旧回复") << "a stored reply is not changed";
+        list->clearSelection();
+        text->setPlainText("新");
+        Click(d, CReplyDialog::IDC_ADD);
+        list->topLevelItem(1)->setSelected(true);
+        text->setPlainText("新改");
+        Click(d, CReplyDialog::IDC_CHANGE);
+        EXPECT_EQ(list->topLevelItem(1)->text(3), "新改");
+        Click(d, CReplyDialog::IDC_SUBMIT);
+        Click(d, 1);
+    });
+    control.OnCommand(32887);
+    const auto& replies = Lists().GetOpinion(1).m_replies;
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1].m_strText, "新改");
+    EXPECT_EQ(replies[1].m_strReplier, "张三");
+    EXPECT_TRUE(Modified(1));
+    EXPECT_EQ(SavedByPython(1)[0].toObject()["replies"].toArray()[1].toArray()[4].toString(), "新改");
+}
+
+TEST_F(Markup, AllRepliesOfThePageAndTheCommandStates)
+{
+    EXPECT_TRUE(control.UpdateCommand(32890).checked);
+    control.OnCommand(32893);
+    EXPECT_TRUE(prompts.asked.empty()) << "no opinions at all: nothing";
+    CPostilOpinion& other = Add(0, {40, 60, 100, 40});
+    other.m_nPage = 2;
+    control.OnCommand(32893);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "当前页没有圈阅意见。");
+    EXPECT_EQ(prompts.asked[0].caption, "查看圈阅回复的提示");
+
+    CPostilOpinion& o = Add(1, {40, 60, 100, 40}, "看回复");
+    o.m_replies = {{1, 0, "张三", "t", CPostilReply::NotAccepted, "不行"}};
+    OnNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "135");
+        EXPECT_EQ(Child<QTreeWidget>(d, CAllRepliesDialog::IDC_OPINIONS)->topLevelItemCount(), 1);
+        EXPECT_EQ(Child<QLineEdit>(d, CAllRepliesDialog::IDC_TEXT)->text(), "看回复");
+        EXPECT_EQ(Child<QLineEdit>(d, CAllRepliesDialog::IDC_REPLY_TEXT)->text(), "不行");
+        EXPECT_EQ(Child<QComboBox>(d, CAllRepliesDialog::IDC_STATE)->currentText(), "不接受");
+        Click(d, 1);
+    });
+    control.OnCommand(32893);
+
+    // Rights: a file that takes no markup lets its opinions be replied to but not edited.
+    Lists().m_files[1].m_nMayMarkup = 0;
+    Press({70, 50});
+    EXPECT_FALSE(control.UpdateCommand(32880).enabled);
+    EXPECT_FALSE(control.UpdateCommand(32883).enabled);
+    EXPECT_TRUE(control.UpdateCommand(32887).enabled);
+    control.OnCommand(32890);
+    EXPECT_FALSE(control.UpdateCommand(32890).checked);
+    EXPECT_FALSE(control.UpdateCommand(32885).enabled) << "the filter needs the opinions shown";
+}
+
+TEST(PostilDialogs, FontListHoldsChineseFacesPerScript)
+{
+    QWidget parent;
+    CFontList list(&parent);
+    list.setEditText("宋体 (CHINESE_GB2312)");
+    list.Fill();
+    EXPECT_TRUE(list.HasSelection());
+    EXPECT_EQ(list.currentText(), "宋体 (CHINESE_GB2312)");
+    for (const char* face : {"宋体 (Western)", "黑体 (CHINESE_GB2312)", "仿宋_GB2312 (CHINESE_GB2312)", "楷体_GB2312 (Western)"})
+        EXPECT_GE(list.findText(QString::fromUtf8(face)), 0) << face;
+    list.setEditText("no such face");
+    EXPECT_FALSE(list.HasSelection()) << "a typed name is not an entry";
+}
+
+TEST(PostilText, LinesByBoxWidthKeepDoubleBytesWhole)
+{
+    EXPECT_EQ(PostilTextLines("abcdefg", 12, 10), (std::vector<QByteArray>{"abc", "def", "g"}));
+    const auto chinese = PostilTextLines("中文字", 12, 10);
+    ASSERT_EQ(chinese.size(), 2u) << "3 bytes per line: a character never splits";
+    EXPECT_EQ(chinese[0].size(), 4);
+    EXPECT_TRUE(PostilTextLines("", 12, 10).empty());
+}

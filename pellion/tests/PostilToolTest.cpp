@@ -149,6 +149,10 @@ TEST_F(Markup, OpinionMadeWithTwoClicksIsCentredOnTheSecond)
     EXPECT_EQ(Tool().m_nMode, 0);
     EXPECT_TRUE(Modified(0));
     EXPECT_FALSE(Modified(1));
+    const QJsonArray saved = SavedByPython(0);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].toObject()["text"].toString(), "abc");
+    EXPECT_EQ(saved[0].toObject()["font"].toString(), "宋体 (CHINESE_GB2312)");
 }
 
 TEST_F(Markup, SelectionPrefersTheLatestAndWidensBoxesBy1Point6)
@@ -219,6 +223,8 @@ TEST_F(Markup, LeaderPointsAndDeletions)
     EXPECT_EQ(added.m_nRegion, CPostilLeaderPoint::Ellipse);
     EXPECT_FLOAT_EQ(added.m_fRadiusX, 15);
     EXPECT_FLOAT_EQ(added.m_fRadiusY, 12);
+    EXPECT_TRUE(Modified(0)) << "a leader point added through the region dialog";
+    EXPECT_EQ(SavedByPython(0)[0].toObject()["points"].toArray().size(), 2);
     ASSERT_TRUE(Press({120, 30}));
     ASSERT_TRUE(control.UpdateCommand(32882).enabled);
     prompts.messageAnswers = {sys::IDOK};

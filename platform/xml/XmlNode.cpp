@@ -234,19 +234,43 @@ int Node::childCount() const
     return n;
 }
 
+namespace {
+
+// Whether an element's qualified name is `utf8` (empty: any element), compared as libxml2 holds it, so a
+// walk over many children converts no names.
+bool isElementNamed(const xmlNode* node, const QByteArray& utf8)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return false;
+    if (utf8.isEmpty())
+        return true;
+    QByteArrayView rest(utf8);
+    if (node->ns && node->ns->prefix) {
+        const QByteArrayView prefix(reinterpret_cast<const char*>(node->ns->prefix));
+        if (!rest.startsWith(prefix) || rest.size() <= prefix.size() || rest[prefix.size()] != ':')
+            return false;
+        rest = rest.sliced(prefix.size() + 1);
+    }
+    return rest == QByteArrayView(reinterpret_cast<const char*>(node->name));
+}
+
+}  // namespace
+
 QList<Node> Node::childElements(const QString& name) const
 {
     QList<Node> list;
+    const QByteArray utf8 = name.toUtf8();
     for (Node c = firstChild(); c; c = c.nextSibling())
-        if (c.isElement() && (name.isEmpty() || c.name() == name))
+        if (isElementNamed(c.m_node, utf8))
             list.append(c);
     return list;
 }
 
 Node Node::firstChildElement(const QString& name) const
 {
+    const QByteArray utf8 = name.toUtf8();
     for (Node c = firstChild(); c; c = c.nextSibling())
-        if (c.isElement() && (name.isEmpty() || c.name() == name))
+        if (isElementNamed(c.m_node, utf8))
             return c;
     return {};
 }

@@ -329,7 +329,10 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
         fail(kObjectUnreadable);
 
     const xml::Document document = xml::Document::parseMemory(raw, {.dropBlankText = true});
-    const xml::Node item = document.selectSingleNode(QStringLiteral("//Item"));
+    // The record's root is its Item as we write it; the search finds one elsewhere in others' records.
+    xml::Node item = document.root();
+    if (item.name() != QLatin1String("Item"))
+        item = document.selectSingleNode(QStringLiteral("//Item"));
     const QList<xml::Node> children = item.children();
     if (children.size() < 2)
         fail(kBadXml);

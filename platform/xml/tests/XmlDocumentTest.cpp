@@ -267,3 +267,18 @@ TEST(XmlSave, FailedSaveReportsAndKeepsTheOldFile)
     EXPECT_FALSE(Document().saveFile(old, Encoding::Utf8, &error));
     EXPECT_EQ(Document::parseFile(old).root().name(), "old");
 }
+
+TEST(XmlNode, ChildElementsAreFoundByTheirQualifiedName)
+{
+    const Document doc = Document::parseText(
+        QStringLiteral("<r xmlns:p='urn:p'><p:a/><a>1</a><pa/><p:ab/><a>2</a><零件/></r>"));
+    const Node root = doc.root();
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("a")).text(), "1");
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("p:a")).name(), "p:a");
+    EXPECT_FALSE(root.firstChildElement(QStringLiteral("p:")));
+    EXPECT_FALSE(root.firstChildElement(QStringLiteral("p")));
+    EXPECT_EQ(root.childElements(QStringLiteral("a")).size(), 2);
+    EXPECT_EQ(root.childElements(QStringLiteral("p:ab")).size(), 1);
+    EXPECT_TRUE(root.firstChildElement(QStringLiteral("零件")));
+    EXPECT_EQ(root.childElements().size(), 6);
+}

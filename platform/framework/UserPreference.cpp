@@ -1,10 +1,11 @@
 #include "platform/framework/UserPreference.h"
 
+#include "platform/framework/AppProfile.h"
 #include "platform/system/Registry.h"
 
 namespace {
 
-const QString kBase = QStringLiteral("Software\\Harlune\\Vantrel\\1.0\\");
+const QString kBase = AppProfileKey() + QLatin1Char('\\');
 const QString kMainKey = kBase + QStringLiteral("Preference");
 const QString kPluginKey = kBase + QStringLiteral("Plugins\\");
 

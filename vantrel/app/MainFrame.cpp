@@ -175,7 +175,7 @@ void CMainFrame::CreateDockingWindows()
 
 void CMainFrame::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QMenu* file = m_fileMenu = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     // An export run may have ended since: the print command is enabled again.
     connect(file, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     QAction* newTask = AddCommand(file, 57600, "新建(&N)");
@@ -214,6 +214,8 @@ void CMainFrame::CreateMenus()
     m_previewCommand = AddCommand(file, 57609, "打印预览(&V)");
     connect(m_previewCommand, &QAction::triggered, this, [this] { OnFilePrintPreview(); });
     file->addSeparator();
+    m_recentEnd = file->addSeparator();
+    UpdateRecentFileMenu();
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("视图(&V)"));
@@ -713,6 +715,7 @@ bool CMainFrame::CloseTask(CChildFrame& frame, bool ask)
             std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
             if (m_tasks.empty())
                 SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
+            UpdateFrameTitle();
             UpdateCommandStates();
         }, Qt::QueuedConnection);
     });
@@ -861,6 +864,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     if (CTaskEvents* events = static_cast<CChildFrame*>(window)->Document().AutoTask())
         events->Activate();
     UpdateTabToolTips();
+    UpdateFrameTitle();
     UpdateCommandStates();
     OnViewActivate(static_cast<CChildFrame*>(window)->Document());
     UpdateViewRelativeToolbarAndMenu();

@@ -5,6 +5,7 @@
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/OutputLine.h"
 #include "platform/framework/ThreadSection.h"
+#include "vantrel/app/RecentFileList.h"
 #include "vantrel/bomviews/TableViewHost.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/BatchPosting.h"
@@ -101,6 +102,9 @@ public:
     // Tasks: null when the task could not be made or read (the reason is in the output pane).
     CVantrelDoc* NewTask();
     CVantrelDoc* OpenTask(const QString& path);
+    // The recent tasks of the file menu (57616 to 57619), read from and written to the application profile.
+    void ReadRecentFiles();
+    void WriteRecentFiles() const { m_recentFiles.WriteList(); }
     CVantrelDoc* ActiveTask() const;
     CDrawingView* GetDrawingView() const { return m_drawingList; }
     CChildFrame* ActiveChildFrame() const;
@@ -125,6 +129,7 @@ public:
     // The drawing list shows an open task (or none), rebuilt when forced or when it shows another.
     void OnUpdateDrawingViewTree(CVantrelDoc* document, int force) override;
     QString AskSavePath(const QString& initialName, unsigned flags) override;
+    void OnPathNameChanged(CVantrelDoc& document) override;
     // A new task first asks for the output defaults (CPageSetDlg) when the settings say so.
     bool RunPageSettingsDialog() override;
     void FireBeginNewTask(const QString& title) override;
@@ -238,6 +243,10 @@ private:
     bool CloseTask(CChildFrame& frame, bool ask = true);
     CChildFrame* FrameOf(const CVantrelDoc& task) const;
     void UpdateTabToolTips();
+    // "<active task's title> - <product>", the product alone without a task.
+    void UpdateFrameTitle();
+    void UpdateRecentFileMenu();
+    void OnOpenRecentFile(const QString& path);
     void AppendLines(const QList<OutputLine>& lines);
 
     // CBatchFrameView
@@ -284,6 +293,10 @@ private:
     CMultiProgressBarDlg* m_progressDlg = nullptr;
     QMenu* m_viewMenu = nullptr;
     QAction* m_closeCommand = nullptr;
+    CRecentFileList m_recentFiles;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentEnd = nullptr;  // the separator below the recent tasks
+    QList<QAction*> m_recentCommands;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_browseBar = nullptr;
     QToolBar* m_bomBar = nullptr;

@@ -67,6 +67,8 @@ CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)
         m_frame.reset();
         return Start::Failed;
     }
+    m_frame->ReadRecentFiles();
+    m_bRecentFilesRead = true;
     // Every start keeps the task file's open command pointing at this program.
     CShellRegistration(m_programPath).RegisterFileTypes();
     return ProcessCommandLine(arguments);
@@ -79,6 +81,7 @@ CVantrelApp::Start CVantrelApp::ProcessCommandLine(const QStringList& arguments)
     if (info.m_nShellCommand == CCommandLineInfo::AppUnregister) {
         registration.UnregisterFileTypes();
         registration.UnregisterServer();
+        m_bRecentFilesRead = false;  // an unregistering run leaves the profile's list alone
         return Start::Done;
     }
     if (info.m_nShellCommand == CCommandLineInfo::AppRegister) {
@@ -124,6 +127,9 @@ void CVantrelApp::ExitInstance()
         PLTUserPreference::OnBeforeExitApp();
         m_bPreferencesRead = false;
     }
+    if (m_bRecentFilesRead && m_frame)
+        m_frame->WriteRecentFiles();
+    m_bRecentFilesRead = false;
     m_autoApps.ReleaseAll();
     m_automation.reset();  // every object off the bus, the name given up
     m_frame.reset();

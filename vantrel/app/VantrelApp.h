@@ -1,7 +1,7 @@
 #pragma once
 // The application object: start-up in a fixed order (resource bundle, fonts, error table, user defaults,
-// main frame with its engine, the task file's desktop registration, the command line), shut-down writing
-// the user defaults back, and the live automation application objects.
+// main frame with its engine and the recent tasks, the task file's desktop registration, the command line), shut-down writing
+// the user defaults and the recent tasks back, and the live automation application objects.
 #include "vantrel/app/AutoApp.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/res/ResourceBundle.h"
@@ -56,6 +56,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAutomationServer> m_automation;
     bool m_bPreferencesRead = false;
+    bool m_bRecentFilesRead = false;
 };
 
 // The program's main: start-up, the event loop, shut-down; the process's exit code.

@@ -36,6 +36,10 @@ public:
     // shows another task. Frames without the pane ignore it.
     virtual void OnUpdateDrawingViewTree(CVantrelDoc* /*document*/, int /*force*/) {}
 
+    // The task took a path (opened or saved under it): its title is the file's name now. Frames without
+    // windows ignore it.
+    virtual void OnPathNameChanged(CVantrelDoc& /*document*/) {}
+
     // The save dialog: the chosen path, or empty when cancelled.
     virtual QString AskSavePath(const QString& initialName, unsigned flags) = 0;
     // The page settings dialog shown for a new task when the user asked for it; false when cancelled.

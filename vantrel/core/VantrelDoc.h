@@ -176,7 +176,6 @@ private:
     bool extractAtOnce(CDrawingDoc& document);
     HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path);
     void copyConfigsToDefaults();
-    bool saveAndTakePath(const QString& path);
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);
     void extractAgain(CDiggerContex* context);
     bool isWaiting(const CInforDbObjectID& id) const;

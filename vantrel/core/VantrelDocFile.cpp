@@ -68,8 +68,12 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     m_project.RefreshPaperInfo();
     // A damaged file opens with what was read, but not under its path: saving it there would replace the
     // original with the part that could be read.
-    m_strPathName = damaged ? QString() : path;
-    m_strTitle = fileName;
+    if (damaged) {
+        m_strPathName.clear();
+        m_strTitle = fileName;
+    } else {
+        SetPathName(path);
+    }
     if (m_pLayout)
         m_pLayout->ReArrange(nullptr);
     SetModifiedFlag(damaged);
@@ -112,16 +116,6 @@ bool CVantrelDoc::SaveDoc(const QString& path)
 }
 
 // A failed save keeps the modified flag and the task's path: the previous file is still the good one.
-bool CVantrelDoc::saveAndTakePath(const QString& path)
-{
-    if (!SaveDoc(path))
-        return false;
-    SetModifiedFlag(false);
-    m_strTitle = WithoutStars(m_strTitle);
-    m_strPathName = path;
-    return true;
-}
-
 bool CVantrelDoc::DoSave(const QString& path)
 {
     if (!SaveDoc(path))
@@ -135,6 +129,8 @@ void CVantrelDoc::SetPathName(const QString& path)
 {
     m_strPathName = path;
     m_strTitle = doc::FileNameOf(path);
+    if (m_pFrame)
+        m_pFrame->OnPathNameChanged(*this);
 }
 
 void CVantrelDoc::OnFileSave()
@@ -148,7 +144,7 @@ void CVantrelDoc::OnFileSave()
             return;
         m_strTitle = WithoutStars(m_strTitle);
     }
-    saveAndTakePath(path);
+    DoSave(path);
 }
 
 void CVantrelDoc::OnFileSaveAs()
@@ -156,7 +152,7 @@ void CVantrelDoc::OnFileSaveAs()
     m_strTitle = WithoutStars(m_strTitle);
     const QString path = m_pFrame ? m_pFrame->AskSavePath(m_strTitle, kSaveAsFlags) : QString();
     if (!path.isEmpty())
-        saveAndTakePath(path);
+        DoSave(path);
 }
 
 // Without a layout view there is nothing to run the steps: nothing is queued.

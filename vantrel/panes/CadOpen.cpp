@@ -1,5 +1,6 @@
 #include "vantrel/panes/CadOpen.h"
 
+#include "platform/framework/AppProfile.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/DrawingWindow.h"
 #include "platform/system/Prompt.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr int kMaxOpened = 3;
 // The registry's value buffer held 1024 bytes: a longer path counts as none.
 constexpr int kMaxPathUnits = 511;
-// The application profile's section, beside the program's preference key.
-const char* const kProfileKey = "Software\\Harlune\\Vantrel\\1.0\\Profiles\\Default\\Config";
+// The application profile's section for the program's own values.
+QString ProfileKey() { return AppProfileKey() + QStringLiteral("\\Profiles\\Default\\Config"); }
 const char* const kDownloadPage = "https://www.harlune.example/harcad/download";
 const char* const kSupportContact = "mailto:support@harlune.example";
 
@@ -75,14 +76,14 @@ void OpenDrawingFilesInCad(const QList<CInforDbObjectID>& files, QWidget* owner)
 
 int CadProfile::ShowCadDlg()
 {
-    return int(sys::Registry::readDword(sys::RegRoot::CurrentUser, QString::fromLatin1(kProfileKey),
+    return int(sys::Registry::readDword(sys::RegRoot::CurrentUser, ProfileKey(),
                                         QStringLiteral("ShowCadDlg"))
                    .value_or(1));
 }
 
 void CadProfile::SetShowCadDlg(int value)
 {
-    sys::Registry::writeDword(sys::RegRoot::CurrentUser, QString::fromLatin1(kProfileKey), QStringLiteral("ShowCadDlg"),
+    sys::Registry::writeDword(sys::RegRoot::CurrentUser, ProfileKey(), QStringLiteral("ShowCadDlg"),
                               quint32(value));
 }
 

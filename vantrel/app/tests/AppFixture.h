@@ -1,13 +1,17 @@
 #pragma once
-// A program folder in the sandbox holding the built resource bundle, and pumping events until a result.
+// A program folder in the sandbox holding the built resource bundle, the program started in it with
+// scripted prompts, and pumping events until a result.
 #include "platform/system/Prompt.h"
 #include "platform/testkit/TestEnv.h"
+#include "vantrel/app/MainFrame.h"
 #include "vantrel/app/VantrelApp.h"
+#include "vantrel/panes/OutputWnd.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <functional>
 
 namespace apptest {
@@ -31,5 +35,24 @@ inline bool PumpUntil(const std::function<bool()>& done)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
+
+// The program started without arguments (one new task), its prompts scripted.
+struct FrameRig {
+    explicit FrameRig(CDiggerEngineOptions options = {})
+        : app(ProgramFolder(QStringLiteral("frame"), true), QStringLiteral("/opt/vantrel/vantrel"), std::move(options))
+    {
+        started = app.InitInstance({}) == CVantrelApp::Start::Run;
+        if (started)
+            Frame().ClearOutputWnd();  // the start's line (no session bus, no automation) is not the test's
+    }
+
+    CMainFrame& Frame() { return *app.MainFrame(); }
+    QListWidget& Lines() { return *Frame().OutputPane()->List(); }
+
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scopedPrompts{prompts};
+    CVantrelApp app;
+    bool started = false;
+};
 
 }  // namespace apptest

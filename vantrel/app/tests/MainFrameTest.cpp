@@ -50,24 +50,6 @@ QString SampleDrawing()
     return drawing;
 }
 
-struct FrameRig {
-    explicit FrameRig(CDiggerEngineOptions options = {})
-        : app(ProgramFolder(QStringLiteral("frame"), true), QStringLiteral("/opt/vantrel/vantrel"), std::move(options))
-    {
-        started = app.InitInstance({}) == CVantrelApp::Start::Run;
-        if (started)
-            Frame().ClearOutputWnd();  // the start's line (no session bus, no automation) is not the test's
-    }
-
-    CMainFrame& Frame() { return *app.MainFrame(); }
-    QListWidget& Lines() { return *Frame().OutputPane()->List(); }
-
-    sys::ScriptedPromptService prompts;
-    sys::ScopedPrompts scopedPrompts{prompts};
-    CVantrelApp app;
-    bool started = false;
-};
-
 TEST(MainFrame, OutputLinesTakeTheColoursOfTheirKind)
 {
     FrameRig rig;

@@ -1,9 +1,12 @@
-// Logic without pixels: the command line, the desktop entry's quoting, watermark pictures.
+// Logic without pixels: the command line, the desktop entry's quoting, watermark pictures, the recent files.
+#include "platform/framework/AppProfile.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/system/Registry.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/app/CommandLine.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/app/RecentFileList.h"
 #include "vantrel/app/ShellRegistration.h"
 #include "vantrel/app/ViewKindLayout.h"
 #include "vantrel/app/WaterMark.h"
@@ -13,6 +16,65 @@
 #include <QImage>
 
 namespace {
+
+TEST(RecentFileList, NewestFirstAtMostFourEachOnce)
+{
+    struct Case {
+        const char* name;
+        QStringList added;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"five opens keep the last four", {"/t/1.vnt", "/t/2.vnt", "/t/3.vnt", "/t/4.vnt", "/t/5.vnt"},
+         {"/t/5.vnt", "/t/4.vnt", "/t/3.vnt", "/t/2.vnt"}},
+        {"a reopened path moves up once", {"/t/1.vnt", "/t/2.vnt", "/t/3.vnt", "/t/1.vnt"}, {"/t/1.vnt", "/t/3.vnt", "/t/2.vnt"}},
+        {"the same file by another spelling", {"/t/1.vnt", "/t/2.vnt", "/t/./x/../1.vnt"}, {"/t/./x/../1.vnt", "/t/2.vnt"}},
+        {"letter case counts", {"/t/a.vnt", "/t/A.vnt"}, {"/t/A.vnt", "/t/a.vnt"}},
+    };
+    for (const Case& c : cases) {
+        CRecentFileList list;
+        for (const QString& path : c.added)
+            list.Add(path);
+        EXPECT_EQ(list.Files(), c.expected) << c.name;
+    }
+}
+
+TEST(RecentFileList, StoredInTheProfileBadValuesSkipped)
+{
+    const QString key = AppProfileKey() + QStringLiteral("\\Recent File List");
+    sys::Registry::deleteKey(sys::RegRoot::CurrentUser, key);
+    sys::Registry::writeString(sys::RegRoot::CurrentUser, key, QStringLiteral("File1"), QStringLiteral("/t/a.vnt"));
+    sys::Registry::writeString(sys::RegRoot::CurrentUser, key, QStringLiteral("File2"), QString());
+    sys::Registry::writeDword(sys::RegRoot::CurrentUser, key, QStringLiteral("File3"), 7);
+    sys::Registry::writeString(sys::RegRoot::CurrentUser, key, QStringLiteral("File4"), QStringLiteral("/t/a.vnt"));
+    sys::Registry::writeString(sys::RegRoot::CurrentUser, key, QStringLiteral("File5"), QStringLiteral("/t/e.vnt"));
+    CRecentFileList list;
+    list.Add(QStringLiteral("/t/gone.vnt"));
+    list.ReadList();
+    EXPECT_EQ(list.Files(), QStringList{QStringLiteral("/t/a.vnt")});
+
+    list.Add(QStringLiteral("/t/b.vnt"));
+    list.WriteList();
+    CRecentFileList next;  // the next start
+    next.ReadList();
+    EXPECT_EQ(next.Files(), (QStringList{QStringLiteral("/t/b.vnt"), QStringLiteral("/t/a.vnt")}));
+    EXPECT_FALSE(sys::Registry::readDword(sys::RegRoot::CurrentUser, key, QStringLiteral("File3")).has_value());
+    EXPECT_FALSE(sys::Registry::readString(sys::RegRoot::CurrentUser, key, QStringLiteral("File4")).has_value());
+}
+
+TEST(RecentFileList, MenuTextsNumberAndShortenInTheMiddle)
+{
+    CRecentFileList list;
+    const QString longPath = QStringLiteral("/home/user/") + QString(80, u'x') + QStringLiteral("/end.vnt");
+    list.Add(longPath);
+    list.Add(QStringLiteral("/t/R&D.vnt"));
+    EXPECT_EQ(list.MenuText(0), QStringLiteral("&1 /t/R&&D.vnt"));
+    const QString shortened = list.MenuText(1);
+    EXPECT_TRUE(shortened.startsWith(QStringLiteral("&2 /home/user/"))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("/end.vnt"))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.contains(QStringLiteral("..."))) << shortened.toStdString();
+    EXPECT_LT(shortened.size(), longPath.size());
+}
 
 TEST(CommandLine, SwitchesAndTheTaskFile)
 {

@@ -15,8 +15,11 @@ import re
 import sys
 
 FOLDERS = ("vantrel", "platform/framework")
-# Tables whose numbers are no string ids.
-NOT_STRING_IDS = {"vantrel/print/cups/PaperForms.cpp"}  # printer paper numbers
+# Brace rows whose numbers are no string ids, by file: a pattern the skipped rows match.
+NOT_STRING_ID_ROWS = {
+    "vantrel/print/cups/PaperForms.cpp": r"",  # printer paper numbers
+    "vantrel/panes/DrawingView.cpp": r"CDrawingListCommands::|nullptr\}",  # commands shown with their literal texts
+}
 
 TEXT = r'(?:u8|u|L)?(?:QStringLiteral\(|QString::fromUtf8\()?"((?:[^"\\]|\\.)*)"'
 CALL = re.compile(r"\b(?:CResourceString\(|(?:AddCommand|AddPlaceholderPane)\([^,()]+,)\s*(\d+|k\w+)\s*,\s*" + TEXT)
@@ -36,17 +39,17 @@ def constant(text, name):
     return found.group(1) if found else None
 
 
-def ids_in(text, table_rows):
-    """(id, default text, offset) of each id the text names."""
+def ids_in(text, skipped_rows):
+    """(id, default text, offset) of each id the text names; rows matching skipped_rows (None: none) are no tables."""
     for call in CALL.finditer(text):
         ident = call.group(1)
         if not ident.isdigit():
             ident = constant(text, ident)
         if ident is not None:
             yield int(ident), call.group(2), call.start()
-    if not table_rows:
-        return
     for row in ROW.finditer(text):
+        if skipped_rows is not None and re.search(skipped_rows, row.group(0)):
+            continue
         for pair in PAIR.finditer(row.group(0)):
             yield int(pair.group(1)), pair.group(2), row.start() + pair.start()
 
@@ -57,7 +60,7 @@ def collect(root):
     for path in sources(root):
         name = path.relative_to(root).as_posix()
         text = path.read_text(encoding="utf-8")
-        for ident, default, offset in ids_in(text, name not in NOT_STRING_IDS):
+        for ident, default, offset in ids_in(text, NOT_STRING_ID_ROWS.get(name)):
             where = "%s:%d" % (name, text.count("\n", 0, offset) + 1)
             found.setdefault(ident, []).append((where, default))
     return found

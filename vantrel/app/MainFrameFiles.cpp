@@ -1,0 +1,67 @@
+// The main frame's side of task paths: the recent tasks of the file menu and the titles that follow a path.
+#include "vantrel/app/MainFrame.h"
+
+#include "platform/framework/ResourceString.h"
+#include "vantrel/app/VantrelView.h"
+#include "vantrel/core/VantrelDoc.h"
+
+#include <QMdiArea>
+#include <QMenu>
+
+namespace {
+
+constexpr int kFirstRecentCommand = 57616;
+
+}  // namespace
+
+void CMainFrame::ReadRecentFiles()
+{
+    m_recentFiles.ReadList();
+    UpdateRecentFileMenu();
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    qDeleteAll(m_recentCommands);
+    m_recentCommands.clear();
+    const QStringList& files = m_recentFiles.Files();
+    for (int i = 0; i < files.size(); ++i) {
+        auto* action = new QAction(m_recentFiles.MenuText(i), m_fileMenu);
+        const QString path = files[i];
+        connect(action, &QAction::triggered, this, [this, path] { OnOpenRecentFile(path); });
+        m_recentCommands.append(action);
+    }
+    if (files.isEmpty()) {
+        m_recentCommands.append(new QAction(CResourceString(kFirstRecentCommand, "最近的文件"), m_fileMenu));
+        m_recentCommands.front()->setEnabled(false);
+    }
+    for (int i = 0; i < m_recentCommands.size(); ++i)
+        m_recentCommands[i]->setObjectName(QString::number(kFirstRecentCommand + i));
+    m_fileMenu->insertActions(m_recentEnd, m_recentCommands);
+}
+
+// An entry that cannot be opened leaves the list; OpenTask has put the reason in the output pane.
+void CMainFrame::OnOpenRecentFile(const QString& path)
+{
+    if (!OpenTask(path)) {
+        m_recentFiles.Remove(path);
+        UpdateRecentFileMenu();
+    }
+}
+
+void CMainFrame::OnPathNameChanged(CVantrelDoc& document)
+{
+    m_recentFiles.Add(document.GetPathName());
+    UpdateRecentFileMenu();
+    if (CChildFrame* frame = FrameOf(document))
+        frame->setWindowTitle(document.GetTitle());
+    UpdateTabToolTips();
+    UpdateFrameTitle();
+}
+
+void CMainFrame::UpdateFrameTitle()
+{
+    const QString product = CResourceString(40908, "HarluneVantrel");
+    const CVantrelDoc* task = ActiveTask();
+    setWindowTitle(task ? task->GetTitle() + QStringLiteral(" - ") + product : product);
+}

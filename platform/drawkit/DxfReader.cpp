@@ -608,6 +608,9 @@ void Builder::readEntities(const std::vector<Record>& recs, size_t from, size_t 
 {
     Database& db = *m_db;
     const ObjectId paperId = db.paperSpace() ? db.paperSpace()->id : 0;
+    // Found once (a drawing may hold thousands of blocks to search by name), and only for the layouts' own
+    // entities: blocks are read before the defaults make model space.
+    const ObjectId modelId = blockId ? 0 : db.modelSpace().id;
     for (size_t i = from; i < to; ++i) {
         const Record& r = recs[i];
         if (r.type == "SEQEND" || r.type == "VERTEX" || r.type == "ATTRIB")
@@ -642,7 +645,7 @@ void Builder::readEntities(const std::vector<Record>& recs, size_t from, size_t 
             }
         }
         const bool paper = blockId == 0 && r.integer(67) == 1 && paperId;
-        db.append(std::move(e), blockId ? blockId : paper ? paperId : db.modelSpace().id);
+        db.append(std::move(e), blockId ? blockId : paper ? paperId : modelId);
     }
 }
 

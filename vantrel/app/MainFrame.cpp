@@ -180,11 +180,14 @@ void CMainFrame::CreateMenus()
     connect(file, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     QAction* newTask = AddCommand(file, 57600, "新建(&N)");
     connect(newTask, &QAction::triggered, this, [this] { NewTask(); });
-    QAction* open = AddCommand(file, 57601, "打开(&O)...");
-    connect(open, &QAction::triggered, this, [this] {
+    const auto openTask = [this] {
         if (auto path = sys::prompts().openFileName(QString(), QString(), QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||")))
             OpenTask(*path);
-    });
+    };
+    connect(AddCommand(file, 57601, "打开(&O)..."), &QAction::triggered, this, openTask);
+    // The toolbar's open button; it holds Ctrl+O, the menu's entry none.
+    QAction* open = AddCommand(this, 1004, "打开现有任务");
+    connect(open, &QAction::triggered, this, openTask);
     newTask->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_closeCommand = AddCommand(file, 57602, "关闭(&C)");
@@ -239,7 +242,11 @@ void CMainFrame::CreateMenus()
     m_reportButton->setObjectName(QStringLiteral("1012"));
     connect(m_reportButton, &QAction::triggered, this, [this] { OnTableOutput(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    connect(AddCommand(help, 57667, "帮助主题(&T)"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
+    // Default and context help: the desktop's opener cannot go to a topic, so both open the help file.
+    for (const auto& [id, text] : {std::pair{57671, "默认帮助"}, std::pair{57669, "上下文帮助"}})
+        connect(AddCommand(this, id, text), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57664, "关于 Vantrel(&A)..."), &QAction::triggered, this, [this] {
         CAboutDlg(this).exec();
     });

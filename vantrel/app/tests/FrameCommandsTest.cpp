@@ -1,0 +1,62 @@
+// The frame's open and help commands: the open button and its shortcut, and the help file opened only
+// when it is there.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "vantrel/core/VantrelDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <QToolBar>
+
+using namespace apptest;
+
+namespace {
+
+QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
+
+TEST(FrameCommands, TheOpenButtonHoldsCtrlOAndOpensThroughTheFileDialog)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    QAction* open = Command(frame, 1004);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(Command(frame, 57601)->shortcut().isEmpty());
+    EXPECT_TRUE(frame.findChild<QToolBar*>(QStringLiteral("59392"))->actions().contains(open));
+
+    const QString path = testkit::sandboxDir() + QStringLiteral("/opened.vnt");
+    ASSERT_TRUE(frame.ActiveTask()->SaveDoc(path));
+    for (int id : {1004, 57601}) {
+        rig.prompts.pathAnswers.push_back(path);
+        Command(frame, id)->trigger();
+        EXPECT_EQ(rig.prompts.asked.back().kind, QStringLiteral("open")) << id;
+        ASSERT_NE(frame.ActiveTask(), nullptr);
+        EXPECT_EQ(frame.ActiveTask()->GetPathName(), path) << id;
+    }
+    EXPECT_EQ(frame.GetDocCount(), 2) << "the second open finds the task open";
+}
+
+TEST(FrameCommands, EveryHelpCommandOpensTheHelpFileOnlyWhenItExists)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    const int helpCommands[] = {57667, 57670, 57671, 57669};
+    for (int id : helpCommands)
+        Command(frame, id)->trigger();
+    for (const auto& prompt : rig.prompts.asked)
+        EXPECT_NE(prompt.kind, QStringLiteral("desktop")) << "no help file, nothing opened";
+
+    const QString help = testkit::sandboxDir() + QStringLiteral("/frame/Language/Vantrel.chm");
+    testkit::writeFile(help, "help");
+    for (int id : helpCommands) {
+        rig.prompts.asked.clear();
+        Command(frame, id)->trigger();
+        ASSERT_EQ(rig.prompts.asked.size(), 1u) << id;
+        EXPECT_EQ(rig.prompts.asked[0].kind, QStringLiteral("desktop")) << id;
+        EXPECT_EQ(rig.prompts.asked[0].text, help) << id;
+    }
+}
+
+}  // namespace

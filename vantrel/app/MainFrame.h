@@ -201,6 +201,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The desktop's theme or font changed: OnSettingChange.
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -245,6 +247,8 @@ private:
     void UpdateTabToolTips();
     // "<active task's title> - <product>", the product alone without a task.
     void UpdateFrameTitle();
+    // The output list and the menus and tool tips take the desktop's general font again.
+    void OnSettingChange();
     void UpdateRecentFileMenu();
     void OnOpenRecentFile(const QString& path);
     void AppendLines(const QList<OutputLine>& lines);

@@ -4,12 +4,14 @@
 
 #include "platform/framework/Configs.h"
 #include "platform/framework/TitleTable.h"
+#include "vantrel/app/DesktopFonts.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/LayoutEditing.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/InforProperViewBar.h"
 #include "vantrel/panes/InforTableViewBar.h"
+#include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
 
 #include <QAction>
@@ -158,4 +160,18 @@ void CMainFrame::ShowNodeProperties(const CProductStructureNode& node)
     const QStringList title = TitleProperties(node);
     SetGeneralProperties(&general);
     SetTitleProperties(&title);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationFontChange)
+        OnSettingChange();
+}
+
+void CMainFrame::OnSettingChange()
+{
+    ApplyDesktopFonts();
+    m_output->List()->setFont(DesktopGeneralFont());
+    m_output->List()->viewport()->update();
 }

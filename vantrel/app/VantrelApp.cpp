@@ -4,14 +4,13 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/CommandLine.h"
+#include "vantrel/app/DesktopFonts.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/ShellRegistration.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/settings/ErrorWarningCodes.h"
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QToolTip>
 
 CVantrelApp::CVantrelApp(QString moduleFolder, QString programPath, CDiggerEngineOptions engineOptions)
     : m_moduleFolder(std::move(moduleFolder)),
@@ -35,15 +34,6 @@ bool CVantrelApp::LoadResourceBundle()
     return false;
 }
 
-void CVantrelApp::SetFonts()
-{
-    // Menus and tool tips take the desktop's general font, as they took the icon-title font.
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    QApplication::setFont(font, "QMenu");
-    QApplication::setFont(font, "QMenuBar");
-    QToolTip::setFont(font);
-}
-
 void CVantrelApp::ReadUserPreferences()
 {
     MainUserPreference::readFromRegistry();
@@ -57,7 +47,7 @@ CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)
 {
     if (!LoadResourceBundle())
         return Start::Failed;
-    SetFonts();
+    ApplyDesktopFonts();
     RegisterErrorWarningCodes();
     RegisterCoreClasses();
     ReadUserPreferences();

@@ -41,7 +41,6 @@ public:
 
 private:
     bool LoadResourceBundle();
-    static void SetFonts();
     static void ReadUserPreferences();
     Start ProcessCommandLine(const QStringList& arguments);
     // Serves automation on the session bus. Without a bus, or with the name owned, a plain start goes on

@@ -1,11 +1,13 @@
-// The frame's open and help commands: the open button and its shortcut, and the help file opened only
-// when it is there.
+// The frame's open and help commands (the open button and its shortcut, the help file opened only when it
+// is there) and its answer to a change of the desktop's settings.
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/panes/OutputWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QToolBar>
 
 using namespace apptest;
@@ -57,6 +59,23 @@ TEST(FrameCommands, EveryHelpCommandOpensTheHelpFileOnlyWhenItExists)
         EXPECT_EQ(rig.prompts.asked[0].kind, QStringLiteral("desktop")) << id;
         EXPECT_EQ(rig.prompts.asked[0].text, help) << id;
     }
+}
+
+TEST(FrameCommands, AThemeChangeGivesTheOutputListAndMenusTheGeneralFontAgain)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont other = general;
+    other.setPointSize(general.pointSize() + 9);
+    rig.Lines().setFont(other);
+    QApplication::setFont(other, "QMenu");
+    ASSERT_NE(rig.Lines().font(), general);
+
+    QEvent change(QEvent::ThemeChange);
+    QApplication::sendEvent(&rig.Frame(), &change);
+    EXPECT_EQ(rig.Lines().font(), general);
+    EXPECT_EQ(QApplication::font("QMenu"), general);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/layout/export/ExportProgressDlg.h"
 #include "vantrel/layout/export/ExportStepQueue.h"
+#include "vantrel/layout/view/LayoutToolbarControls.h"
+#include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/print/PrintRun.h"
 #include "vantrel/print/PrintServices.h"
 #include "vantrel/panes/InforProperViewBar.h"
@@ -260,11 +262,14 @@ void CMainFrame::CreateMenus()
     connect(cancel, &QAction::triggered, this, [this] { OnCancelTasks(); });
     standard->addAction(cancel);
     standard->addAction(m_reportButton);
+    m_layoutControls = new CLayoutToolbarControls(standard, [this] { return GetQuenmarView(); }, this);
+    m_viewMenu->addAction(m_layoutControls->BriefInfoCommand());
 
     m_browseBar = addToolBar(CResourceString(217, "图纸浏览"));
     m_browseBar->setObjectName(QStringLiteral("59394"));
     QAction* cancelPreview = AddCommand(m_browseBar, 129, "取消预览");
     connect(cancelPreview, &QAction::triggered, this, [this] { m_gate.OnCancelPreview(); });
+    m_browseBar->addAction(m_layoutControls->SortCommand());
     m_browseBar->hide();
     CreateBomToolBar();
 }
@@ -274,25 +279,7 @@ void CMainFrame::CreateBomToolBar()
 {
     m_bomBar = addToolBar(CResourceString(218, "BOM"));
     m_bomBar->setObjectName(QStringLiteral("59395"));
-    auto* sorting = new QMenu(this);
-    sorting->setObjectName(QStringLiteral("355"));
-    const struct {
-        int id;
-        const char* text;
-        void (CVantrelDoc::*command)();
-    } orders[] = {{32937, "不排序", &CVantrelDoc::OnArrangeNoSort},
-                  {32940, "按文件名升序", &CVantrelDoc::OnArrangeAscending},
-                  {32941, "按文件名降序", &CVantrelDoc::OnArrangeDescending}};
-    for (const auto& order : orders) {
-        QAction* action = sorting->addAction(QString::fromUtf8(order.text));
-        action->setObjectName(QString::number(order.id));
-        connect(action, &QAction::triggered, this, [this, command = order.command] {
-            if (CVantrelDoc* task = ActiveTask())
-                (task->*command)();
-        });
-    }
-    QAction* sort = AddCommand(m_bomBar, 33066, "排序");
-    sort->setMenu(sorting);
+    m_bomBar->addAction(m_layoutControls->SortCommand());
     m_bomBar->hide();
 }
 
@@ -592,7 +579,8 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     m_tasks.push_back(std::move(task));
     if (m_automation)
         m_automation->AddTask(*document);
-    auto* frame = new CChildFrame(*document, this);
+    auto* frame = new CChildFrame(*document, this, this);
+    frame->View()->LayoutView()->SetCommand(CQuenmarView::ID_DISABLE_PRINT, [this] { m_drawingList->Commands().OnDisablePrint(); });
     frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
     m_mdi->addSubWindow(frame);
     connect(frame->View(), &QTabWidget::currentChanged, this, [this] { UpdateViewRelativeToolbarAndMenu(); });
@@ -863,13 +851,11 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
         m_revertingTab = false;
         return;
     }
-    // The task views' activation events; the frame fires them until the views do.
+    // The views the two tasks show are deactivated and activated.
     if (m_lastActive && m_mdi->subWindowList().contains(m_lastActive))
-        if (CTaskEvents* events = static_cast<CChildFrame*>(m_lastActive)->Document().AutoTask())
-            events->Deactivate();
+        static_cast<CChildFrame*>(m_lastActive)->View()->ActivateCurrentView(false);
     m_lastActive = window;
-    if (CTaskEvents* events = static_cast<CChildFrame*>(window)->Document().AutoTask())
-        events->Activate();
+    static_cast<CChildFrame*>(window)->View()->ActivateCurrentView(true);
     UpdateTabToolTips();
     UpdateFrameTitle();
     UpdateCommandStates();
@@ -914,10 +900,25 @@ CUserBomView* CMainFrame::GetActiveUserBomView() const
     return frame ? dynamic_cast<CUserBomView*>(frame->View()->currentWidget()) : nullptr;
 }
 
-// A BOM view that becomes active shows its table in the information-table pane, with the focus row's records.
+CQuenmarView* CMainFrame::GetQuenmarView() const
+{
+    CChildFrame* frame = ActiveChildFrame();
+    return frame ? frame->View()->LayoutView() : nullptr;
+}
+
+CQuenmarView* CMainFrame::GetActiveQuenmarView() const
+{
+    CChildFrame* frame = ActiveChildFrame();
+    return frame && frame->View()->currentIndex() == 0 ? frame->View()->LayoutView() : nullptr;
+}
+
+// A layout view that becomes active shows its zoom on the toolbar; a BOM view shows its table in the
+// information-table pane, with the focus row's records.
 void CMainFrame::OnViewActivate(bool activate, QWidget* view)
 {
     UpdateViewRelativeToolbarAndMenu();
+    if (auto* layout = dynamic_cast<CQuenmarView*>(view); layout && activate)
+        m_layoutControls->SyncZoom(layout);
     auto* bom = dynamic_cast<CUserBomView*>(view);
     if (!activate || !bom || !IsInforTableViewBarVisible())
         return;

@@ -13,7 +13,9 @@
 #include "vantrel/core/engine/DiggerMessages.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/core/engine/ProgressRows.h"
+#include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/layout/export/ExportProgress.h"
+#include "vantrel/layout/view/QuenmarViewHost.h"
 #include "vantrel/panes/DrawingView.h"
 #include "vantrel/print/preview/PrintPreview.h"
 #include "vantrel/settings/SettingsRoad.h"
@@ -31,6 +33,8 @@ class CAutomationServer;
 class CChildFrame;
 class CInforProperViewBar;
 class CInforTableViewBar;
+class CLayoutToolbarControls;
+class CQuenmarView;
 class CUserBomView;
 class CVantrelDoc;
 class CMultiProgressBarDlg;
@@ -61,7 +65,9 @@ class CMainFrame : public QMainWindow,
                    private CStatusBarView,
                    private CPreviewFrame,
                    private CSettingsRoadHost,
-                   private CTableViewHost {
+                   private CTableViewHost,
+                   private CQuenmarViewHost,
+                   private CLayoutSelectionEcho {
 public:
     CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
     ~CMainFrame() override;
@@ -83,7 +89,7 @@ public:
     {
         return m_gate.TryToDoCommandExclusively(milliseconds, messageBox);
     }
-    bool TryEnterIdle(int milliseconds) { return m_gate.TryEnterIdle(milliseconds); }
+    bool TryEnterIdle(int milliseconds) override { return m_gate.TryEnterIdle(milliseconds); }
     void OnCancelTasks() { m_batch.OnCancelTasks(); }
     int GetTaskBlockRecursiveLevel() const { return m_batch.NestingLevel(); }
     CParallelDiggerManager& Engine() { return m_engine; }
@@ -107,6 +113,10 @@ public:
     void WriteRecentFiles() const { m_recentFiles.WriteList(); }
     CVantrelDoc* ActiveTask() const;
     CDrawingView* GetDrawingView() const { return m_drawingList; }
+    // The active task's layout view; the active task's current view when it is its layout view.
+    CQuenmarView* GetQuenmarView() const;
+    CQuenmarView* GetActiveQuenmarView() const;
+    CLayoutToolbarControls* LayoutControls() const { return m_layoutControls; }
     CChildFrame* ActiveChildFrame() const;
     int GetDocCount() const { return int(m_tasks.size()); }
     // Dropped files: the first one is added to the active task when it is a drawing; without a task each
@@ -271,6 +281,16 @@ private:
     void ShowProgressBar(int limit) override;
     void SetProgress(int position) override;
     void RemoveProgressBar() override;
+    // CQuenmarViewHost
+    void OnSetPrintPdfOutput() override {}  // the page and PDF output settings command joins later
+    CLayoutSelectionEcho* SelectionEcho() override { return this; }
+    // CLayoutSelectionEcho: the drawing list's marks, the node property and information-table panes
+    // (MainFramePanes.cpp).
+    void CheckDrawingItem(int check, const CInforDbObjectID& window) override { m_drawingList->CheckDrawingItem(check, window); }
+    void CheckAllItems(int check) override { m_drawingList->CheckAllItems(check); }
+    int GetListKind() const override { return m_drawingList->Model().GetKind(); }
+    bool ShowDrawingPanes(const CInforDbObjectID& window) override;
+    void BlankPropertyGroups() override;
     // CSettingsRoadHost
     bool HasActiveTask() const override { return ActiveTask() != nullptr; }
     void SyncActiveTaskConfigs() override;
@@ -304,6 +324,7 @@ private:
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_browseBar = nullptr;
     QToolBar* m_bomBar = nullptr;
+    CLayoutToolbarControls* m_layoutControls = nullptr;
     CDrawingView* m_drawingList = nullptr;
     // The preview disables the drawing list's tree while it is shown.
     struct DrawingListTreeOfPane : CDrawingListTree {
@@ -315,7 +336,7 @@ private:
         bool CanAddDrawing() const override;
         void OnAddDrawing() override;
         bool IsLayoutViewActive() const override;
-        void ZoomTo(const QPoint&, int) override {}  // the layout tab has no scrolling view yet
+        void ZoomTo(const QPoint& point, int redraw) override;
         void InitInforPropertiesBar(CVantrelDoc* task) override { frame->InitInforPropertiesBar(task); }
         bool IsInforPropertiesBarEnable() const override { return frame->IsInforPropertiesBarEnable(); }
         void SetGeneralProperties(const QStringList* record) override { frame->SetGeneralProperties(record); }

@@ -9,6 +9,7 @@
 #include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/LayoutEditing.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/panes/InforProperViewBar.h"
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -32,6 +33,41 @@ bool CMainFrame::DrawingListHostOfFrame::IsLayoutViewActive() const
 {
     const CChildFrame* child = frame->ActiveChildFrame();
     return child && child->View()->currentIndex() == 0 && !child->View()->Preview();
+}
+
+void CMainFrame::DrawingListHostOfFrame::ZoomTo(const QPoint& point, int redraw)
+{
+    if (CQuenmarView* view = frame->GetQuenmarView())
+        view->ZoomTo(point, redraw);
+}
+
+// A plain click on a laid-out window: the window in the visible node property and information-table panes.
+bool CMainFrame::ShowDrawingPanes(const CInforDbObjectID& id)
+{
+    CVantrelDoc* task = ActiveTask();
+    const HlSmartPtr<CDrawingWindow> window(id.SafeOpenObject(0));
+    if (!task || !window)
+        return false;
+    HlSmartPtr<CInforDiggerConfig> held;
+    const CInforDiggerConfig& config = TaskExtractionConfig(task->Project(), held);
+    const bool properties = IsInforPropertiesBarVisible();
+    if (properties) {
+        InitInforPropertiesBar(task);
+        const QStringList title = TitleProperties(*window, config), general = GeneralProperties(*window);
+        SetTitleProperties(&title);
+        SetGeneralProperties(&general);
+    }
+    if (IsInforTableViewBarVisible()) {
+        InitInforTableView(task, 1);
+        UpdateInforTableView(window.get(), BrowsedTables(window.get(), config), -1);
+    }
+    return properties;
+}
+
+void CMainFrame::BlankPropertyGroups()
+{
+    SetGeneralProperties(nullptr);
+    SetTitleProperties(nullptr);
 }
 
 void CMainFrame::ConnectPanes()

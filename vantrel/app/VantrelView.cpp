@@ -6,6 +6,7 @@
 #include "vantrel/bomviews/UserBomView.h"
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/view/QuenmarView.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -18,12 +19,16 @@ constexpr int kFixedTabs = 2;  // the layout and the browser
 
 }  // namespace
 
-CVantrelView::CVantrelView(CVantrelDoc& document, CTableViewHost* host, QWidget* parent)
+CVantrelView::CVantrelView(CVantrelDoc& document, CTableViewHost* host, CQuenmarViewHost* layoutHost, QWidget* parent)
     : QTabWidget(parent), m_document(document), m_host(host)
 {
-    auto* layout = new QWidget(this);
-    layout->setObjectName(QStringLiteral("102"));
-    addTab(layout, CResourceString(40730, "图纸打印/PLT输出"));
+    document.CreateLayoutView();
+    auto* page = new QWidget(this);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_layoutView = new CQuenmarView(document, layoutHost, page);
+    pageLayout->addWidget(m_layoutView);
+    addTab(page, CResourceString(40730, "图纸打印/PLT输出"));
     addTab(new QWidget(this), CResourceString(40902, "浏览"));
     tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabBar(), &QWidget::customContextMenuRequested, this, [this](QPoint point) {
@@ -32,10 +37,12 @@ CVantrelView::CVantrelView(CVantrelDoc& document, CTableViewHost* host, QWidget*
     });
     connect(this, &QTabWidget::currentChanged, this, [this](int index) { OnCurrentChanged(index); });
     m_document.SetNewBomViewHandler([this](const CBomDefine& define) { NewBomView(define); });
+    m_document.SetActivateLayoutFrame([this] { setCurrentIndex(0); });
 }
 
 CVantrelView::~CVantrelView()
 {
+    m_document.SetActivateLayoutFrame({});
     m_document.SetNewBomViewHandler(nullptr);
     for (int index = kFixedTabs; index < count(); ++index)
         if (CUserBomView* view = BomViewAt(index))
@@ -46,13 +53,20 @@ CUserBomView* CVantrelView::BomViewAt(int index) const { return dynamic_cast<CUs
 
 CTableView* CVantrelView::CurrentTableView() const { return dynamic_cast<CTableView*>(currentWidget()); }
 
+void CVantrelView::ActivateView(int index, bool activate)
+{
+    if (auto* table = dynamic_cast<CTableView*>(widget(index)))
+        table->OnActivateView(activate);
+    else if (index == 0)
+        m_layoutView->OnActivateView(activate);
+}
+
 void CVantrelView::OnCurrentChanged(int index)
 {
-    if (auto* old = dynamic_cast<CTableView*>(widget(m_nActiveTab)); old && m_nActiveTab != index)
-        old->OnActivateView(false);
+    if (m_nActiveTab != index)
+        ActivateView(m_nActiveTab, false);
     m_nActiveTab = index;
-    if (CTableView* now = CurrentTableView())
-        now->OnActivateView(true);
+    ActivateView(index, true);
 }
 
 QString CVantrelView::UniqueBomTabName(const QStringList& labels, const QString& name)
@@ -169,10 +183,7 @@ void CVantrelView::OnDeleteView()
 void CVantrelView::ShowPreview(QWidget* preview)
 {
     QWidget* page = widget(0);
-    if (!page->layout()) {
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
+    m_layoutView->setVisible(!preview);
     if (m_preview)
         m_preview->deleteLater();  // it may be the sender of the close command
     m_preview = preview;
@@ -184,8 +195,8 @@ void CVantrelView::ShowPreview(QWidget* preview)
     updateGeometry();
 }
 
-CChildFrame::CChildFrame(CVantrelDoc& document, CTableViewHost* host, QWidget* parent)
-    : QMdiSubWindow(parent), m_document(document), m_view(new CVantrelView(document, host, this))
+CChildFrame::CChildFrame(CVantrelDoc& document, CTableViewHost* host, CQuenmarViewHost* layoutHost, QWidget* parent)
+    : QMdiSubWindow(parent), m_document(document), m_view(new CVantrelView(document, host, layoutHost, this))
 {
     setWidget(m_view);
     m_view->OpenStoredBomTables();

@@ -1,12 +1,15 @@
 #pragma once
 // One open task: an MDI child window (CChildFrame) holding the task's tab view (CVantrelView). The first
-// tab is the layout, the second the browser; pages whose views are not built yet are empty. A user BOM
+// tab is the layout view (the print preview takes its page while shown), the second the browser, whose
+// view is not built yet. A user BOM
 // view per summary table follows.
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
 
+class CQuenmarView;
+class CQuenmarViewHost;
 class CTableView;
 class CTableViewHost;
 class CUserBomView;
@@ -18,7 +21,8 @@ class CVantrelView : public QTabWidget {
 public:
     enum { ID_DELETE_VIEW = 344 };
 
-    explicit CVantrelView(CVantrelDoc& document, CTableViewHost* host = nullptr, QWidget* parent = nullptr);
+    explicit CVantrelView(CVantrelDoc& document, CTableViewHost* host = nullptr, CQuenmarViewHost* layoutHost = nullptr,
+                          QWidget* parent = nullptr);
     ~CVantrelView() override;
 
     // A BOM tab for the definition, named uniquely, with a new summed table stored in the task.
@@ -31,6 +35,9 @@ public:
     void OnDeleteView();
     CUserBomView* BomViewAt(int index) const;
     CTableView* CurrentTableView() const;
+    CQuenmarView* LayoutView() const { return m_layoutView; }
+    // The current tab's view (layout or table view) becomes active or inactive.
+    void ActivateCurrentView(bool activate) { ActivateView(currentIndex(), activate); }
     // The label a new BOM tab takes: the definition's name, numbered while a tab's label contains it.
     static QString UniqueBomTabName(const QStringList& labels, const QString& name);
 
@@ -39,10 +46,12 @@ public:
     QWidget* Preview() const { return m_preview; }
 
 private:
+    void ActivateView(int index, bool activate);
     void OnCurrentChanged(int index);
 
     CVantrelDoc& m_document;
     CTableViewHost* m_host;
+    CQuenmarView* m_layoutView;
     QWidget* m_preview = nullptr;
     int m_nMenuTab = -1;
     int m_nActiveTab = 0;
@@ -50,7 +59,8 @@ private:
 
 class CChildFrame : public QMdiSubWindow {
 public:
-    explicit CChildFrame(CVantrelDoc& document, CTableViewHost* host = nullptr, QWidget* parent = nullptr);
+    explicit CChildFrame(CVantrelDoc& document, CTableViewHost* host = nullptr, CQuenmarViewHost* layoutHost = nullptr,
+                         QWidget* parent = nullptr);
     CVantrelDoc& Document() const { return m_document; }
     CVantrelView* View() const { return m_view; }
     // Asked when the window is to close; false keeps it open.

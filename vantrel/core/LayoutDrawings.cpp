@@ -58,19 +58,6 @@ int CLayoutDrawings::GetSameDrawingNum(const CDrawingWindow& window) const
     return count;
 }
 
-bool CLayoutDrawings::IsSelected(const CDrawingWindow& window) const
-{
-    return m_layout.m_selectionList.contains(window.ObjectId());
-}
-
-void CLayoutDrawings::SelectDrawing(const CInforDbObjectID& window)
-{
-    if (IsLaidOut(window) && !m_layout.m_selectionList.contains(window))
-        m_layout.m_selectionList.append(window);
-}
-
-void CLayoutDrawings::RemoveFromSelection(const CInforDbObjectID& window) { m_layout.m_selectionList.removeAll(window); }
-
 bool CLayoutDrawings::AddCopy(const CDrawingWindow& window)
 {
     auto* copy = new CDrawingWindow(window);  // content only: the copy gets its own store entry
@@ -295,6 +282,7 @@ int CLayoutDrawings::SetCopyNum(long number)
     FinishRemoval();
     UnselectAll();
     SelectionChanged();
+    RepaintSelection();
     return 1;
 }
 

@@ -16,6 +16,23 @@ class CDrawingWindow;
 class CReport;
 class CViewPort;
 
+// What a selection change of the layout tells the drawing list pane and the drawing panes. The main frame
+// implements it over its panes; without one nothing is told.
+class CLayoutSelectionEcho {
+public:
+    virtual ~CLayoutSelectionEcho() = default;
+    // The drawing list's mark of a laid-out window (marks only: the list does not select back).
+    virtual void CheckDrawingItem(int check, const CInforDbObjectID& window) = 0;
+    // Every mark of the tree; asked only while the list shows pages (1323) or frame sizes (1321).
+    virtual void CheckAllItems(int check) = 0;
+    virtual int GetListKind() const = 0;
+    // A plain click shows the window in the properties and information-table panes; true when the
+    // properties pane was filled.
+    virtual bool ShowDrawingPanes(const CInforDbObjectID& window) = 0;
+    // The properties pane's general and title groups show nothing.
+    virtual void BlankPropertyGroups() = 0;
+};
+
 class CLayoutDrawings {
 public:
     // Runs the remove dialog ("是否移除图纸？") on the process-wide RemoveDrawingFlags; true for "是",
@@ -33,8 +50,10 @@ public:
     void SetRemoveConfirmation(RemoveConfirmation confirmation) { m_confirm = std::move(confirmation); }
     // Told when code changed the selection (the task document redisplays the properties).
     void SetSelectionChanged(std::function<void()> changed) { m_selectionChanged = std::move(changed); }
+    void SetSelectionEcho(CLayoutSelectionEcho* echo) { m_echo = echo; }
     // The window under the mouse; null id for none.
     void SetHoverWindow(const CInforDbObjectID& window) { m_hover = window; }
+    const CInforDbObjectID& HoverWindow() const { return m_hover; }
 
     CLayoutModel& Model() { return m_layout; }
     const QList<CInforDbObjectID>& LayoutList() const { return m_layout.m_layoutList; }
@@ -48,14 +67,49 @@ public:
 
     // Some laid-out window shows the view port.
     bool IsReferenced(const CViewPort* viewPort) const;
+    // The layout list's first window of the drawing: 1 when it is this window object, 2 when another
+    // window showing its view port comes first, 0 when none is laid out.
+    int IsReferenced(const CDrawingWindow& window) const;
     // The window object itself is laid out.
     bool IsLaidOut(const CInforDbObjectID& window) const { return m_layout.m_layoutList.contains(window); }
     // The copy number: laid-out windows that show the window's view port.
     int GetSameDrawingNum(const CDrawingWindow& window) const;
-    bool IsSelected(const CDrawingWindow& window) const;
-    void SelectDrawing(const CInforDbObjectID& window);
-    void RemoveFromSelection(const CInforDbObjectID& window);
-    void UnselectAll() { m_layout.m_selectionList.clear(); }
+    // Appends the laid-out windows showing the window's view port, in layout order; how many.
+    int GetSameDrawings(const CDrawingWindow& window, QList<CInforDbObjectID>& out) const;
+    static bool IsSameDrawing(const CDrawingWindow& a, const CDrawingWindow& b);
+
+    // Selection and hit testing (LayoutSelection.cpp). Points are the view's logical coordinates.
+    // 1: the window is selected; 2: a window of its drawing is; 0: neither.
+    int IsSelected(const CDrawingWindow& window) const;
+    // Over the file's view ports: 1 each has a selected window, -1 some, 0 none (or no view port).
+    int IsSelected(const CDrawingDoc* document) const;
+    // As IsSelected for a file, counting laid-out windows with their print flag set.
+    int IsEnablePrint(const CDrawingDoc* document) const;
+    // The first printable laid-out window whose rectangle holds the point (right and bottom edges out).
+    CInforDbObjectID HitTest(const QPoint& point) const;
+    // The same-drawing rule: a drawing enters the selection with one window; redraw repaints the grips.
+    void Add2Selection(const CDrawingWindow* window, int redraw);
+    void RemoveFromSelection(const CDrawingWindow* window, int redraw);
+    void OnSelectDrawing(const CDrawingWindow* window, int exclusive, int redraw);
+    void OnUnselectDrawing(const CDrawingWindow* window, int redraw);
+    void SelectAll(int redraw);
+    void UnselectAll(int redraw = 0);
+    void OnSelectAll();
+    void OnUnselectAll();
+    // The band from start to end: leftwards every printable window it touches, else those inside; add or
+    // remove. 1 when some window qualified.
+    int DoRectSelect(const QPoint& start, const QPoint& end, int add);
+
+    // The layout view's user actions: set before its own handlers change the selection (the changes are
+    // then echoed to the drawing list); each handler leaves it clear.
+    void SetUserAction() { m_bUserAction = true; }
+    bool IsUserAction() const { return m_bUserAction; }
+    // The left button released: a band (when one was shown) or a click at `end`, with Ctrl and Shift.
+    void OnButtonUp(const QPoint& start, const QPoint& end, bool band, bool control, bool shift);
+    // Esc, Delete and Ctrl+A; false for other keys.
+    bool OnKeyDown(int key, bool control);
+    // The mouse moved without a button: the hover window follows; true when it changed.
+    bool OnHover(const QPoint& point);
 
     // A copy of the window enters the layout; 1, or 0 (code 4 reported into the context) when it cannot.
     int AddDrawingWindow(const CDrawingWindow& window, int reArrange, CDiggerContex* context);
@@ -92,6 +146,10 @@ private:
     bool Confirmed() const;
     void FinishRemoval();
     void SelectionChanged() const;
+    void RepaintSelection() { m_layout.Observer().SelectionChanged(); }
+    void Echo(int check, const CInforDbObjectID& window) const;
+    void EchoAll(int check) const;
+    void ClickWindow(const CDrawingWindow& window, bool control, bool shift, bool& panesFilled);
     CVantrelProject& Project() const { return m_layout.Project(); }
 
     CLayoutModel& m_layout;
@@ -100,6 +158,7 @@ private:
     TaskRemoval m_taskRemoval;
     RemoveConfirmation m_confirm;
     std::function<void()> m_selectionChanged;
+    CLayoutSelectionEcho* m_echo = nullptr;
     CInforDbObjectID m_hover;
     bool m_bUserAction = false;
 };

@@ -238,8 +238,8 @@ int CVantrelDoc::IsSelected(const CDrawingWindow* window) const
 {
     if (!window)
         return 0;
-    if (m_pLayout && m_pLayout->IsSelected(*window))
-        return 1;
+    if (const int selected = m_pLayout ? m_pLayout->IsSelected(*window) : 0)
+        return selected;
     return m_project.m_selectedDrawingWindows.contains(window->ObjectId()) ? 2 : 0;
 }
 
@@ -259,10 +259,13 @@ void CVantrelDoc::SelectDrawing(const QList<CInforDbObjectID>& ids, int replace,
     QList<CInforDbObjectID> laidOut, others;
     for (const CInforDbObjectID& id : ids)
         (m_pLayout->IsLaidOut(id) ? laidOut : others).append(id);
+    const int single = update && ids.size() == 1;
     if (replace)
-        m_pLayout->UnselectAll();
+        m_pLayout->UnselectAll(update);
     for (const CInforDbObjectID& id : laidOut)
-        m_pLayout->SelectDrawing(id);
+        m_pLayout->OnSelectDrawing(OpenWindow(id).get(), 0, single);
+    if (update && !single && !laidOut.isEmpty())
+        m_pLayout->Model().Observer().SelectionChanged();
     QList<CInforDbObjectID>& selected = m_project.m_selectedDrawingWindows;
     if (replace) {
         selected = others;
@@ -281,12 +284,15 @@ void CVantrelDoc::UnselectDrawing(const QList<CInforDbObjectID>& ids, int update
 {
     if (ids.isEmpty() || !m_pLayout)
         return;
+    const int single = update && ids.size() == 1;
     for (const CInforDbObjectID& id : ids) {
         if (m_pLayout->IsLaidOut(id))
-            m_pLayout->RemoveFromSelection(id);
+            m_pLayout->OnUnselectDrawing(OpenWindow(id).get(), single);
         else
             m_project.m_selectedDrawingWindows.removeAll(id);
     }
+    if (update && !single)
+        m_pLayout->Model().Observer().SelectionChanged();
     if (update)
         UpdatePropDisplay();
 }

@@ -62,8 +62,11 @@ public:
     int GetDrawingWindowCount() const override { return int(m_project.m_drawingWindows.size()); }
     void AddDrawingDoc(CDrawingDoc* document, int createWindows) override;
     void ReArrange(CReport* report) override;
-    void UpdateAllViews() override {}
-    void ActivateLayoutFrame() override {}
+    void UpdateAllViews() override { Call(m_updateAllViews); }
+    void ActivateLayoutFrame() override { Call(m_activateLayoutFrame); }
+    // The layout view repaints its sheets; the task's tab view makes the layout tab current.
+    void SetUpdateAllViews(std::function<void()> update) { m_updateAllViews = std::move(update); }
+    void SetActivateLayoutFrame(std::function<void()> activate) { m_activateLayoutFrame = std::move(activate); }
     // The batch end and every change of drawings, layout or print state: the drawing list pane rebuilds
     // its tree for this task (forced). The layout view's DrawingListChanged calls it.
     void FillDrawingTree() override;
@@ -170,6 +173,11 @@ public:
     int IsCreatedFromApi() const { return m_bCreatedFromApi; }
 
 private:
+    static void Call(const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
+    }
     void installEvents();
     void closeNow();
     HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind);
@@ -194,6 +202,8 @@ private:
     bool m_bModified = false;
     std::vector<CDocView*> m_views;
     std::function<void(const CBomDefine&)> m_newBomView;
+    std::function<void()> m_updateAllViews;
+    std::function<void()> m_activateLayoutFrame;
     CTaskEvents* m_pAutoTask = nullptr;
     int m_bCreatedFromApi = 0;
 };

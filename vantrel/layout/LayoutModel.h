@@ -13,6 +13,7 @@ public:
     virtual ~CLayoutObserver() = default;
     virtual void SheetsChanged() {}       // scroll extent, window rectangles, a full repaint
     virtual void DrawingListChanged() {}  // the drawing-list pane rebuilds its tree (forced)
+    virtual void SelectionChanged() {}    // the grips (and with the brief information, every window) repaint
 };
 
 class CLayoutModel {

@@ -1,5 +1,7 @@
 #include "vantrel/layout/SheetArrangement.h"
 
+#include "vantrel/layout/LayoutConfigs.h"
+
 #include "platform/framework/ArrangeHelper.h"
 #include "platform/framework/BlendCompare.h"
 #include "platform/framework/CandidatePaperMatch.h"
@@ -14,6 +16,8 @@
 #include <algorithm>
 
 namespace {
+
+using layout::TaskConfigs;
 
 constexpr int kNoPaperWarning = 27;
 constexpr double kOpenStripLength = 65535;  // outside order mode the strip has no length of its own
@@ -30,33 +34,6 @@ QString noPaperText()
     return CSharedGlobals::ErrorWarningText(
         kNoPaperWarning, QStringLiteral("图纸排版警告-图纸没有被排版，可能是由于找不到合适的纸张排版该图纸"));
 }
-
-template <class T>
-HlSmartPtr<T> openConfig(const CInforDbObjectID& id, int mode)
-{
-    HlSmartPtr<T> config = id.SafeOpenObject(mode);
-    if (!config)
-        throw HlErrorInvalidArgs(QStringLiteral("the task has no %1").arg(T::GetThisClass()->ClassName()));
-    return config;
-}
-
-// The task's configurations, opened for reading.
-struct TaskConfigs {
-    explicit TaskConfigs(const CVantrelProject& project)
-        : print(openConfig<CPrintSettingConfig>(project.PrintSettingConfig(), 0)),
-          papers(openConfig<CCandidatePaperList>(project.CandidatePaperList(), 0)),
-          pdf(openConfig<CPdfConvertConfig>(project.PdfConvertConfig(), 0)), pdfTask(project.m_nTaskType == 1)
-    {
-    }
-    // Plot files, one per drawing: order mode and a row per drawing whatever the settings say.
-    bool OnePlotFilePerDrawing() const { return print->m_bPlotFile && print->m_nFileOutputMode == 0; }
-    bool Shrink() const { return print->m_bAutoShrink || pdfTask; }
-
-    HlSmartPtr<CPrintSettingConfig> print;
-    HlSmartPtr<CCandidatePaperList> papers;
-    HlSmartPtr<CPdfConvertConfig> pdf;
-    bool pdfTask;
-};
 
 // The paper one RePage lays out on.
 struct PaperParams {
@@ -432,7 +409,7 @@ void CSheetArrangement::SetAlignment(int alignment)
 
 void CSheetArrangement::applyLayoutSetting(int CPrintSettingConfig::*member, int value, bool rebuildTree)
 {
-    openConfig<CPrintSettingConfig>(m_layout.Project().PrintSettingConfig(), 1).get()->*member = value;
+    layout::openConfig<CPrintSettingConfig>(m_layout.Project().PrintSettingConfig(), 1).get()->*member = value;
     ReArrange(nullptr);
     MainUserPreference::m_cPrintSettingConfig.*member = value;
     if (rebuildTree)

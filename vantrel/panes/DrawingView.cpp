@@ -167,6 +167,12 @@ void CDrawingView::CheckDrawingItem(int check, const CInforDbObjectID& window)
     syncMarks();
 }
 
+void CDrawingView::CheckAllItems(int check)
+{
+    CDrawingTree::SetCheck(m_model.Root(), check != 0);
+    syncMarks();
+}
+
 void CDrawingView::EnableTree(bool enable) { m_tree->setEnabled(enable); }
 
 void CDrawingView::SetHost(CDrawingListHost* host)
@@ -201,7 +207,7 @@ void CDrawingView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (CVantrelDoc* task = m_model.Task(); task && task->GetQuenmarView())
-        task->GetQuenmarView()->UnselectAll();
+        task->GetQuenmarView()->UnselectAll(1);
     m_bUserAction = true;
     m_model.CheckTreeItem(m_model.Root(), false, true);
     m_bUserAction = false;

@@ -42,6 +42,8 @@ public:
     void FillDrawingTree(CVantrelDoc* task, int force);
     // Marks only (the layout view's selection).
     void CheckDrawingItem(int check, const CInforDbObjectID& window);
+    // Marks only: every item of the tree (the layout view's select and unselect all).
+    void CheckAllItems(int check);
     void EnableTree(bool enable);
     // The main window's add command and the active layout view; none in a pane of its own.
     void SetHost(CDrawingListHost* host);

@@ -13,6 +13,8 @@
 #include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/LayoutScreen.h"
+#include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/panes/InforProperViewBar.h"
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QThread>
 #include <QTreeWidget>
+#include <QToolButton>
 
 using namespace apptest;
 
@@ -609,4 +612,54 @@ TEST(MainFrame, MenuTitlesAreTheirOwnTexts)
     // Ids 1001-1003 are commands in the bundle; a menu must not take its title from them.
     for (int id : {1001, 1002, 1003})
         EXPECT_FALSE(titles.contains(CResourceString(id, "-").Text())) << "a menu is titled by id " << id;
+}
+
+// The standard toolbar's zoom box and its three menu buttons act on the active task's layout view only.
+TEST(MainFrame, TheToolbarsLayoutControlsActOnTheActiveTask)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc* first = frame.ActiveTask();
+    CVantrelDoc* second = frame.NewTask();
+    ASSERT_TRUE(first && second);
+    CQuenmarView* view = frame.GetActiveQuenmarView();
+    ASSERT_EQ(&view->Document(), second);
+    const double firstZoom = frame.GetQuenmarView()->Zoom();
+    auto* zoom = frame.findChild<QComboBox*>(QStringLiteral("353"));
+    ASSERT_NE(zoom, nullptr);
+    emit zoom->activated(zoom->findText(QStringLiteral("20%")));
+    EXPECT_DOUBLE_EQ(view->Zoom(), 0.2);
+
+    auto menuOf = [&](const char* button) {
+        if (auto* tool = frame.findChild<QToolButton*>(QString::fromLatin1(button)))
+            return tool->menu();
+        return frame.findChild<QAction*>(QString::fromLatin1(button))->menu();
+    };
+    const struct {
+        const char* button;
+        const char* item;
+        int CPrintSettingConfig::*setting;
+        int value;
+    } choices[] = {{"33079", "32948", &CPrintSettingConfig::m_nArrangeMode, 2},
+                   {"350", "359", &CPrintSettingConfig::m_nAlignment, 3},
+                   {"33066", "32941", &CPrintSettingConfig::m_nSortOrder, 2}};
+    auto setting = [](CVantrelDoc* task, int CPrintSettingConfig::*member) {
+        return HlSmartPtr<CPrintSettingConfig>(task->Project().PrintSettingConfig().SafeOpenObject(0)).get()->*member;
+    };
+    for (const auto& choice : choices) {
+        QMenu* menu = menuOf(choice.button);
+        ASSERT_NE(menu, nullptr) << choice.button;
+        auto* item = menu->findChild<QAction*>(QString::fromLatin1(choice.item));
+        ASSERT_NE(item, nullptr) << choice.item;
+        item->trigger();
+        EXPECT_EQ(setting(second, choice.setting), choice.value) << choice.item;
+        EXPECT_EQ(setting(first, choice.setting), 0) << "the other task keeps its setting";
+        emit menu->aboutToShow();
+        EXPECT_TRUE(item->isChecked()) << choice.item;
+    }
+    frame.findChild<QMdiArea*>()->activatePreviousSubWindow();
+    ASSERT_EQ(frame.ActiveTask(), first);
+    EXPECT_DOUBLE_EQ(frame.GetQuenmarView()->Zoom(), firstZoom);
+    EXPECT_EQ(zoom->currentText(), layout::ZoomText(firstZoom)) << "the box shows the active view's zoom";
 }

@@ -171,7 +171,7 @@ TEST_F(DocumentTest, RemovingLaidOutCopiesSweepsDrawingsNothingShows)
     const CInforDbObjectID own = doc.Project().m_drawingWindows.first();
     const CInforDbObjectID laidOut = LayoutList().first();
     CLayoutDrawings& layout = *doc.GetQuenmarView();
-    layout.SelectDrawing(laidOut);
+    layout.Model().m_selectionList.append(laidOut);
     ASSERT_EQ(layout.SetCopyNum(2), 1);
     ASSERT_EQ(LayoutList().size(), 3);
 
@@ -225,7 +225,7 @@ TEST_F(DocumentTest, CopyNumbersAddAndRemoveWindowsInLayoutOrder)
     AddDocument(QStringLiteral("b.dxf"), 1);
     CLayoutDrawings& layout = *doc.GetQuenmarView();
     const CInforDbObjectID a = LayoutList()[0], b = LayoutList()[1];
-    layout.SelectDrawing(a);
+    layout.Model().m_selectionList.append(a);
     long number = 0;
     int mixed = -1;
     layout.PrepareCopyNum(number, mixed);
@@ -240,8 +240,8 @@ TEST_F(DocumentTest, CopyNumbersAddAndRemoveWindowsInLayoutOrder)
     EXPECT_FALSE(doc.GetLayoutModel()->m_sheets.empty());
 
     const CInforDbObjectID lastCopy = LayoutList().last();
-    layout.SelectDrawing(lastCopy);
-    layout.SelectDrawing(b);
+    layout.Model().m_selectionList.append(lastCopy);
+    layout.Model().m_selectionList.append(b);
     layout.PrepareCopyNum(number, mixed);
     EXPECT_EQ(mixed, 1);
     EXPECT_EQ(layout.SetCopyNum(0), -1) << "a number below 1 is refused";
@@ -253,7 +253,7 @@ TEST_F(DocumentTest, CopyNumbersAddAndRemoveWindowsInLayoutOrder)
     EXPECT_EQ(LayoutList(), (QList<CInforDbObjectID>{b, lastCopy})) << "the first windows in layout order leave";
     EXPECT_TRUE(a.IsErased());
 
-    layout.SelectDrawing(b);
+    layout.Model().m_selectionList.append(b);
     EXPECT_EQ(layout.SetCopyNum(1), 0) << "the number it has: nothing changes";
     EXPECT_EQ(layout.SelectionList().size(), 1);
 }
@@ -264,7 +264,7 @@ TEST_F(DocumentTest, CopyNumbersOfAReopenedWindowCountTheWindowItself)
     const CInforDbObjectID id(doc.Project().AppendInforObject(bare));
     LayoutList().append(id);
     CLayoutDrawings& layout = *doc.GetQuenmarView();
-    layout.SelectDrawing(id);
+    layout.Model().m_selectionList.append(id);
     EXPECT_EQ(layout.GetSameDrawingNum(*bare), 1);
     EXPECT_EQ(layout.SetCopyNum(2), 1);
     EXPECT_EQ(LayoutList().size(), 2);
@@ -319,7 +319,7 @@ TEST_F(DocumentTest, ExportDuringAnotherTasksRunWaitsForItsEnd)
     }
     ASSERT_EQ(a.AddDrawing(Pdf(QStringLiteral("a.pdf"))), 2);
     const QList<CInforDbObjectID> laidOut = *a.GetLayoutList();
-    a.GetQuenmarView()->SelectDrawing(laidOut.first());
+    a.GetQuenmarView()->Model().m_selectionList.append(laidOut.first());
     QList<int> refusedResults;
     stepA.during = [&] {
         b.ExportDrawing(0x4);
@@ -458,7 +458,7 @@ TEST_F(DocumentTest, RemoveCommandAsksFirstAndTakesTheSelectionOrTheWindowUnderT
 
     RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 1;
     RemoveDrawingFlags::s_bRemoveFromTask = 1;
-    layout.SelectDrawing(laidOut[1]);
+    layout.Model().m_selectionList.append(laidOut[1]);
     layout.OnRemoveSelectedDrawing();
     EXPECT_EQ(asked, 2) << "not asked again";
     EXPECT_EQ(LayoutList(), QList<CInforDbObjectID>{laidOut[2]});
@@ -466,7 +466,7 @@ TEST_F(DocumentTest, RemoveCommandAsksFirstAndTakesTheSelectionOrTheWindowUnderT
     EXPECT_TRUE(layout.SelectionList().isEmpty());
 
     EXPECT_EQ(layout.MoveAwaySelectedDrawing(0), -1);
-    layout.SelectDrawing(laidOut[2]);
+    layout.Model().m_selectionList.append(laidOut[2]);
     EXPECT_EQ(layout.MoveAwaySelectedDrawing(0), 1);
     EXPECT_TRUE(LayoutList().isEmpty());
     RemoveDrawingFlags::s_bNoAskRemoveFromLayout = 0;

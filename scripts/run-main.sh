@@ -22,6 +22,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$1" "$2" & pid=$!
   sleep 5
   kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "vantrel ended early with code $?" >&2; exit 1; }
+  # A click into the layout view, Ctrl+A and the zoom box at 20%: the sheets with a selection.
+  xdotool mousemove 760 420 click 1 key ctrl+a && sleep 0.5
+  xdotool mousemove 297 34 click 1 sleep 0.5 key Up Up Return && sleep 1
   import -window root "$3"
   kill "$pid"; wait "$pid" || true
 ' run-main "$program" "$task" "$shot"

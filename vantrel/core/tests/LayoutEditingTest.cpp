@@ -49,7 +49,7 @@ protected:
     {
         doc.GetQuenmarView()->UnselectAll();
         for (const CInforDbObjectID& id : windows)
-            doc.GetQuenmarView()->SelectDrawing(id);
+            doc.GetQuenmarView()->Model().m_selectionList.append(id);
     }
 
     Arrangements arrangements;

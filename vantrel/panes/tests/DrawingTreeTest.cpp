@@ -516,7 +516,7 @@ TEST_F(DrawingTreeTest, TheExportRunRefusesReArrangingCommands)
 TEST_F(DrawingTreeTest, CopyNumberCommandLaysOutTheChosenNumber)
 {
     AddFile("a.dxf", {"A3"});
-    doc.GetQuenmarView()->SelectDrawing(LayoutList()[0]);
+    doc.GetQuenmarView()->Model().m_selectionList.append(LayoutList()[0]);
     QTimer::singleShot(0, [] {
         if (auto* dialog = dynamic_cast<CDrawingPrintCopyNumDlg*>(QApplication::activeModalWidget())) {
             dialog->Edit()->setText("5");

@@ -282,7 +282,7 @@ private:
     void SetProgress(int position) override;
     void RemoveProgressBar() override;
     // CQuenmarViewHost
-    void OnSetPrintPdfOutput() override {}  // the page and PDF output settings command joins later
+    void OnSetPrintPdfOutput() override { OnPrintPdfOutputSetting(); }
     CLayoutSelectionEcho* SelectionEcho() override { return this; }
     // CLayoutSelectionEcho: the drawing list's marks, the node property and information-table panes
     // (MainFramePanes.cpp).

@@ -246,6 +246,15 @@ void CMainFrame::CreateMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     connect(AddCommand(help, 57667, "帮助主题(&T)"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
+    const std::pair<int, QKeySequence> paneKeys[] = {{57680, QKeySequence(Qt::Key_F6)},
+                                                      {57681, QKeySequence(Qt::SHIFT | Qt::Key_F6)}};
+    for (const auto& [id, key] : paneKeys) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::number(id));
+        action->setShortcut(key);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, id] { MoveFocusToPane(id == 57680 ? 1 : -1); });
+    }
     // Default and context help: the desktop's opener cannot go to a topic, so both open the help file.
     for (const auto& [id, text] : {std::pair{57671, "默认帮助"}, std::pair{57669, "上下文帮助"}})
         connect(AddCommand(this, id, text), &QAction::triggered, this, [this] { OnHelp(); });

@@ -259,6 +259,9 @@ private:
     void UpdateFrameTitle();
     // The output list and the menus and tool tips take the desktop's general font again.
     void OnSettingChange();
+    // F6 (step 1) and Shift+F6 (step -1): the focus goes to the next or previous pane, the active task's view
+    // first, then the visible docking panes in the frame's order, round.
+    void MoveFocusToPane(int step);
     void UpdateRecentFileMenu();
     void OnOpenRecentFile(const QString& path);
     void AppendLines(const QList<OutputLine>& lines);

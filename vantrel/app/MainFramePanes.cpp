@@ -16,6 +16,8 @@
 #include "vantrel/panes/PropertiesWnd.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 
 bool CMainFrame::DrawingListHostOfFrame::CanAddDrawing() const
 {
@@ -196,6 +198,39 @@ void CMainFrame::ShowNodeProperties(const CProductStructureNode& node)
     const QStringList title = TitleProperties(node);
     SetGeneralProperties(&general);
     SetTitleProperties(&title);
+}
+
+namespace {
+
+// The pane itself when it takes the focus, else its first widget in the focus chain that does.
+QWidget* FocusTarget(QWidget* pane)
+{
+    if (pane->focusPolicy() & Qt::TabFocus)
+        return pane;
+    for (QWidget* w = pane->nextInFocusChain(); w && w != pane; w = w->nextInFocusChain())
+        if (pane->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            return w;
+    return pane;
+}
+
+}  // namespace
+
+void CMainFrame::MoveFocusToPane(int step)
+{
+    QList<QWidget*> panes;
+    if (CChildFrame* frame = ActiveChildFrame())
+        panes.append(frame->View());
+    for (QDockWidget* dock : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        if (dock->isVisible() && dock->widget())
+            panes.append(dock->widget());
+    if (panes.isEmpty())
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    const auto holdsFocus = [&](const QWidget* pane) { return focus && (pane == focus || pane->isAncestorOf(focus)); };
+    const qsizetype current = std::find_if(panes.cbegin(), panes.cend(), holdsFocus) - panes.cbegin();
+    const qsizetype count = panes.size();
+    const qsizetype next = current == count ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+    FocusTarget(panes[next])->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::changeEvent(QEvent* event)

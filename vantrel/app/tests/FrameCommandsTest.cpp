@@ -2,12 +2,15 @@
 // is there) and its answer to a change of the desktop's settings.
 #include "vantrel/app/tests/AppFixture.h"
 
+#include "vantrel/app/VantrelView.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/OutputWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
 #include <QFontDatabase>
+#include <QTest>
 #include <QToolBar>
 
 using namespace apptest;
@@ -76,6 +79,45 @@ TEST(FrameCommands, AThemeChangeGivesTheOutputListAndMenusTheGeneralFontAgain)
     QApplication::sendEvent(&rig.Frame(), &change);
     EXPECT_EQ(rig.Lines().font(), general);
     EXPECT_EQ(QApplication::font("QMenu"), general);
+}
+
+TEST(FrameCommands, F6AndShiftF6GoRoundTheViewAndTheVisiblePanes)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QWidget* view = frame.ActiveChildFrame()->View();
+    const auto inside = [](const QWidget* pane) {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == pane || pane->isAncestorOf(focus));
+    };
+    qsizetype visiblePanes = 0;
+    for (QDockWidget* dock : frame.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        visiblePanes += dock->isVisible() ? 1 : 0;
+    ASSERT_GT(visiblePanes, 1);
+
+    QAction* next = Command(frame, 57680);
+    QAction* previous = Command(frame, 57681);
+    EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(previous->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    view->setFocus();
+    next->trigger();
+    EXPECT_TRUE(inside(frame.OutputPane())) << "the output pane is the frame's first";
+    previous->trigger();
+    EXPECT_TRUE(inside(view));
+    previous->trigger();
+    EXPECT_FALSE(inside(view) || inside(frame.OutputPane())) << "backwards: the last visible pane";
+    next->trigger();
+    EXPECT_TRUE(inside(view));
+    for (qsizetype i = 0; i < visiblePanes; ++i) {
+        next->trigger();
+        EXPECT_FALSE(inside(view)) << i;
+    }
+    next->trigger();
+    EXPECT_TRUE(inside(view)) << "round";
 }
 
 }  // namespace

@@ -256,8 +256,8 @@ void CMainFrame::CreateMenus()
         connect(action, &QAction::triggered, this, [this, id] { MoveFocusToPane(id == 57680 ? 1 : -1); });
     }
     // Default and context help: the desktop's opener cannot go to a topic, so both open the help file.
-    for (const auto& [id, text] : {std::pair{57671, "默认帮助"}, std::pair{57669, "上下文帮助"}})
-        connect(AddCommand(this, id, text), &QAction::triggered, this, [this] { OnHelp(); });
+    connect(AddCommand(this, 57671, "默认帮助"), &QAction::triggered, this, [this] { OnHelp(); });
+    connect(AddCommand(this, 57669, "上下文帮助"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57664, "关于 Vantrel(&A)..."), &QAction::triggered, this, [this] {
         CAboutDlg(this).exec();
     });

@@ -6,8 +6,7 @@ usage: check_string_ids.py <source root> <strings.json>
 Ids are collected from the non-test sources under vantrel/ and platform/framework:
 - literal calls: CResourceString(id, ...), AddCommand(target, id, ...), AddPlaceholderPane(target, id, ...);
   an id given as a constant (kName) is read from "kName = <number>" in the same file;
-- id tables: each brace row ({...} without statements) pairing a number with a text literal, as the
-  error and warning codes, property texts, configuration kinds, system fields and menu entries are written.
+- id tables (TABLES): each brace row ({...} without statements) pairing a number with a text literal.
 """
 import json
 import pathlib
@@ -15,10 +14,16 @@ import re
 import sys
 
 FOLDERS = ("vantrel", "platform/framework")
-# Brace rows whose numbers are no string ids, by file: a pattern the skipped rows match.
-NOT_STRING_ID_ROWS = {
-    "vantrel/print/cups/PaperForms.cpp": r"",  # printer paper numbers
-    "vantrel/panes/DrawingView.cpp": r"CDrawingListCommands::|nullptr\}",  # commands shown with their literal texts
+# The id tables: files whose brace rows pair a string id with its text, and a pattern of the rows there
+# that are no such pair (None: every row is one).
+TABLES = {
+    "vantrel/settings/ErrorWarningCodes.cpp": None,  # error and warning codes
+    "vantrel/panes/PropertiesWnd.cpp": None,  # property texts
+    "vantrel/panes/InforProperViewBar.cpp": None,  # property texts
+    "vantrel/core/VantrelDocConfigs.cpp": None,  # configuration kinds
+    "platform/framework/SharedGlobals.cpp": None,  # system fields
+    "vantrel/panes/DrawingTree.cpp": None,  # roots and groups of the drawing list
+    "vantrel/panes/DrawingView.cpp": r"CDrawingListCommands::|nullptr\}",  # its commands show literal texts
 }
 
 TEXT = r'(?:u8|u|L)?(?:QStringLiteral\(|QString::fromUtf8\()?"((?:[^"\\]|\\.)*)"'
@@ -39,14 +44,16 @@ def constant(text, name):
     return found.group(1) if found else None
 
 
-def ids_in(text, skipped_rows):
-    """(id, default text, offset) of each id the text names; rows matching skipped_rows (None: none) are no tables."""
+def ids_in(text, is_table, skipped_rows):
+    """(id, default text, offset) of each id the text names; in a table file, rows not matching skipped_rows."""
     for call in CALL.finditer(text):
         ident = call.group(1)
         if not ident.isdigit():
             ident = constant(text, ident)
         if ident is not None:
             yield int(ident), call.group(2), call.start()
+    if not is_table:
+        return
     for row in ROW.finditer(text):
         if skipped_rows is not None and re.search(skipped_rows, row.group(0)):
             continue
@@ -60,7 +67,7 @@ def collect(root):
     for path in sources(root):
         name = path.relative_to(root).as_posix()
         text = path.read_text(encoding="utf-8")
-        for ident, default, offset in ids_in(text, NOT_STRING_ID_ROWS.get(name)):
+        for ident, default, offset in ids_in(text, name in TABLES, TABLES.get(name)):
             where = "%s:%d" % (name, text.count("\n", 0, offset) + 1)
             found.setdefault(ident, []).append((where, default))
     return found

@@ -589,7 +589,7 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     if (m_automation)
         m_automation->AddTask(*document);
     auto* frame = new CChildFrame(*document, this, this);
-    frame->View()->LayoutView()->SetCommand(CQuenmarView::ID_DISABLE_PRINT, [this] { m_drawingList->Commands().OnDisablePrint(); });
+    ConnectLayoutCommands(*frame->View()->LayoutView(), *document);
     frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
     m_mdi->addSubWindow(frame);
     connect(frame->View(), &QTabWidget::currentChanged, this, [this] { UpdateViewRelativeToolbarAndMenu(); });

@@ -223,6 +223,8 @@ private:
     void CreateStatusBar();
     // The drawing list's host, the search command and the property grid's edits (MainFramePanes.cpp).
     void ConnectPanes();
+    // The layout view's commands whose handlers live with the panes: 1326, 33122, 33135, 33112.
+    void ConnectLayoutCommands(CQuenmarView& view, CVantrelDoc& task);
     void OnHelp();
     // CPreviewFrame
     CDrawingListTree* DrawingListTree() override { return &m_drawingListTree; }

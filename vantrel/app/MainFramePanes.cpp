@@ -7,9 +7,12 @@
 #include "vantrel/app/DesktopFonts.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/core/InforDisplay.h"
+#include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/LayoutEditing.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/layout/view/QuenmarView.h"
+#include "vantrel/panes/CadOpen.h"
+#include "vantrel/panes/DrawingPrintCopyNumDlg.h"
 #include "vantrel/panes/InforProperViewBar.h"
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -84,6 +87,20 @@ void CMainFrame::ConnectPanes()
     connect(m_searchCommand, &QAction::triggered, this, [this] { OnSearchDrawing(); });
     m_drawingList->SetMarksChanged([this] { OnSearchDrawingMenu(); });
     OnSearchDrawingMenu();
+}
+
+void CMainFrame::ConnectLayoutCommands(CQuenmarView& view, CVantrelDoc& task)
+{
+    CLayoutDrawings& layout = *task.GetQuenmarView();
+    view.SetCommand(CQuenmarView::ID_DISABLE_PRINT, [this] { m_drawingList->Commands().OnDisablePrint(); });
+    view.SetCommand(CQuenmarView::ID_FORM_BACK, [&layout, &task] {
+        CLayoutEditing(layout, [&task] { task.UpdatePropDisplay(); }).OnFormBacktoOriginal();
+    });
+    view.SetCommand(CQuenmarView::ID_COPY_NUM, [&layout, &view] { RunCopyNumberCommand(layout, &view); });
+    // The selection's drawings, as many as there are (none starts the program alone).
+    view.SetCommand(CQuenmarView::ID_OPEN_WITH_CAD, [&layout, &task, &view] {
+        OpenDrawingFilesInCad(DrawingFilesOf(task.Project(), layout.SelectionList()), &view);
+    });
 }
 
 void CMainFrame::OnPropertyChanged(const tagDRAWINGPROPSTRUCT& record)

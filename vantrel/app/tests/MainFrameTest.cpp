@@ -2,9 +2,11 @@
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "platform/system/Clock.h"
+#include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
+#include "platform/framework/ViewPort.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/core/tests/RecordingTaskEvents.h"
 #include "vantrel/app/VantrelView.h"
@@ -297,6 +299,34 @@ TEST(MainFrame, ActivatingATaskTakesItsUnitsAndWatermark)
 
 // The browser tab brings the browse toolbar and, for a task that extracts information, the two information
 // panes; the layout tab brings the standard toolbar back and hides them.
+// The layout view's commands whose handlers live with the panes are connected: a window back to its
+// recommended size through 33122.
+TEST(MainFrame, LayoutViewCommandsOfThePanesAreConnected)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CQuenmarView* view = rig.Frame().ActiveChildFrame()->View()->LayoutView();
+    for (const char* id : {"1326", "33122", "33135", "33112"}) {
+        auto* command = view->findChild<QAction*>(QString::fromLatin1(id));
+        ASSERT_NE(command, nullptr) << id;
+        EXPECT_TRUE(command->isEnabled()) << id;
+    }
+    CVantrelDoc& task = *rig.Frame().ActiveTask();
+    auto* document = new CDrawingDoc;
+    document->SetFileName(testkit::sandboxDir() + QStringLiteral("/a.dxf"));
+    auto* viewPort = new CViewPort;
+    viewPort->m_paperSize = {297, 210};
+    document->AddViewPort(HlSmartPtr<CViewPort>(viewPort));
+    task.AddDrawingDoc(document, 1);
+    const CInforDbObjectID laidOut = task.GetQuenmarView()->LayoutList().first();
+    HlSmartPtr<CDrawingWindow> window(laidOut.SafeOpenObject(1));
+    window->SetRotated(0, 1);
+    window->SetSize({5, 5});
+    task.GetQuenmarView()->OnSelectDrawing(window.get(), 1, 0);
+    view->findChild<QAction*>(QStringLiteral("33122"))->trigger();
+    EXPECT_EQ(window->GetSize(0), (QMSize{297, 210}));
+}
+
 // With the node property pane visible, an activated task gives it its scale options and title group.
 TEST(MainFrame, ActivatingATaskFillsTheVisibleNodePropertyPane)
 {

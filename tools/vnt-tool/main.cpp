@@ -5,6 +5,7 @@
 //   vnt-tool export <task.vnt> --pdf [--whole] [--roll] --out <folder>
 //   vnt-tool export <task.vnt> --print [--printer <name>] [--roll]
 //   vnt-tool export <task.vnt> --plt [--printer <name>] [--whole] [--roll] --out <folder>
+//   vnt-tool export <task.vnt> --dwg --out <folder>
 // Output-pane lines and the results go to standard output; the exit code is 0 on success, 1 when the task
 // could not be made, opened, saved, drawn or exported, 2 for a wrong command line.
 #include "platform/framework/UserPreference.h"
@@ -34,7 +35,8 @@ int Usage(QTextStream& err)
            "       vnt-tool arrange <task.vnt> [--svg <sheets.svg>]\n"
            "       vnt-tool export <task.vnt> --pdf [--whole] [--roll] --out <folder>\n"
            "       vnt-tool export <task.vnt> --print [--printer <name>] [--roll]\n"
-           "       vnt-tool export <task.vnt> --plt [--printer <name>] [--whole] [--roll] --out <folder>\n";
+           "       vnt-tool export <task.vnt> --plt [--printer <name>] [--whole] [--roll] --out <folder>\n"
+           "       vnt-tool export <task.vnt> --dwg --out <folder>\n";
     return kUsageError;
 }
 
@@ -102,18 +104,20 @@ int Arrange(const QStringList& args, QTextStream& out, QTextStream& err)
 // Output of the task, with the program's printing installed (printer catalog, page devices, PDF printer
 // program, print log): `--pdf` PDF files through the in-process PDF printer program, `--plt` plot files,
 // both into `--out` (`--whole`: one file for the whole task); `--print` the layout printed on the task's
-// printer. `--printer` names the printer of `--print` and `--plt`, `--roll` lays the sheets out on roll
-// paper.
+// printer; `--dwg` one DXF file per drawing frame into `--out`. `--printer` names the printer of `--print`
+// and `--plt`, `--roll` lays the sheets out on roll paper.
 int Export(const QStringList& args, QTextStream& out, QTextStream& err, const ConsolePane& pane)
 {
     QString task, folder, printer;
     int kinds = 0;
-    bool pdf = false, print = false, whole = false, roll = false, printerGiven = false;
+    bool pdf = false, print = false, dwg = false, whole = false, roll = false, printerGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--pdf"))
             pdf = true, ++kinds;
         else if (args[i] == QStringLiteral("--print"))
             print = true, ++kinds;
+        else if (args[i] == QStringLiteral("--dwg"))
+            dwg = true, ++kinds;
         else if (args[i] == QStringLiteral("--plt"))
             ++kinds;
         else if (args[i] == QStringLiteral("--whole"))
@@ -129,7 +133,7 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
         else
             task = args[i];
     }
-    if (task.isEmpty() || kinds != 1 || (folder.isEmpty() != print) || (printerGiven && pdf))
+    if (task.isEmpty() || kinds != 1 || (folder.isEmpty() != print) || (printerGiven && (pdf || dwg)))
         return Usage(err);
     if (!folder.isEmpty() && !QDir().mkpath(folder)) {
         err << "vnt-tool: " << folder << " cannot be made\n";
@@ -140,13 +144,15 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
         CExportHost& host = road.Document().GetQuenmarView()->ExportHost();
         CPrintSettingConfig& printSettings = host.PrintSettings();
         CPdfConvertConfig& pdfSettings = host.PdfSettings();
-        CFileOutputSettings& files = pdf ? static_cast<CFileOutputSettings&>(pdfSettings) : printSettings;
+        CFileOutputSettings& files = pdf   ? static_cast<CFileOutputSettings&>(pdfSettings)
+                                     : dwg ? static_cast<CFileOutputSettings&>(host.DwgOutputSettings())
+                                           : printSettings;
         files.m_bSpecifiedFolder = 1;
         files.m_strSpecifiedFolder = QDir(folder).absolutePath();
         files.m_nFileOutputMode = whole ? 1 : 0;
         if (printerGiven)
             printSettings.m_strPrinterName = printer;
-        else if (!pdf && !print && printSettings.m_strPrinterName.isEmpty())
+        else if (!pdf && !print && !dwg && printSettings.m_strPrinterName.isEmpty())
             printSettings.m_strPrinterName = kPlotterPrinterName;  // plot files need no queue
         if (roll) {  // a roll's sheets are user sizes
             printSettings.m_nMediaType = 0;
@@ -156,9 +162,9 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
         if (print)
             road.Print();
         else
-            road.Export(pdf ? 0x1 : 0x2);
+            road.Export(pdf ? 0x1 : dwg ? 0x4 : 0x2);
         out << "export " << (pane.Problems() == before ? "done" : "ended with problems") << Qt::endl;
-        if (!pdf)  // the sheets as printed (the run's arrangement is made again at its end)
+        if (!pdf && !dwg)  // the sheets as printed (the run's arrangement is made again at its end)
             road.PrintSheets(out);
         return pane.Problems() == before ? 0 : 1;
     });

@@ -17,6 +17,7 @@
 #include "vantrel/core/engine/EngineTexts.h"
 #include "vantrel/layout/SheetArrangement.h"
 #include "vantrel/core/TaskEvents.h"
+#include "vantrel/print/DwgOutput.h"
 #include "vantrel/print/PrintRun.h"
 
 #include <QDir>
@@ -64,6 +65,7 @@ CVantrelDoc::~CVantrelDoc()
 {
     m_project.SetOwner(nullptr);
     m_pPrintRun.reset();
+    m_pDwgOutput.reset();
     m_pLayout.reset();
     m_pLayoutModel.reset();
 }
@@ -110,6 +112,8 @@ void CVantrelDoc::CreateLayoutView()
     m_pPrintRun = std::make_unique<CPrintRun>(*m_pLayoutModel, m_pLayout->ExportHost());
     for (int type : {kStepPlotFile, kStepPdf, kStepLayoutPrint})
         m_pLayout->ExportQueue().SetStep(type, m_pPrintRun.get());
+    m_pDwgOutput = std::make_unique<CDwgOutput>(*m_pLayoutModel, m_pLayout->ExportHost());
+    m_pLayout->ExportQueue().SetStep(kStepDwg, m_pDwgOutput.get());
     installEvents();
 }
 
@@ -133,6 +137,8 @@ void CVantrelDoc::installEvents()
         m_pPrintRun->SetEvents(m_pAutoTask);
         m_pPrintRun->SetCreatedFromApi(m_bCreatedFromApi != 0);
     }
+    if (m_pDwgOutput)
+        m_pDwgOutput->SetEvents(m_pAutoTask);
 }
 
 QList<CInforDbObjectID>* CVantrelDoc::GetLayoutList()

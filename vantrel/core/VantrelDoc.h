@@ -22,6 +22,7 @@ class CInforObject;
 class CLayoutDrawings;
 class CLayoutModel;
 class CLayoutObserver;
+class CDwgOutput;
 class CPrintRun;
 class CProductStructureNode;
 class CTaskEvents;
@@ -50,6 +51,7 @@ public:
     CLayoutDrawings* GetQuenmarView() const { return m_pLayout.get(); }
     CLayoutModel* GetLayoutModel() const { return m_pLayoutModel.get(); }
     CPrintRun* GetPrintRun() const { return m_pPrintRun.get(); }
+    CDwgOutput* GetDwgOutput() const { return m_pDwgOutput.get(); }
 
     // CProjectOwner
     void SetModifiedFlag(bool modified) override { m_bModified = modified; }
@@ -196,6 +198,7 @@ private:
     std::unique_ptr<CLayoutModel> m_pLayoutModel;
     std::unique_ptr<CLayoutDrawings> m_pLayout;
     std::unique_ptr<CPrintRun> m_pPrintRun;  // the layout's steps 1, 3 and 4
+    std::unique_ptr<CDwgOutput> m_pDwgOutput;  // its step 2
     CTaskFrame* m_pFrame;
     QString m_strTitle;
     QString m_strPathName;

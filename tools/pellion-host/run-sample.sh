@@ -7,4 +7,5 @@ bin=${PELLION_HOST:-build/bin/pellion-host}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 iconv -f UTF-8 -t GBK tools/pellion-host/samples/cards.osd.utf8 > "$work/cards.osd"
-"$bin" --toolbar --tree --screenshot "${PELLION_HOST_OUT:-$work/host.png}" "$work/cards.osd"
+# The screenshot is grabbed from the window itself, so no display is needed.
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin" --toolbar --tree --screenshot "${PELLION_HOST_OUT:-$work/host.png}" "$work/cards.osd"

@@ -31,7 +31,7 @@ async function main() {
   if (bytes.length < 6 || bytes.toString('latin1', 0, 2) !== 'AC')
     fail('not a DWG file');
   const lib = await LibreDwg.create(fileURLToPath(new URL('./node_modules/@mlightcad/libredwg-web/wasm/', import.meta.url)));
-  let out, readError = 0;
+  let out, readError = 0, unheld = 0;
   try {
     // LibreDWG's own DXF writer takes many seconds per drawing here; its database form is fast. The
     // wrapper's reader only warns about errors, so the module is asked directly: from 128 on they are critical.
@@ -44,14 +44,16 @@ async function main() {
       fail(`LibreDWG cannot read the drawing (error ${result.error})`);
     readError = result.error;
     const version = lib.dwg_get_version_type(dwg);
-    const db = lib.convert(dwg);
+    const { database, stats } = lib.convertEx(dwg);
     lib.dwg_free(dwg);
-    out = writeDxf(db, version);
+    out = writeDxf(database, version);
+    unheld = stats?.unknownEntityCount ?? 0;
   } catch (e) {
     fail(`LibreDWG stopped: ${e.message ?? e}`);  // a trap inside WebAssembly (damaged input)
   }
   const warnings = [];
   if (readError) warnings.push(`LibreDWG read it with error ${readError}`);
+  if (unheld) warnings.push(`not carried: ${unheld} entities of kinds LibreDWG's database form does not hold`);
   if (out.skipped.size) warnings.push(`not carried: ${[...out.skipped].map(([kind, n]) => `${n} ${kind}`).join(', ')}`);
   if (warnings.length) process.stderr.write(`dwg2dxf: warning: ${warnings.join('; ')}\n`);
   process.stdout.write(out.text, 'latin1', () => process.exit(0));

@@ -8,6 +8,7 @@ const WEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90
 const SPECIAL_WEIGHTS = { 29: -1, 30: -2, 31: -3 };
 const MAX_VALUE = 1000;
 const DEG = 180 / Math.PI;
+const DWG_LWPOLYLINE_CLOSED = 512;  // DWG keeps "closed" in bit 512, DXF in bit 1
 
 function weight(index) {
   if (index === undefined || index === null) return -1;
@@ -98,7 +99,7 @@ const WRITERS = {
     const vertices = e.vertices ?? [];
     o.pair(100, 'AcDbPolyline');
     o.pair(90, vertices.length);
-    o.pair(70, e.flag ?? 0);
+    o.pair(70, (e.flag ?? 0) & DWG_LWPOLYLINE_CLOSED ? 1 : 0);
     if (e.constantWidth) o.num(43, e.constantWidth);
     if (e.elevation) o.num(38, e.elevation);
     for (const v of vertices) {
@@ -190,6 +191,7 @@ function insert(o, e, ctx) {
 
 function entity(o, e, ctx) {
   if (e.type === 'INSERT') return insert(o, e, ctx);
+  if (e.type === 'ATTRIB' && ctx.attribs.has(e.handle)) return;  // also listed on its own; written with its INSERT
   if (e.type === 'POLYLINE2D' || e.type === 'POLYLINE3D') return polyline(o, e, e.type === 'POLYLINE3D', ctx);
   const write = WRITERS[e.type];
   if (!write) {
@@ -266,13 +268,21 @@ function blocks(o, db, ctx) {
   o.pair(0, 'ENDSEC');
 }
 
+function attribHandles(db) {
+  const handles = new Set();
+  const inserts = [...(db.entities ?? []), ...(db.tables?.BLOCK_RECORD?.entries ?? []).flatMap((b) => b.entities ?? [])];
+  for (const e of inserts)
+    for (const a of e.type === 'INSERT' ? e.attribs ?? [] : []) handles.add(a.handle);
+  return handles;
+}
+
 export function writeDxf(db, version) {
   const o = new Out();
   let seed = 0;
   for (const b of db.tables?.BLOCK_RECORD?.entries ?? [])
     for (const e of b.entities ?? []) seed = Math.max(seed, parseInt(e.handle, 16) || 0);
   for (const e of db.entities ?? []) seed = Math.max(seed, parseInt(e.handle, 16) || 0);
-  const ctx = { skipped: new Map(), newHandle: () => (++seed + 0x100000).toString(16).toUpperCase() };
+  const ctx = { skipped: new Map(), attribs: attribHandles(db), newHandle: () => (++seed + 0x100000).toString(16).toUpperCase() };
   header(o, db, version);
   tables(o, db);
   blocks(o, db, ctx);

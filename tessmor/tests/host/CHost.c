@@ -1,5 +1,5 @@
 /* A host written in C against libtessmor.so: opening, writing and adding as outside hosts do it, with the
-   library's message boxes recorded by a scripted prompt service. Usage: tessmor_c_host WORK-FOLDER */
+   library's message boxes recorded by a scripted prompt service. Usage: tessmor_c_host WORK-FOLDER DWG-FILE */
 #include "tessmor/Tessmor.h"
 
 #include <math.h>
@@ -12,9 +12,12 @@ void host_script_prompts(void);
 void host_forget_prompts(void);
 int host_prompt_count(void);
 const char* host_prompt_text(int i);
+TessmorDC host_canvas_begin(int width, int height);
+int host_canvas_end(void);
 
 static int failures = 0;
 static char folder[4096];
+static const char* dwgFile; /* tiny-r14.dwg: lines, a circle, an arc, a point and a text in (1,1)-(7,~7) */
 
 #define CHECK(cond)                                                     \
     do {                                                                \
@@ -207,13 +210,40 @@ static void composing(void)
     DestroyDWG(target);
 }
 
+/* A DWG drawing opened by path and from memory (the kit converts it), measured and printed. */
+static void dwgDrawing(void)
+{
+    long size = 0;
+    char* data = readAll(dwgFile, &size);
+    DWGOperate* h = InitDWG();
+    DWG_POINT lo = {0, 0}, hi = {0, 0};
+    TessmorRect rect = {0, 0, 300, 300};
+    OpenDWG(h, dwgFile);
+    CHECK(host_prompt_count() == 0);
+    CHECK(!IsEmptyDrawing(h));
+    GetExtentsRect(h, &lo, &hi);
+    CHECK(near(lo.x, 1) && near(lo.y, 1) && near(hi.x, 7) && hi.y > 6.5);
+    DrawDWG2(h, host_canvas_begin(300, 300), &rect, false, 0xFFFFFF, 1, NULL, 0);
+    CHECK(host_canvas_end() > 300); /* the frame's lines alone ink more than that */
+    DestroyDWG(h);
+
+    h = InitDWG();
+    CHECK(data != NULL);
+    OpenDWGData(h, data, (int)size);
+    CHECK(host_prompt_count() == 0);
+    CHECK(!IsEmptyDrawing(h));
+    free(data);
+    DestroyDWG(h);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s WORK-FOLDER\n", argv[0]);
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s WORK-FOLDER DWG-FILE\n", argv[0]);
         return 2;
     }
     snprintf(folder, sizeof folder, "%s", argv[1]);
+    dwgFile = argv[2];
     mkdir(folder, 0755);
     remove(pathOf("line.dwg"));
     remove(pathOf("adds.dxf"));
@@ -226,6 +256,7 @@ int main(int argc, char** argv)
     composing();
     refusals();
     addingCases();
+    dwgDrawing();
 
     if (failures)
         fprintf(stderr, "%d check(s) failed\n", failures);

@@ -8,5 +8,7 @@ source scripts/build-env.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$(nproc)" --target tsan_tests
+# The engine's batch opens DWG drawings through the converter beside the programs.
+install_dwg_package build-tsan
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan -L tsan --output-on-failure --repeat until-fail:3

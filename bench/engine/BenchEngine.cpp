@@ -1,5 +1,6 @@
 // 200 DXF drawings through the extraction engine (load and extract) with 1, 2, 4 and 8 workers. Prints the
 // speed-up over one worker and the number of cores the machine has: the speed-up cannot pass that number.
+#include "bench/engine/EngineBatch.h"
 #include "vantrel/core/engine/tests/EngineFixtures.h"
 
 #include "platform/framework/UserPreference.h"
@@ -29,46 +30,20 @@ const QStringList& Drawings()
     return paths;
 }
 
-// Takes the results as the user-interface thread would: the loaded drawings are dropped with the message.
-class BatchCounter : public CDiggerMessageHandler {
-public:
-    void OnTaskDone(CDiggerTask& task) override { loaded += task.m_pContex && task.m_pContex->m_pDrawingDoc; }
-    void OnTasksDone(CDiggerTaskDocument*) override { done = true; }
-    void OnTasksCanseled(CDiggerTaskDocument*) override {}
-    int loaded = 0;
-    bool done = false;
-};
-
 double g_oneWorkerSeconds = 0;
 
 void BM_AddDrawings(benchmark::State& state)
 {
     const QStringList& paths = Drawings();
-    BatchCounter counter;
-    CDiggerMessageQueue mailbox(&counter);
-    CDiggerEngineOptions options;
-    options.workerCount = int(state.range(0));
-    CParallelDiggerManager engine(&mailbox, options);
-    if (engine.Initial() != 0) {
-        state.SkipWithError("the engine did not start");
-        return;
-    }
-    engine.StartDispatching();
     double seconds = 0;
     for (auto _ : state) {
-        counter = BatchCounter();
-        const auto start = std::chrono::steady_clock::now();
-        engine.BeginPost(true, nullptr);
-        for (const QString& path : paths)
-            CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr))
-                .Post(engine);
-        engine.EndPost();
-        while (!counter.done) {
-            mailbox.WaitForMessage(60000);
-            mailbox.DeliverPending();
+        const enginebench::BatchResult batch = enginebench::RunBatch(paths, int(state.range(0)), 1);
+        if (!batch.started) {
+            state.SkipWithError("the engine did not start");
+            return;
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (counter.loaded != kFiles)
+        seconds += batch.seconds;
+        if (batch.loaded != kFiles)
             state.SkipWithError("a drawing did not load");
     }
     const double perBatch = seconds / double(state.iterations());

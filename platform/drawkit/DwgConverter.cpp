@@ -1,10 +1,10 @@
 #include "platform/drawkit/DwgConverter.h"
 
+#include "platform/drawkit/ChildProcess.h"
 #include "platform/drawkit/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <atomic>
@@ -64,27 +64,22 @@ QByteArray toDxf(const QByteArray& dwg)
     if (!QFileInfo(script).isFile() || !QFileInfo(QFileInfo(script).dir().filePath(QStringLiteral("node_modules"))).isDir())
         refuse(QStringLiteral("the DWG converter is not installed (%1 and its node_modules; run scripts/bootstrap.sh)")
                    .arg(script));
-    QProcess converter;
-    converter.setProgram(node);
-    converter.setArguments({script, QStringLiteral("-")});
-    converter.start();
-    if (!converter.waitForStarted(10000))
-        refuse(QStringLiteral("node did not start: %1").arg(converter.errorString()));
-    converter.write(dwg);
-    converter.closeWriteChannel();
-    if (!converter.waitForFinished(timeoutSeconds() * 1000)) {
-        converter.kill();
-        converter.waitForFinished(5000);
+    const ChildResult run = runChild(node, {script, QStringLiteral("-")}, dwg, timeoutSeconds() * 1000);
+    switch (run.outcome) {
+    case ChildResult::NotStarted:
+        refuse(QStringLiteral("node did not start: %1").arg(run.startError));
+    case ChildResult::TimedOut:
         refuse(QStringLiteral("the DWG converter gave no answer within %1 s").arg(timeoutSeconds()));
-    }
-    if (converter.exitStatus() == QProcess::CrashExit)
+    case ChildResult::Crashed:
         refuse(QStringLiteral("the DWG converter crashed"));
-    if (converter.exitCode() != 0)
-        refuse(firstLine(converter.readAllStandardError()));
-    const QByteArray dxf = converter.readAllStandardOutput();
-    if (!isDxfText(dxf))
+    case ChildResult::Exited:
+        break;
+    }
+    if (run.exitCode != 0)
+        refuse(firstLine(run.err));
+    if (!isDxfText(run.out))
         refuse(QStringLiteral("the DWG converter gave no DXF"));
-    return dxf;
+    return run.out;
 }
 
 }  // namespace drawkit::dwg

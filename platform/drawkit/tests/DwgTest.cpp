@@ -305,6 +305,7 @@ TEST(Dwg, ConvertersThatFailGiveTheKitsErrorWithTheirReason)
         {"process.kill(process.pid, 'SIGSEGV');", "crashed"},
         {"process.stdout.write('no drawing at all');", "gave no DXF"},
         {"setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
+        {"process.stdout.end(); process.stderr.end(); setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
     };
     for (const auto& c : cases) {
         FakeConverter fake(c.script);

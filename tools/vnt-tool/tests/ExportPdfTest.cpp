@@ -82,4 +82,28 @@ TEST_F(ExportPdf, WholeTaskIsOnePdfOfFivePagesEachItsOwnSize)
         EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [&](const QSizeF& p) { return Near(p, sheet); }), 1) << form.toStdString();
 }
 
+// The DWG road end to end: a DWG drawing (an A4 frame, written by the drawing kit's fixture script) added to
+// a new task through the kit's converter and exported as a PDF of an A4 sheet.
+TEST(ExportPdfOfDwg, ADwgDrawingPrintsToAPdfOfItsSheet)
+{
+    REQUIRE_TOOL("pdfinfo");
+    QTemporaryDir dir;
+    const QString dwg = testkit::sourceDir() + "/platform/drawkit/tests/fixtures/a4-frame-r14.dwg";
+    ASSERT_TRUE(QDir(dir.path()).mkpath("in") && QFile::copy(dwg, dir.filePath("in/A4.dwg")));
+    QByteArray out;
+    ASSERT_EQ(testkit::runTool(VNT_TOOL_PATH, {"new", "--add", dir.filePath("in/A4.dwg"), "--save", dir.filePath("t.vnt")}, &out), 0)
+        << out.constData();
+    ASSERT_EQ(testkit::runTool(VNT_TOOL_PATH, {"export", dir.filePath("t.vnt"), "--pdf", "--out", dir.filePath("out")}, &out), 0)
+        << out.constData();
+    const QStringList pdfs = QDir(dir.filePath("out")).entryList(QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << out.constData();
+    const QList<QSizeF> pages = PageSizes(dir.filePath("out/" + pdfs[0]));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(Near(pages[0], kSheets.at("A4"))) << pages[0].width() << " x " << pages[0].height();
+    REQUIRE_TOOL("pdftotext");
+    QByteArray text;
+    ASSERT_EQ(testkit::runTool("pdftotext", {dir.filePath("out/" + pdfs[0]), "-"}, &text), 0);
+    EXPECT_TRUE(text.contains("DWG")) << text.constData();  // the drawing's text, drawn as text
+}
+
 }  // namespace

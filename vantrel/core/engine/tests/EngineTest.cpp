@@ -3,7 +3,11 @@
 #include "vantrel/core/engine/TaskQueue.h"
 #include "vantrel/core/engine/tests/EngineFixtures.h"
 
+#include "platform/testkit/TestEnv.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <set>
 #include <thread>
@@ -228,6 +232,26 @@ TEST(Engine, ManyFilesOnFourWorkers)
     EXPECT_EQ(rig.handler.ids.back(), kBatchDone);
     EXPECT_EQ(rig.Count(kBatchDone), 1);
     EXPECT_EQ(rig.document.GetDrawingFileCount() + rig.window.TextsWithCode(28).size(), 24u);
+}
+
+// DWG drawings (each converted by its worker's own child process) mixed with DXF ones on several workers.
+TEST(Engine, DwgAndDxfDrawingsOnFourWorkers)
+{
+    CDiggerEngineOptions options;
+    options.workerCount = 4;
+    EngineRig rig(options);
+    const QString dwg = testkit::sourceDir() + "/platform/drawkit/tests/fixtures/a4-frame-r14.dwg";
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        paths << rig.dir.filePath(QStringLiteral("w%1.dwg").arg(i));
+        ASSERT_TRUE(QFile::copy(dwg, paths.last()));
+        paths << rig.dir.filePath(QStringLiteral("x%1.dxf").arg(i));
+        WriteDxf(paths.last(), 3);
+    }
+    rig.PostBatch(paths, kDiggerLoad | kDiggerAdd | kDiggerExtract);
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.Count(kDone), 12);
+    EXPECT_EQ(rig.document.GetDrawingFileCount(), 12) << rig.window.TextsWithCode(2).join('\n').toStdString();
 }
 
 // Destroying the engine mid-batch drops the running task's result and leaks nothing.

@@ -1,0 +1,53 @@
+#include "bench/engine/EngineBatch.h"
+
+#include "vantrel/core/engine/tests/EngineFixtures.h"
+
+#include <chrono>
+
+namespace enginebench {
+namespace {
+
+// Takes the results as the user-interface thread would: the loaded drawings are dropped with the message.
+class BatchCounter : public CDiggerMessageHandler {
+public:
+    void OnTaskDone(CDiggerTask& task) override { loaded += task.m_pContex && task.m_pContex->m_pDrawingDoc; }
+    void OnTasksDone(CDiggerTaskDocument*) override { done = true; }
+    void OnTasksCanseled(CDiggerTaskDocument*) override {}
+    int loaded = 0;
+    bool done = false;
+};
+
+}  // namespace
+
+BatchResult RunBatch(const QStringList& paths, int workers, int repeat)
+{
+    BatchResult result;
+    BatchCounter counter;
+    CDiggerMessageQueue mailbox(&counter);
+    CDiggerEngineOptions options;
+    options.workerCount = workers;
+    CParallelDiggerManager engine(&mailbox, options);
+    if (engine.Initial() != 0) {
+        result.started = false;
+        return result;
+    }
+    engine.StartDispatching();
+    for (int i = 0; i < repeat; ++i) {
+        counter = BatchCounter();
+        const auto start = std::chrono::steady_clock::now();
+        engine.BeginPost(true, nullptr);
+        for (const QString& path : paths)
+            CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
+        engine.EndPost();
+        while (!counter.done) {
+            mailbox.WaitForMessage(60000);
+            mailbox.DeliverPending();
+        }
+        result.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.loaded = counter.loaded;
+    }
+    result.seconds /= std::max(1, repeat);
+    return result;
+}
+
+}  // namespace enginebench

@@ -47,6 +47,8 @@ DrawingRenderer::DrawingRenderer(const Database& db, canvas::DeviceContext& dc, 
                                  const QTransform& worldToDevice)
     : m_db(db), m_dc(dc), m_settings(settings), m_worldToDevice(worldToDevice)
 {
+    if (settings.plotStyles)
+        m_plotStyles.emplace(*settings.plotStyles);
 }
 
 void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
@@ -63,7 +65,7 @@ void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
         m_dc.setBkMode(callersBkMode);
         m_dc.setMapping(callers);
     });
-    drawBlock(m_db.modelSpace(), {m_worldToDevice, indexed(7), kDefaultWeight, QStringLiteral("0"), 0});
+    drawBlock(m_db.modelSpace(), {m_worldToDevice, indexed(7), 7, kDefaultWeight, QStringLiteral("0"), 0});
 }
 
 void DrawingRenderer::drawBlock(const Block& block, const Inherited& in)
@@ -92,17 +94,26 @@ const Layer* DrawingRenderer::layerOf(const Entity& e, const Inherited& in) cons
     return m_db.layers.find(inherits ? in.layer : e.layer);
 }
 
-canvas::ColorRef DrawingRenderer::colourOf(const Entity& e, const Layer* layer, const Inherited& in) const
+DrawingRenderer::Shade DrawingRenderer::shadeOf(const Entity& e, const Layer* layer, const Inherited& in) const
 {
+    auto trueColour = [](std::uint32_t c) { return Shade{canvas::rgb(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF), 0}; };
+    auto index = [this](int aci) { return Shade{indexed(aci), aci}; };
     if (e.trueColor)
-        return canvas::rgb(*e.trueColor >> 16, *e.trueColor >> 8, *e.trueColor);
+        return trueColour(*e.trueColor);
     if (e.colorIndex == 0)
-        return in.colour;
+        return {in.colour, in.aci};
     if (e.colorIndex != 256)
-        return indexed(std::abs(e.colorIndex));
+        return index(std::abs(e.colorIndex));
     if (layer && layer->trueColor)
-        return canvas::rgb(*layer->trueColor >> 16, *layer->trueColor >> 8, *layer->trueColor);
-    return indexed(layer ? std::abs(layer->colorIndex) : 7);
+        return trueColour(*layer->trueColor);
+    return index(layer ? std::abs(layer->colorIndex) : 7);
+}
+
+DrawingRenderer::Inherited DrawingRenderer::ownOf(const Entity& e, const Layer* layer, const Inherited& in,
+                                                  const QString& layerName) const
+{
+    const Shade shade = shadeOf(e, layer, in);
+    return {in.toDevice, shade.colour, shade.aci, weightOf(e, layer, in), layerName, in.depth};
 }
 
 int DrawingRenderer::weightOf(const Entity& e, const Layer* layer, const Inherited& in) const
@@ -120,8 +131,7 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
     const Layer* layer = layerOf(e, in);
     if (layer && (layer->colorIndex < 0 || (layer->flags & 1)))
         return;  // off or frozen
-    const Inherited own{in.toDevice, colourOf(e, layer, in), weightOf(e, layer, in),
-                        layer ? layer->name : e.layer, in.depth};
+    const Inherited own = ownOf(e, layer, in, layer ? layer->name : e.layer);
     switch (e.kind()) {
     case EntityKind::Line: {
         const auto& l = static_cast<const Line&>(e);
@@ -144,7 +154,7 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
     case EntityKind::BlockReference: drawReference(static_cast<const BlockReference&>(e), in, own); break;
     case EntityKind::Dimension:
         if (const Block* graphics = m_db.blocks.find(static_cast<const Dimension&>(e).blockName))
-            drawNested(*graphics, {in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
+            drawNested(*graphics, {in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1});
         break;
     default: break;  // attribute definitions show only in the block editor; unknown entities have no graphics here
     }
@@ -158,18 +168,40 @@ void DrawingRenderer::drawReference(const BlockReference& ref, const Inherited& 
     const Placement at = ref.placement();
     const Point3 base = at.apply(block->origin);
     const QTransform placed = toQTransform(at) * QTransform::fromTranslate(ref.position.x - base.x, ref.position.y - base.y);
-    drawNested(*block, {placed * in.toDevice, own.colour, own.lineWeight, own.layer, in.depth + 1});
+    drawNested(*block, {placed * in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1});
     for (const Attribute& a : ref.attributes)
         if (a.visible && !a.erased && !(a.flags & 1)) {
             const Layer* layer = layerOf(a, in);
-            drawText(a.data, {in.toDevice, colourOf(a, layer, in), weightOf(a, layer, in), own.layer, in.depth});
+            drawText(a.data, ownOf(a, layer, in, own.layer));
         }
+}
+
+PlotPen DrawingRenderer::plotted(const Inherited& own) const
+{
+    const std::uint32_t rgb = std::uint32_t(canvas::redOf(own.colour)) << 16 | std::uint32_t(canvas::greenOf(own.colour)) << 8
+                              | std::uint32_t(canvas::blueOf(own.colour));
+    return m_plotStyles->pen(own.aci, {}, rgb, own.lineWeight / 100.0);
+}
+
+canvas::Pen DrawingRenderer::penFor(const Inherited& own) const
+{
+    if (!m_plotStyles)
+        return canvas::Pen::plain(canvas::PS_SOLID, m_settings.lineWeights ? own.lineWeight * m_settings.lineWeightScale : 0,
+                                  own.colour);
+    const PlotPen pen = plotted(own);
+    static constexpr int kCaps[] = {canvas::PS_ENDCAP_FLAT, canvas::PS_ENDCAP_SQUARE, canvas::PS_ENDCAP_ROUND,
+                                    canvas::PS_ENDCAP_SQUARE, canvas::PS_ENDCAP_ROUND};
+    static constexpr int kJoins[] = {canvas::PS_JOIN_MITER, canvas::PS_JOIN_BEVEL, canvas::PS_JOIN_ROUND,
+                                     canvas::PS_JOIN_BEVEL, canvas::PS_JOIN_ROUND, canvas::PS_JOIN_ROUND};
+    const int style = canvas::PS_GEOMETRIC | canvas::PS_SOLID | kCaps[std::clamp(pen.endStyle, 0, 4)]
+                      | kJoins[std::clamp(pen.joinStyle, 0, 5)];
+    return canvas::Pen::extended(style, pen.widthMm * 100 * m_settings.lineWeightScale,
+                                 canvas::rgb(int(pen.rgb >> 16), int(pen.rgb >> 8 & 0xFF), int(pen.rgb & 0xFF)));
 }
 
 void DrawingRenderer::stroke(const std::vector<QPointF>& points, const Inherited& own)
 {
-    const double width = m_settings.lineWeights ? own.lineWeight * m_settings.lineWeightScale : 0;
-    const canvas::Pen previous = m_dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, width, own.colour));
+    const canvas::Pen previous = m_dc.selectPen(penFor(own));
     m_dc.polyline(points);
     m_dc.selectPen(previous);
 }
@@ -237,7 +269,7 @@ void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
     }
     const int previousAlign = m_dc.setTextAlign(kHorizontal[std::clamp(t.horizontalMode, 0, 5)]
                                                 | kVertical[std::clamp(t.verticalMode, 0, 3)]);
-    const canvas::ColorRef previousColour = m_dc.setTextColor(own.colour);
+    const canvas::ColorRef previousColour = m_dc.setTextColor(penFor(own).color);
     m_dc.textOut(origin, t.text);
     m_dc.setTextColor(previousColour);
     m_dc.setTextAlign(previousAlign);

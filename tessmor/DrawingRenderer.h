@@ -4,6 +4,7 @@
 #include "platform/canvas/DeviceContext.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityBudget.h"
+#include "platform/drawkit/PlotStyleApplier.h"
 #include "tessmor/Palette.h"
 
 #include <QTransform>
@@ -15,6 +16,7 @@ struct RenderSettings {
     Palette palette;
     bool lineWeights = false;     // draw weights (else every line is one pixel)
     double lineWeightScale = 0;   // device pixels per hundredth of a millimetre
+    const drawkit::PlotStyleTable* plotStyles = nullptr;  // print draws with a table: it gives colours and pens
 };
 
 class DrawingRenderer {
@@ -31,6 +33,7 @@ private:
     struct Inherited {
         QTransform toDevice;
         canvas::ColorRef colour;
+        int aci;  // the index colour the colour came from; 0 for a true colour
         int lineWeight;
         QString layer;
         int depth;
@@ -48,7 +51,15 @@ private:
 
     // Properties as drawn: layer visibility, colour and weight after "by layer" and "by block".
     const drawkit::Layer* layerOf(const drawkit::Entity& e, const Inherited& in) const;
-    canvas::ColorRef colourOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in) const;
+    struct Shade {
+        canvas::ColorRef colour;
+        int aci;
+    };
+    Shade shadeOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in) const;
+    Inherited ownOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in, const QString& layerName) const;
+    // What an entity prints with: its own colour and weight, or the plot style table's pen for them.
+    drawkit::PlotPen plotted(const Inherited& own) const;
+    canvas::Pen penFor(const Inherited& own) const;
     int weightOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in) const;
     canvas::ColorRef indexed(int index) const { return m_settings.palette[std::clamp(index, 0, 255)]; }
 
@@ -56,6 +67,7 @@ private:
     canvas::DeviceContext& m_dc;
     const RenderSettings& m_settings;
     QTransform m_worldToDevice;
+    std::optional<drawkit::PlotStyleApplier> m_plotStyles;
     std::vector<const drawkit::Block*> m_drawing;  // the blocks being drawn, outermost first
     drawkit::EntityBudget m_budget;
 };

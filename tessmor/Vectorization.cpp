@@ -1,11 +1,10 @@
 #include "tessmor/Vectorization.h"
 
 #include "platform/drawkit/Errors.h"
+#include "platform/drawkit/PlotStyleTable.h"
 #include "platform/system/IniFile.h"
 #include "tessmor/DWGOperate.h"
 #include "tessmor/Module.h"
-
-#include <QFile>
 
 using namespace drawkit;
 
@@ -26,16 +25,6 @@ double lineWeightScale(canvas::DeviceContext& dc)
 void setPlotFlags(Block& layout, int on, int off)
 {
     layout.plotSettings = (layout.plotSettings.value_or(kModelLayoutFlag) | on) & ~off;
-}
-
-// A plot style table must open and carry the table's signature; anything else ends the print draw.
-void requirePlotStyleTable(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(ErrorCode::CantOpenFile, path);
-    if (!file.read(14).startsWith("PIAFILEVERSION"))
-        throw Error(ErrorCode::NotADrawing, path);
 }
 
 }  // namespace
@@ -138,11 +127,13 @@ void CVectorization::DrawPrint(DWGOperate& handle, TessmorDC dc, const TessmorRe
     Pipeline& p = *m_print;
     Block& layout = handle.database->modelSpace();
     setPlotFlags(layout, PrintLineWeights, ScaleLineWeights);
+    // A table that cannot be found or read ends the print draw (the caller's catch) before anything is drawn.
+    std::optional<PlotStyleTable> table;
     if (!plotStyleTable.isEmpty()) {
-        requirePlotStyleTable(plotStyleTable);
+        table = loadPlotStyleTable(plotStyleTable, handle.database.get());
         setPlotFlags(layout, ShowPlotStyles, 0);
     }
-    const RenderSettings settings{lightBackgroundPalette(), true, lineWeightScale(*p.dc)};
+    const RenderSettings settings{lightBackgroundPalette(), true, lineWeightScale(*p.dc), table ? &*table : nullptr};
     if (rotate90 != m_rotation) {
         m_rotation = rotate90;
         FitView(handle, p, m_rotation);

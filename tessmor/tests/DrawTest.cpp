@@ -6,6 +6,7 @@
 #include "tessmor/Vectorization.h"
 #include "tessmor/tests/TessmorFixture.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <utility>
 
@@ -39,6 +40,17 @@ struct Canvas {
                 n += (image.pixel(x, y) & 0xFFFFFF) == colour;
         return n;
     }
+    // Pixels of the colour at (x, y) in an unbroken run up and down from there: a line's width across it.
+    int run(int x, int y) const
+    {
+        const QRgb colour = image.pixel(x, y);
+        int top = y, bottom = y;
+        while (top > 0 && image.pixel(x, top - 1) == colour)
+            --top;
+        while (bottom + 1 < image.height() && image.pixel(x, bottom + 1) == colour)
+            ++bottom;
+        return bottom - top + 1;
+    }
     // Pixels of a colour in the middle column: the thickness of a horizontal line.
     int thickness(QRgb colour) const
     {
@@ -60,6 +72,19 @@ void makeDrawing(DWGOperate* h, int colour)
     const std::vector<ObjectId>& ids = h->database->modelSpace().entities;
     for (size_t i = 0; i < ids.size(); ++i)
         h->database->entity(ids[i])->colorIndex = i == 0 ? colour : 7;
+}
+
+// mono.ctb, chosen.ctb and three.stb in the sandbox, written by python3-ezdxf.
+void writePlotStyles()
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    QByteArray out;
+    ASSERT_EQ(testkit::runTool("/usr/bin/python3",
+                               {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py", "write",
+                                testkit::sandboxDir()},
+                               &out),
+              0)
+        << out.constData();
 }
 
 }  // namespace
@@ -160,14 +185,61 @@ TEST_F(TessmorTest, DrawsSetTheLayoutPlotFlagsAndCheckThePlotStyleTable)
     EXPECT_EQ(missing.count(kRed), 0);  // a table that cannot be opened ends the print draw
     EXPECT_EQ(flags(), 1024 | 128);
 
-    QFile table(path("mono.ctb"));
+    QFile table(path("header-only.ctb"));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
     table.write("PIAFILEVERSION_2.0,CTBVER1,compress\r\n");
     table.close();
+    Canvas damaged;
+    damaged.draw(h, 1, 0, 0, utf8(path("header-only.ctb")));
+    EXPECT_EQ(damaged.count(kRed), 0);  // a table that does not read ends the print draw too
+    EXPECT_EQ(flags(), 1024 | 128);
+
+    writePlotStyles();
+    WriteDWG(h, utf8(path("drawing.dxf")), 0);
+    OpenDWG(h, utf8(path("drawing.dxf")));
     Canvas styled;
-    styled.draw(h, 1, 0, 0, utf8(path("mono.ctb")));
-    EXPECT_GT(styled.count(kRed), 150);
+    styled.draw(h, 1, 0, 0, "three.stb");  // a bare name: found beside the drawing by the host services
+    EXPECT_GT(styled.count(kRed), 150);    // "Normal" uses the object's colour
     EXPECT_EQ(flags(), 1024 | 128 | 2);
+}
+
+// Print draws with tables written by ezdxf (fixtures/plot_styles.py): the line of colour index N printed at
+// 300 dpi, probed in the middle of the picture.
+TEST_F(TessmorTest, PlotStyleTablesGiveThePrintedColourAndWidth)
+{
+    writePlotStyles();
+    const QString mono = path("mono.ctb"), chosen = path("chosen.ctb");
+    const struct {
+        int colour;
+        const QString& table;
+        QRgb ink;
+        int width;  // pixels across the line
+    } cases[] = {
+        {1, mono, 0x000000, 12},    // red prints black; its own 1 mm stays
+        {3, mono, 0x000000, 12},    // green too
+        {5, mono, 0x000000, 12},    // blue too
+        {1, chosen, 0x000000, 12},  // 1.0 mm from the table's line weight
+        {6, chosen, 0xFF00FF, 4},   // 0.35 mm from the table: 4 pixels
+        {2, chosen, 0x7F7F7F, 12},  // black screened to 50 %: grey
+        {3, chosen, 0x00FF00, 12},  // "use object colour"
+        {4, chosen, 0x585858, 12},  // grayscale of 200,40,40: luminance 88
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("colour %1 with %2").arg(c.colour).arg(QFileInfo(c.table).fileName()).toStdString());
+        Handle h;
+        makeDrawing(h, c.colour);
+        Canvas paper(300, 0xFFFFFF);
+        paper.draw(h, 1, 0, 0, utf8(c.table));
+        EXPECT_EQ(paper.image.pixel(100, 50) & 0xFFFFFF, c.ink);
+        EXPECT_NEAR(paper.run(100, 50), c.width, 1);
+    }
+    Handle h;  // the screen never applies a table
+    makeDrawing(h, 1);
+    Canvas printed(96, 0xFFFFFF);
+    printed.draw(h, 1, 0, 0, utf8(mono));
+    Canvas screen;
+    screen.draw(h, 0);
+    EXPECT_GT(screen.count(kRed), 150);
 }
 
 TEST_F(TessmorTest, LineWeightsOutOfRangeAreCorrectedBeforeTheFirstDraw)

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <thread>
 
 using namespace drawkit;
 
@@ -90,22 +89,7 @@ void BM_DwgBatch(benchmark::State& state)
         state.SkipWithError("fewer than 50 sample drawings at ../shared/samples/dwg");
         return;
     }
-    double seconds = 0;
-    for (auto _ : state) {
-        const enginebench::BatchResult result = enginebench::RunBatch(batch, int(state.range(0)), 1);
-        if (!result.started) {
-            state.SkipWithError("the engine did not start");
-            return;
-        }
-        seconds += result.seconds;
-        state.counters["loaded"] = result.loaded;
-    }
-    const double perBatch = seconds / double(state.iterations());
-    if (state.range(0) == 1)
-        g_oneWorkerSeconds = perBatch;
-    if (g_oneWorkerSeconds > 0)
-        state.counters["speedup"] = g_oneWorkerSeconds / perBatch;
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["loaded"] = enginebench::TimeBatches(state, batch, g_oneWorkerSeconds);
 }
 BENCHMARK(BM_DwgBatch)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -34,24 +34,9 @@ double g_oneWorkerSeconds = 0;
 
 void BM_AddDrawings(benchmark::State& state)
 {
-    const QStringList& paths = Drawings();
-    double seconds = 0;
-    for (auto _ : state) {
-        const enginebench::BatchResult batch = enginebench::RunBatch(paths, int(state.range(0)), 1);
-        if (!batch.started) {
-            state.SkipWithError("the engine did not start");
-            return;
-        }
-        seconds += batch.seconds;
-        if (batch.loaded != kFiles)
-            state.SkipWithError("a drawing did not load");
-    }
-    const double perBatch = seconds / double(state.iterations());
-    if (state.range(0) == 1)
-        g_oneWorkerSeconds = perBatch;
-    if (g_oneWorkerSeconds > 0)
-        state.counters["speedup"] = g_oneWorkerSeconds / perBatch;
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    const int loaded = enginebench::TimeBatches(state, Drawings(), g_oneWorkerSeconds);
+    if (loaded >= 0 && loaded != kFiles)
+        state.SkipWithError("a drawing did not load");
     state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 // The same reading on bare threads, each with its own helper and no engine: the ceiling the engine's

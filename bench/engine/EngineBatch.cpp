@@ -3,6 +3,7 @@
 #include "vantrel/core/engine/tests/EngineFixtures.h"
 
 #include <chrono>
+#include <thread>
 
 namespace enginebench {
 namespace {
@@ -48,6 +49,29 @@ BatchResult RunBatch(const QStringList& paths, int workers, int repeat)
     }
     result.seconds /= std::max(1, repeat);
     return result;
+}
+
+int TimeBatches(benchmark::State& state, const QStringList& paths, double& oneWorkerSeconds)
+{
+    const int workers = int(state.range(0));
+    double seconds = 0;
+    int loaded = 0;
+    for (auto _ : state) {
+        const BatchResult batch = RunBatch(paths, workers, 1);
+        if (!batch.started) {
+            state.SkipWithError("the engine did not start");
+            return -1;
+        }
+        seconds += batch.seconds;
+        loaded = batch.loaded;
+    }
+    const double perBatch = seconds / double(state.iterations());
+    if (workers == 1)
+        oneWorkerSeconds = perBatch;
+    if (oneWorkerSeconds > 0)
+        state.counters["speedup"] = oneWorkerSeconds / perBatch;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    return loaded;
 }
 
 }  // namespace enginebench

@@ -2,6 +2,7 @@
 // One batch of drawings through the extraction engine (load, add, extract), timed as the user-interface
 // thread sees it: from the first post to the batch-done message. Shared by the engine and DWG benchmarks.
 #include <QStringList>
+#include <benchmark/benchmark.h>
 
 namespace enginebench {
 
@@ -13,5 +14,10 @@ struct BatchResult {
 
 // Runs the batch `repeat` times with `workers` workers.
 BatchResult RunBatch(const QStringList& paths, int workers, int repeat);
+
+// One batch per benchmark iteration with state.range(0) workers; sets the counters `speedup` (against the
+// run with one worker, whose time per batch is kept in `oneWorkerSeconds`) and `cores`. The drawings loaded
+// in the last batch; -1 when the engine did not start (the run is then marked as failed).
+int TimeBatches(benchmark::State& state, const QStringList& paths, double& oneWorkerSeconds);
 
 }  // namespace enginebench

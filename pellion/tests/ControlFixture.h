@@ -1,6 +1,7 @@
 #pragma once
 // A control with a recording inner frame, and OSD process-card fixtures.
 #include "pellion/PellionCtrl.h"
+#include "pellion/PellionView.h"
 #include "platform/osd/tests/OsdTestUtil.h"
 
 #include <QDir>
@@ -143,6 +144,22 @@ protected:
     QTemporaryDir dir;
     RecordingFrame* frame = nullptr;
     std::unique_ptr<pellion::CPellionCtrl> control;
+};
+
+// A shown control with its own frame and view, a process document opened for markup.
+class ShownControlView : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        control.resize(500, 400);
+        control.show();
+        ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
+        view = control.findChild<pellion::CPellionView*>();
+        ASSERT_TRUE(view);
+    }
+    QTemporaryDir dir;
+    pellion::CPellionCtrl control;
+    pellion::CPellionView* view = nullptr;
 };
 
 }  // namespace pelliontest

@@ -13,16 +13,8 @@ using namespace pelliontest;
 
 namespace {
 
-class ViewInput : public testing::Test {
+class ViewInput : public ShownControlView {
 protected:
-    void SetUp() override
-    {
-        control.resize(500, 400);
-        control.show();
-        ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
-        view = control.findChild<CPellionView*>();
-        ASSERT_TRUE(view);
-    }
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
               Qt::KeyboardModifiers modifiers = {})
     {
@@ -30,9 +22,6 @@ protected:
         QMouseEvent e(type, p, view->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
         QApplication::sendEvent(view, &e);
     }
-    QTemporaryDir dir;
-    CPellionCtrl control;
-    CPellionView* view = nullptr;
 };
 
 }  // namespace

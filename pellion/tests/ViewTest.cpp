@@ -82,21 +82,7 @@ TEST(ViewScrolling, StepsPagesAndEnds)
     EXPECT_EQ(WheelSteps(11), 0);
 }
 
-// A shown control with its own frame and view, a process document opened for markup.
-class View : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        control.resize(500, 400);
-        control.show();
-        ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
-        view = control.findChild<CPellionView*>();
-        ASSERT_TRUE(view);
-    }
-    QTemporaryDir dir;
-    CPellionCtrl control;
-    CPellionView* view = nullptr;
-};
+using View = ShownControlView;
 
 TEST_F(View, DoubleClickPointIsTruncatedToWholeUnits)
 {

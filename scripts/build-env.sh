@@ -5,6 +5,10 @@ export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# The sanitizer passes' build type: light optimisation and line tables, so reports keep file and line and the
+# builds stay cheap.
+light_debug=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+             -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 
 # The DWG converter's package in a build folder (BUILD/bin/dwg), exactly as pinned by its lock file, with no
 # install scripts run; skipped while the installed copy matches the lock file.

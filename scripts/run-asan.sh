@@ -10,9 +10,7 @@ tests=(platform_drawkit_tests platform_plugins_tests platform_osd_tests symbrel_
        basnell_tests ordrane_tests vantrel_core_tests)
 # Only the top-level folders of those tests are configured (the platform folders always are), with tools/
 # for the symbol library files the symbol tests load.
-# Light optimisation and line tables only: reports keep file and line, and the build stays cheap.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DVANTREL_SANITIZE=address,undefined \
+cmake -S . -B build-asan -G Ninja "${light_debug[@]}" -DVANTREL_SANITIZE=address,undefined \
   -DVANTREL_ONLY="symbrel;bundrel;storvel;basnell;ordrane;vantrel;tools" "${launcher[@]}" >/dev/null
 # Set before the build too: test discovery runs each test executable.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"

@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
-# Light optimisation and line tables, as in the address pass: reports keep file and line, the build stays cheap.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
+cmake -S . -B build-tsan -G Ninja "${light_debug[@]}" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$(nproc)" --target tsan_tests
 # The engine's batch opens DWG drawings through the converter beside the programs.
 install_dwg_package build-tsan

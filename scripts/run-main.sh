@@ -16,16 +16,29 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot=${VANTREL_SCREENSHOT:-build/vantrel-main.png}
-echo "== $program $task (virtual display; screenshot $shot)"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  set -u
-  "$1" "$2" & pid=$!
-  sleep 5
-  kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "vantrel ended early with code $?" >&2; exit 1; }
+# The program is started by a private session bus from the service file -Register writes into a private data
+# folder, opens the task on a client's call and ends on its Quit.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen "$program" -Register
+echo "== $program $task over the session bus (virtual display; screenshot $shot)"
+XDG_DATA_HOME=$data xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
+  set -eu
+  coproc DRIVER { /usr/bin/python3 scripts/drive-vantrel.py "$(realpath "$1")"; }
+  for answer in 1 2 3; do
+    read -r line <&"${DRIVER[0]}" || { echo "the program could not be driven over the bus" >&2; exit 1; }
+    echo "$line"
+    case $line in pid:*) pid=${line#pid: } ;; esac
+  done
+  sleep 3
   # A click into the layout view, Ctrl+A and the zoom box at 20%: the sheets with a selection.
   xdotool mousemove 760 420 click 1 key ctrl+a && sleep 0.5
   xdotool mousemove 297 34 click 1 sleep 0.5 key Up Up Return && sleep 1
-  import -window root "$3"
-  kill "$pid"; wait "$pid" || true
-' run-main "$program" "$task" "$shot"
+  import -window root "$2"
+  echo quit >&"${DRIVER[1]}"
+  read -r line <&"${DRIVER[0]}"; echo "$line"
+  [ "$line" = "Quit: True" ] || { kill "$pid"; exit 1; }
+  for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || exit 0; sleep 0.2; done
+  echo "vantrel did not end after Quit" >&2; kill "$pid"; exit 1
+' run-main "$task" "$shot"
 echo "run.sh: screenshot saved as $shot"

@@ -10,8 +10,14 @@
 #include <QTimer>
 
 CAutoApplication::CAutoApplication(CAutomationServer& server, QString path, QString owner)
-    : m_server(server), m_adaptor(new ApplicationAdaptor(this)), m_path(std::move(path)), m_owner(std::move(owner))
+    : m_server(server), m_path(std::move(path)), m_owner(std::move(owner))
 {
+    new ApplicationAdaptor(this);
+}
+
+void CAutoApplication::Signal(const char* member, const QVariantList& args)
+{
+    m_server.EmitSignal(m_path, automation::kApplicationInterface, member, args);
 }
 
 bool CAutoApplication::CallerIsOwner()
@@ -34,13 +40,13 @@ void CAutoApplication::SetSessionID(int id)
         m_server.Frame().SetSessionID(id);
 }
 
-void CAutoApplication::AppActivate() { emit m_adaptor->AppActivate(); }
-void CAutoApplication::AppDeactivate() { emit m_adaptor->AppDeactivate(); }
-void CAutoApplication::BeginExit() { emit m_adaptor->BeginExit(); }
-void CAutoApplication::BeginExecuteTask(const QString& title) { emit m_adaptor->BeginExecuteTask(title); }
-void CAutoApplication::EndExecuteTask(const QString& title) { emit m_adaptor->EndExecuteTask(title); }
-void CAutoApplication::BeginNewTask(const QString& title) { emit m_adaptor->BeginNewTask(title); }
-void CAutoApplication::EndNewTask(const QString& title) { emit m_adaptor->EndNewTask(title); }
+void CAutoApplication::AppActivate() { Signal("AppActivate"); }
+void CAutoApplication::AppDeactivate() { Signal("AppDeactivate"); }
+void CAutoApplication::BeginExit() { Signal("BeginExit"); }
+void CAutoApplication::BeginExecuteTask(const QString& title) { Signal("BeginExecuteTask", {title}); }
+void CAutoApplication::EndExecuteTask(const QString& title) { Signal("EndExecuteTask", {title}); }
+void CAutoApplication::BeginNewTask(const QString& title) { Signal("BeginNewTask", {title}); }
+void CAutoApplication::EndNewTask(const QString& title) { Signal("EndNewTask", {title}); }
 
 // A task that was not made answers Failed with the lines the attempt wrote to the output pane.
 QDBusObjectPath CAutoApplication::Made(CVantrelDoc* task, int outputMark)

@@ -8,7 +8,6 @@
 #include <QDBusObjectPath>
 #include <QObject>
 
-class ApplicationAdaptor;
 class CAutomationServer;
 class CVantrelDoc;
 
@@ -48,9 +47,9 @@ private:
     bool CallerIsOwner();
     // The task's object; null: Failed with the output lines written since `outputMark`.
     QDBusObjectPath Made(CVantrelDoc* task, int outputMark);
+    void Signal(const char* member, const QVariantList& args = {});
 
     CAutomationServer& m_server;
-    ApplicationAdaptor* m_adaptor;
     QString m_path;
     QString m_owner;
     bool m_bReleased = false;

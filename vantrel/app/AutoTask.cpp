@@ -11,8 +11,14 @@
 #include <QDBusError>
 
 CAutoTask::CAutoTask(CAutomationServer& server, CVantrelDoc& task, QString path)
-    : m_server(server), m_task(task), m_adaptor(new TaskAdaptor(this)), m_path(std::move(path))
+    : m_server(server), m_task(task), m_path(std::move(path))
 {
+    new TaskAdaptor(this);
+}
+
+void CAutoTask::Signal(const char* member, const QVariantList& args)
+{
+    m_server.EmitSignal(m_path, automation::kTaskInterface, member, args);
 }
 
 bool CAutoTask::CallerIsClient()
@@ -36,15 +42,15 @@ QString CAutoTask::Title() const { return m_task.GetTitle(); }
 QString CAutoTask::Path() const { return m_task.GetPathName(); }
 bool CAutoTask::Modified() const { return m_task.IsModified(); }
 
-void CAutoTask::BeginExport(const QString& title) { emit m_adaptor->BeginExport(title); }
-void CAutoTask::EndExport(const QString& title) { emit m_adaptor->EndExport(title); }
-void CAutoTask::FireBeginPrint(const QString& title) { emit m_adaptor->BeginPrint(title); }
-void CAutoTask::FireEndPrint(const QString& title) { emit m_adaptor->EndPrint(title); }
-void CAutoTask::FireBeginExportOneFile(const QString& path) { emit m_adaptor->BeginExportOneFile(path); }
-void CAutoTask::FireEndExportOneFile(const QString& path) { emit m_adaptor->EndExportOneFile(path); }
-void CAutoTask::BeginClose() { emit m_adaptor->BeginClose(); }
-void CAutoTask::Activate() { emit m_adaptor->Activate(); }
-void CAutoTask::Deactivate() { emit m_adaptor->Deactivate(); }
+void CAutoTask::BeginExport(const QString& title) { Signal("BeginExport", {title}); }
+void CAutoTask::EndExport(const QString& title) { Signal("EndExport", {title}); }
+void CAutoTask::FireBeginPrint(const QString& title) { Signal("BeginPrint", {title}); }
+void CAutoTask::FireEndPrint(const QString& title) { Signal("EndPrint", {title}); }
+void CAutoTask::FireBeginExportOneFile(const QString& path) { Signal("BeginExportOneFile", {path}); }
+void CAutoTask::FireEndExportOneFile(const QString& path) { Signal("EndExportOneFile", {path}); }
+void CAutoTask::BeginClose() { Signal("BeginClose"); }
+void CAutoTask::Activate() { Signal("Activate"); }
+void CAutoTask::Deactivate() { Signal("Deactivate"); }
 
 int CAutoTask::AddDrawing(const QString& path)
 {

@@ -6,10 +6,10 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
 class CAutomationServer;
 class CVantrelDoc;
-class TaskAdaptor;
 
 class CAutoTask : public QObject, public CTaskEvents, protected QDBusContext {
     Q_OBJECT
@@ -51,9 +51,9 @@ private:
     bool CallerIsClient();
     // False (Busy sent) when the engines stay busy past the gate's wait; the code 39 line is written.
     bool PassGate();
+    void Signal(const char* member, const QVariantList& args = {});
 
     CAutomationServer& m_server;
     CVantrelDoc& m_task;
-    TaskAdaptor* m_adaptor;
     QString m_path;
 };

@@ -9,6 +9,7 @@
 #include "vantrel/core/VantrelDoc.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QFile>
 
@@ -16,8 +17,8 @@ namespace automation {
 
 QStringList InterfaceNames()
 {
-    return {QStringLiteral("com.harlune.Vantrel"), QStringLiteral("com.harlune.Vantrel.Application"),
-            QStringLiteral("com.harlune.Vantrel.Task")};
+    return {QString::fromLatin1(CShellRegistration::kServiceName), QString::fromLatin1(kApplicationInterface),
+            QString::fromLatin1(kTaskInterface)};
 }
 
 QByteArray InterfaceXml(const QString& interfaceName)
@@ -35,6 +36,14 @@ CAutomationServer::CAutomationServer(QDBusConnection bus, CMainFrame& frame, CAu
 }
 
 CAutomationServer::~CAutomationServer() { Stop(); }
+
+void CAutomationServer::EmitSignal(const QString& path, const char* interfaceName, const char* member,
+                                   const QVariantList& args)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(path, QString::fromLatin1(interfaceName), QString::fromLatin1(member));
+    signal.setArguments(args);
+    m_bus.send(signal);
+}
 
 bool CAutomationServer::Start()
 {

@@ -22,6 +22,8 @@ namespace automation {
 inline constexpr char kRootPath[] = "/com/harlune/Vantrel";
 inline constexpr char kFailed[] = "com.harlune.Vantrel.Error.Failed";
 inline constexpr char kBusy[] = "com.harlune.Vantrel.Error.Busy";
+inline constexpr char kApplicationInterface[] = "com.harlune.Vantrel.Application";
+inline constexpr char kTaskInterface[] = "com.harlune.Vantrel.Task";
 // The committed interface files (compiled in as resources ":/automation/<interface>.xml").
 QStringList InterfaceNames();
 QByteArray InterfaceXml(const QString& interfaceName);
@@ -47,6 +49,11 @@ public:
     bool IsClient(const QString& peer) const;
     // Takes the application object off the bus and out of the live list; it is deleted later.
     void ReleaseApplication(CAutoApplication& application);
+
+    // Sends a signal of the object at `path`. Signals go out as messages naming their path, not through the
+    // adaptors: Qt D-Bus relays an adaptor's signal on its own thread and finds the path only then, so a
+    // signal fired just before its object leaves the bus (BeginClose, then the task's removal) was lost.
+    void EmitSignal(const QString& path, const char* interfaceName, const char* member, const QVariantList& args = {});
 
     CMainFrame& Frame() { return m_frame; }
     QDBusConnection& Bus() { return m_bus; }

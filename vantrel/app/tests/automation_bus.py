@@ -120,16 +120,21 @@ class AutomationBus(unittest.TestCase):
         self.assertEqual([e for e in events.seen if e[0].endswith("NewTask")],
                          [("BeginNewTask", title), ("EndNewTask", title)])
         task = dbus.Interface(bus.get_object(NAME, path), TASK_IFACE)
+        task_events = Signals(bus, path)
         text = os.path.join(WORK, "notes.txt")
         with open(text, "w") as f:
             f.write("not a drawing")
-        samples = os.path.join(SOURCES, "vantrel/app/samples")
-        posted = task.AddDrawings([samples + "/A3-title.dxf", samples + "/two-frames.dxf", text], timeout=60)
+        drawings = os.path.join(WORK, "drawings")  # the PDF files are written beside them
+        os.makedirs(drawings, exist_ok=True)
+        for name in ("A3-title.dxf", "two-frames.dxf"):
+            shutil.copy(os.path.join(SOURCES, "vantrel/app/samples", name), drawings)
+        posted = task.AddDrawings([drawings + "/A3-title.dxf", drawings + "/two-frames.dxf", text], timeout=60)
         self.assertEqual(posted, 2)
         self.assertTrue(pump(lambda: any(e[0] == "EndExecuteTask" for e in events.seen), 60))
         self.assertIn(("BeginExecuteTask", title), events.seen)
         self.assertIn(("EndExecuteTask", title), events.seen)
         self.assertEqual(task.AddDrawing(os.path.join(WORK, "missing.dxf")), 0)
+        self.check_export(task, task_events, title)
         self.assertFalse(task.ChangeOutputForm("A3"))  # nothing is selected
         self.assertEqual(self.error_name(task.SaveAs, os.path.join(WORK, "t.txt")),
                          "org.freedesktop.DBus.Error.InvalidArgs")
@@ -144,7 +149,22 @@ class AutomationBus(unittest.TestCase):
                          "com.harlune.Vantrel.Error.Failed")
         self.assertEqual(self.prop(bus, app_path, APP_IFACE, "TaskCount"), count + 1)
         task.Close()
+        self.assertTrue(pump(lambda: ("BeginClose",) in task_events.seen))
+        self.assertTrue(pump(lambda: self.error_name(task.Save) == "org.freedesktop.DBus.Error.UnknownObject"))
         app.Release()
+
+    def check_export(self, task, events, title):
+        task.Export(1)
+        self.assertTrue(pump(lambda: any(e[0] == "EndExport" for e in events.seen), 120))
+        run = [e for e in events.seen if "Export" in e[0]]
+        self.assertEqual(run[0], ("BeginExport", title))
+        self.assertEqual(run[-1], ("EndExport", title))
+        files = run[1:-1]
+        self.assertTrue(files)
+        for begin, end in zip(files[::2], files[1::2]):
+            self.assertEqual((begin[0], end[0], begin[1]), ("BeginExportOneFile", "EndExportOneFile", end[1]))
+            self.assertEqual(subprocess.run(["pdfinfo", end[1]], capture_output=True).returncode, 0, end[1])
+        self.assertEqual(len(files) % 2, 0)
 
     def test_3_peers_are_checked(self):
         bus, other = self.connect(), self.connect()

@@ -6,6 +6,7 @@
 #include "platform/framework/UserPreference.h"
 #include "platform/system/Prompt.h"
 #include "platform/testkit/TestEnv.h"
+#include "vantrel/core/tests/RecordingTaskEvents.h"
 #include "vantrel/layout/export/ExportAbort.h"
 #include "vantrel/print/cups/CupsPageDevice.h"
 #include "vantrel/print/cups/PrinterCatalog.h"
@@ -519,3 +520,27 @@ TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
 }
 
 }  // namespace
+
+// The task's events and the drawing option of tasks made through automation reach the run as the task
+// document installs them.
+TEST_F(PrintRunTest, TaskEventsAndTheAutomationOption)
+{
+    for (const bool fromApi : {false, true}) {
+        SCOPED_TRACE(fromApi);
+        auto* viewPort = new RecordingViewPort;
+        viewPort->m_paperSize = {297, 420};
+        viewPort->m_frame = {0, 420, 297, 0};
+        const CInforDbObjectID id(project.AppendInforObject(new CDrawingWindow(HlSmartPtr<CViewPort>(viewPort), "/d/a.dxf", 1)));
+        layout.m_layoutList.append(id);
+        AddSheet(297, 420, {id});
+        CRecordingTaskEvents events;
+        queue.SetEvents(&events);
+        run.SetEvents(&events);
+        run.SetCreatedFromApi(fromApi);
+        RunStep(kStepLayoutPrint);
+        queue.SetEvents(nullptr);
+        run.SetEvents(nullptr);
+        EXPECT_EQ(events.log, QStringList({"BeginExport T", "BeginPrint T", "EndPrint T", "EndExport T"}));
+        EXPECT_EQ(viewPort->opts, QList<int>{fromApi ? int(0x80000000u) : 0});
+    }
+}

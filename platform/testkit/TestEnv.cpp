@@ -99,4 +99,20 @@ QString textByIconv(const QByteArray& gbk)
     return QString::fromUtf8(out);
 }
 
+bool haveSqliteReader() { return haveTool(QStringLiteral("sqlite3")) || haveTool(QStringLiteral("python3")); }
+
+QString sqlite(const QString& file, const QString& sql)
+{
+    QByteArray out;
+    if (haveTool(QStringLiteral("sqlite3"))) {
+        EXPECT_EQ(runTool(QStringLiteral("sqlite3"), {file, sql}, &out), 0);
+    } else {
+        const QString script = QStringLiteral(
+            "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+            "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\nc.commit()\n");
+        EXPECT_EQ(runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, sql}, &out), 0);
+    }
+    return QString::fromUtf8(out).trimmed();
+}
+
 }  // namespace testkit

@@ -36,6 +36,11 @@ QList<PdfPage> pdfPages(const QString& pdf);
 QByteArray gbkByIconv(const QString& text);
 QString textByIconv(const QByteArray& gbk);
 
+// Runs SQL on an SQLite file with a reader we did not write (the sqlite3 shell, else python3's sqlite3
+// module): the rows, one a line, values separated by '|'. haveSqliteReader() tells whether either is there.
+bool haveSqliteReader();
+QString sqlite(const QString& file, const QString& sql);
+
 }  // namespace testkit
 
 #define REQUIRE_TOOL(name) \

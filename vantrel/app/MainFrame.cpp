@@ -218,6 +218,7 @@ void CMainFrame::CreateMenus()
     connect(m_printCommand, &QAction::triggered, this, [this] { OnFilePrint(); });
     m_previewCommand = AddCommand(file, 57609, "打印预览(&V)");
     connect(m_previewCommand, &QAction::triggered, this, [this] { OnFilePrintPreview(); });
+    connect(AddCommand(file, 33084, "打印统计..."), &QAction::triggered, this, [this] { OnSetPrintSum(); });
     file->addSeparator();
     m_recentEnd = file->addSeparator();
     UpdateRecentFileMenu();

@@ -161,6 +161,9 @@ public:
     CExportProgressDlg* InitExportProgressDlg();
     // The shown preview's view; null while none is shown.
     QMPreviewView* PreviewView() const;
+    // Command 33084: through the gate (no message box), the print statistics of the active task's layout
+    // (history only without a task).
+    void OnSetPrintSum();
 
     // The settings commands' road: the gate, the active task's configurations in and out.
     CSettingsRoad& SettingsRoad() { return m_settingsRoad; }

@@ -158,6 +158,43 @@ TEST(MainFrame, DrawingListFollowsTheBatchAndSearchFindsTheCheckedDrawing)
     EXPECT_FALSE(search->isEnabled());
 }
 
+// Print statistics (33084) pass the gate without a box: the active task's layout, the history without a task.
+TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    QAction* statistics = frame.findChild<QAction*>(QStringLiteral("33084"));
+    ASSERT_NE(statistics, nullptr);
+    QStringList shown;  // dialog id / mode
+    const auto run = [&] {
+        settingstest::OnNextModal([&](QDialog& dialog) {
+            const bool history = settingstest::Child<QRadioButton>(dialog, 40862)->isChecked();
+            shown << dialog.objectName() + (history ? QStringLiteral("/history") : QStringLiteral("/current"));
+        });
+        statistics->trigger();
+    };
+    run();
+
+    sys::ScriptedClock clock;
+    {
+        const sys::ScopedClock scopedClock(clock);
+        frame.OnDropFiles({SampleDrawing()});
+        QDeadlineTimer deadline(20000);
+        while (frame.Engine().HasWork() && !deadline.hasExpired())
+            QThread::msleep(1);
+        statistics->trigger();  // refused: the engine's results are not taken yet
+    }
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{128, 128, 128, 116}));
+    EXPECT_TRUE(rig.prompts.asked.empty()) << "no message box";
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+
+    frame.CloseTaskWithoutAsking(*frame.ActiveTask());
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    run();
+    EXPECT_EQ(shown, (QStringList{"372/current", "372/history"}));
+}
+
 // The engine is not idle until the user-interface thread has taken its results: closing before that waits
 // 500 ms, reports code 39 and leaves the frame open.
 TEST(MainFrame, ClosingIsRefusedWhileTheEngineWorks)

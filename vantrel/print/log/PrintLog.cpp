@@ -7,9 +7,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -19,11 +22,13 @@ const char* const kCreateTable =
 // Another process printing at the same time holds the file only for one insert. (The driver's default is
 // the same 5 s; named here so the sharing does not rest on a default.)
 const char* const kBusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
+const char* const kWindow = " WHERE PrintTime >= ? AND PrintTime <= ?";
 
 struct Failure {
     QString reason;
     int code = -1;
 };
+using Outcome = std::optional<Failure>;
 
 Failure FailureOf(const QSqlError& error)
 {
@@ -39,41 +44,110 @@ QString NextConnectionName()
     return QStringLiteral("vantrel-printlog-%1").arg(++counter);
 }
 
-bool HasTable(const QSqlDatabase& db)
+// Runs the statement with its values bound, never spliced into the SQL.
+Outcome Exec(QSqlQuery& query, const QString& sql, const QStringList& values = {})
 {
-    return db.tables().contains(QStringLiteral("PrintLog"), Qt::CaseInsensitive);
+    if (!query.prepare(sql))
+        return FailureOf(query.lastError());
+    for (const QString& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return FailureOf(query.lastError());
+    return std::nullopt;
 }
 
-std::optional<Failure> EnsureTable(QSqlDatabase& db)
+// Asked of the file itself, so a file that is no database fails here rather than passing for one without
+// the table.
+Outcome LookForTable(QSqlDatabase& db, bool& found)
 {
-    if (HasTable(db))
-        return std::nullopt;
+    QSqlQuery look(db);
+    if (auto failure = Exec(look, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                                 "name='PrintLog' COLLATE NOCASE")))
+        return failure;
+    found = look.next() && look.value(0).toInt() > 0;
+    return std::nullopt;
+}
+
+Outcome EnsureTable(QSqlDatabase& db)
+{
+    bool found = false;
+    if (auto failure = LookForTable(db, found); failure || found)
+        return failure;
     QSqlQuery create(db);
-    if (create.exec(QString::fromLatin1(kCreateTable)))
+    const Outcome failure = Exec(create, QString::fromLatin1(kCreateTable));
+    if (!failure)
         return std::nullopt;
     // A second process may have created it between our look and our statement.
-    const Failure failure = FailureOf(create.lastError());
-    return HasTable(db) ? std::nullopt : std::optional<Failure>(failure);
+    return !LookForTable(db, found) && found ? std::nullopt : failure;
 }
 
-std::optional<Failure> WriteRow(QSqlDatabase& db, const QString& time, const QString& name, const QString& size)
+enum class OpenMode { Create, ReadOnly, ReadWrite };
+
+// The one place that opens the log: a connection of its own per call with the busy timeout, closed and
+// removed when the work is done. The modes for an existing file never create one, even when it goes
+// between the caller's look and the open.
+Outcome WithLog(const QString& path, OpenMode mode, const std::function<Outcome(QSqlDatabase&)>& work)
 {
-    if (!db.isValid())
-        return Failure{QStringLiteral("数据库驱动 QSQLITE 不可用"), -1};
-    db.setConnectOptions(QString::fromLatin1(kBusyTimeout));
-    if (!db.open())
-        return FailureOf(db.lastError());
-    if (auto failure = EnsureTable(db))
-        return failure;
-    QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO PrintLog(PrintTime,PrintName,PrintSize) VALUES(?,?,?)")))
-        return FailureOf(insert.lastError());
-    insert.addBindValue(time);
-    insert.addBindValue(name);
-    insert.addBindValue(size);
-    if (!insert.exec())
-        return FailureOf(insert.lastError());
-    return std::nullopt;
+    const QString connection = NextConnectionName();
+    Outcome failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        if (!db.isValid()) {
+            failure = Failure{QStringLiteral("数据库驱动 QSQLITE 不可用"), -1};
+        } else {
+            QString options = QString::fromLatin1(kBusyTimeout);
+            if (mode == OpenMode::Create) {
+                db.setDatabaseName(path);
+            } else {
+                const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+                db.setDatabaseName(uri + (mode == OpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+                options += QStringLiteral(";QSQLITE_OPEN_URI");
+            }
+            db.setConnectOptions(options);
+            failure = db.open() ? work(db) : Outcome(FailureOf(db.lastError()));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return failure;
+}
+
+// The window's two PrintTime texts, earlier first.
+QStringList WindowValues(const QDateTime& from, const QDateTime& to)
+{
+    QString low = CPrintLog::FormatTime(from);
+    QString high = CPrintLog::FormatTime(to);
+    if (low > high)
+        std::swap(low, high);
+    return {low, high};
+}
+
+// Work on an existing file's table; a missing file or table leaves the answer empty.
+CPrintLog::Answer OnExistingLog(const QString& path, OpenMode mode,
+                                const std::function<Outcome(QSqlDatabase&, CPrintLog::Answer&)>& work)
+{
+    CPrintLog::Answer answer;
+    if (!QFileInfo(path).isFile()) {
+        answer.missing = true;
+        return answer;
+    }
+    const Outcome failure = WithLog(path, mode, [&](QSqlDatabase& db) -> Outcome {
+        bool found = false;
+        if (auto lookFailure = LookForTable(db, found); lookFailure || !found)
+            return lookFailure;
+        return work(db, answer);
+    });
+    if (failure)
+        answer.error = QStringLiteral("%1 (%2)").arg(failure->reason).arg(failure->code);
+    return answer;
+}
+
+CPrintLog::Answer Change(const QString& path, const QString& sql, const QStringList& values)
+{
+    return OnExistingLog(path, OpenMode::ReadWrite, [&](QSqlDatabase& db, CPrintLog::Answer&) {
+        QSqlQuery change(db);
+        return Exec(change, sql, values);
+    });
 }
 
 }  // namespace
@@ -97,19 +171,18 @@ QString CPrintLog::FormatTime(const QDateTime& localTime)
 
 bool CPrintLog::AddRow(const QDateTime& localTime, const QString& printName, const QString& printSize)
 {
-    std::optional<Failure> failure;
+    Outcome failure;
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!sys::folders::ensure(folder)) {
         failure = Failure{QStringLiteral("无法创建文件夹 %1").arg(folder), -1};
     } else {
-        const QString connection = NextConnectionName();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            db.setDatabaseName(m_path);
-            failure = WriteRow(db, FormatTime(localTime), printName, printSize);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
+        failure = WithLog(m_path, OpenMode::Create, [&](QSqlDatabase& db) -> Outcome {
+            if (auto tableFailure = EnsureTable(db))
+                return tableFailure;
+            QSqlQuery insert(db);
+            return Exec(insert, QStringLiteral("INSERT INTO PrintLog(PrintTime,PrintName,PrintSize) VALUES(?,?,?)"),
+                        {FormatTime(localTime), printName, printSize});
+        });
     }
     if (!failure)
         return true;
@@ -118,3 +191,26 @@ bool CPrintLog::AddRow(const QDateTime& localTime, const QString& printName, con
         QStringLiteral("Vantrel"), sys::MB_OK | sys::MB_ICONWARNING);
     return false;
 }
+
+CPrintLog::Answer CPrintLog::Rows(const QDateTime& from, const QDateTime& to) const
+{
+    return OnExistingLog(m_path, OpenMode::ReadOnly, [&](QSqlDatabase& db, Answer& answer) -> Outcome {
+        QSqlQuery select(db);
+        select.setForwardOnly(true);
+        if (auto failure = Exec(select,
+                                QStringLiteral("SELECT PrintTime,PrintName,PrintSize FROM PrintLog") + QLatin1String(kWindow) +
+                                    QStringLiteral(" ORDER BY PrintTime ASC"),
+                                WindowValues(from, to)))
+            return failure;
+        while (select.next())
+            answer.rows.append({select.value(0).toString(), select.value(1).toString(), select.value(2).toString()});
+        return std::nullopt;
+    });
+}
+
+CPrintLog::Answer CPrintLog::DeleteRows(const QDateTime& from, const QDateTime& to) const
+{
+    return Change(m_path, QStringLiteral("DELETE FROM PrintLog") + QLatin1String(kWindow), WindowValues(from, to));
+}
+
+CPrintLog::Answer CPrintLog::DeleteAll() const { return Change(m_path, QStringLiteral("DELETE FROM PrintLog"), {}); }

@@ -1,11 +1,27 @@
 #pragma once
-// The writer of the print log: one row per drawing window really printed, in the SQLite file plot.mdb under
-// the user's local application data. Readers (the print statistics) only open the file.
+// The print log: one row per drawing window really printed, in the SQLite file plot.mdb under the user's
+// local application data. The writer creates the file; the print statistics read and delete rows of an
+// existing file only.
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+struct PrintLogRow {
+    QString time;  // PrintTime
+    QString name;  // PrintName: the drawing file
+    QString size;  // PrintSize: the output form name
+};
 
 class CPrintLog {
 public:
+    // What a reading or deleting call found. A missing file is no failure: nothing was read or changed.
+    struct Answer {
+        bool missing = false;
+        QString error;  // empty unless the file could not be read or changed
+        QList<PrintLogRow> rows;
+        bool Failed() const { return !error.isEmpty(); }
+    };
+
     // <local application data>/Harlune/Vantrel/plot.mdb
     static QString DefaultPath();
 
@@ -15,6 +31,13 @@ public:
     // the table when they are missing. A failure shows "创建数据库失败！ 原因：…" and answers false; printing
     // goes on.
     bool AddRow(const QDateTime& localTime, const QString& printName, const QString& printSize);
+
+    // The rows whose PrintTime text lies within from and to, both included to the minute (swapped when
+    // from is later), ordered by PrintTime. A file without the table has no rows.
+    Answer Rows(const QDateTime& from, const QDateTime& to) const;
+    // Deletes the rows within the window of Rows, or every row.
+    Answer DeleteRows(const QDateTime& from, const QDateTime& to) const;
+    Answer DeleteAll() const;
 
     // The PrintTime text of a time, as local time: "%d-%02d-%02d %02d:%02d".
     static QString FormatTime(const QDateTime& localTime);

@@ -219,6 +219,8 @@ void CMainFrame::CreateMenus()
     m_previewCommand = AddCommand(file, 57609, "打印预览(&V)");
     connect(m_previewCommand, &QAction::triggered, this, [this] { OnFilePrintPreview(); });
     connect(AddCommand(file, 33084, "打印统计..."), &QAction::triggered, this, [this] { OnSetPrintSum(); });
+    m_packCommand = AddCommand(file, 1005, "项目打包...");
+    connect(m_packCommand, &QAction::triggered, this, [this] { OnFileRar(); });
     file->addSeparator();
     m_recentEnd = file->addSeparator();
     UpdateRecentFileMenu();
@@ -814,6 +816,7 @@ void CMainFrame::UpdateCommandStates()
     m_previewCommand->setEnabled(task && task->GetPrintRun() && !m_preview);
     m_printCommand->setEnabled(task && task->GetPrintRun() && !m_preview && CExportStepQueue::IsPrintCommandEnabled());
     m_reportButton->setEnabled(task != nullptr);
+    m_packCommand->setEnabled(task != nullptr);
     m_reportCommand->setEnabled(task && !(task->GetQuenmarView() && task->GetQuenmarView()->ExportQueue().IsRunActive()));
 }
 

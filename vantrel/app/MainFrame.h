@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CAutoAppList;
@@ -164,6 +165,11 @@ public:
     // Command 33084: through the gate (no message box), the print statistics of the active task's layout
     // (history only without a task).
     void OnSetPrintSum();
+    // Command 1005, with an active task: asks where its project package goes, then the packaging dialog.
+    void OnFileRar();
+    // The row count of the product-structure view's grid (fixed rows included) when it is the active task's
+    // current view; none otherwise.
+    std::optional<int> ActiveProductStructureRows() const;
 
     // The settings commands' road: the gate, the active task's configurations in and out.
     CSettingsRoad& SettingsRoad() { return m_settingsRoad; }
@@ -372,6 +378,7 @@ private:
     QAction* m_previewCommand = nullptr;
     QAction* m_reportCommand = nullptr;  // 33085
     QAction* m_reportButton = nullptr;   // 1012
+    QAction* m_packCommand = nullptr;    // 1005
     CExportProgressDlg* m_exportProgressDlg = nullptr;
     QList<QPointer<QWidget>> m_disabledParts;  // what EnableMainWindow(false) disabled
     CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};

@@ -1,7 +1,12 @@
-// The main frame's commands over what printing left behind: the print statistics.
+// The main frame's commands over a task's output: the print statistics and the project package.
 #include "vantrel/app/MainFrame.h"
 
+#include "platform/system/Prompt.h"
+#include "vantrel/app/VantrelView.h"
+#include "vantrel/bomviews/ProductStructureView.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/packaging/ProjectPackaging.h"
+#include "vantrel/layout/packaging/ProjectPackagingDlg.h"
 #include "vantrel/print/sum/PrintSum.h"
 
 void CMainFrame::OnSetPrintSum()
@@ -10,4 +15,25 @@ void CMainFrame::OnSetPrintSum()
         return;
     const CVantrelDoc* task = ActiveTask();
     CPrintSum(task ? task->GetLayoutModel() : nullptr, this).exec();
+}
+
+void CMainFrame::OnFileRar()
+{
+    CVantrelDoc* task = ActiveTask();
+    if (!task)
+        return;
+    const std::optional<QString> location = sys::prompts().saveFileName(
+        QString(), task->GetTitle() + QStringLiteral(".zip"), QStringLiteral("项目打包文件 (*.zip)|*.zip||"));
+    if (!location || location->isEmpty())
+        return;
+    CProjectPackagingDlg(*location, [this, task](const QString& where, const QString& description) {
+        return CProjectPackaging(*task, ActiveProductStructureRows()).Pack(where, description);
+    }, this).exec();
+}
+
+std::optional<int> CMainFrame::ActiveProductStructureRows() const
+{
+    const CChildFrame* frame = ActiveChildFrame();
+    const auto* view = frame ? dynamic_cast<const CProductStructureView*>(frame->View()->CurrentTableView()) : nullptr;
+    return view ? std::optional<int>(view->Grid().GetRowCount()) : std::nullopt;
 }

@@ -42,13 +42,20 @@ QString freeName(const QString& path)
 
 int ShellCopyFile(const QString& source, const QString& destination)
 {
+    return CopyFileToFreeName(source, destination).isEmpty() ? 0 : 1;
+}
+
+// QFile::copy writes a temporary file beside the target and renames it, never over an existing file: a
+// failed copy leaves nothing under the target's name.
+QString CopyFileToFreeName(const QString& source, const QString& destination)
+{
     const QString from = sys::path::normalized(source);
     QString to = sys::path::normalized(destination);
     if (!QFileInfo(from).isFile() || to.isEmpty())
-        return 0;
+        return {};
     if (QFileInfo(to).isDir())
         to = sys::path::join(to, sys::path::fileName(from));
     if (QFileInfo::exists(to))
         to = freeName(to);
-    return QFile::copy(from, to) ? 1 : 0;
+    return QFile::copy(from, to) ? to : QString();
 }

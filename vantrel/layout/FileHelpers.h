@@ -10,3 +10,5 @@ int IsExistingFolder(const QString& path);
 // Copies a file. When the destination exists, the copy takes "<name> (2).<ext>", "(3)" ... instead of
 // replacing it; a destination that is a folder receives the file under its own name. 1 when copied.
 int ShellCopyFile(const QString& source, const QString& destination);
+// The same copy; the path it was written to, empty when nothing was copied.
+QString CopyFileToFreeName(const QString& source, const QString& destination);

@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QDialog>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,6 +194,40 @@ TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
     run();
     EXPECT_EQ(shown, (QStringList{"372/current", "372/history"}));
+}
+
+// Project packaging (1005): only with a task; the save dialog proposes its title, the dialog packs there, and
+// the frame answers no product-structure view (the task's tabs have none), so the drawings stay out.
+TEST(MainFrame, ProjectPackagingAsksWhereAndPacksTheActiveTask)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    QAction* pack = frame.findChild<QAction*>(QStringLiteral("1005"));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_TRUE(pack->isEnabled());
+    EXPECT_EQ(frame.ActiveProductStructureRows(), std::nullopt);
+    const QString location = testkit::sandboxDir() + QStringLiteral("/packed/Task1.zip");
+    QDir().mkpath(QFileInfo(location).absolutePath());
+    rig.prompts.pathAnswers = {std::nullopt, location};
+    pack->trigger();  // the save dialog cancelled: no packaging dialog
+    QString shownLocation;
+    settingstest::OnNextModal([&](QDialog& dialog) {
+        shownLocation = settingstest::Child<QLineEdit>(dialog, 1458)->text();
+        settingstest::Child<QPushButton>(dialog, 1)->click();
+    });
+    pack->trigger();
+    ASSERT_EQ(rig.prompts.asked.size(), 2u);
+    EXPECT_EQ(rig.prompts.asked[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(rig.prompts.asked[0].text, QStringLiteral("Task1.zip"));
+    EXPECT_EQ(shownLocation, location);
+    EXPECT_TRUE(QFileInfo(location).isFile());
+    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("结束项目打包"), Qt::MatchExactly).size(), 1);
+
+    frame.CloseTaskWithoutAsking(*frame.ActiveTask());
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(pack->isEnabled());
 }
 
 // The engine is not idle until the user-interface thread has taken its results: closing before that waits

@@ -59,6 +59,9 @@ TEST_F(FileHelpers, ShellCopyFileNeverReplacesAFile)
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("Job.zip")), path(QStringLiteral("into"))), 1);
     EXPECT_EQ(readFile(path(QStringLiteral("into/Job.zip"))), QByteArray("new"));
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("missing")), path(QStringLiteral("x"))), 0);
+    EXPECT_EQ(CopyFileToFreeName(path(QStringLiteral("Job.zip")), path(QStringLiteral("out/Job.zip"))),
+              path(QStringLiteral("out/Job (4).zip")));
+    EXPECT_EQ(CopyFileToFreeName(path(QStringLiteral("missing")), path(QStringLiteral("x"))), QString());
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 #pragma once
 // In-place editing of a report list: a click on a row other than the marked one only marks it, a click on
 // the marked row edits the clicked cell, a double click edits at once. Enter commits the editors and never
-// closes the dialog; Up and Down are handed to the owner and never reach the list or the buttons.
+// closes the dialog; Up and Down are handed to the owner and never reach the list or the buttons; Tab goes
+// to the owner first, which may take it.
 #include <QObject>
 
+class QPushButton;
 class QTableWidget;
 class QWidget;
+
+// Up, Down and Delete of a list editor follow its selected rows: one row moves (row 0 always enables Down),
+// several rows only delete.
+void EnableRowButtons(const QTableWidget& list, QPushButton& up, QPushButton& down, QPushButton& remove);
+// Selects and focuses that row alone and gives the list the focus.
+void SelectListRow(QTableWidget& list, int row, int focusColumn);
 
 class CListCellEditing : public QObject {
 public:
@@ -18,6 +26,8 @@ public:
         virtual void OnListClicked() {}
         virtual void EditCell(int row, int column) = 0;
         virtual void OnArrowKey(int key) = 0;  // Qt::Key_Up or Qt::Key_Down
+        // True when the owner took the Tab key.
+        virtual bool OnTabKey() { return false; }
     };
 
     // firstMarked: the row marked before any click (-1 none).
@@ -27,13 +37,14 @@ public:
     int EditSubItem() const { return m_nEditSubItem; }
     // Shows an editor over the cell, with the focus.
     void Place(QWidget& editor, int row, int column);
+    // Makes the cell the one under edit and opens its editor.
+    void EditAt(int row, int column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnClick(int row, int column);
-    void OnDoubleClick(int row, int column);
 
     QTableWidget& m_list;
     QWidget& m_dialog;

@@ -163,12 +163,9 @@ void CScaleListEditDlg::OnSelchangeScaleList()
     } else {
         m_up->setEnabled(c > 0);
         m_down->setEnabled(c >= 0 && c != m_list->count() - 1);
-        const auto scale = std::find_if(m_working.cbegin(), m_working.cend(), [&](const CDrawingProportion& s) {
-            return c >= 0 && s.m_strName == m_list->item(c)->text();
-        });
-        m_info->setText(scale == m_working.cend() ? CResourceString(40000, "多种:已选择多个比例!").Text()
-                                                  : Description(*scale));
-        m_edit->setEnabled(scale != m_working.cend());
+        const bool one = c >= 0 && c < m_working.size();
+        m_info->setText(one ? Description(m_working[c]) : CResourceString(40000, "多种:已选择多个比例!").Text());
+        m_edit->setEnabled(one);
     }
     m_delete->setEnabled(selected > 0);
 }
@@ -216,13 +213,10 @@ void CScaleListEditDlg::OnDeleteScale()
     std::sort(rows.begin(), rows.end());
     {
         const QSignalBlocker block(m_list);
+        // The selected rows themselves, not the first scales bearing their names.
         for (int k = 0; k < rows.size(); ++k) {
-            const QString name = m_list->item(rows[k] - k)->text();
             delete m_list->takeItem(rows[k] - k);
-            const auto scale = std::find_if(m_working.begin(), m_working.end(),
-                                            [&](const CDrawingProportion& s) { return s.m_strName == name; });
-            if (scale != m_working.end())
-                m_working.erase(scale);
+            m_working.removeAt(rows[k] - k);
         }
     }
     SelectOnly(0);

@@ -130,24 +130,9 @@ void CSetPageSizeDlg::ShowRow(int row)
     m_list->setItem(row, kMargins, CentredItem(QStringLiteral("...")));
 }
 
-void CSetPageSizeDlg::UpdateButtons()
-{
-    QList<int> rows;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        rows << index.row();
-    const bool one = rows.size() == 1;
-    m_up->setEnabled(one && rows[0] != 0);
-    m_down->setEnabled(one && (rows[0] == 0 || rows[0] != m_list->rowCount() - 1));
-    m_delete->setEnabled(!rows.isEmpty());
-}
+void CSetPageSizeDlg::UpdateButtons() { EnableRowButtons(*m_list, *m_up, *m_down, *m_delete); }
 
-void CSetPageSizeDlg::SelectRow(int row)
-{
-    m_list->clearSelection();
-    m_list->selectRow(row);
-    m_list->setCurrentCell(row, kPrinter);
-    m_list->setFocus();
-}
+void CSetPageSizeDlg::SelectRow(int row) { SelectListRow(*m_list, row, kPrinter); }
 
 void CSetPageSizeDlg::OnAdd()
 {

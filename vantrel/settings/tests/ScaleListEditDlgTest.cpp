@@ -166,3 +166,16 @@ TEST_F(ScaleListEditDlgTest, PagesReadAndDeliverByTheirScope)
     ASSERT_TRUE(loaded.Load(config));
     EXPECT_EQ(loaded.m_proportions.size(), 2);  // in memory: nothing saved
 }
+
+TEST_F(ScaleListEditDlgTest, DeleteTakesTheSelectedRowsThemselves)
+{
+    MainUserPreference::m_cProportionList.m_proportions = {{"同", 1, 1}, {"同", 1, 2}, {"同", 1, 3}};
+    CCurScaleListEditDlg dialog(nullptr);
+    auto* list = Child<QListWidget>(dialog, CScaleListEditDlg::IDC_LIST);
+    list->clearSelection();
+    list->item(1)->setSelected(true);
+    list->item(2)->setSelected(true);
+    Child<QPushButton>(dialog, CScaleListEditDlg::IDC_DELETE)->click();
+    ASSERT_EQ(dialog.WorkingScales().size(), 1);
+    EXPECT_EQ(dialog.WorkingScales()[0].m_dDrawingUnits, 1);
+}

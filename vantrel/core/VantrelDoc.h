@@ -125,6 +125,12 @@ public:
     void SaveConfigsToDefault();
     unsigned ApplyConfigs(const QString& name);
     unsigned ApplyConfigs(const CInforObject* const* objects, int count, CDiggerContex* context);
+    // The task's object of a configuration class, opened for reading; null when the task has none.
+    HlSmartPtr<CSettingConfig> TaskConfig(const CRuntimeClass* cls) const;
+    // The kinds in which the task differs from the named configuration: 0x01 extraction, 0x02 summary
+    // tables, 0x04 print, 0x08 PDF, 0x10 frame sizes, 0x20 scales, 0x40 candidate papers, 0x80 DWG setting
+    // (only when the task has one). HlErrorNotThatKindOfClass for a stored object of another class.
+    unsigned CompareConfigs(const QString& name) const;
 
     // Life cycle (VantrelDocFile.cpp).
     bool OnNewDocument();

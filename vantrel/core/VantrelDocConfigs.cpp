@@ -101,6 +101,34 @@ QString LineOf(const ConfigKind& kind) { return CResourceString(kind.stringId, k
 
 }  // namespace
 
+HlSmartPtr<CSettingConfig> CVantrelDoc::TaskConfig(const CRuntimeClass* cls) const
+{
+    return TaskCopy(m_project, KindOf(cls));
+}
+
+unsigned CVantrelDoc::CompareConfigs(const QString& name) const
+{
+    static const std::pair<const CRuntimeClass*, unsigned> bits[] = {
+        {CInforDiggerConfig::GetThisClass(), 0x01}, {CBOMConfig::GetThisClass(), 0x02},
+        {CPrintSettingConfig::GetThisClass(), 0x04}, {CPdfConvertConfig::GetThisClass(), 0x08},
+        {CPredefineDrawingFormList::GetThisClass(), 0x10}, {CProportionList::GetThisClass(), 0x20},
+        {CCandidatePaperList::GetThisClass(), 0x40}, {CDwgSettingConfig::GetThisClass(), 0x80},
+    };
+    unsigned mask = 0;
+    for (const auto& [cls, bit] : bits) {
+        const HlSmartPtr<CSettingConfig> task = TaskConfig(cls);
+        if (!task)
+            continue;
+        HlSmartPtr<CSettingConfig> named(static_cast<CSettingConfig*>(cls->CreateObject()));
+        named->Load(name);
+        if (!task->IsKindOf(cls))
+            throw HlErrorNotThatKindOfClass(task->GetRuntimeClass(), cls);
+        if (named->Compare(*task) != 0)
+            mask |= bit;
+    }
+    return mask;
+}
+
 void CVantrelDoc::copyConfigsToDefaults()
 {
     MainUserPreference::m_nTaskType = m_project.m_nTaskType;

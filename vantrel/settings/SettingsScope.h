@@ -1,8 +1,8 @@
 #pragma once
 // Where a settings page reads its configuration and where its OK delivers it, for both twins: without an
-// all-settings dialog the current settings; with one, a copy of the active task's object under the
-// task-source flag, else the named configuration; delivery into the working set under the in-memory flag,
-// else a save under the name.
+// all-settings dialog the current settings; with one, in memory the working set's object when the dialog
+// holds one, else a copy of the active task's object under the task-source flag, else the named
+// configuration; delivery into the working set under the in-memory flag, else a save under the name.
 #include "platform/framework/HlError.h"
 #include "platform/framework/Progress.h"
 #include "vantrel/settings/AllSettingsContext.h"
@@ -24,6 +24,8 @@ public:
     {
         if (m_name.isEmpty())
             working = current;
+        else if (m_context && m_context->IsInMemory() && m_context->ReadWorkingConfig(working))
+            return;
         else if (m_context && m_context->IsTaskSource())
             m_context->ReadTaskConfig(working);
         else

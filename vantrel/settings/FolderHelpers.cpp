@@ -1,5 +1,7 @@
 #include "vantrel/settings/FolderHelpers.h"
 
+#include "platform/framework/InforProject.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,4 +81,14 @@ bool CopyFolderWithShell(const QString& source, const QString& destination)
     while (target.endsWith(QLatin1Char('/')) && target.size() > 1)
         target.chop(1);
     return copyTree(source, freeName(target));
+}
+
+bool IsValidConfigName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.compare(CInforProject::kLastSettings, Qt::CaseInsensitive) == 0)
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
+    });
 }

@@ -14,3 +14,7 @@ bool DeleteDirectory(const QString& folder);
 // first free name "<destination> (2)", "(3)" ... Symbolic links in the source are not copied. True when
 // every entry was copied.
 bool CopyFolderWithShell(const QString& source, const QString& destination);
+
+// A configuration name that can become a folder of the configuration folder: not empty, no "/" or "\\",
+// not "." or "..", no control characters, and not " LastSettings" in any letter case (the current settings).
+bool IsValidConfigName(const QString& name);

@@ -64,3 +64,16 @@ TEST(CopyFolderWithShell, CopiesTheTreeAndRenamesOnCollision)
 }
 
 }  // namespace
+
+TEST(IsValidConfigName, RefusesWhatCannotBeAConfigurationFolder)
+{
+    const struct {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"配置1", true}, {"a b.c", true}, {"", false}, {".", false}, {"..", false}, {"../x", false}, {"a\\b", false},
+        {"a/b", false}, {"a\tb", false}, {" LastSettings", false}, {" lastsettings", false}, {"LastSettings", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidConfigName(QString::fromUtf8(c.name)), c.valid) << c.name;
+}

@@ -213,7 +213,7 @@ void CProductStructureView::AddFixedItems(QMenu& menu)
     AddItem(menu, ID_DELETE, "删除(&D)");
     menu.addSeparator();
     AddItem(menu, ID_REPORT_OUTPUT, "报表输出(&O)");
-    AddItem(menu, ID_CURRENT_CONFIG, "修改项目配置(M)", false);
+    AddItem(menu, ID_CURRENT_CONFIG, "修改项目配置(M)");
     AddItem(menu, ID_OUTPUT_PDF, "输出PDF(&F)", false);
     AddItem(menu, ID_OUTPUT_PLT, "批量打印/输出PLT(&T)", false);
 }

@@ -9,7 +9,7 @@ class CProductStructureView : public CTableView {
 public:
     enum { IDC_GRID = 100, ID_SORT_FIRST = 20030, ID_ASCENDING = 422, ID_DESCENDING = 423, ID_NEW_PART = 362,
            ID_NEW_ASSEMBLY = 363, ID_EXISTING = 364, ID_DELETE = 365, ID_SELECT_ALL = 418, ID_CLEAR_ALL = 424,
-           ID_REPORT_OUTPUT = 1474, ID_CURRENT_CONFIG = 368, ID_OUTPUT_PDF = 369, ID_OUTPUT_PLT = 370 };
+           ID_REPORT_OUTPUT = 1474, ID_CURRENT_CONFIG = kModifyConfig, ID_OUTPUT_PDF = 369, ID_OUTPUT_PLT = 370 };
 
     CProductStructureView(CVantrelDoc& document, CTableViewHost* host = nullptr, QWidget* parent = nullptr);
 

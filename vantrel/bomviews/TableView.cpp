@@ -5,6 +5,7 @@
 #include "platform/framework/SharedGlobals.h"
 #include "vantrel/core/TaskEvents.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/settings/ModifyCurConfig.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -196,6 +197,8 @@ void CTableView::OnCommand(int id)
             SortBy(m_bSortAscending);
         } else if (id == m_ids.selectAll || id == m_ids.clearAll) {
             CheckAll(id == m_ids.selectAll);
+        } else if (id == kModifyConfig) {
+            CModifyCurConfig(m_document, this).exec();
         } else {
             HandleCommand(id);
         }

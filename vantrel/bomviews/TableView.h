@@ -26,6 +26,9 @@ public:
         int selectAll;
         int clearAll;
     };
+    // Both views' "修改项目配置(M)": the current-configuration dialog on the view's task.
+    static constexpr int kModifyConfig = 368;
+
     CTableView(CVantrelDoc& document, CTableViewHost* host, const CommandIds& ids, QWidget* parent);
     ~CTableView() override;
 

@@ -163,7 +163,7 @@ void CUserBomView::AddFixedItems(QMenu& menu)
     // The current-configuration dialog comes with its own command.
     AddItem(menu, ID_REPORT_OUTPUT, "报表输出(&O)");
     AddItem(menu, ID_RESUM, "重新汇总(&R)");
-    AddItem(menu, ID_CURRENT_CONFIG, "修改项目配置(M)", false);
+    AddItem(menu, ID_CURRENT_CONFIG, "修改项目配置(M)");
 }
 
 void CUserBomView::AddHeaderItems(QMenu& menu)

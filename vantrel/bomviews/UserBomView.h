@@ -9,7 +9,7 @@ class CUserBomView : public CTableView {
 public:
     enum { IDC_GRID = 101, ID_SORT_FIRST = 20055, ID_ASCENDING = 426, ID_DESCENDING = 427, ID_SELECT_ALL = 428,
            ID_CLEAR_ALL = 429, ID_DELETE = 430, ID_REPORT_OUTPUT = 431, ID_ADD_ITEM = 436, ID_RESUM = 437,
-           ID_CURRENT_CONFIG = 368 };
+           ID_CURRENT_CONFIG = kModifyConfig };
 
     CUserBomView(CVantrelDoc& document, CTableViewHost* host = nullptr, QWidget* parent = nullptr);
 

@@ -8,7 +8,10 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/tests/RecordingTaskEvents.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +226,38 @@ TEST_F(BomViews, ProductStructureRowsColoursCheckedIdsAndRenumbering)
     ASSERT_NE(bom->BuildBomTable(), 0);
     EXPECT_EQ(Column(*bom, 1), (QStringList{"垫圈"}));  // B-01 is a bought part: no parts list of its own
     doc.RemoveView(&view);
+}
+
+// Both views' 368 opens the current-configuration dialog on the view's task.
+TEST_F(BomViews, ModifyConfigOpensTheCurrentConfigurationDialog)
+{
+    doc.Project().SetCurrentIndustry(QStringLiteral("机械"));
+    CProductStructureView structure(doc, &host);
+    doc.AddView(&structure);
+    structure.resize(400, 300);
+    structure.OnUpdate();
+    auto bom = BomView();
+    bom->resize(400, 300);
+    ASSERT_NE(bom->BuildBomTable(), 0);
+    for (CTableView* view : {static_cast<CTableView*>(&structure), static_cast<CTableView*>(bom.get())}) {
+        std::unique_ptr<QMenu> menu = view->ContextMenuAt(CellPoint(*view, 1, 1));
+        ASSERT_TRUE(menu);
+        QAction* modify = menu->findChild<QAction*>(QStringLiteral("368"));
+        ASSERT_NE(modify, nullptr);
+        EXPECT_TRUE(modify->isEnabled());
+        QString shown, entry;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->objectName();
+            entry = dialog->findChild<QComboBox*>(QStringLiteral("439"))->currentText();
+            dialog->close();
+        });
+        modify->trigger();
+        EXPECT_EQ(shown, "438");
+        EXPECT_EQ(entry, "当前配置(机械)");
+    }
+    doc.RemoveView(&structure);
 }
 
 TEST_F(BomViews, ProductStructureLookTable)

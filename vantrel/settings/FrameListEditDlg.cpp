@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kRowHeight = 20;
-
 QString Millimetres() { return CResourceString(40009, "毫米"); }
 QString Inches() { return CResourceString(40008, "英寸"); }
 QString Number(double value) { return TrimZeros(QString::number(value, 'f', 6)); }
@@ -61,12 +59,7 @@ void CFrameListEditDlg::BuildControls(QWidget* buttonsRow)
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("图纸幅面列表"));
     auto* grid = new QGridLayout(group);
-    m_list = dlgkit::Named(new QTableWidget(0, 4), IDC_LIST);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_list = MakeEditedList(4, IDC_LIST);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->setHorizontalHeaderLabels({CResourceString(40010, "名称"), CResourceString(40011, "单位"),
                                        CResourceString(40012, "长度"), CResourceString(40013, "宽度")});
@@ -77,15 +70,11 @@ void CFrameListEditDlg::BuildControls(QWidget* buttonsRow)
     for (int column : {kLength, kWidth})
         m_list->setColumnWidth(column, int(0.9 * quarter));
     grid->addWidget(m_list, 0, 0);
-    auto* buttons = new QVBoxLayout;
-    QPushButton* add = dlgkit::Button(QStringLiteral("添加(&A)"), IDC_ADD);
-    m_up = dlgkit::Button(QStringLiteral("上移(&U)"), IDC_UP);
-    m_down = dlgkit::Button(QStringLiteral("下移(&O)"), IDC_DOWN);
-    m_delete = dlgkit::Button(QStringLiteral("删除(&D)"), IDC_DELETE);
-    QPushButton* reset = dlgkit::Button(QStringLiteral("重置(&R)"), IDC_RESET);
-    for (QPushButton* b : {add, m_up, m_down, m_delete, reset})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    ListEditButtons b;
+    QVBoxLayout* buttons = MakeListEditButtons(IDC_ADD, b);
+    m_up = b.up;
+    m_down = b.down;
+    m_delete = b.remove;
     grid->addLayout(buttons, 0, 1);
     auto* summary = new QHBoxLayout;
     summary->addWidget(new QLabel(QStringLiteral("汇总折算幅面：")));
@@ -102,11 +91,11 @@ void CFrameListEditDlg::BuildControls(QWidget* buttonsRow)
     m_cell->hide();
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnListClicked(); });
-    connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(b.add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_up, &QPushButton::clicked, this, [this] { Move(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { Move(1); });
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
-    connect(reset, &QPushButton::clicked, this, [this] { OnReset(); });
+    connect(b.reset, &QPushButton::clicked, this, [this] { OnReset(); });
     connect(m_unit, &QComboBox::activated, this, [this] { CommitUnit(); });
     connect(m_cell, &QLineEdit::editingFinished, this, [this] { CommitCell(); });
     connect(m_summary, &QComboBox::activated, this, [this] { OnSummaryChosen(); });
@@ -116,8 +105,6 @@ void CFrameListEditDlg::Initialise()
 {
     FillFormList();
     FillSummaryFormCombo();
-    for (QPushButton* b : {m_up, m_down, m_delete})
-        b->setEnabled(false);
     m_unit->addItems({Millimetres(), Inches()});
     // The cell under edit starts at row 0, so a first click there edits at once.
     m_editing = new CListCellEditing(*m_list, *this, *this, 0);

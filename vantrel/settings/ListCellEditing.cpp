@@ -1,8 +1,12 @@
 #include "vantrel/settings/ListCellEditing.h"
 
+#include "vantrel/settings/DialogKit.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 void EnableRowButtons(const QTableWidget& list, QPushButton& up, QPushButton& down, QPushButton& remove)
 {
@@ -59,6 +63,33 @@ void CListCellEditing::EditAt(int row, int column)
     m_nEditSubItem = column;
     if (row >= 0)
         m_owner.EditCell(row, column);
+}
+
+QTableWidget* MakeEditedList(int columns, int id)
+{
+    auto* list = dlgkit::Named(new QTableWidget(0, columns), id);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(20);
+    return list;
+}
+
+QVBoxLayout* MakeListEditButtons(int firstId, ListEditButtons& buttons)
+{
+    buttons.add = dlgkit::Button(QStringLiteral("添加(&A)"), firstId);
+    buttons.up = dlgkit::Button(QStringLiteral("上移(&U)"), firstId + 1);
+    buttons.down = dlgkit::Button(QStringLiteral("下移(&O)"), firstId + 2);
+    buttons.remove = dlgkit::Button(QStringLiteral("删除(&D)"), firstId + 3);
+    buttons.reset = dlgkit::Button(QStringLiteral("重置(&R)"), firstId + 4);
+    auto* column = new QVBoxLayout;
+    for (QPushButton* b : {buttons.add, buttons.up, buttons.down, buttons.remove, buttons.reset})
+        column->addWidget(b);
+    column->addStretch();
+    for (QPushButton* b : {buttons.up, buttons.down, buttons.remove})
+        b->setEnabled(false);
+    return column;
 }
 
 bool CListCellEditing::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 // Up, Down and Delete of a list editor follow its selected rows: one row moves (row 0 always enables Down),
@@ -14,6 +15,20 @@ class QWidget;
 void EnableRowButtons(const QTableWidget& list, QPushButton& up, QPushButton& down, QPushButton& remove);
 // Selects and focuses that row alone and gives the list the focus.
 void SelectListRow(QTableWidget& list, int row, int focusColumn);
+
+// A list editor's report list: whole rows selected, several at once, rows 20 pixels high, no header column,
+// cells never edited by the list itself.
+QTableWidget* MakeEditedList(int columns, int id);
+// A list editor's buttons "添加", "上移", "下移", "删除", "重置" (ids firstId to firstId + 4) in a column;
+// the moving and deleting ones start disabled.
+struct ListEditButtons {
+    QPushButton* add;
+    QPushButton* up;
+    QPushButton* down;
+    QPushButton* remove;
+    QPushButton* reset;
+};
+QVBoxLayout* MakeListEditButtons(int firstId, ListEditButtons& buttons);
 
 class CListCellEditing : public QObject {
 public:

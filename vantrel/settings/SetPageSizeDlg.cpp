@@ -10,15 +10,12 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kRowHeight = 20;
 
 QTableWidgetItem* CentredItem(const QString& text)
 {
@@ -53,12 +50,7 @@ void CSetPageSizeDlg::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    m_list = dlgkit::Named(new QTableWidget(0, 6), IDC_LIST);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_list = MakeEditedList(6, IDC_LIST);
     m_list->setHorizontalHeaderLabels({QString(), CResourceString(40044, "打印机"), CResourceString(40045, "名称"),
                                        CResourceString(40046, "宽(mm)"), CResourceString(40047, "长(mm)"),
                                        CResourceString(40054, "附加页边距")});
@@ -68,20 +60,13 @@ void CSetPageSizeDlg::BuildControls()
     for (int c = 0; c < 6; ++c)
         m_list->setColumnWidth(c, widths[c]);
     row->addWidget(m_list);
-    auto* buttons = new QVBoxLayout;
-    QPushButton* add = dlgkit::Button(QStringLiteral("添加(&A)"), IDC_ADD);
-    m_up = dlgkit::Button(QStringLiteral("上移(&U)"), IDC_UP);
-    m_down = dlgkit::Button(QStringLiteral("下移(&O)"), IDC_DOWN);
-    m_delete = dlgkit::Button(QStringLiteral("删除(&D)"), IDC_DELETE);
-    QPushButton* reset = dlgkit::Button(QStringLiteral("重置(&R)"), IDC_RESET);
-    for (QPushButton* b : {add, m_up, m_down, m_delete, reset})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    row->addLayout(buttons);
+    ListEditButtons b;
+    row->addLayout(MakeListEditButtons(IDC_ADD, b));
+    m_up = b.up;
+    m_down = b.down;
+    m_delete = b.remove;
     layout->addLayout(row);
     layout->addLayout(dlgkit::OkCancelRow(this));
-    for (QPushButton* b : {m_up, m_down, m_delete})
-        b->setEnabled(false);
 
     m_printer = dlgkit::Named(new QComboBox(m_list->viewport()), IDC_PRINTER);
     m_paper = dlgkit::Named(new QComboBox(m_list->viewport()), IDC_PAPER);
@@ -91,11 +76,11 @@ void CSetPageSizeDlg::BuildControls()
 
     // Keyboard selection counts as much as a click.
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
-    connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(b.add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_up, &QPushButton::clicked, this, [this] { Move(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { Move(1); });
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
-    connect(reset, &QPushButton::clicked, this, [this] { OnReset(); });
+    connect(b.reset, &QPushButton::clicked, this, [this] { OnReset(); });
     connect(m_printer, &QComboBox::activated, this, [this] { CommitPrinter(); });
     connect(m_paper, &QComboBox::activated, this, [this] { CommitPaper(); });
     connect(m_size, &QLineEdit::editingFinished, this, [this] { CommitSize(); });

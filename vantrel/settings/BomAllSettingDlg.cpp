@@ -15,6 +15,7 @@
 #include "vantrel/settings/SettingsScope.h"
 #include "vantrel/settings/SignatureDlg.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -98,6 +99,7 @@ void CBomAllSettingDlg::MakePages()
     };
     for (const auto& [page, text] : tabs) {
         page->setWindowFlags(Qt::Widget);
+        page->installEventFilter(this);
         m_tabs->addTab(page, text);
     }
     // Made with the pages, but without a tab: it carries no settings.
@@ -105,6 +107,19 @@ void CBomAllSettingDlg::MakePages()
     m_signature->setWindowFlags(Qt::Widget);
     m_signature->hide();
     m_nTabSwitchState = 2;
+}
+
+// Escape and Enter that reach a page end this dialog, never the page alone (which would leave its tab empty).
+bool CBomAllSettingDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QDialog::keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // The frame-size page edits the shared list in place; it is stored when a page that reads the list is

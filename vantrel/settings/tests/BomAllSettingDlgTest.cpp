@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using settingstest::Child;
@@ -228,4 +229,16 @@ TEST_F(BomAllSettingDlgTest, InMemoryPagesStartFromTheWorkingSet)
     dialog.InitDialog();
     EXPECT_EQ(FramePage(dialog).List().item(0, 0)->text(), "B5");
     EXPECT_EQ(dialog.WorkingPrintSettings().m_strPrinterName, "内存");
+}
+
+TEST_F(BomAllSettingDlgTest, EscapeOnAPageEndsTheDialogNotThePage)
+{
+    CBomAllSettingDlg dialog(nullptr);
+    dialog.m_strConfigName = kName;
+    dialog.show();
+    QWidget* page = dialog.Tabs().currentWidget();
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(page->isVisibleTo(&dialog));
 }

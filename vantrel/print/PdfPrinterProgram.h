@@ -5,6 +5,7 @@
 #include "vantrel/print/PageDevice.h"
 
 #include <QString>
+#include <memory>
 
 // The program's two events, delivered queued on the user-interface thread (never inside a call).
 class CPdfProgramEvents {
@@ -12,6 +13,15 @@ public:
     virtual ~CPdfProgramEvents() = default;
     virtual void OnPdfReady() = 0;   // WM_OUTPUT_PDF_PRINT (40654): a job's file is complete
     virtual void OnPdfFailed() = 0;  // WM_OUTPUT_PDF_FAILED (40656): a job's file could not be written
+};
+
+// A job whose pages a worker thread painted ahead: its file, whether its device started it, the pages begun
+// on it, and whether the file is complete (all pages painted, synced).
+struct CPaintedJob {
+    QString file;
+    bool started = false;
+    int pages = 0;
+    bool complete = false;
 };
 
 // Every job that started (StartDoc succeeded on its device) is answered by exactly one event: ready when
@@ -26,4 +36,13 @@ public:
     // The close of the step: disconnects; no event is delivered afterwards.
     virtual void Close() = 0;
     virtual bool IsStarted() const = 0;
+
+    // Painting ahead: true when worker threads may paint the program's jobs before the run takes them.
+    virtual bool PaintsAhead() const { return false; }
+    // A device one worker thread drives on its own (callable on any thread): it writes the file StartDoc
+    // names, replacing it, and tells nobody.
+    virtual std::unique_ptr<CPageDevice> CreateWorkerDevice(const PrinterPaper& /*paper*/) { return nullptr; }
+    // Kind 3 while started: the device of a job painted ahead into `job.file`. Its pages paint nothing; the
+    // job starts, ends and is answered like any other, EndDoc giving the complete file the job's output name.
+    virtual std::unique_ptr<CPageDevice> CreatePaintedDevice(const CPaintedJob& /*job*/) { return nullptr; }
 };

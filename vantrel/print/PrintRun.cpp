@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <new>
 
 namespace {
@@ -82,6 +83,7 @@ CPrintRun::CPrintRun(CLayoutModel& layout, CExportHost& host) : m_layout(layout)
 
 CPrintRun::~CPrintRun()
 {
+    m_ahead.reset();
     if (m_bPdfStep && Services().pdfProgram)
         Services().pdfProgram->Close();
 }
@@ -201,7 +203,7 @@ void CPrintRun::PrepareTaskPaths(CPrintTask& task, CDiggerContex& context)
 bool CPrintRun::SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper)
 {
     CPrinterPaperServices* printers = Printers();
-    paper = SheetPaper(*task.m_sheets.front(), paperCode, Print().m_bPrinterCanTurn != 0, Print().m_nPrintQuality);
+    paper = task.SheetPaperAt(0, paperCode, Print().m_bPrinterCanTurn != 0, Print().m_nPrintQuality);
     m_jobPaper = paper;
     return printers
            && printers->SetPrinterPaperInfo(paper.length, paper.width, paper.sizeCode, paper.orientation, paper.quality);
@@ -268,9 +270,12 @@ void CPrintRun::OnFilePrint()
                 progress->StopExportProgress();
             continue;
         }
-        if (task.m_nKind == kPrintTaskPdfProgram && !InitPDFCreator()) {
-            Record(report, 42, QStringLiteral("PDFCreator初始化失败"), kOnFilePrint);
-            break;
+        if (task.m_nKind == kPrintTaskPdfProgram) {
+            if (!InitPDFCreator()) {
+                Record(report, 42, QStringLiteral("PDFCreator初始化失败"), kOnFilePrint);
+                break;
+            }
+            PaintJobsAhead();
         }
 
         PrintSheet& first = *task.m_sheets.front();
@@ -344,8 +349,8 @@ bool CPrintRun::OnPreparePrinting(CPrintInfo* info)
     info->SetPageRange(single || info->m_bPreview ? sheets : 1);
     const int taskType = m_host.GetTaskType();
     const bool plotFiles = taskType == 0 && print.m_bPlotFile;
-    if (taskType == 1)  // the whole-task PDF job holds every sheet of the view
-        info->SetPageRange(Pdf().m_nFileOutputMode == 1 ? sheets : 1);
+    if (taskType == 1)
+        info->SetPageRange(PdfJobPages(*task));
     if (taskType == 1 || plotFiles)
         info->m_bDirect = true;
     // A printer job asks for its options (pages, print to file) unless printing is direct.
@@ -361,14 +366,48 @@ bool CPrintRun::OnPreparePrinting(CPrintInfo* info)
     return true;
 }
 
-QString CPrintRun::DocumentName(const CPrintTask& task) const
+QString CPrintRun::DocumentName(const CPrintTask& task, int index) const
 {
     if (task.m_nKind == kPrintTaskOtherPdf)
         return task.m_strTempFileName;
     QString name = Title() + QLatin1Char('_') + task.m_strPrinterName;
     if (m_printTasks.size() > 1)
-        name += QLatin1Char('_') + QString::number(m_nCurPrintTask);
+        name += QLatin1Char('_') + QString::number(index);
     return name;
+}
+
+int CPrintRun::PdfJobPages(const CPrintTask& task) const
+{
+    // The whole-task PDF job holds every sheet of the view.
+    return Pdf().m_nFileOutputMode == 1 ? int(task.m_sheets.size()) : 1;
+}
+
+void CPrintRun::PaintJobsAhead()
+{
+    CPdfPrinterProgram* program = Services().pdfProgram;
+    if (m_ahead || !program || !program->PaintsAhead())
+        return;
+    const bool canTurn = Print().m_bPrinterCanTurn != 0;
+    std::vector<CPaintAhead::Job> jobs;
+    for (size_t i = 0; i < m_printTasks.size(); ++i) {
+        CPrintTask& task = *m_printTasks[i];
+        CPaintAhead::Job& job = jobs.emplace_back();
+        job.documentName = DocumentName(task, int(i));
+        for (int page = 0; page < PdfJobPages(task); ++page)
+            job.pages.push_back({task.SheetPaperAt(page, kUserDefinedPaper, canTurn, Print().m_nPrintQuality),
+                                 task.m_sheets[page]});
+    }
+    m_ahead = std::make_unique<CPaintAhead>(*program, std::move(jobs), PrintOptions(), GetOutputTempFolder(),
+                                            QThread::idealThreadCount());
+}
+
+std::unique_ptr<CPageDevice> CPrintRun::PaintedDevice(CPdfPrinterProgram& program)
+{
+    m_painted = m_ahead->Take(m_nCurPrintTask);
+    std::unique_ptr<CPageDevice> device = program.CreatePaintedDevice(m_painted->job);
+    if (!device)
+        QFile::remove(m_painted->job.file);
+    return device;
 }
 
 int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
@@ -399,14 +438,15 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     const MainWindowDisabled busy;
     std::unique_ptr<CPageDevice> device;
     if (kind == kPrintTaskPdfProgram) {
-        if (Services().pdfProgram)
-            device = Services().pdfProgram->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
+        if (CPdfPrinterProgram* program = Services().pdfProgram)
+            device = m_ahead ? PaintedDevice(*program) : program->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
         SetPDFOption();  // the program names the coming job's file before the job starts
     } else if (Services().devices) {
         Services().devices->SetColorMode(Print().m_nColorMode);  // the pens of plot files
         device = Services().devices->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
     }
-    if (!device || !device->StartDoc(DocumentName(*task), outputFile)) {
+    if (!device || !device->StartDoc(DocumentName(*task, m_nCurPrintTask), outputFile)) {
+        m_painted.reset();
         if (IsFileKind(kind) && m_events)
             m_events->FireEndExportOneFile(QString());
         sys::prompts().messageBox(CResourceString(61702, "无法开始打印作业。"), QString(),
@@ -440,6 +480,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     else
         device->EndDoc();
     device.reset();
+    m_painted.reset();
     --m_nJobDepth;
 
     CReport fallback;
@@ -480,14 +521,14 @@ bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation,
 
 void CPrintRun::OnPrepareDC(CPageDevice& device, int page)
 {
-    const CPrintTask* task = GetCurPrintTask();
+    CPrintTask* task = GetCurPrintTask();
     if (!task || page <= 1 || page > task->m_sheets.size())
         return;
     if (task->m_nKind != kPrintTaskOtherPdf && task->m_nKind != kPrintTaskPdfProgram)
         return;
     // From the second page on, each PDF page takes its own sheet's paper; a device that cannot is ignored.
-    device.ResetPage(SheetPaper(*task->m_sheets[page - 1], kUserDefinedPaper, Print().m_bPrinterCanTurn != 0,
-                                Print().m_nPrintQuality));
+    device.ResetPage(task->SheetPaperAt(page - 1, kUserDefinedPaper, Print().m_bPrinterCanTurn != 0,
+                                        Print().m_nPrintQuality));
 }
 
 void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
@@ -497,12 +538,27 @@ void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
         return;
     if (task && task->m_nKind == kPrintTaskPdfProgram)
         SetPDFOption();
+    if (m_painted) {  // painted ahead: what the page printed, in order
+        if (page >= 1 && page <= int(m_painted->printed.size()))
+            for (const HlSmartPtr<CDrawingWindow>& window : m_painted->printed[size_t(page - 1)])
+                WindowPrinted(*window);
+        return;
+    }
     // Pages past the job's sheets stay blank.
     QPainter* painter = device.Painter();
     const int sheets = task ? int(task->m_sheets.size()) : int(m_layout.m_sheets.size());
     if (page < 1 || page > sheets || !painter)
         return;
     PrintSheet& sheet = task ? *task->m_sheets[page - 1] : *m_layout.m_sheets[size_t(page - 1)];
+    AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr);
+    const bool printing = !device.IsPreview();
+    CSheetPrinter::PrintSheet(*painter, device.Dpi(), sheet, PrintOptions(), &viewContext,
+                              printing ? CSheetPrinter::WindowPrinted([this](const HlSmartPtr<CDrawingWindow>& w) { WindowPrinted(*w); })
+                                       : CSheetPrinter::WindowPrinted());
+}
+
+SheetPrintOptions CPrintRun::PrintOptions() const
+{
     SheetPrintOptions options;
     if (m_host.GetTaskType() == 1) {
         options.colourMode = Pdf().m_nColorMode;
@@ -514,11 +570,7 @@ void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
         options.lineWidth = Print().m_nLineWidth;
     }
     options.option = m_bCreatedFromApi ? kAutomationOption : 0;
-    AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr);
-    const bool printing = !device.IsPreview();
-    CSheetPrinter::PrintSheet(*painter, device.Dpi(), sheet, options, &viewContext,
-                              printing ? CSheetPrinter::WindowPrinted([this](const CDrawingWindow& w) { WindowPrinted(w); })
-                                       : CSheetPrinter::WindowPrinted());
+    return options;
 }
 
 void CPrintRun::WindowPrinted(const CDrawingWindow& window)
@@ -655,6 +707,7 @@ void CPrintRun::OnMsgOutputPDFClose()
         return;
     }
     m_bPdfStep = false;
+    m_ahead.reset();  // jobs not taken are dropped before the sheets can go
     if (m_host.GetTaskType() == 1) {
         m_printTasks.clear();
         m_nCurPrintTask = -1;

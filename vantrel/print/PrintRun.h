@@ -6,6 +6,7 @@
 // the program's events, and the step ends when the last file has been handled or the program is closed.
 // Every step ends with exactly one PostStepDone.
 #include "vantrel/layout/export/ExportStepQueue.h"
+#include "vantrel/print/PaintAhead.h"
 #include "vantrel/print/PdfPrinterProgram.h"
 #include "vantrel/print/PrintServices.h"
 #include "vantrel/print/PrintTask.h"
@@ -117,7 +118,14 @@ private:
     void PrepareTaskPaths(CPrintTask& task, CDiggerContex& context);
     bool SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper);
     void NewPrintInfo();
-    QString DocumentName(const CPrintTask& task) const;
+    QString DocumentName(const CPrintTask& task, int index) const;
+    // Pages of a PDF job: every sheet of a whole-task file, else the first.
+    int PdfJobPages(const CPrintTask& task) const;
+    SheetPrintOptions PrintOptions() const;
+    // With a PDF printer program that allows it, workers paint the step's jobs ahead of the run.
+    void PaintJobsAhead();
+    // The device of the current job, painted ahead.
+    std::unique_ptr<CPageDevice> PaintedDevice(CPdfPrinterProgram& program);
     void OnPrepareDC(CPageDevice& device, int page);
     void WindowPrinted(const CDrawingWindow& window);
     // Waits for a job's temporary file and moves it; false when the wait was cancelled.
@@ -145,5 +153,7 @@ private:
     bool m_bJobStarted = false;   // the current job's StartDoc succeeded
     int m_nJobDepth = 0;          // inside a job's page loop
     bool m_bPdfStep = false;      // connected to the PDF printer program; its close ends the step
+    std::unique_ptr<CPaintAhead> m_ahead;          // the PDF step's jobs painted ahead
+    std::optional<CPaintAhead::Painted> m_painted;  // the current job's, while it pages
     int m_nStepsEnded = 0;
 };

@@ -1,4 +1,5 @@
 #include "vantrel/print/PrintTask.h"
+#include "vantrel/print/SheetPrinter.h"
 
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingWindow.h"
@@ -44,6 +45,14 @@ CInforDbObjectID CPrintTask::GetDrawingAt() const
             if (!row->m_windows.isEmpty())
                 return row->m_windows.first();
     return {};
+}
+
+PrinterPaper CPrintTask::SheetPaperAt(int index, int paperCode, bool printerCanTurn, int quality)
+{
+    const auto known = m_papers.find(index);
+    if (known != m_papers.end())
+        return known->second;
+    return m_papers[index] = SheetPaper(*m_sheets[index], paperCode, printerCanTurn, quality);
 }
 
 int CPrintTask::PrepareOutputPaths(CDiggerContex* context, const QString& taskTitle)

@@ -2,9 +2,11 @@
 // One print job of the layout's print run: its kind, printer, paper and sheets, and for file jobs the final
 // and temporary paths of its file.
 #include "platform/framework/InforObject.h"
+#include "vantrel/core/PrinterServices.h"
 
 #include <QList>
 #include <QString>
+#include <map>
 
 class CDiggerContex;
 class PrintSheet;
@@ -38,7 +40,14 @@ public:
     // leaves every path empty. `taskTitle` names a whole-task file whose pattern is empty.
     int PrepareOutputPaths(CDiggerContex* context, const QString& taskTitle);
 
+    // The paper of sheet `index` of the job (SheetPaper), worked out once: working it out may turn the
+    // sheet, so a run that plans its pages ahead gets the same papers when it prints them.
+    PrinterPaper SheetPaperAt(int index, int paperCode, bool printerCanTurn, int quality);
+
     // "folder/name"; empty paths join to "/", which is no regular file, so nothing is ever moved for them.
     QString FinalPath() const { return m_strOutputFolder + QLatin1Char('/') + m_strOutputFileName; }
     QString TempPath() const { return m_strTempFolder + QLatin1Char('/') + m_strTempFileName; }
+
+private:
+    std::map<int, PrinterPaper> m_papers;
 };

@@ -69,7 +69,7 @@ void CSheetPrinter::PrintSheet(QPainter& painter, QPointF dpi, const ::PrintShee
             const double factor = LineWidthFactor(options.lineWidth, window->GetAutoFitScale(), row->m_dScale);
             window->Draw(&painter, px, py, rs, k, factor, options.colourMode, options.option, context);
             if (printed)
-                printed(*window);
+                printed(window);
         }
     }
     painter.restore();

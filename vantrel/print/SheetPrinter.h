@@ -1,6 +1,7 @@
 #pragma once
 // Printing one sheet on a page: the paper a sheet asks of the printer, the page's units and the placement
 // of the sheet's windows, each drawn by the framework at its row's scale.
+#include "platform/framework/InforObject.h"
 #include "vantrel/core/PrinterServices.h"
 
 #include <QPointF>
@@ -32,7 +33,7 @@ struct SheetPrintOptions {
 class CSheetPrinter {
 public:
     // Told for each window drawn on a real page (not a preview).
-    using WindowPrinted = std::function<void(const CDrawingWindow&)>;
+    using WindowPrinted = std::function<void(const HlSmartPtr<CDrawingWindow>&)>;
 
     // Exactly `precision` logical units per millimetre on a device of `dpi`, y down, origin at the page's
     // printable corner.

@@ -1,5 +1,6 @@
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 
+#include "vantrel/print/pdf/PaintedPdfDevice.h"
 #include "vantrel/print/pdf/PdfPageDevice.h"
 
 #include <QDir>
@@ -73,21 +74,43 @@ bool CPdfCreatorProgram::IsStarted() const
     return m_link->events != nullptr;
 }
 
+struct CPdfCreatorProgram::JobLink {
+    CPdfPageDevice::OutputSource output;
+    CPdfPageDevice::JobEnded ended;
+};
+
+CPdfCreatorProgram::JobLink CPdfCreatorProgram::Job() const
+{
+    const std::weak_ptr<Link> link = m_link;
+    const quint64 session = m_link->session;
+    return {[link] {
+                const auto l = link.lock();
+                return l ? l->outputPath() : QString();
+            },
+            [link, session](CPdfPageDevice::JobEnd end) {
+                if (const auto l = link.lock())
+                    l->post(session, end, link);
+            }};
+}
+
 std::unique_ptr<CPageDevice> CPdfCreatorProgram::CreateDevice(int kind, const QString& /*printerName*/,
                                                               const PrinterPaper& paper)
 {
     if (kind != 3 || !IsStarted())
         return nullptr;
-    const std::weak_ptr<Link> link = m_link;
-    const quint64 session = m_link->session;
-    return std::make_unique<CPdfPageDevice>(
-        paper,
-        [link] {
-            const auto l = link.lock();
-            return l ? l->outputPath() : QString();
-        },
-        [link, session](CPdfPageDevice::JobEnd end) {
-            if (const auto l = link.lock())
-                l->post(session, end, link);
-        });
+    JobLink job = Job();
+    return std::make_unique<CPdfPageDevice>(paper, std::move(job.output), std::move(job.ended));
+}
+
+std::unique_ptr<CPageDevice> CPdfCreatorProgram::CreateWorkerDevice(const PrinterPaper& paper)
+{
+    return std::make_unique<CPdfPageDevice>(paper);
+}
+
+std::unique_ptr<CPageDevice> CPdfCreatorProgram::CreatePaintedDevice(const CPaintedJob& painted)
+{
+    if (!IsStarted())
+        return nullptr;
+    JobLink job = Job();
+    return std::make_unique<CPaintedPdfDevice>(painted, std::move(job.output), std::move(job.ended));
 }

@@ -4,6 +4,7 @@
 // WM_OUTPUT_PDF_PRINT and WM_OUTPUT_PDF_FAILED, numbered in CPrintRun).
 #include "vantrel/print/PdfPrinterProgram.h"
 
+#include <functional>
 #include <memory>
 
 class CPdfCreatorProgram : public CPdfPrinterProgram {
@@ -25,10 +26,19 @@ public:
     std::unique_ptr<CPageDevice> CreateDevice(int kind, const QString& printerName,
                                               const PrinterPaper& paper) override;
 
+    // Jobs may be painted ahead: worker devices are plain PDF writers; a painted job's device takes its
+    // target and answers the job as CreateDevice's do.
+    bool PaintsAhead() const override { return true; }
+    std::unique_ptr<CPageDevice> CreateWorkerDevice(const PrinterPaper& paper) override;
+    std::unique_ptr<CPageDevice> CreatePaintedDevice(const CPaintedJob& job) override;
+
     // The full path the next job writes ("" when no output was set).
     QString OutputPath() const;
 
 private:
     struct Link;
+    // The target and end of a job started in this session.
+    struct JobLink;
+    JobLink Job() const;
     std::shared_ptr<Link> m_link;
 };

@@ -52,6 +52,11 @@ struct CPdfPageDevice::Job {
     int pages = 0;
 };
 
+QString CPdfPageDevice::JobTarget(const QString& outputFile, const OutputSource& output)
+{
+    return !outputFile.isEmpty() ? outputFile : output ? output() : QString();
+}
+
 CPdfPageDevice::CPdfPageDevice(const PrinterPaper& paper, OutputSource output, JobEnded ended)
     : m_paper(paper), m_output(std::move(output)), m_ended(std::move(ended))
 {
@@ -72,7 +77,7 @@ bool CPdfPageDevice::StartDoc(const QString& documentName, const QString& output
 {
     if (m_job)
         return false;
-    const QString target = !outputFile.isEmpty() ? outputFile : m_output ? m_output() : QString();
+    const QString target = JobTarget(outputFile, m_output);
     if (target.isEmpty())
         return false;
     auto job = std::make_unique<Job>();

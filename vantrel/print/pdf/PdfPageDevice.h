@@ -29,6 +29,9 @@ public:
     // Told once for each job that started, when it ends.
     using JobEnded = std::function<void(JobEnd)>;
 
+    // A job's target: the output file StartDoc names, else the source's.
+    static QString JobTarget(const QString& outputFile, const OutputSource& output);
+
     explicit CPdfPageDevice(const PrinterPaper& paper, OutputSource output = {}, JobEnded ended = {});
     // A job still running is dropped as failed: its partial file is removed.
     ~CPdfPageDevice() override;

@@ -492,7 +492,7 @@ TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
         QPainter painter(&page);
         int printed = 0;
         CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {precision, 0, -1, int(0x80000000u)}, nullptr,
-                                  [&](const CDrawingWindow&) { ++printed; });
+                                  [&](const HlSmartPtr<CDrawingWindow>&) { ++printed; });
         EXPECT_EQ(printed, 1);
         // Drawing (0, 297) is the frame's top-left and (420, 0) its bottom-right, at 10 dots per mm.
         const QTransform map = viewPort->painted.last();

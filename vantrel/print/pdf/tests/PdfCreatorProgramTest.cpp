@@ -4,6 +4,7 @@
 #include "vantrel/print/pdf/tests/PdfTestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -146,6 +147,59 @@ TEST(PdfCreatorProgram, MakesDevicesOnlyForItsOwnKindWhileStarted)
     EXPECT_NE(program.CreateDevice(3, QStringLiteral("PDFCreator"), A4()), nullptr);
     program.SetOutput(QStringLiteral("/out/dir"), QStringLiteral("VNTmp1.pdf"));
     EXPECT_EQ(program.OutputPath(), QStringLiteral("/out/dir/VNTmp1.pdf"));
+}
+
+// A job painted ahead by a worker device is taken like any job: its complete file gets the output name, and
+// whatever way it ends, no painted file is left behind.
+TEST_F(PdfCreatorProgramTest, PaintedJobsTakeTheOutputNameOrLeaveNothing)
+{
+    enum class End { Done, Abort, NoStart };
+    struct Case {
+        const char* name;
+        bool started, complete;
+        End end;
+        bool written;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"complete", true, true, End::Done, true, {"ready"}},
+        {"incomplete", true, false, End::Done, false, {"failed"}},
+        {"aborted", true, true, End::Abort, false, {"ready"}},
+        {"never started by its worker", false, false, End::NoStart, false, {}},
+    };
+    const auto worker = program.CreateWorkerDevice(A4());
+    ASSERT_NE(worker, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.events.clear();
+        const QString painted = folder + QStringLiteral("/VNTmpP.ahead.pdf");
+        ASSERT_TRUE(worker->StartDoc(QStringLiteral("p"), painted) && worker->StartPage());
+        worker->Painter()->drawLine(0, 0, 1000, 1000);
+        ASSERT_TRUE(worker->EndPage() && worker->EndDoc());
+        program.SetOutput(folder, QStringLiteral("VNTmpOut.pdf"));
+        auto device = program.CreatePaintedDevice({painted, c.started, 1, c.complete});
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->StartDoc(QStringLiteral("p"), QString()), c.started);
+        if (c.end != End::NoStart) {
+            EXPECT_TRUE(device->StartPage());
+            EXPECT_EQ(device->Painter(), nullptr);
+            EXPECT_TRUE(device->EndPage());
+            EXPECT_FALSE(device->StartPage());  // past the pages the worker began
+        }
+        if (c.end == End::Done) {
+            EXPECT_EQ(device->EndDoc(), c.complete);
+        } else if (c.end == End::Abort) {
+            device->AbortDoc();
+        }
+        device.reset();
+        DeliverQueued();
+        EXPECT_EQ(sink.events, c.events);
+        EXPECT_EQ(Entries(folder), c.written ? QStringList{"VNTmpOut.pdf"} : QStringList{});
+        if (c.written) {
+            EXPECT_EQ(PageSizes(folder + QStringLiteral("/VNTmpOut.pdf")).size(), 1);
+        }
+        QFile::remove(folder + QStringLiteral("/VNTmpOut.pdf"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// Painting a PDF run's jobs ahead on worker threads (one per core) while the user-interface thread takes
+// them in order: workers paint the next jobs' pages with the sheet printer onto devices of the PDF printer
+// program, each into a file of its own in the temporary folder, synced before they hand it over; the run
+// takes job k (waiting on the event loop until a worker completes it) and replays what the job's pages
+// printed. No more jobs are in flight than workers. The sheets and their windows are only read meanwhile.
+#include "platform/framework/DrawingWindow.h"
+#include "vantrel/print/PdfPrinterProgram.h"
+#include "vantrel/print/SheetPrinter.h"
+
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class PrintSheet;
+class QEventLoop;
+
+class CPaintAhead {
+public:
+    // A page of a job: its paper and its sheet (null: a blank page past the job's sheets).
+    struct Page {
+        PrinterPaper paper;
+        const PrintSheet* sheet = nullptr;
+    };
+    struct Job {
+        QString documentName;
+        std::vector<Page> pages;
+    };
+    // A painted job and the windows printed on each page begun, in order.
+    struct Painted {
+        CPaintedJob job;
+        std::vector<std::vector<HlSmartPtr<CDrawingWindow>>> printed;
+    };
+
+    // Starts `workers` threads painting `jobs` with `options` into files in `folder`.
+    CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, const SheetPrintOptions& options,
+                const QString& folder, int workers);
+    // Stops: jobs not taken are dropped (workers stop painting and their files are removed).
+    ~CPaintAhead();
+    CPaintAhead(const CPaintAhead&) = delete;
+    CPaintAhead& operator=(const CPaintAhead&) = delete;
+
+    // Job `k` (taken in order), waiting for it on the event loop. A wait cut short by a quit gives a
+    // started job without pages.
+    Painted Take(int k);
+
+private:
+    struct Slot {
+        Painted painted;
+        bool done = false;
+        bool taken = false;
+    };
+    void Work();
+    Painted Paint(int k) const;
+    bool Done(int k);
+    void Woken();
+
+    CPdfPrinterProgram& m_program;
+    const std::vector<Job> m_jobs;
+    const SheetPrintOptions m_options;
+    const QString m_stem;  // the temporary folder and a name of this run's own: job files are "<stem>-<k>.ahead.pdf"
+    const int m_window;
+
+    std::mutex m_lock;
+    std::condition_variable m_free;
+    std::vector<Slot> m_slots;
+    int m_next = 0;   // the next job a worker begins
+    int m_taken = 0;  // the job the run waits for or took last
+    std::atomic<bool> m_stop{false};
+
+    QObject m_receiver;  // workers' completions, queued on the user-interface thread
+    QEventLoop* m_wait = nullptr;
+    bool m_woken = false;
+    std::vector<std::jthread> m_workers;  // declared last: joined before the rest goes
+};

@@ -1,0 +1,195 @@
+// A PDF run of twenty drawings (one of them unreadable) painted ahead on worker threads, through the task,
+// its print run and the in-process PDF printer program: files, records and print-log rows come in job order,
+// a cancel in the middle keeps the jobs before it and leaves no temporary file. Run under ThreadSanitizer.
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/DxfWriter.h"
+#include "platform/drawkit/Entities.h"
+#include "platform/framework/Configs.h"
+#include "platform/framework/HostWindow.h"
+#include "platform/framework/UserPreference.h"
+#include "platform/testkit/TestEnv.h"
+#include "vantrel/core/CoreClasses.h"
+#include "vantrel/core/EngineTaskFrame.h"
+#include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/export/ExportAbort.h"
+#include "vantrel/print/PrintRun.h"
+#include "vantrel/print/pdf/PdfCreatorProgram.h"
+#include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kDrawings = 19;  // and one that cannot be read
+
+// An A3 frame with its inner frame, lines, circles and a Chinese text; `seed` makes each drawing its own.
+void WriteSheet(const QString& path, int seed)
+{
+    using namespace drawkit;
+    Database db;
+    auto rectangle = [&db](double x0, double y0, double x1, double y1) {
+        auto p = std::make_unique<Polyline>();
+        p->vertices = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        p->closed = true;
+        db.append(std::move(p));
+    };
+    rectangle(0, 0, 420, 297);
+    rectangle(25, 5, 415, 292);
+    auto title = std::make_unique<Text>();
+    title->data.text = QStringLiteral("零件图 %1").arg(seed);
+    title->data.position = {300, 15, 0};
+    title->data.height = 5;
+    db.append(std::move(title));
+    for (int i = 0; i < 150; ++i) {
+        const double x = 30 + (i * 37 + seed * 11) % 370, y = 10 + (i * 53 + seed * 7) % 270;
+        if (i % 3 == 0) {
+            auto c = std::make_unique<Circle>();
+            c->centre = {x, y, 0};
+            c->radius = 1 + i % 5;
+            db.append(std::move(c));
+        } else {
+            auto l = std::make_unique<Line>();
+            l->start = {x, y, 0};
+            l->end = {x + 5, y + i % 7, 0};
+            db.append(std::move(l));
+        }
+    }
+    dxf::writeFile(db, path, 25);
+}
+
+class PaintAhead : public ::testing::Test, public CHostMainWindow {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TOOL("pdfinfo");
+        RegisterCoreClasses();
+        SetHostMainWindow(this);
+        root = testkit::sandboxDir() + QStringLiteral("/paint-ahead");
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + "/drawings");
+        QStringList files;
+        for (int i = 0; i < kDrawings; ++i) {
+            files << root + QStringLiteral("/drawings/sheet-%1.dxf").arg(i, 2, 10, QLatin1Char('0'));
+            WriteSheet(files.last(), i);
+        }
+        QFile bad(root + "/drawings/bad.dxf");
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly) && bad.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n") > 0);
+        bad.close();
+        files.insert(kDrawings / 2, bad.fileName());
+        MainUserPreference::m_strTmpFileDirectory = root + "/tmp";
+        doc.CreateLayoutView();
+        frame.AddTaskDocument(&doc);
+        doc.SetTitle("T");
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AddDrawings(files);
+        frame.RunUntilIdle();
+        const auto logRow = [this](const QDateTime&, const QString& name, const QString&) {
+            rows << QFileInfo(name).completeBaseName();
+            if (rows.size() == cancelAtRow)
+                UserAbortFlag() = 1;  // the user cancels while this row's job pages
+        };
+        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, logRow, {}});
+    }
+    void TearDown() override
+    {
+        UserAbortFlag() = 0;
+        frame.RemoveTaskDocument(&doc);
+        SetHostMainWindow(nullptr);
+    }
+    void OutPutMsg(const CReport* report) override { records.append(report->Records()); }
+    void SendMeterMessage(int, long long, const QString&) override {}
+
+    // The task's PDF output into `out`; the names of the files written, without extension.
+    QStringList Publish(const QString& out)
+    {
+        rows.clear();
+        records.clear();
+        UserAbortFlag() = 0;
+        HlSmartPtr<CPdfConvertConfig> pdf = doc.Project().PdfConvertConfig().SafeOpenObject(1);
+        pdf->m_bSpecifiedFolder = 1;
+        pdf->m_strSpecifiedFolder = out;
+        QDir().mkpath(out);
+        CExportStepQueue& queue = doc.GetQuenmarView()->ExportQueue();
+        doc.ExportDrawing(0x1);
+        for (int i = 0; i < 10000 && queue.IsRunActive(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(queue.IsRunActive());
+        QStringList written;
+        for (const QFileInfo& file : QDir(out).entryInfoList(QDir::Files, QDir::Name))
+            written << file.completeBaseName();
+        return written;
+    }
+    // The files named by the success lines, in their order.
+    QStringList SuccessLines() const
+    {
+        QStringList names;
+        for (const CReportRecord& r : records)
+            if (r.code == -1 && r.text.contains(QStringLiteral("输出成功")))
+                names << QFileInfo(r.text.section(QStringLiteral("文件"), 1).section(QStringLiteral("输出成功"), 0, 0))
+                             .completeBaseName();
+        return names;
+    }
+    int Count(int code) const
+    {
+        return int(std::count_if(records.begin(), records.end(), [code](const CReportRecord& r) { return r.code == code; }));
+    }
+    QStringList TempFiles() const { return QDir(root + "/tmp").entryList({QStringLiteral("VNTmp*")}, QDir::Files); }
+
+    QString root;
+    QList<CReportRecord> records;
+    QStringList rows;
+    int cancelAtRow = 0;
+    CEngineTaskFrame frame;
+    CVantrelDoc doc{&frame};
+    CPdfWriterPrinterDriver driver;
+    CPrinterPaperServices printers{driver};
+    CPdfCreatorProgram program;
+};
+
+TEST_F(PaintAhead, EveryReadableDrawingIsPublishedInJobOrder)
+{
+    // The unreadable drawing gave its record when it was added, and the task holds the others.
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const CReportRecord& r) {
+        return r.code >= 0 && (r.userMessage2 + r.text).contains(QStringLiteral("bad.dxf"));
+    }));
+    const QStringList written = Publish(root + "/out");
+    EXPECT_EQ(written.size(), kDrawings);
+    EXPECT_FALSE(written.contains("bad"));
+    // The print-log rows and the success lines name the same jobs in the same order.
+    EXPECT_EQ(rows.size(), kDrawings);
+    EXPECT_EQ(SuccessLines(), rows);
+    for (const QString& name : written) {
+        QByteArray info;
+        EXPECT_EQ(testkit::runTool("pdfinfo", {root + "/out/" + name + ".PDF"}, &info), 0) << name.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages: +1\n"))))
+            << info.constData();
+        EXPECT_TRUE(info.contains("1192 x 843 pts")) << info.constData();
+    }
+    EXPECT_EQ(Count(47), 0);
+    EXPECT_EQ(Count(45), 0);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+}
+
+TEST_F(PaintAhead, CancelInTheMiddleKeepsTheJobsBeforeItAndLeavesNoTemporaryFile)
+{
+    cancelAtRow = 8;
+    const QStringList written = Publish(root + "/cancelled");
+    ASSERT_EQ(rows.size(), 8);
+    QStringList before = rows.mid(0, 7);
+    EXPECT_EQ(SuccessLines(), before);
+    before.sort();
+    EXPECT_EQ(written, before);
+    EXPECT_EQ(Count(47), 1);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+    // The next run paints them all again.
+    cancelAtRow = 0;
+    EXPECT_EQ(Publish(root + "/again").size(), kDrawings);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+}
+
+}  // namespace

@@ -1,9 +1,6 @@
 // A PDF run of twenty drawings (one of them unreadable) painted ahead on worker threads, through the task,
 // its print run and the in-process PDF printer program: files, records and print-log rows come in job order,
 // a cancel in the middle keeps the jobs before it and leaves no temporary file. Run under ThreadSanitizer.
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DxfWriter.h"
-#include "platform/drawkit/Entities.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/UserPreference.h"
@@ -16,6 +13,7 @@
 #include "vantrel/print/PrintRun.h"
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 #include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
+#include "vantrel/print/tests/A3Sheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,41 +24,6 @@
 namespace {
 
 constexpr int kDrawings = 19;  // and one that cannot be read
-
-// An A3 frame with its inner frame, lines, circles and a Chinese text; `seed` makes each drawing its own.
-void WriteSheet(const QString& path, int seed)
-{
-    using namespace drawkit;
-    Database db;
-    auto rectangle = [&db](double x0, double y0, double x1, double y1) {
-        auto p = std::make_unique<Polyline>();
-        p->vertices = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        p->closed = true;
-        db.append(std::move(p));
-    };
-    rectangle(0, 0, 420, 297);
-    rectangle(25, 5, 415, 292);
-    auto title = std::make_unique<Text>();
-    title->data.text = QStringLiteral("零件图 %1").arg(seed);
-    title->data.position = {300, 15, 0};
-    title->data.height = 5;
-    db.append(std::move(title));
-    for (int i = 0; i < 150; ++i) {
-        const double x = 30 + (i * 37 + seed * 11) % 370, y = 10 + (i * 53 + seed * 7) % 270;
-        if (i % 3 == 0) {
-            auto c = std::make_unique<Circle>();
-            c->centre = {x, y, 0};
-            c->radius = 1 + i % 5;
-            db.append(std::move(c));
-        } else {
-            auto l = std::make_unique<Line>();
-            l->start = {x, y, 0};
-            l->end = {x + 5, y + i % 7, 0};
-            db.append(std::move(l));
-        }
-    }
-    dxf::writeFile(db, path, 25);
-}
 
 class PaintAhead : public ::testing::Test, public CHostMainWindow {
 protected:
@@ -75,7 +38,7 @@ protected:
         QStringList files;
         for (int i = 0; i < kDrawings; ++i) {
             files << root + QStringLiteral("/drawings/sheet-%1.dxf").arg(i, 2, 10, QLatin1Char('0'));
-            WriteSheet(files.last(), i);
+            WriteA3Sheet(files.last(), i, 200);
         }
         QFile bad(root + "/drawings/bad.dxf");
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly) && bad.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n") > 0);

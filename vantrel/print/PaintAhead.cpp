@@ -4,7 +4,9 @@
 #include "platform/framework/Progress.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
@@ -21,6 +23,24 @@ private:
     const std::atomic<bool>& m_stop;
 };
 
+// Takes the workers' completions on the user-interface thread. Each is a plain event owned by Qt's queue:
+// nothing is shared with the worker that posted it.
+class CompletionReceiver : public QObject {
+public:
+    explicit CompletionReceiver(std::function<void()> woken) : m_woken(std::move(woken)) {}
+    static constexpr QEvent::Type kCompleted = QEvent::Type(QEvent::User + 41);
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kCompleted)
+            return QObject::event(event);
+        m_woken();
+        return true;
+    }
+
+private:
+    std::function<void()> m_woken;
+};
+
 }  // namespace
 
 CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, const SheetPrintOptions& options,
@@ -31,7 +51,8 @@ CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, con
       m_stem(QDir(folder).filePath(
           QStringLiteral("VNTmp%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')))),
       m_window(std::max(1, workers)),
-      m_slots(m_jobs.size())
+      m_slots(m_jobs.size()),
+      m_receiver(std::make_unique<CompletionReceiver>([this] { Woken(); }))
 {
     for (int i = 0; i < std::min(m_window, int(m_jobs.size())); ++i)
         m_workers.emplace_back([this] { Work(); });
@@ -67,7 +88,7 @@ void CPaintAhead::Work()
             m_slots[size_t(k)].painted = std::move(painted);
             m_slots[size_t(k)].done = true;
         }
-        QMetaObject::invokeMethod(&m_receiver, [this] { Woken(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(m_receiver.get(), new QEvent(CompletionReceiver::kCompleted));
     }
 }
 

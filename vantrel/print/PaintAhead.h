@@ -11,6 +11,7 @@
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -71,7 +72,7 @@ private:
     int m_taken = 0;  // the job the run waits for or took last
     std::atomic<bool> m_stop{false};
 
-    QObject m_receiver;  // workers' completions, queued on the user-interface thread
+    std::unique_ptr<QObject> m_receiver;  // workers' completions, posted to the user-interface thread
     QEventLoop* m_wait = nullptr;
     bool m_woken = false;
     std::vector<std::jthread> m_workers;  // declared last: joined before the rest goes

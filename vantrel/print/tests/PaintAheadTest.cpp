@@ -1,6 +1,7 @@
 // A PDF run of twenty drawings (one of them unreadable) painted ahead on worker threads, through the task,
 // its print run and the in-process PDF printer program: files, records and print-log rows come in job order,
 // a cancel in the middle keeps the jobs before it and leaves no temporary file. Run under ThreadSanitizer.
+#include "platform/drawkit/ChildProcess.h"
 #include "platform/framework/Configs.h"
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/UserPreference.h"
@@ -18,18 +19,33 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kDrawings = 19;  // and one that cannot be read
 
+// What pdfinfo says of a file, through a plain fork: ThreadSanitizer cannot follow Qt's vfork-like start.
+QString PdfInfo(const QString& pdf)
+{
+    const drawkit::ChildResult info =
+        drawkit::runChild(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {pdf}, {}, 60000);
+    return info.outcome == drawkit::ChildResult::Exited && info.exitCode == 0 ? QString::fromUtf8(info.out) : QString();
+}
+
 class PaintAhead : public ::testing::Test, public CHostMainWindow {
 protected:
     void SetUp() override
     {
         REQUIRE_TOOL("pdfinfo");
+        // As the program's windows have before any export: the font libraries set up their locks on this
+        // thread (their lazy set-up is atomic, but out of ThreadSanitizer's sight).
+        QImage image(64, 64, QImage::Format_RGB32);
+        QPainter(&image).drawText(8, 32, QStringLiteral("图号"));
         RegisterCoreClasses();
         SetHostMainWindow(this);
         root = testkit::sandboxDir() + QStringLiteral("/paint-ahead");
@@ -127,11 +143,9 @@ TEST_F(PaintAhead, EveryReadableDrawingIsPublishedInJobOrder)
     EXPECT_EQ(rows.size(), kDrawings);
     EXPECT_EQ(SuccessLines(), rows);
     for (const QString& name : written) {
-        QByteArray info;
-        EXPECT_EQ(testkit::runTool("pdfinfo", {root + "/out/" + name + ".PDF"}, &info), 0) << name.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages: +1\n"))))
-            << info.constData();
-        EXPECT_TRUE(info.contains("1192 x 843 pts")) << info.constData();
+        const QString info = PdfInfo(root + "/out/" + name + ".PDF");
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n")))) << name.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("1192 x 843 pts"))) << info.toStdString();
     }
     EXPECT_EQ(Count(47), 0);
     EXPECT_EQ(Count(45), 0);

@@ -23,21 +23,28 @@ private:
     const std::atomic<bool>& m_stop;
 };
 
-// Takes the workers' completions on the user-interface thread. Each is a plain event owned by Qt's queue:
-// nothing is shared with the worker that posted it.
+// Takes the workers' completions on the user-interface thread. Each is a plain event owned by Qt's queue,
+// posted under the workers' lock and read under it: the lock orders its making before its use, also for
+// ThreadSanitizer, which cannot see Qt's queue lock.
 class CompletionReceiver : public QObject {
 public:
-    explicit CompletionReceiver(std::function<void()> woken) : m_woken(std::move(woken)) {}
     static constexpr QEvent::Type kCompleted = QEvent::Type(QEvent::User + 41);
+    CompletionReceiver(std::mutex& lock, std::function<void()> woken) : m_lock(lock), m_woken(std::move(woken)) {}
     bool event(QEvent* event) override
     {
-        if (event->type() != kCompleted)
+        bool completed;
+        {
+            const std::lock_guard guard(m_lock);
+            completed = event->type() == kCompleted;
+        }
+        if (!completed)
             return QObject::event(event);
         m_woken();
         return true;
     }
 
 private:
+    std::mutex& m_lock;
     std::function<void()> m_woken;
 };
 
@@ -52,7 +59,7 @@ CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, con
           QStringLiteral("VNTmp%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')))),
       m_window(std::max(1, workers)),
       m_slots(m_jobs.size()),
-      m_receiver(std::make_unique<CompletionReceiver>([this] { Woken(); }))
+      m_receiver(std::make_unique<CompletionReceiver>(m_lock, [this] { Woken(); }))
 {
     for (int i = 0; i < std::min(m_window, int(m_jobs.size())); ++i)
         m_workers.emplace_back([this] { Work(); });
@@ -83,11 +90,9 @@ void CPaintAhead::Work()
             k = m_next++;
         }
         Painted painted = Paint(k);
-        {
-            const std::lock_guard guard(m_lock);
-            m_slots[size_t(k)].painted = std::move(painted);
-            m_slots[size_t(k)].done = true;
-        }
+        const std::lock_guard guard(m_lock);
+        m_slots[size_t(k)].painted = std::move(painted);
+        m_slots[size_t(k)].done = true;
         QCoreApplication::postEvent(m_receiver.get(), new QEvent(CompletionReceiver::kCompleted));
     }
 }

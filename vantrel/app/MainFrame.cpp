@@ -75,12 +75,14 @@ QAction* AddCommand(QWidget* menu, int id, const char* text)
 
 }  // namespace
 
-CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions)
+CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBrowserEngine& browser,
+                       CDiggerEngineOptions engineOptions)
     : m_autoApps(autoApps),
       m_moduleFolder(moduleFolder),
       m_mailbox(this),
       m_notifier(m_mailbox),
       m_engine(&m_mailbox, std::move(engineOptions)),
+      m_browser(browser),
       m_batch(m_engine, *this),
       m_gate(m_engine, m_browser),
       m_statusProgress(*this)
@@ -384,9 +386,9 @@ void CMainFrame::UpdateViewRelativeToolbarAndMenu()
 {
     CVantrelDoc* task = ActiveTask();
     int kind = kOtherView;
-    if (CChildFrame* frame = ActiveChildFrame(); frame && frame->View()->currentIndex() == 1)
+    if (GetActiveBrowserView())
         kind = kBrowserView;
-    else if (frame && dynamic_cast<CUserBomView*>(frame->View()->currentWidget()))
+    else if (GetActiveUserBomView())
         kind = kBomView;
     if (kind == m_lastViewKind)
         return;
@@ -591,7 +593,7 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     m_tasks.push_back(std::move(task));
     if (m_automation)
         m_automation->AddTask(*document);
-    auto* frame = new CChildFrame(*document, this, this);
+    auto* frame = new CChildFrame(*document, *this, this, this);
     ConnectLayoutCommands(*frame->View()->LayoutView(), *document);
     frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
     m_mdi->addSubWindow(frame);
@@ -925,6 +927,51 @@ CQuenmarView* CMainFrame::GetActiveQuenmarView() const
     return frame && frame->View()->currentIndex() == 0 ? frame->View()->LayoutView() : nullptr;
 }
 
+CBrowserView* CMainFrame::GetBrowserView() const
+{
+    CChildFrame* frame = ActiveChildFrame();
+    return frame ? frame->View()->BrowserView() : nullptr;
+}
+
+CBrowserView* CMainFrame::GetActiveBrowserView() const
+{
+    CChildFrame* frame = ActiveChildFrame();
+    return frame ? dynamic_cast<CBrowserView*>(frame->View()->currentWidget()) : nullptr;
+}
+
+bool CMainFrame::PreviewDrawing(CDrawingWindow* window)
+{
+    CBrowserView* view = GetActiveBrowserView();
+    if (!view)
+        return false;
+    view->ShowDrawing(window);
+    return true;
+}
+
+void CMainFrame::ShowBrowseCommands(CBrowserView* view)
+{
+    for (const QPointer<QAction>& action : m_browseViewCommands)
+        if (action)
+            m_browseBar->removeAction(action);
+    m_browseViewCommands.clear();
+    for (QAction* action : view->Commands()) {
+        m_browseBar->addAction(action);
+        m_browseViewCommands << action;
+    }
+}
+
+void CMainFrame::OnBrowse(CVantrelDoc& task)
+{
+    CChildFrame* frame = FrameOf(task);
+    CLayoutDrawings* layout = task.GetQuenmarView();
+    if (!frame || !layout)
+        return;
+    frame->View()->setCurrentWidget(frame->View()->BrowserView());
+    const CInforDbObjectID id = layout->SelectionList().isEmpty() ? layout->HoverWindow() : layout->SelectionList().first();
+    if (const HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0))
+        frame->View()->BrowserView()->ShowDrawing(window.get());
+}
+
 // A layout view that becomes active shows its zoom on the toolbar; a BOM view shows its table in the
 // information-table pane, with the focus row's records.
 void CMainFrame::OnViewActivate(bool activate, QWidget* view)
@@ -932,6 +979,8 @@ void CMainFrame::OnViewActivate(bool activate, QWidget* view)
     UpdateViewRelativeToolbarAndMenu();
     if (auto* layout = dynamic_cast<CQuenmarView*>(view); layout && activate)
         m_layoutControls->SyncZoom(layout);
+    if (auto* browser = dynamic_cast<CBrowserView*>(view); browser && activate)
+        ShowBrowseCommands(browser);
     auto* bom = dynamic_cast<CUserBomView*>(view);
     if (!activate || !bom || !IsInforTableViewBarVisible())
         return;

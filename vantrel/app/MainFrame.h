@@ -16,6 +16,7 @@
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/layout/export/ExportProgress.h"
 #include "vantrel/layout/view/QuenmarViewHost.h"
+#include "vantrel/panes/BrowserView.h"
 #include "vantrel/panes/DrawingView.h"
 #include "vantrel/print/preview/PrintPreview.h"
 #include "vantrel/settings/SettingsRoad.h"
@@ -51,13 +52,6 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 
-// The browser render engine joins with the browser view; until then it is always idle.
-class CIdleBrowserEngine : public CBrowserEngineControl {
-public:
-    bool IsIdle() const override { return true; }
-    void StopRender() override {}
-};
-
 class CMainFrame : public QMainWindow,
                    public CHostMainWindow,
                    private CBatchFrameView,
@@ -68,9 +62,12 @@ class CMainFrame : public QMainWindow,
                    private CSettingsRoadHost,
                    private CTableViewHost,
                    private CQuenmarViewHost,
+                   private CBrowserViewHost,
                    private CLayoutSelectionEcho {
 public:
-    CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CDiggerEngineOptions engineOptions = {});
+    // The browser render engine is the process's, made before the frame and gone after it.
+    CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBrowserEngine& browser,
+               CDiggerEngineOptions engineOptions = {});
     ~CMainFrame() override;
 
     // Starts the extraction engine; false when it cannot start (the frame must not be used then).
@@ -117,6 +114,11 @@ public:
     // The active task's layout view; the active task's current view when it is its layout view.
     CQuenmarView* GetQuenmarView() const;
     CQuenmarView* GetActiveQuenmarView() const;
+    // The active task's browser view; the active task's current view when it is its browser view.
+    CBrowserView* GetBrowserView() const;
+    CBrowserView* GetActiveBrowserView() const;
+    // The active browser view shows the window (null: it becomes white); false without one.
+    bool PreviewDrawing(CDrawingWindow* window) override;
     CLayoutToolbarControls* LayoutControls() const { return m_layoutControls; }
     CChildFrame* ActiveChildFrame() const;
     int GetDocCount() const { return int(m_tasks.size()); }
@@ -253,7 +255,6 @@ private:
     void ShowInforTables(int mode, const QList<CInforTable>& tables) override;
     void ClearDrawingProperties() override { SetDrawingProperties(nullptr); }
     void ShowNodeProperties(const CProductStructureNode& node) override;
-    void PreviewDrawing(CDrawingWindow*) override {}  // until the browser view lands
     void OnViewActivate(bool activate, QWidget* view) override;
     std::optional<QString> ActiveBomTabLabel() const override;
     void OnTableOutput(QWidget* view) override;
@@ -305,6 +306,12 @@ private:
     int GetListKind() const override { return m_drawingList->Model().GetKind(); }
     bool ShowDrawingPanes(const CInforDbObjectID& window) override;
     void BlankPropertyGroups() override;
+    // CBrowserViewHost
+    CBrowserEngine& BrowserEngine() override { return m_browser; }
+    // The browse toolbar shows the active browser view's commands after its own.
+    void ShowBrowseCommands(CBrowserView* view);
+    // Command 33121 of the layout view: the browser tab shows the first selected or the hovered drawing.
+    void OnBrowse(CVantrelDoc& task);
     // CSettingsRoadHost
     bool HasActiveTask() const override { return ActiveTask() != nullptr; }
     void SyncActiveTaskConfigs() override;
@@ -319,7 +326,7 @@ private:
     CDiggerMessageQueue m_mailbox;
     CDiggerMailboxNotifier m_notifier;
     CParallelDiggerManager m_engine;
-    CIdleBrowserEngine m_browser;
+    CBrowserEngine& m_browser;
     CBatchPosting m_batch;
     CExclusiveCommandGate m_gate;
     CStatusBarProgress m_statusProgress;
@@ -337,6 +344,7 @@ private:
     QList<QAction*> m_recentCommands;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_browseBar = nullptr;
+    QList<QPointer<QAction>> m_browseViewCommands;  // the active browser view's, on the browse toolbar
     QToolBar* m_bomBar = nullptr;
     CLayoutToolbarControls* m_layoutControls = nullptr;
     CDrawingView* m_drawingList = nullptr;
@@ -350,6 +358,7 @@ private:
         bool CanAddDrawing() const override;
         void OnAddDrawing() override;
         bool IsLayoutViewActive() const override;
+        bool PreviewDrawing(CDrawingWindow* window) override { return frame->PreviewDrawing(window); }
         void ZoomTo(const QPoint& point, int redraw) override;
         void InitInforPropertiesBar(CVantrelDoc* task) override { frame->InitInforPropertiesBar(task); }
         bool IsInforPropertiesBarEnable() const override { return frame->IsInforPropertiesBarEnable(); }

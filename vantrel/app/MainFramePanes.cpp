@@ -97,6 +97,7 @@ void CMainFrame::ConnectLayoutCommands(CQuenmarView& view, CVantrelDoc& task)
         CLayoutEditing(layout, [&task] { task.UpdatePropDisplay(); }).OnFormBacktoOriginal();
     });
     view.SetCommand(CQuenmarView::ID_COPY_NUM, [&layout, &view] { RunCopyNumberCommand(layout, &view); });
+    view.SetCommand(CQuenmarView::ID_BROWSE, [this, &task] { OnBrowse(task); });
     // The selection's drawings, as many as there are (none starts the program alone).
     view.SetCommand(CQuenmarView::ID_OPEN_WITH_CAD, [&layout, &task, &view] {
         OpenDrawingFilesInCad(DrawingFilesOf(task.Project(), layout.SelectionList()), &view);

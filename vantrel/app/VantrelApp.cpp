@@ -52,7 +52,8 @@ CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)
     RegisterCoreClasses();
     ReadUserPreferences();
     m_bPreferencesRead = true;
-    m_frame = std::make_unique<CMainFrame>(m_autoApps, m_moduleFolder, m_engineOptions);
+    m_browserEngine = std::make_unique<CBrowserEngine>();
+    m_frame = std::make_unique<CMainFrame>(m_autoApps, m_moduleFolder, *m_browserEngine, m_engineOptions);
     if (!m_frame->InitialParallelDiggerManager()) {
         m_frame.reset();
         return Start::Failed;
@@ -123,6 +124,7 @@ void CVantrelApp::ExitInstance()
     m_autoApps.ReleaseAll();
     m_automation.reset();  // every object off the bus, the name given up
     m_frame.reset();
+    m_browserEngine.reset();
     m_bundle.Unload();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CAutomationServer;
+class CBrowserEngine;
 class CMainFrame;
 
 class CVantrelApp {
@@ -52,6 +53,8 @@ private:
     CDiggerEngineOptions m_engineOptions;
     CResourceBundle m_bundle;
     CAutoAppList m_autoApps;
+    // One per process: made before the frame, torn down after it.
+    std::unique_ptr<CBrowserEngine> m_browserEngine;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAutomationServer> m_automation;
     bool m_bPreferencesRead = false;

@@ -7,6 +7,7 @@
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/layout/view/QuenmarView.h"
+#include "vantrel/panes/BrowserView.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -19,7 +20,8 @@ constexpr int kFixedTabs = 2;  // the layout and the browser
 
 }  // namespace
 
-CVantrelView::CVantrelView(CVantrelDoc& document, CTableViewHost* host, CQuenmarViewHost* layoutHost, QWidget* parent)
+CVantrelView::CVantrelView(CVantrelDoc& document, CBrowserViewHost& browserHost, CTableViewHost* host,
+                           CQuenmarViewHost* layoutHost, QWidget* parent)
     : QTabWidget(parent), m_document(document), m_host(host)
 {
     document.CreateLayoutView();
@@ -29,7 +31,8 @@ CVantrelView::CVantrelView(CVantrelDoc& document, CTableViewHost* host, CQuenmar
     m_layoutView = new CQuenmarView(document, layoutHost, page);
     pageLayout->addWidget(m_layoutView);
     addTab(page, CResourceString(40730, "图纸打印/PLT输出"));
-    addTab(new QWidget(this), CResourceString(40902, "浏览"));
+    m_browserView = new CBrowserView(document, browserHost, this);
+    addTab(m_browserView, CResourceString(40902, "浏览"));
     tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabBar(), &QWidget::customContextMenuRequested, this, [this](QPoint point) {
         if (std::unique_ptr<QMenu> menu = TabMenuAt(point))
@@ -59,6 +62,8 @@ void CVantrelView::ActivateView(int index, bool activate)
         table->OnActivateView(activate);
     else if (index == 0)
         m_layoutView->OnActivateView(activate);
+    else if (index == 1)
+        m_browserView->OnActivateView(activate);
 }
 
 void CVantrelView::OnCurrentChanged(int index)
@@ -195,8 +200,9 @@ void CVantrelView::ShowPreview(QWidget* preview)
     updateGeometry();
 }
 
-CChildFrame::CChildFrame(CVantrelDoc& document, CTableViewHost* host, CQuenmarViewHost* layoutHost, QWidget* parent)
-    : QMdiSubWindow(parent), m_document(document), m_view(new CVantrelView(document, host, layoutHost, this))
+CChildFrame::CChildFrame(CVantrelDoc& document, CBrowserViewHost& browserHost, CTableViewHost* host,
+                         CQuenmarViewHost* layoutHost, QWidget* parent)
+    : QMdiSubWindow(parent), m_document(document), m_view(new CVantrelView(document, browserHost, host, layoutHost, this))
 {
     setWidget(m_view);
     m_view->OpenStoredBomTables();

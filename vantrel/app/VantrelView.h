@@ -1,13 +1,14 @@
 #pragma once
 // One open task: an MDI child window (CChildFrame) holding the task's tab view (CVantrelView). The first
-// tab is the layout view (the print preview takes its page while shown), the second the browser, whose
-// view is not built yet. A user BOM
-// view per summary table follows.
+// tab is the layout view (the print preview takes its page while shown), the second the browser view. A
+// user BOM view per summary table follows.
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
 
+class CBrowserView;
+class CBrowserViewHost;
 class CQuenmarView;
 class CQuenmarViewHost;
 class CTableView;
@@ -21,8 +22,8 @@ class CVantrelView : public QTabWidget {
 public:
     enum { ID_DELETE_VIEW = 344 };
 
-    explicit CVantrelView(CVantrelDoc& document, CTableViewHost* host = nullptr, CQuenmarViewHost* layoutHost = nullptr,
-                          QWidget* parent = nullptr);
+    CVantrelView(CVantrelDoc& document, CBrowserViewHost& browserHost, CTableViewHost* host = nullptr,
+                 CQuenmarViewHost* layoutHost = nullptr, QWidget* parent = nullptr);
     ~CVantrelView() override;
 
     // A BOM tab for the definition, named uniquely, with a new summed table stored in the task.
@@ -36,6 +37,7 @@ public:
     CUserBomView* BomViewAt(int index) const;
     CTableView* CurrentTableView() const;
     CQuenmarView* LayoutView() const { return m_layoutView; }
+    CBrowserView* BrowserView() const { return m_browserView; }
     // The current tab's view (layout or table view) becomes active or inactive.
     void ActivateCurrentView(bool activate) { ActivateView(currentIndex(), activate); }
     // The label a new BOM tab takes: the definition's name, numbered while a tab's label contains it.
@@ -52,6 +54,7 @@ private:
     CVantrelDoc& m_document;
     CTableViewHost* m_host;
     CQuenmarView* m_layoutView;
+    CBrowserView* m_browserView;
     QWidget* m_preview = nullptr;
     int m_nMenuTab = -1;
     int m_nActiveTab = 0;
@@ -59,8 +62,8 @@ private:
 
 class CChildFrame : public QMdiSubWindow {
 public:
-    explicit CChildFrame(CVantrelDoc& document, CTableViewHost* host = nullptr, CQuenmarViewHost* layoutHost = nullptr,
-                         QWidget* parent = nullptr);
+    CChildFrame(CVantrelDoc& document, CBrowserViewHost& browserHost, CTableViewHost* host = nullptr,
+                CQuenmarViewHost* layoutHost = nullptr, QWidget* parent = nullptr);
     CVantrelDoc& Document() const { return m_document; }
     CVantrelView* View() const { return m_view; }
     // Asked when the window is to close; false keeps it open.

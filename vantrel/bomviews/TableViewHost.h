@@ -26,8 +26,9 @@ public:
     virtual void ClearDrawingProperties() = 0;
     // The node property pane shows the node's general and title properties (the task extracts information).
     virtual void ShowNodeProperties(const CProductStructureNode& node) = 0;
-    // The browser view, when it is the active view, shows the drawing; null clears its preview.
-    virtual void PreviewDrawing(CDrawingWindow* window) = 0;
+    // The browser view, when it is the active view, shows the drawing (null clears its preview); false
+    // without one.
+    virtual bool PreviewDrawing(CDrawingWindow* window) = 0;
     // A view became active or inactive.
     virtual void OnViewActivate(bool activate, QWidget* view) = 0;
     // The label of the active task's active tab when that tab is a BOM view.
@@ -44,7 +45,7 @@ public:
     void ShowInforTables(int, const QList<CInforTable>&) override {}
     void ClearDrawingProperties() override {}
     void ShowNodeProperties(const CProductStructureNode&) override {}
-    void PreviewDrawing(CDrawingWindow*) override {}
+    bool PreviewDrawing(CDrawingWindow*) override { return false; }
     void OnViewActivate(bool, QWidget*) override {}
     std::optional<QString> ActiveBomTabLabel() const override { return std::nullopt; }
     void OnTableOutput(QWidget*) override {}

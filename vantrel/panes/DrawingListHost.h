@@ -1,12 +1,13 @@
 #pragma once
 // What the drawing list pane needs of the main window: its add command (1002), the active task's layout
-// view, which scrolls to a drawing, and the node property and information-table panes, which show the
-// item picked in the list. Each pane call does nothing while that pane does not exist.
+// view, which scrolls to a drawing, the active browser view and the node property and information-table
+// panes, which show the item picked in the list. Each pane call does nothing while that pane does not exist.
 #include "platform/framework/InforTable.h"
 
 #include <QPoint>
 #include <QStringList>
 
+class CDrawingWindow;
 class CVantrelDoc;
 
 class CDrawingListHost {
@@ -19,6 +20,8 @@ public:
     virtual bool IsLayoutViewActive() const = 0;
     // The active task's layout view scrolls to the point (ZoomTo); nothing without one.
     virtual void ZoomTo(const QPoint& point, int redraw) = 0;
+    // The active browser view shows the window (null: it becomes white); false without one.
+    virtual bool PreviewDrawing(CDrawingWindow* window) = 0;
 
     // The node property pane: the task's scale options and title group, then the values.
     virtual void InitInforPropertiesBar(CVantrelDoc* task) = 0;

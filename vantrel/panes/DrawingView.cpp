@@ -319,19 +319,22 @@ void CDrawingView::OnItemSelected(const CDrawingTreeItem* item)
         if (const HlSmartPtr<CDrawingWindow> window(drawings.isEmpty() ? nullptr : drawings.first().SafeOpenObject(0)); window) {
             if (extracts)
                 showInformation(GeneralProperties(*window), TitleProperties(*window, config), BrowsedTables(window.get(), config));
+            m_host->PreviewDrawing(window.get());
             return;
         }
     } else if (item && item->IsNode()) {
         if (const HlSmartPtr<CProductStructureNode> node = item->object.SafeOpenObject(0)) {
+            const HlSmartPtr<CDrawingWindow> archive = node->GetDesignArchive();
             if (extracts)
-                showInformation(GeneralProperties(*node), TitleProperties(*node),
-                                BrowsedTables(node->GetDesignArchive().get(), config));
+                showInformation(GeneralProperties(*node), TitleProperties(*node), BrowsedTables(archive.get(), config));
+            m_host->PreviewDrawing(archive.get());
             return;
         }
     }
     m_host->SetGeneralProperties(nullptr);
     m_host->SetTitleProperties(nullptr);
     m_host->UpdateInforTableView(nullptr, BrowsedTables(nullptr, config), -1);
+    m_host->PreviewDrawing(nullptr);
 }
 
 void CDrawingView::showInformation(const QStringList& general, const QStringList& title,

@@ -5,6 +5,7 @@
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/VantrelApp.h"
+#include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/OutputWnd.h"
 
 #include <QApplication>
@@ -34,6 +35,16 @@ inline bool PumpUntil(const std::function<bool()>& done)
     while (!done() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// A sample of vantrel/app/samples dropped on the frame's active task; true once it was added.
+inline bool AddSampleDrawing(CMainFrame& frame, const QString& sample = QStringLiteral("A3-title.dxf"))
+{
+    const QString drawing = testkit::sandboxDir() + QLatin1Char('/') + sample;
+    QFile::remove(drawing);
+    QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/") + sample, drawing);
+    frame.OnDropFiles({drawing});
+    return PumpUntil([&] { return frame.ActiveTask()->GetDrawingFileCount() == 1 && !frame.BatchLevel(); });
 }
 
 // The program started without arguments (one new task), its prompts scripted.

@@ -52,14 +52,7 @@ struct PreviewRig {
     }
     CMainFrame& Frame() { return *app.MainFrame(); }
     // A sample drawing added to the active task.
-    bool AddDrawing(const QString& sample = QStringLiteral("A3-title.dxf"))
-    {
-        const QString drawing = testkit::sandboxDir() + QLatin1Char('/') + sample;
-        QFile::remove(drawing);
-        QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/") + sample, drawing);
-        Frame().OnDropFiles({drawing});
-        return PumpUntil([&] { return Frame().ActiveTask()->GetDrawingFileCount() == 1 && !Frame().BatchLevel(); });
-    }
+    bool AddDrawing(const QString& sample = QStringLiteral("A3-title.dxf")) { return AddSampleDrawing(Frame(), sample); }
 
     AnyPaperDriver driver;
     CPrinterPaperServices printers{driver};

@@ -34,7 +34,11 @@ struct RecordingHost : CTableViewHost {
     }
     void ClearDrawingProperties() override {}
     void ShowNodeProperties(const CProductStructureNode& node) override { propertiesOf = &node; }
-    void PreviewDrawing(CDrawingWindow* window) override { previewed = window; }
+    bool PreviewDrawing(CDrawingWindow* window) override
+    {
+        previewed = window;
+        return true;
+    }
     void OnViewActivate(bool activate, QWidget* view) override { activations.push_back({activate, view}); }
     std::optional<QString> ActiveBomTabLabel() const override { return label; }
     void OnTableOutput(QWidget* view) override { outputFrom = view; }

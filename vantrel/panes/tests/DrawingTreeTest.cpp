@@ -661,6 +661,11 @@ struct RecordingListHost : CDrawingListHost {
     void OnAddDrawing() override {}
     bool IsLayoutViewActive() const override { return true; }
     void ZoomTo(const QPoint&, int) override {}
+    bool PreviewDrawing(CDrawingWindow* window) override
+    {
+        previews.append(window ? window->GetFileName() : QStringLiteral("-"));
+        return true;
+    }
     void InitInforPropertiesBar(CVantrelDoc*) override { ++inits; }
     bool IsInforPropertiesBarEnable() const override { return true; }
     void SetGeneralProperties(const QStringList* record) override { general = record ? *record : QStringList{"-"}; }
@@ -677,6 +682,7 @@ struct RecordingListHost : CDrawingListHost {
     QStringList general, title;
     const void* tablesOwner = nullptr;
     QList<const CInforTable*> tables;
+    QStringList previews;  // the browser's drawings, "-" for a blank view
 };
 
 TEST_F(DrawingTreeTest, APickedItemFillsTheNodeAndTablePanes)
@@ -705,6 +711,9 @@ TEST_F(DrawingTreeTest, APickedItemFillsTheNodeAndTablePanes)
     EXPECT_EQ(host.title, structure.Node("P-01")->GetValues());
     EXPECT_EQ(host.general.value(0), QStringLiteral("P-01.dxf"));
     EXPECT_EQ(host.inits, 3);
+    EXPECT_EQ(host.previews.size(), 3);
+    EXPECT_EQ(host.previews.value(0), dir.filePath("a.dxf"));
+    EXPECT_EQ(host.previews.value(1), QStringLiteral("-"));
 }
 
 void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item)

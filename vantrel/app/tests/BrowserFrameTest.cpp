@@ -24,46 +24,50 @@ int DarkPixels(const QImage& image)
     return dark;
 }
 
-TEST(BrowserInFrame, TheActiveBrowserViewShowsAPreviewedDrawing)
-{
-    FrameRig rig;
-    ASSERT_TRUE(rig.started);
-    CMainFrame& frame = rig.Frame();
-    ASSERT_TRUE(AddSampleDrawing(frame));
-    CVantrelDoc& task = *frame.ActiveTask();
-    const HlSmartPtr<CDrawingWindow> window = task.GetQuenmarView()->Model().m_layoutList.value(0).SafeOpenObject(0);
-    ASSERT_TRUE(window);
-    CVantrelView& tabs = *frame.ActiveChildFrame()->View();
-    EXPECT_EQ(frame.GetActiveBrowserView(), nullptr);
-    EXPECT_EQ(frame.GetBrowserView(), tabs.BrowserView());
-    EXPECT_FALSE(frame.PreviewDrawing(window.get())) << "the layout tab is active";
+// The program with one task holding the A3 sample, its layout tab active.
+class BrowserInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.started);
+        ASSERT_TRUE(AddSampleDrawing(Frame()));
+    }
+    CMainFrame& Frame() { return rig.Frame(); }
+    CLayoutDrawings& Layout() { return *Frame().ActiveTask()->GetQuenmarView(); }
+    CVantrelView& Tabs() { return *Frame().ActiveChildFrame()->View(); }
+    bool ShowsTheDrawing() { return PumpUntil([&] { return DarkPixels(Tabs().BrowserView()->grab().toImage()) > 100; }); }
 
-    tabs.setCurrentIndex(1);
-    CBrowserView* view = frame.GetActiveBrowserView();
-    ASSERT_EQ(view, tabs.BrowserView());
-    auto* browseBar = frame.findChild<QToolBar*>(QStringLiteral("59394"));
+    FrameRig rig;
+};
+
+TEST_F(BrowserInFrame, TheActiveBrowserViewShowsAPreviewedDrawing)
+{
+    const HlSmartPtr<CDrawingWindow> window = Layout().Model().m_layoutList.value(0).SafeOpenObject(0);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Frame().GetActiveBrowserView(), nullptr);
+    EXPECT_EQ(Frame().GetBrowserView(), Tabs().BrowserView());
+    EXPECT_FALSE(Frame().PreviewDrawing(window.get())) << "the layout tab is active";
+
+    Tabs().setCurrentIndex(1);
+    CBrowserView* view = Frame().GetActiveBrowserView();
+    ASSERT_EQ(view, Tabs().BrowserView());
+    auto* browseBar = Frame().findChild<QToolBar*>(QStringLiteral("59394"));
     EXPECT_TRUE(browseBar->isVisible());
     EXPECT_TRUE(browseBar->actions().contains(view->Command(CBrowserView::ID_PAN)));
-    ASSERT_TRUE(frame.PreviewDrawing(window.get()));
-    EXPECT_TRUE(PumpUntil([&] { return DarkPixels(view->grab().toImage()) > 100; }));
+    ASSERT_TRUE(Frame().PreviewDrawing(window.get()));
+    EXPECT_TRUE(ShowsTheDrawing());
     EXPECT_TRUE(view->Command(CBrowserView::ID_ZOOM_EXTENTS)->isEnabled());
 
-    frame.findChild<QAction*>(QStringLiteral("129"))->trigger();  // cancel preview
-    EXPECT_TRUE(frame.TryEnterIdle(0));
+    Frame().findChild<QAction*>(QStringLiteral("129"))->trigger();  // cancel preview
+    EXPECT_TRUE(Frame().TryEnterIdle(0));
 }
 
-TEST(BrowserInFrame, BrowseCommandOfTheLayoutShowsTheHoveredDrawing)
+TEST_F(BrowserInFrame, BrowseCommandOfTheLayoutShowsTheHoveredDrawing)
 {
-    FrameRig rig;
-    ASSERT_TRUE(rig.started);
-    CMainFrame& frame = rig.Frame();
-    ASSERT_TRUE(AddSampleDrawing(frame));
-    CVantrelDoc& task = *frame.ActiveTask();
-    task.GetQuenmarView()->SetHoverWindow(task.GetQuenmarView()->Model().m_layoutList.value(0));
-    CVantrelView& tabs = *frame.ActiveChildFrame()->View();
-    tabs.LayoutView()->findChild<QAction*>(QStringLiteral("33121"))->trigger();
-    EXPECT_EQ(tabs.currentIndex(), 1);
-    EXPECT_TRUE(PumpUntil([&] { return DarkPixels(tabs.BrowserView()->grab().toImage()) > 100; }));
+    Layout().SetHoverWindow(Layout().Model().m_layoutList.value(0));
+    Tabs().LayoutView()->findChild<QAction*>(QStringLiteral("33121"))->trigger();
+    EXPECT_EQ(Tabs().currentIndex(), 1);
+    EXPECT_TRUE(ShowsTheDrawing());
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ void CTableOutputDlg::accept()
     const bool written = m_oneFile->isChecked() ? writer.WriteOneWorkbook(tables, folder, title)
                                                 : writer.WriteWorkbookPerTable(tables, folder, title);
     m_bExcelClosed = true;
+    m_document.AddReportFiles(writer.WrittenFiles());
     // A failed write or a skipped table was reported by the writer; the dialog stays open, no folder opens.
     if (!written)
         return;

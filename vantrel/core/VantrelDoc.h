@@ -176,6 +176,11 @@ public:
     // run's events, and closing.
     void SetAutoTask(CTaskEvents* events);
     CTaskEvents* AutoTask() const { return m_pAutoTask; }
+    // The report files written for the task (the BOM report output's), in order, each once; project
+    // packaging packs them. Not kept in the task file.
+    void AddReportFiles(const QStringList& paths);
+    const QStringList& GetReportFiles() const { return m_reportFiles; }
+
     // Tasks made through automation print their drawings with the automation drawing option.
     void SetCreatedFromApi(int created);
     int IsCreatedFromApi() const { return m_bCreatedFromApi; }
@@ -214,5 +219,6 @@ private:
     std::function<void()> m_updateAllViews;
     std::function<void()> m_activateLayoutFrame;
     CTaskEvents* m_pAutoTask = nullptr;
+    QStringList m_reportFiles;
     int m_bCreatedFromApi = 0;
 };

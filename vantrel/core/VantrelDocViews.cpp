@@ -92,3 +92,10 @@ int CVantrelDoc::GetNodeFormSize(const CProductStructureNode* node, QString& val
     value = found;
     return 1;
 }
+
+void CVantrelDoc::AddReportFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        if (!m_reportFiles.contains(path))
+            m_reportFiles.append(path);
+}

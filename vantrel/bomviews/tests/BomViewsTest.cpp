@@ -481,6 +481,7 @@ TEST_F(OutputDialog, AWrittenReportOpensTheFolderAFailedOneKeepsTheDialog)
     dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Task.xlsx"))));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.GetReportFiles(), QStringList{folder.filePath(QStringLiteral("Task.xlsx"))}) << "the task keeps it for packaging";
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].kind, QStringLiteral("desktop"));
 }

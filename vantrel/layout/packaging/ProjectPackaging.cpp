@@ -156,6 +156,9 @@ bool CProjectPackaging::PackTree(const QString& project, const QString& location
             const QString unpacked = sys::path::join(QFileInfo(location).absolutePath(), PackageName(location));
             paths.CopyInto(sys::path::join(project, QStringLiteral("Drawing")), sys::path::join(unpacked, QStringLiteral("Drawing")));
         }
+        for (const QString& report : m_task.GetReportFiles())
+            if (!report.isEmpty())
+                CopyFileToFreeName(report, sys::path::join(project, QStringLiteral("Doc/") + sys::path::cleanFileName(sys::path::fileName(report))));
         meter.Step();
         if (!WriteReadme(readme, description))
             failed = readme;

@@ -95,13 +95,19 @@ TEST_F(PackagingTest, APackageHoldsTheTreeTheDescriptionAndTheTaskUnderTheLocati
     REQUIRE_TOOL("iconv");
     Add({QStringLiteral("a/x.pdf")});
     const QStringList original = DrawingPaths();
+    // Two reports of one name from two folders: the second takes a free name.
+    for (const char* folder : {"r1", "r2"})
+        testkit::writeFile(root + u'/' + QString::fromLatin1(folder) + QStringLiteral("/报表.xlsx"), folder);
+    doc.AddReportFiles({root + QStringLiteral("/r1/报表.xlsx"), QString(), root + QStringLiteral("/r2/报表.xlsx")});
     for (const QString& name : {QStringLiteral("Job.zip"), QStringLiteral("Job.final.zip")}) {
         SCOPED_TRACE(name.toStdString());
         const QString location = root + QStringLiteral("/out/") + name;
         pane.lines.clear();
         ASSERT_TRUE(CProjectPackaging(doc, 2).Pack(location, QStringLiteral("齿轮箱\n第二行")));
-        EXPECT_EQ(Entries(location), (QStringList{"Job/Doc/", "Job/Drawing/", "Job/ETC/", "Job/Job.vnt", "Job/PDF/",
-                                                  "Job/PLT/", "Job/readme.txt"}))
+        QStringList entries = Entries(location);
+        entries.sort();
+        EXPECT_EQ(entries, (QStringList{"Job/Doc/", "Job/Doc/报表 (2).xlsx", "Job/Doc/报表.xlsx", "Job/Drawing/", "Job/ETC/",
+                                        "Job/Job.vnt", "Job/PDF/", "Job/PLT/", "Job/readme.txt"}))
             << "two rows of the product-structure view are not enough for the drawings";
         EXPECT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), location}), 0);
         QByteArray readme;

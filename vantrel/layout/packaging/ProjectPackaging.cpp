@@ -121,7 +121,7 @@ bool CProjectPackaging::Pack(const QString& location, const QString& description
     // with everything in it whatever happens.
     QTemporaryDir temp(sys::path::join(sys::folders::temp(), QStringLiteral("packTemp-XXXXXX")));
     if (!temp.isValid())
-        return Failed(context, temp.path());
+        return Failed(context, sys::folders::temp());
     const QString project = sys::path::join(temp.path(), PackageName(target));
     try {
         if (!PackTree(project, target, description, context))

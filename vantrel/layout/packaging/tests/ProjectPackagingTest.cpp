@@ -143,7 +143,14 @@ TEST_F(PackagingTest, AnExistingPackageStaysAndTheNewOneTakesAFreeName)
 TEST_F(PackagingTest, TheDrawingsComeAlongNamedWhereTheUnpackedPackagePutsThem)
 {
     Add({QStringLiteral("a/x.pdf"), QStringLiteral("b/x.pdf"), QStringLiteral("c/y.pdf")});
-    const QStringList original = DrawingPaths();
+    const QStringList original = DrawingPaths();  // in the order the engine delivered them
+    for (const QString& path : original)  // each copy is told from the others
+        testkit::writeFile(path, testkit::readFile(path) + "% " + path.toUtf8());
+    // The first x.pdf of the task keeps its name, the second takes x_1.pdf.
+    QStringList names;
+    for (const QString& path : original)
+        names << (path.endsWith(QStringLiteral("y.pdf")) ? QStringLiteral("y.pdf")
+                  : names.contains(QStringLiteral("x.pdf")) ? QStringLiteral("x_1.pdf") : QStringLiteral("x.pdf"));
     doc.SetModifiedFlag(false);
     for (const QString& name : {QStringLiteral("Job.zip"), QStringLiteral("Job.final.zip")}) {
         SCOPED_TRACE(name.toStdString());
@@ -158,9 +165,12 @@ TEST_F(PackagingTest, TheDrawingsComeAlongNamedWhereTheUnpackedPackagePutsThem)
         ASSERT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), location, QStringLiteral("-d"), out}), 0);
         const QString drawings = out + QStringLiteral("/Job/Drawing/");
         EXPECT_EQ(QDir(drawings).entryList(QDir::Files), (QStringList{"x.pdf", "x_1.pdf", "y.pdf"}));
-        EXPECT_EQ(testkit::readFile(drawings + QStringLiteral("x_1.pdf")), testkit::readFile(original[1]));
-        EXPECT_EQ(DumpedDrawings(out + QStringLiteral("/Job/Job.vnt")),
-                  (QStringList{drawings + "x.pdf", drawings + "x_1.pdf", drawings + "y.pdf"}));
+        QStringList expected;
+        for (int i = 0; i < original.size(); ++i) {
+            expected << drawings + names[i];
+            EXPECT_EQ(testkit::readFile(expected.back()), testkit::readFile(original[i])) << names[i].toStdString();
+        }
+        EXPECT_EQ(DumpedDrawings(out + QStringLiteral("/Job/Job.vnt")), expected);
     }
 }
 

@@ -17,6 +17,7 @@ QString fromEnv(const char* name, const QString& fallbackUnderHome)
 
 QString localAppData() { return fromEnv("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 QString config() { return fromEnv("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+QString state() { return fromEnv("XDG_STATE_HOME", QStringLiteral(".local/state")); }
 QString documents() { return fromEnv("XDG_DOCUMENTS_DIR", QStringLiteral("Documents")); }
 QString temp() { return fromEnv("TMPDIR", QStringLiteral("/tmp")); }
 

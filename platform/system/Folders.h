@@ -6,6 +6,7 @@ namespace sys::folders {
 
 QString localAppData();  // $XDG_DATA_HOME, else ~/.local/share
 QString config();        // $XDG_CONFIG_HOME, else ~/.config
+QString state();         // $XDG_STATE_HOME, else ~/.local/state
 QString documents();     // $XDG_DOCUMENTS_DIR, else ~/Documents
 QString temp();          // $TMPDIR, else /tmp
 

@@ -15,11 +15,12 @@ int main(int argc, char** argv)
 {
     QTemporaryDir sandbox;
     const QString root = sandbox.path();
-    for (const char* sub : {"data", "config", "tmp", "documents", "home"})
+    for (const char* sub : {"data", "config", "state", "tmp", "documents", "home"})
         QDir(root).mkpath(QString::fromLatin1(sub));
     qputenv("VANTREL_TEST_SANDBOX", root.toLocal8Bit());
     qputenv("XDG_DATA_HOME", (root + "/data").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (root + "/state").toLocal8Bit());
     qputenv("XDG_DOCUMENTS_DIR", (root + "/documents").toLocal8Bit());
     qputenv("TMPDIR", (root + "/tmp").toLocal8Bit());
     // No test reaches the session bus of the person running the tests; a test needing one starts its own.

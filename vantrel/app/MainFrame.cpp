@@ -10,9 +10,15 @@
 #include "vantrel/app/AboutDlg.h"
 #include "vantrel/app/AutoApp.h"
 #include "vantrel/app/AutomationServer.h"
+#include "vantrel/app/EditKeys.h"
+#include "vantrel/app/LockIndicators.h"
 #include "vantrel/app/PreviewView.h"
 #include "vantrel/app/PrintOptionsDlg.h"
+#include "vantrel/app/RecoveryCopies.h"
+#include "vantrel/app/ToolbarCustomizeDlg.h"
+#include "vantrel/app/ToolbarCustomizer.h"
 #include "vantrel/app/WaterMark.h"
+#include "vantrel/app/WindowsManagerDlg.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/app/ViewKindLayout.h"
 #include "vantrel/bomviews/TableOutputDlg.h"
@@ -104,6 +110,9 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBro
     UpdateCommandStates();
     CreateStatusBar();
     CreateDockingWindows();
+    m_toolbars = new CToolbarCustomizer(*this, {m_standardBar, m_browseBar, m_bomBar});
+    connect(m_toolbars->CustomizeCommand(), &QAction::triggered, this,
+            [this] { CToolbarCustomizeDlg(*m_toolbars, this).exec(); });
     UpdateViewRelativeToolbarAndMenu();
     SetHostMainWindow(this);
     InstalledPrintServices().progress = &m_exportProgress;
@@ -116,6 +125,12 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBro
     InstalledPrintServices().printOptions = [this](CPrintInfo& info, const QString& printer) {
         return CPrintOptionsDlg(info, printer, this).exec() == QDialog::Accepted;
     };
+    m_recovery = std::make_unique<CRecoveryCopies>([this] {
+        std::vector<CVantrelDoc*> tasks;
+        for (const auto& task : m_tasks)
+            tasks.push_back(task.get());
+        return tasks;
+    });
 }
 
 CMainFrame::~CMainFrame()
@@ -248,6 +263,9 @@ void CMainFrame::CreateMenus()
     m_reportButton = new QAction(QStringLiteral("报表输出"), this);
     m_reportButton->setObjectName(QStringLiteral("1012"));
     connect(m_reportButton, &QAction::triggered, this, [this] { OnTableOutput(); });
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
+    connect(AddCommand(windows, 166, "窗口..."), &QAction::triggered, this,
+            [this] { CWindowsManagerDlg(*m_mdi, this).exec(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     connect(AddCommand(help, 57667, "帮助主题(&T)"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(help, 57670, "帮助(&H)"), &QAction::triggered, this, [this] { OnHelp(); });
@@ -260,6 +278,7 @@ void CMainFrame::CreateMenus()
         addAction(action);
         connect(action, &QAction::triggered, this, [this, id] { MoveFocusToPane(id == 57680 ? 1 : -1); });
     }
+    AddEditKeys(*this);
     // Default and context help: the desktop's opener cannot go to a topic, so both open the help file.
     connect(AddCommand(this, 57671, "默认帮助"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(this, 57669, "上下文帮助"), &QAction::triggered, this, [this] { OnHelp(); });
@@ -308,6 +327,7 @@ void CMainFrame::CreateStatusBar()
     m_statusBar->setFixedWidth(0);
     m_statusBar->hide();
     statusBar()->addPermanentWidget(m_statusBar);
+    m_lockIndicators = new CLockIndicatorPanes(*statusBar(), std::make_unique<CXkbLockReader>());
 }
 
 // ---- settings -----------------------------------------------------------------------------------------------
@@ -721,6 +741,7 @@ bool CMainFrame::CloseTask(CChildFrame& frame, bool ask)
                 m_automation->RemoveTask(task);
             if (m_drawingList->Model().Task() == &task)
                 m_drawingList->FillDrawingTree(nullptr, 1);  // the list never keeps a closed task
+            m_recovery->Discard(task);
             std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
             if (m_tasks.empty())
                 SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
@@ -1107,8 +1128,10 @@ bool CMainFrame::CanClose()
     m_browser.StopRender();
     if (!SaveModifiedTasks())
         return false;
-    for (const auto& task : m_tasks)
+    for (const auto& task : m_tasks) {
         task->OnCloseDocument();
+        m_recovery->Discard(*task);
+    }
     return true;
 }
 
@@ -1120,10 +1143,20 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     } catch (const std::exception& e) {
         OutPutMsg(QString::fromUtf8(e.what()), -1);
     }
-    if (close)
+    if (close) {
+        m_toolbars->SaveState();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (menu)
+        m_toolbars->AddToPopupMenu(menu);
+    return menu;
 }
 
 // The application's activation, not the frame's: a dialog of the program taking the focus is no change.

@@ -36,7 +36,10 @@ class CChildFrame;
 class CInforProperViewBar;
 class CInforTableViewBar;
 class CLayoutToolbarControls;
+class CLockIndicatorPanes;
 class CQuenmarView;
+class CRecoveryCopies;
+class CToolbarCustomizer;
 class CUserBomView;
 class CVantrelDoc;
 class CMultiProgressBarDlg;
@@ -109,6 +112,15 @@ public:
     // The recent tasks of the file menu (57616 to 57619), read from and written to the application profile.
     void ReadRecentFiles();
     void WriteRecentFiles() const { m_recentFiles.WriteList(); }
+    // The recovery copies of this run; at start-up those a run left without closing them are offered once
+    // (through the prompts), true when any was reopened.
+    CRecoveryCopies& Recovery() const { return *m_recovery; }
+    // The toolbars as the user arranged them (command 160), restored from the profile at start-up and kept
+    // there when the frame closes.
+    CToolbarCustomizer& Toolbars() const { return *m_toolbars; }
+    // The toolbar and pane context menu, with the customize command.
+    QMenu* createPopupMenu() override;
+    bool OfferRecoveryCopies();
     CVantrelDoc* ActiveTask() const;
     CDrawingView* GetDrawingView() const { return m_drawingList; }
     // The active task's layout view; the active task's current view when it is its layout view.
@@ -152,6 +164,7 @@ public:
     COutputWnd* OutputPane() const { return m_output; }
     CPropertiesWnd* GetPropertiesWnd() const { return m_properties; }
     CMultiProgressBarDlg* BatchProgressDialog() const { return m_progressDlg; }
+    CLockIndicatorPanes& LockIndicators() const { return *m_lockIndicators; }
     void OnCurUnitsSystemChange();
 
     // Enables the task commands (close, print, preview) for the active task and the export runs.
@@ -347,6 +360,7 @@ private:
     QList<QPointer<QAction>> m_browseViewCommands;  // the active browser view's, on the browse toolbar
     QToolBar* m_bomBar = nullptr;
     CLayoutToolbarControls* m_layoutControls = nullptr;
+    CToolbarCustomizer* m_toolbars = nullptr;
     CDrawingView* m_drawingList = nullptr;
     // The preview disables the drawing list's tree while it is shown.
     struct DrawingListTreeOfPane : CDrawingListTree {
@@ -378,6 +392,7 @@ private:
     int m_lastViewKind = -1;  // so the first call always lays the frame out
     QLabel* m_statusText = nullptr;
     QProgressBar* m_statusBar = nullptr;
+    CLockIndicatorPanes* m_lockIndicators = nullptr;
     std::vector<std::unique_ptr<CVantrelDoc>> m_tasks;
     QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
     QMdiSubWindow* m_lastActive = nullptr;
@@ -393,5 +408,6 @@ private:
     CExportProgress m_exportProgress{[this] { return InitExportProgressDlg(); }};
     std::unique_ptr<CPrintPreview> m_preview;
     CChildFrame* m_previewFrame = nullptr;  // the task window showing the preview
+    std::unique_ptr<CRecoveryCopies> m_recovery;
     static constexpr int kViewCommandWaitMs = 500;
 };

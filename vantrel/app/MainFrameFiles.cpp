@@ -2,6 +2,8 @@
 #include "vantrel/app/MainFrame.h"
 
 #include "platform/framework/ResourceString.h"
+#include "platform/system/Prompt.h"
+#include "vantrel/app/RecoveryCopies.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/core/VantrelDoc.h"
 
@@ -51,6 +53,9 @@ void CMainFrame::OnOpenRecentFile(const QString& path)
 
 void CMainFrame::OnPathNameChanged(CVantrelDoc& document)
 {
+    if (!document.IsModified())
+        m_recovery->Discard(document);  // saved: its recovery copy is out of date
+
     m_recentFiles.Add(document.GetPathName());
     UpdateRecentFileMenu();
     if (CChildFrame* frame = FrameOf(document))
@@ -64,4 +69,26 @@ void CMainFrame::UpdateFrameTitle()
     const QString product = CResourceString(40908, "HarluneVantrel");
     const CVantrelDoc* task = ActiveTask();
     setWindowTitle(task ? task->GetTitle() + QStringLiteral(" - ") + product : product);
+}
+
+// Each leftover reopens marked changed under the user's path and stays this run's copy of its task; the
+// rest are dropped once answered, so they are offered only once.
+bool CMainFrame::OfferRecoveryCopies()
+{
+    const QList<CRecoveredTask> leftovers = m_recovery->Leftovers();
+    if (leftovers.isEmpty())
+        return false;
+    const int answer = sys::prompts().messageBox(
+        QStringLiteral("上次运行未正常结束，留下了 %1 个任务的恢复副本。是否重新打开？").arg(leftovers.size()), QString(),
+        sys::MB_YESNO | sys::MB_ICONQUESTION);
+    bool reopened = false;
+    for (const CRecoveredTask& left : answer == sys::IDYES ? leftovers : QList<CRecoveredTask>()) {
+        const auto open = [&](CVantrelDoc& task) { return task.OnOpenRecoveryCopy(left.copy, left.path, left.title); };
+        if (CVantrelDoc* task = MakeTask(left.title, open, "CVantrelDoc::OnOpenRecoveryCopy")) {
+            m_recovery->Adopt(*task, left);
+            reopened = true;
+        }
+    }
+    m_recovery->DropLeftovers();
+    return reopened;
 }

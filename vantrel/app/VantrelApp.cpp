@@ -7,6 +7,7 @@
 #include "vantrel/app/DesktopFonts.h"
 #include "vantrel/app/MainFrame.h"
 #include "vantrel/app/ShellRegistration.h"
+#include "vantrel/app/ToolbarCustomizer.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/settings/ErrorWarningCodes.h"
 
@@ -59,6 +60,7 @@ CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)
         return Start::Failed;
     }
     m_frame->ReadRecentFiles();
+    m_frame->Toolbars().RestoreState();
     m_bRecentFilesRead = true;
     // Every start keeps the task file's open command pointing at this program.
     CShellRegistration(m_programPath).RegisterFileTypes();
@@ -84,8 +86,10 @@ CVantrelApp::Start CVantrelApp::ProcessCommandLine(const QStringList& arguments)
         return Start::Failed;
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !m_frame->OpenTask(info.m_strFileName))
         return Start::Failed;
-    // Started by an automation client: the client makes its tasks.
-    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !automated)
+    // Started by an automation client: the client makes its tasks, and nobody is there to answer the offer.
+    // Reopened recovery copies stand in for the new task.
+    const bool recovered = !automated && m_frame->OfferRecoveryCopies();
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !automated && !recovered)
         m_frame->NewTask();
     m_frame->show();
     return Start::Run;

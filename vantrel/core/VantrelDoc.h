@@ -135,6 +135,10 @@ public:
     // Life cycle (VantrelDocFile.cpp).
     bool OnNewDocument();
     bool OnOpenDocument(const QString& path);
+    // A recovery copy reopened in place of the task it was saved from: the task takes the user's path (an
+    // untitled one keeps its title) and stays changed. A damaged copy takes no path, so saving what could be
+    // read never replaces the user's file.
+    bool OnOpenRecoveryCopy(const QString& copy, const QString& path, const QString& title);
     // Closes the task: at once, or once the task's export run has ended (its step told to abort); then
     // `closed` is called, which may destroy the document.
     void OnCloseDocument(std::function<void()> closed = {});
@@ -192,6 +196,7 @@ private:
             hook();
     }
     void installEvents();
+    bool openFile(const QString& path, const QString& taken, bool recovered);
     void closeNow();
     HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind);
     bool extractAtOnce(CDrawingDoc& document);

@@ -35,7 +35,16 @@ bool CVantrelDoc::OnNewDocument()
     return true;
 }
 
-bool CVantrelDoc::OnOpenDocument(const QString& path)
+bool CVantrelDoc::OnOpenDocument(const QString& path) { return openFile(path, path, false); }
+
+bool CVantrelDoc::OnOpenRecoveryCopy(const QString& copy, const QString& path, const QString& title)
+{
+    m_strTitle = title;
+    return openFile(copy, path, true);
+}
+
+// Reads `path` and takes `taken` as the task's path (none when empty: the title stays).
+bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recovered)
 {
     const QString name = path.isEmpty() ? m_strTitle : path;
     if (m_pFrame)
@@ -70,13 +79,13 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     // original with the part that could be read.
     if (damaged) {
         m_strPathName.clear();
-        m_strTitle = fileName;
-    } else {
-        SetPathName(path);
+        m_strTitle = recovered ? m_strTitle : fileName;
+    } else if (!taken.isEmpty()) {
+        SetPathName(taken);
     }
     if (m_pLayout)
         m_pLayout->ReArrange(nullptr);
-    SetModifiedFlag(damaged);
+    SetModifiedFlag(damaged || recovered);
     if (m_pFrame)
         m_pFrame->FireEndNewTask(name);
     return true;

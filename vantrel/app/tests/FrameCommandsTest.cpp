@@ -2,6 +2,7 @@
 // is there) and its answer to a change of the desktop's settings.
 #include "vantrel/app/tests/AppFixture.h"
 
+#include "vantrel/app/LockIndicators.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/OutputWnd.h"
@@ -10,6 +11,7 @@
 
 #include <QDockWidget>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 
@@ -118,6 +120,37 @@ TEST(FrameCommands, F6AndShiftF6GoRoundTheViewAndTheVisiblePanes)
     }
     next->trigger();
     EXPECT_TRUE(inside(view)) << "round";
+}
+
+// The lock panes show their texts while the scripted locks are on, read again after a key and an activation.
+TEST(FrameCommands, TheLockPanesFollowTheLocksAfterKeysAndActivation)
+{
+    struct ScriptedLocks : CLockIndicatorReader {
+        explicit ScriptedLocks(const CLockStates& s) : states(s) {}
+        CLockStates Read() const override { return states; }
+        const CLockStates& states;
+    };
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    const auto panes = [&] {
+        QStringList texts;
+        for (int id : {59137, 59138, 59139})
+            texts << frame.findChild<QLabel*>(QString::number(id))->text();
+        return texts;
+    };
+    ASSERT_EQ(panes(), QStringList({QString(), QString(), QString()})) << "no X server: blank";
+
+    CLockStates states{true, false, false};
+    frame.LockIndicators().SetReader(std::make_unique<ScriptedLocks>(states));
+    EXPECT_EQ(panes(), QStringList({QStringLiteral("CAP"), QString(), QString()}));
+    states = {false, true, true};
+    QTest::keyClick(&frame, Qt::Key_A);
+    EXPECT_EQ(panes(), QStringList({QString(), QStringLiteral("NUM"), QStringLiteral("SCRL")}));
+    states = {};
+    QEvent activate(QEvent::ApplicationActivate);
+    QApplication::sendEvent(qApp, &activate);
+    EXPECT_EQ(panes(), QStringList({QString(), QString(), QString()}));
 }
 
 }  // namespace

@@ -710,7 +710,7 @@ TEST(MainFrame, MenuTitlesAreTheirOwnTexts)
     QStringList titles;
     for (QAction* menu : rig.Frame().menuBar()->actions())
         titles.append(menu->text());
-    EXPECT_EQ(titles, (QStringList{"文件(&F)", "视图(&V)", "设置(&S)", "报表及汇总", "帮助(&H)"}));
+    EXPECT_EQ(titles, (QStringList{"文件(&F)", "视图(&V)", "设置(&S)", "报表及汇总", "窗口(&W)", "帮助(&H)"}));
     // Ids 1001-1003 are commands in the bundle; a menu must not take its title from them.
     for (int id : {1001, 1002, 1003})
         EXPECT_FALSE(titles.contains(CResourceString(id, "-").Text())) << "a menu is titled by id " << id;

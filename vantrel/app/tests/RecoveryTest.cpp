@@ -1,0 +1,135 @@
+// Restart support: recovery copies of changed tasks every ten minutes of the clock, none left by a clean
+// exit, and those of a run that ended without closing them offered once at the next start.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "platform/system/Clock.h"
+#include "vantrel/app/RecoveryCopies.h"
+#include "vantrel/app/VantrelView.h"
+#include "vantrel/core/VantrelDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QMdiArea>
+
+using namespace apptest;
+
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+
+// The recovery copies on disk, wherever they are.
+QStringList Copies()
+{
+    QStringList copies;
+    QDirIterator it(CRecoveryCopies::Folder(), {QStringLiteral("*.vnt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        copies << it.next();
+    return copies;
+}
+
+QStringList RunFolders()
+{
+    return QDir(CRecoveryCopies::Folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+struct RecoveryTest : ::testing::Test {
+    void SetUp() override { QDir(CRecoveryCopies::Folder()).removeRecursively(); }
+
+    // A start of the program with the recovery offer answered.
+    std::unique_ptr<CVantrelApp> Start(int answer)
+    {
+        prompts.messageAnswers = {answer};
+        auto app = std::make_unique<CVantrelApp>(ProgramFolder(QStringLiteral("frame"), true), QStringLiteral("/opt/vantrel/vantrel"));
+        return app->InitInstance({}) == CVantrelApp::Start::Run ? std::move(app) : nullptr;
+    }
+
+    sys::ScriptedClock clock;
+    sys::ScopedClock scopedClock{clock};
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scopedPrompts{prompts};
+    const QString userFile = testkit::sandboxDir() + QStringLiteral("/user.vnt");
+};
+
+TEST_F(RecoveryTest, ACopyAppearsAfterTenMinutesGoesWithASaveAndACleanExitLeavesNone)
+{
+    auto app = Start(sys::IDYES);
+    ASSERT_TRUE(app);
+    CMainFrame& frame = *app->MainFrame();
+    CVantrelDoc& task = *frame.ActiveTask();
+    ASSERT_TRUE(task.DoSave(userFile));
+    const QByteArray saved = testkit::readFile(userFile);
+    task.SetModifiedFlag(true);
+
+    clock.tick += 9 * kMinute;
+    frame.Recovery().Poll();
+    EXPECT_TRUE(Copies().isEmpty()) << "nine minutes";
+    clock.tick += kMinute;
+    frame.Recovery().Poll();
+    ASSERT_EQ(Copies().size(), 1);
+    EXPECT_EQ(testkit::readFile(userFile), saved) << "never over the user's file";
+    EXPECT_TRUE(task.IsModified());
+
+    task.OnFileSave();
+    EXPECT_TRUE(Copies().isEmpty()) << "saved";
+    task.SetModifiedFlag(true);
+    clock.tick += 10 * kMinute;
+    frame.Recovery().Poll();
+    ASSERT_EQ(Copies().size(), 1);
+
+    prompts.messageAnswers = {sys::IDNO};  // the changed task is not saved
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(Copies().isEmpty());
+    app.reset();
+    EXPECT_TRUE(RunFolders().isEmpty());
+}
+
+TEST_F(RecoveryTest, AKilledRunsCopiesAreOfferedOnceAndReopenChangedWithTheUsersPaths)
+{
+    {
+        auto app = Start(sys::IDYES);
+        ASSERT_TRUE(app);
+        CMainFrame& frame = *app->MainFrame();
+        ASSERT_TRUE(frame.ActiveTask()->DoSave(userFile));
+        frame.ActiveTask()->SetModifiedFlag(true);
+        ASSERT_NE(frame.NewTask(), nullptr);
+        frame.ActiveTask()->SetModifiedFlag(true);
+        clock.tick += 10 * kMinute;
+        frame.Recovery().Poll();
+        ASSERT_EQ(Copies().size(), 2);
+        CRecoveryCopies other([] { return std::vector<CVantrelDoc*>(); });
+        EXPECT_TRUE(other.Leftovers().isEmpty()) << "a run still going keeps its copies";
+    }  // ends without closing its tasks, as a killed run does
+    ASSERT_EQ(Copies().size(), 2);
+
+    prompts.asked.clear();
+    auto second = Start(sys::IDYES);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("2")));
+    CMainFrame& frame = *second->MainFrame();
+    ASSERT_EQ(frame.GetDocCount(), 2) << "the reopened tasks stand in for a new one";
+    QMap<QString, QString> reopened;  // title -> path
+    for (QMdiSubWindow* window : frame.findChild<QMdiArea*>()->subWindowList()) {
+        CVantrelDoc& task = static_cast<CChildFrame*>(window)->Document();
+        EXPECT_TRUE(task.IsModified()) << task.GetTitle().toStdString();
+        reopened.insert(task.GetTitle(), task.GetPathName());
+    }
+    EXPECT_EQ(reopened, (QMap<QString, QString>{{QStringLiteral("user.vnt"), userFile}, {QStringLiteral("Task2"), QString()}}));
+    EXPECT_EQ(Copies().size(), 2) << "kept as this run's copies";
+    EXPECT_EQ(RunFolders().size(), 1) << "the killed run's folder is gone";
+    second.reset();  // killed again
+
+    prompts.asked.clear();
+    auto declined = Start(sys::IDNO);
+    ASSERT_TRUE(declined);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(declined->MainFrame()->GetDocCount(), 1) << "a new task only";
+    EXPECT_TRUE(Copies().isEmpty()) << "declined copies are dropped";
+    declined.reset();
+    prompts.asked.clear();
+    ASSERT_TRUE(Start(sys::IDYES));
+    EXPECT_TRUE(prompts.asked.empty()) << "offered once";
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The customize command (160): user toolbars made in its dialog, their buttons and the places of bars and
+// panes kept over a restart, and a stored arrangement the frame cannot read ignored.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "platform/framework/AppProfile.h"
+#include "platform/system/Registry.h"
+#include "vantrel/app/ToolbarCustomizeDlg.h"
+#include "vantrel/app/ToolbarCustomizer.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace apptest;
+
+namespace {
+
+const QString kStateKey = AppProfileKey() + QStringLiteral("\\Toolbars");
+
+// Later frames of the test program start with the built-in arrangement.
+void ForgetStoredState() { sys::Registry::deleteValue(sys::RegRoot::CurrentUser, kStateKey, QStringLiteral("Layout")); }
+
+QStringList Titles(const CMainFrame& frame)
+{
+    QStringList titles;
+    for (const QToolBar* bar : frame.Toolbars().Toolbars())
+        titles << bar->windowTitle();
+    return titles;
+}
+
+QStringList ButtonIds(const CMainFrame& frame, const QString& title)
+{
+    QStringList ids;
+    for (const QToolBar* bar : frame.Toolbars().Toolbars())
+        if (bar->windowTitle() == title)
+            for (const QAction* button : bar->actions())
+                ids << button->objectName();
+    return ids;
+}
+
+// Runs the customize dialog from the command; `drive` works the shown dialog, which then closes.
+void Customize(CMainFrame& frame, const std::function<void(CToolbarCustomizeDlg&)>& drive)
+{
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = dynamic_cast<CToolbarCustomizeDlg*>(QApplication::activeModalWidget())) {
+            drive(*dialog);
+            dialog->accept();
+        }
+    });
+    frame.findChild<QAction*>(QStringLiteral("160"))->trigger();
+}
+
+void SelectCommand(const CToolbarCustomizeDlg::Controls& ui, const QString& menu, const QString& command)
+{
+    ui.menus->setCurrentItem(ui.menus->findItems(menu, Qt::MatchExactly).value(0));
+    ui.commands->setCurrentItem(ui.commands->findItems(command, Qt::MatchExactly).value(0));
+}
+
+TEST(Toolbars, AUserToolbarWithTwoCommandsSurvivesARestartADeletedOneDoesNot)
+{
+    const QStringList builtIn = {QStringLiteral("标准"), QStringLiteral("图纸浏览"), QStringLiteral("BOM")};
+    QStringList shown;
+    {
+        FrameRig rig;
+        ASSERT_TRUE(rig.started);
+        CMainFrame& frame = rig.Frame();
+        EXPECT_EQ(frame.findChild<QToolBar*>(QStringLiteral("59392"))->actions().last()->objectName(), QStringLiteral("160"));
+        Customize(frame, [&](CToolbarCustomizeDlg& dialog) {
+            const auto& ui = dialog.Ui();
+            ui.create->click();  // no name
+            for (const char* name : {"Gone", "Mine"}) {
+                ui.name->setText(QString::fromUtf8(name));
+                ui.create->click();
+            }
+            ui.target->setCurrentText(QStringLiteral("Mine"));
+            SelectCommand(ui, QStringLiteral("文件(F)"), QStringLiteral("新建(N)"));
+            ui.addButton->click();
+            SelectCommand(ui, QStringLiteral("文件(F)"), QStringLiteral("保存(S)"));
+            ui.addButton->click();
+            for (int i = 0; i < ui.buttons->count(); ++i)
+                shown << ui.buttons->item(i)->text();
+            ui.toolbars->setCurrentRow(3);  // "Gone"
+            ui.remove->click();
+        });
+        ASSERT_EQ(rig.prompts.asked.size(), 1u);
+        EXPECT_EQ(rig.prompts.asked[0].text, QStringLiteral("工具栏名称不能为空。"));
+        EXPECT_EQ(shown, QStringList({QStringLiteral("新建(N)"), QStringLiteral("保存(S)")}));
+        EXPECT_EQ(Titles(frame), builtIn + QStringList{QStringLiteral("Mine")});
+        frame.OutputPane()->hide();
+        ASSERT_TRUE(frame.close());
+    }
+    FrameRig restarted;
+    ASSERT_TRUE(restarted.started);
+    CMainFrame& frame = restarted.Frame();
+    EXPECT_EQ(Titles(frame), builtIn + QStringList{QStringLiteral("Mine")});
+    EXPECT_EQ(ButtonIds(frame, QStringLiteral("Mine")),
+              QStringList({QStringLiteral("57600"), QStringLiteral("57603"), QStringLiteral("160")}));
+    EXPECT_TRUE(frame.OutputPane()->isHidden()) << "the panes' places come back too";
+    std::unique_ptr<QMenu> menu(frame.createPopupMenu());
+    EXPECT_TRUE(menu->actions().contains(frame.findChild<QAction*>(QStringLiteral("160"))));
+    ForgetStoredState();
+}
+
+TEST(Toolbars, AnUnreadableStoredStateStartsWithTheBuiltInToolbars)
+{
+    const QStringList standardButtons = [] {
+        FrameRig rig;
+        return ButtonIds(rig.Frame(), QStringLiteral("标准"));
+    }();
+    for (const char* stored : {"{not json", R"({"user":[{"id":1,"name":"x"}]})", R"({"user":[{"id":59432,"name":""}]})"}) {
+        sys::Registry::writeString(sys::RegRoot::CurrentUser, kStateKey, QStringLiteral("Layout"), QString::fromUtf8(stored));
+        FrameRig rig;
+        ASSERT_TRUE(rig.started);
+        EXPECT_EQ(Titles(rig.Frame()), QStringList({QStringLiteral("标准"), QStringLiteral("图纸浏览"), QStringLiteral("BOM")}))
+            << stored;
+        EXPECT_EQ(ButtonIds(rig.Frame(), QStringLiteral("标准")), standardButtons) << stored;
+    }
+    ForgetStoredState();
+}
+
+}  // namespace

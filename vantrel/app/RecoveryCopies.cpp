@@ -119,10 +119,15 @@ QList<CRecoveredTask> CRecoveryCopies::Leftovers()
         ConfigureLock(*lock);
         if (!lock->tryLock(0))
             continue;  // its run is still going
-        const QDir runDir(runFolder);
+        QDir runDir(runFolder);
+        const qsizetype before = found.size();
         for (const QString& note : runDir.entryList({QStringLiteral("*") + kNoteSuffix}, QDir::Files, QDir::Name))
             if (auto task = ReadNote(runDir.filePath(note.chopped(kNoteSuffix.size()))))
                 found.append(*task);
+        if (found.size() == before) {
+            runDir.removeRecursively();  // a killed run without copies, or with none that can be offered
+            continue;
+        }
         m_leftRuns.append(runFolder);
         m_leftLocks.push_back(std::move(lock));
     }

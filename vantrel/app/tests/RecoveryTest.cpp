@@ -101,6 +101,8 @@ TEST_F(RecoveryTest, AKilledRunsCopiesAreOfferedOnceAndReopenChangedWithTheUsers
         EXPECT_TRUE(other.Leftovers().isEmpty()) << "a run still going keeps its copies";
     }  // ends without closing its tasks, as a killed run does
     ASSERT_EQ(Copies().size(), 2);
+    // A run killed while writing its first copy left a task file without its note: nothing to offer.
+    testkit::writeFile(CRecoveryCopies::Folder() + QStringLiteral("/run-killed/task-1.vnt"), "partial");
 
     prompts.asked.clear();
     auto second = Start(sys::IDYES);
@@ -117,7 +119,7 @@ TEST_F(RecoveryTest, AKilledRunsCopiesAreOfferedOnceAndReopenChangedWithTheUsers
     }
     EXPECT_EQ(reopened, (QMap<QString, QString>{{QStringLiteral("user.vnt"), userFile}, {QStringLiteral("Task2"), QString()}}));
     EXPECT_EQ(Copies().size(), 2) << "kept as this run's copies";
-    EXPECT_EQ(RunFolders().size(), 1) << "the killed run's folder is gone";
+    EXPECT_EQ(RunFolders().size(), 1) << "the killed runs' folders are gone";
     second.reset();  // killed again
 
     prompts.asked.clear();

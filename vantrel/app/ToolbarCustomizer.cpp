@@ -3,6 +3,7 @@
 #include "platform/framework/AppProfile.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/system/Registry.h"
+#include "vantrel/core/VantrelDoc.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,11 +41,18 @@ QStringList ItemIds(const QList<QAction*>& actions)
     return ids;
 }
 
+// Menu entries remade whenever their menu changes (the recent tasks, the report menu's BOM items) are no
+// commands a bar can keep.
+bool IsRemadeEntry(int id)
+{
+    return (id >= 57616 && id <= 57619) || (id >= CVantrelDoc::kBomOperationFirst && id <= CVantrelDoc::kBomOperationLast);
+}
+
 bool IsCommand(const QAction* action)
 {
     bool number = false;
-    action->objectName().toInt(&number);
-    return number && !action->menu();
+    const int id = action->objectName().toInt(&number);
+    return number && !action->menu() && !IsRemadeEntry(id);
 }
 
 // The stored user toolbars: every entry an id in the user range with a name, else none is taken.
@@ -101,6 +109,7 @@ QToolBar* CToolbarCustomizer::MakeUserToolbar(int id, const QString& name)
     auto* bar = new QToolBar(name, &m_frame);
     bar->setObjectName(QString::number(id));
     m_frame.addToolBar(bar);
+    bar->show();  // the frame is shown already: a bar added now is not shown with it
     m_user.append(bar);
     OnToolbarCreateNew(bar);
     return bar;

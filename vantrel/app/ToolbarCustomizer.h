@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,6 @@ private:
     QList<QToolBar*> m_builtIn;
     QList<QToolBar*> m_user;
     QHash<const QToolBar*, QStringList> m_defaults;  // the built-in bars' buttons as made
-    QHash<QString, QAction*> m_catalogue;           // every command a bar may show, by id
+    QHash<QString, QPointer<QAction>> m_catalogue;  // every command a bar may show, by id
     QAction* m_customize = nullptr;
 };

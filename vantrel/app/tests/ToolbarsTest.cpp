@@ -67,6 +67,7 @@ TEST(Toolbars, AUserToolbarWithTwoCommandsSurvivesARestartADeletedOneDoesNot)
 {
     const QStringList builtIn = {QStringLiteral("标准"), QStringLiteral("图纸浏览"), QStringLiteral("BOM")};
     QStringList shown;
+    bool recentListed = true;
     {
         FrameRig rig;
         ASSERT_TRUE(rig.started);
@@ -81,6 +82,7 @@ TEST(Toolbars, AUserToolbarWithTwoCommandsSurvivesARestartADeletedOneDoesNot)
             }
             ui.target->setCurrentText(QStringLiteral("Mine"));
             SelectCommand(ui, QStringLiteral("文件(F)"), QStringLiteral("新建(N)"));
+            recentListed = !ui.commands->findItems(QStringLiteral("最近的文件"), Qt::MatchExactly).isEmpty();
             ui.addButton->click();
             SelectCommand(ui, QStringLiteral("文件(F)"), QStringLiteral("保存(S)"));
             ui.addButton->click();
@@ -92,6 +94,7 @@ TEST(Toolbars, AUserToolbarWithTwoCommandsSurvivesARestartADeletedOneDoesNot)
         ASSERT_EQ(rig.prompts.asked.size(), 1u);
         EXPECT_EQ(rig.prompts.asked[0].text, QStringLiteral("工具栏名称不能为空。"));
         EXPECT_EQ(shown, QStringList({QStringLiteral("新建(N)"), QStringLiteral("保存(S)")}));
+        EXPECT_FALSE(recentListed) << "the recent tasks are remade with their menu";
         EXPECT_EQ(Titles(frame), builtIn + QStringList{QStringLiteral("Mine")});
         frame.OutputPane()->hide();
         ASSERT_TRUE(frame.close());
@@ -102,6 +105,7 @@ TEST(Toolbars, AUserToolbarWithTwoCommandsSurvivesARestartADeletedOneDoesNot)
     EXPECT_EQ(Titles(frame), builtIn + QStringList{QStringLiteral("Mine")});
     EXPECT_EQ(ButtonIds(frame, QStringLiteral("Mine")),
               QStringList({QStringLiteral("57600"), QStringLiteral("57603"), QStringLiteral("160")}));
+    EXPECT_TRUE(frame.Toolbars().Toolbars().back()->isVisible());
     EXPECT_TRUE(frame.OutputPane()->isHidden()) << "the panes' places come back too";
     std::unique_ptr<QMenu> menu(frame.createPopupMenu());
     EXPECT_TRUE(menu->actions().contains(frame.findChild<QAction*>(QStringLiteral("160"))));

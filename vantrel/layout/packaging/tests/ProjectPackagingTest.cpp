@@ -41,16 +41,17 @@ protected:
     }
     void TearDown() override { frame.RemoveTaskDocument(&doc); }
 
+    // One batch per drawing: the engine's workers would finish a batch's drawings in any order, and the
+    // tests rely on the task holding them in the given order.
     void Add(const QStringList& names)
     {
-        QStringList paths;
         for (const QString& name : names) {
-            paths << root + u'/' + name;
-            QDir().mkpath(QFileInfo(paths.back()).absolutePath());
-            doctest::WritePdf(paths.back(), {{297, 210}});
+            const QString path = root + u'/' + name;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            doctest::WritePdf(path, {{297, 210}});
+            doc.AddDrawings({path});
+            frame.RunUntilIdle();
         }
-        doc.AddDrawings(paths);
-        frame.RunUntilIdle();
         pane.lines.clear();
     }
     QStringList DrawingPaths()

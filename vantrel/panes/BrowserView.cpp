@@ -13,6 +13,7 @@
 #include <QPolygon>
 #include <QWheelEvent>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -109,9 +110,25 @@ void CBrowserView::Invalidate()
         update();
 }
 
+// A plain event owned by Qt's queue, posted under the post lock and read under it: the lock orders its
+// making before its use, also for ThreadSanitizer, which cannot see Qt's queue lock.
 void CBrowserView::PostRendered()
 {
-    QMetaObject::invokeMethod(this, [this] { OnRenderFinished(); }, Qt::AutoConnection);
+    const std::lock_guard guard(m_postLock);
+    QCoreApplication::postEvent(this, new QEvent(kRenderedEvent));
+}
+
+bool CBrowserView::event(QEvent* event)
+{
+    bool rendered;
+    {
+        const std::lock_guard guard(m_postLock);
+        rendered = event->type() == kRenderedEvent;
+    }
+    if (!rendered)
+        return QWidget::event(event);
+    OnRenderFinished();
+    return true;
 }
 
 void CBrowserView::OnRenderFinished()

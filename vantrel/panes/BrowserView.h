@@ -5,9 +5,11 @@
 // band, which inverts the picture under it.
 #include "vantrel/core/engine/BrowserEngine.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QPoint>
 #include <QWidget>
+#include <mutex>
 
 class CDrawingWindow;
 class CVantrelDoc;
@@ -61,6 +63,10 @@ public:
     void OnRenderFinished();
 
 protected:
+    // WM_BROWSER_RENDERED as a Qt event.
+    static constexpr QEvent::Type kRenderedEvent = QEvent::Type(QEvent::User + WM_BROWSER_RENDERED);
+
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -98,6 +104,7 @@ private:
     bool m_bRepaintNeeded = false;
     bool m_bBandShown = false;
     bool m_bPainting = false;
+    std::mutex m_postLock;
     QHash<int, QAction*> m_commands;
     QList<QAction*> m_commandList;
 };

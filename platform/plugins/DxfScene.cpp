@@ -13,8 +13,14 @@ using namespace drawkit;
 
 constexpr int kMaxDepth = 32;
 
-struct Inherited {
+// A colour and the index colour it came from (0 for a true colour), which picks a plot style.
+struct Shade {
     QRgb colour = qRgb(0, 0, 0);
+    int aci = 7;  // "by block" at the top prints as colour 7
+};
+
+struct Inherited {
+    Shade shade;
     double width = 0;  // millimetres
     QString layer = QStringLiteral("0");
 };
@@ -127,20 +133,23 @@ private:
         return e.visible && (!layer || (layer->colorIndex >= 0 && !(layer->flags & 1)));
     }
 
-    QRgb colourOf(const Entity& e, const Inherited& in, int depth) const
+    static Shade trueShade(std::uint32_t rgb) { return {qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF), 0}; }
+    static Shade indexShade(int aci) { return {indexedColour(aci), std::abs(aci)}; }
+
+    Shade shadeOf(const Entity& e, const Inherited& in, int depth) const
     {
         if (e.trueColor)
-            return qRgb((*e.trueColor >> 16) & 0xFF, (*e.trueColor >> 8) & 0xFF, *e.trueColor & 0xFF);
+            return trueShade(*e.trueColor);
         if (e.colorIndex == 0)
-            return in.colour;
+            return in.shade;
         if (e.colorIndex != 256)
-            return indexedColour(e.colorIndex);
+            return indexShade(e.colorIndex);
         const Layer* layer = layerOf(e);
         if (depth > 0 && e.layer == QLatin1String("0"))
-            return in.colour;
+            return in.shade;
         if (layer && layer->trueColor)
-            return qRgb((*layer->trueColor >> 16) & 0xFF, (*layer->trueColor >> 8) & 0xFF, *layer->trueColor & 0xFF);
-        return layer ? indexedColour(layer->colorIndex) : indexedColour(7);
+            return trueShade(*layer->trueColor);
+        return indexShade(layer ? layer->colorIndex : 7);
     }
 
     double widthOf(const Entity& e, const Inherited& in) const
@@ -157,7 +166,7 @@ private:
 
     Inherited inheritedFor(const Entity& e, const Inherited& in, int depth) const
     {
-        return {colourOf(e, in, depth), widthOf(e, in), layerOf(e, in, depth)};
+        return {shadeOf(e, in, depth), widthOf(e, in), layerOf(e, in, depth)};
     }
 
     // Inside a block, layer "0" takes the layer of the reference.
@@ -188,11 +197,18 @@ private:
         }
     }
 
+    template <class Item>
+    static void setShade(Item& item, const Shade& shade)
+    {
+        item.colour = shade.colour;
+        item.aci = shade.aci;
+    }
+
     // Colour, width and layer of an entity's path, and the path into the scene.
     void addStyled(ScenePath path, const Entity& e, const Inherited& in, int depth, const Placement& at,
                    double width = -1)
     {
-        path.colour = colourOf(e, in, depth);
+        setShade(path, shadeOf(e, in, depth));
         path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
         path.layer = layerOf(e, in, depth);
         m_scene.add(std::move(path));
@@ -278,7 +294,7 @@ private:
         text.rotation = t.rotation + rotationOf(at);
         text.widthFactor = t.widthFactor;
         text.visible = visible;
-        text.colour = colourOf(e, in, depth);
+        setShade(text, shadeOf(e, in, depth));
         m_scene.add(std::move(text));
     }
 
@@ -301,7 +317,7 @@ private:
         text.baseline = map(at, m.location.x + dx * cs - dy * sn, m.location.y + dx * sn + dy * cs);
         text.height = m.height * scaleOf(at);
         text.rotation = m.rotation + rotationOf(at);
-        text.colour = colourOf(m, in, depth);
+        setShade(text, shadeOf(m, in, depth));
         m_scene.add(std::move(text));
     }
 

@@ -31,6 +31,7 @@ struct ScenePath {
     bool closed = false;
     bool filled = false;
     QRgb colour = qRgb(0, 0, 0);
+    int aci = 0;       // the index colour the colour came from, after by layer and by block; 0 for a true colour
     double width = 0;  // drawing units; 0 the thinnest line the device draws
     QString layer;     // the drawing's layer, where the format has layers
     QRectF bounds;     // set when the path is added to a scene
@@ -48,6 +49,7 @@ struct SceneText {
     double widthFactor = 1;
     bool visible = true;
     QRgb colour = qRgb(0, 0, 0);
+    int aci = 0;  // as ScenePath's
 };
 
 class Scene {

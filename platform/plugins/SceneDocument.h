@@ -14,18 +14,24 @@ class CDiggerContex;
 
 namespace plugins {
 
-// A reader's settings: the context's task's own (among its custom configurations), else the user's.
+// A reader's settings: the task's own (among its custom configurations), else the user's.
 template <class Config>
-HlSmartPtr<Config> readerSettings(const CDiggerContex* context, Config& userDefault)
+HlSmartPtr<Config> readerSettings(CInforProject* project, Config& userDefault)
 {
     HlSmartPtr<Config> settings;
-    if (context && context->m_pProject) {
+    if (project) {
         try {
-            settings = context->m_pProject->FindCustomConfig(Config::GetThisClass()->ClassName());
+            settings = project->FindCustomConfig(Config::GetThisClass()->ClassName());
         } catch (const HlError&) {  // a configuration of another class under that name
         }
     }
     return settings ? settings : HlSmartPtr<Config>(&userDefault);
+}
+
+template <class Config>
+HlSmartPtr<Config> readerSettings(const CDiggerContex* context, Config& userDefault)
+{
+    return readerSettings(context ? context->m_pProject : nullptr, userDefault);
 }
 
 // The frame finder of the context's task, or of the user's defaults.

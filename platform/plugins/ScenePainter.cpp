@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace plugins {
@@ -25,6 +26,8 @@ const QFont& textFont()
     }();
     return font;
 }
+
+QRgb opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
 // Touching counts: a horizontal line has a bounding box of no height.
 bool overlaps(const QRectF& a, const QRectF& b)
@@ -48,13 +51,16 @@ QPainterPath unitArc(const SceneCurve& curve, bool closed)
 
 }  // namespace
 
-ScenePainter::ScenePainter(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options)
+ScenePainter::ScenePainter(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options,
+                           const drawkit::PlotStyleTable* plotStyles)
     : m_painter(painter), m_toDevice(toDevice), m_options(options),
       m_deviceScale(std::sqrt(std::abs(toDevice.determinant()))),
       // Our own engines (plot files, recordings) take chords: a plot file keeps the drawing's 5-degree
       // chords; every Qt device stores or draws the curve itself.
       m_curves(!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::User)
 {
+    if (plotStyles)
+        m_plotStyles.emplace(*plotStyles);
 }
 
 QColor ScenePainter::colourOf(QRgb colour) const
@@ -76,13 +82,42 @@ bool ScenePainter::cancelled(qsizetype counter) const
     return counter % kCancelPollEvery == 0 && m_options.context && m_options.context->IsCanceled();
 }
 
+QPen ScenePainter::penOf(const ScenePath& path) const
+{
+    double deviceWidth = path.width * m_options.lineWidthFactor * m_deviceScale;
+    QRgb colour = path.colour;
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (m_plotStyles) {
+        // The table's weights are millimetres on paper: `precision` device units each.
+        const drawkit::PlotPen plotted =
+            m_plotStyles->pen(path.aci, {}, colour & 0xFFFFFF, deviceWidth / m_options.precision);
+        colour = opaque(plotted.rgb);
+        deviceWidth = plotted.widthMm * m_options.precision;
+        // Diamond ends and joins have no pen of their own: the nearest one draws them.
+        static constexpr Qt::PenCapStyle kCaps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap, Qt::SquareCap, Qt::RoundCap};
+        static constexpr Qt::PenJoinStyle kJoins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin,
+                                                      Qt::BevelJoin, Qt::RoundJoin, Qt::RoundJoin};
+        cap = kCaps[std::clamp(plotted.endStyle, 0, 4)];
+        join = kJoins[std::clamp(plotted.joinStyle, 0, 5)];
+    }
+    QPen pen(colourOf(colour));
+    pen.setWidthF(deviceWidth >= 1 ? deviceWidth : 0);  // 0: one device dot
+    pen.setCapStyle(cap);
+    pen.setJoinStyle(join);
+    return pen;
+}
+
+QRgb ScenePainter::textColourOf(const SceneText& text) const
+{
+    if (!m_plotStyles)
+        return text.colour;
+    return opaque(m_plotStyles->pen(text.aci, {}, text.colour & 0xFFFFFF, 0).rgb);
+}
+
 void ScenePainter::paintPath(const ScenePath& path)
 {
-    const double deviceWidth = path.width * m_options.lineWidthFactor * m_deviceScale;
-    QPen pen(colourOf(path.colour));
-    pen.setWidthF(deviceWidth >= 1 ? deviceWidth : 0);  // 0: one device dot
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    const QPen pen = penOf(path);
     m_painter.setPen(pen);
     if (path.curve && m_curves) {
         m_painter.drawPath((path.curve->map * m_toDevice).map(unitArc(*path.curve, path.closed)));
@@ -115,7 +150,7 @@ void ScenePainter::paintText(const SceneText& text)
     m_painter.rotate(text.rotation * 180 / M_PI);
     m_painter.scale(k * text.widthFactor, -k);  // glyphs upright in a y-upwards system
     m_painter.setFont(font);
-    m_painter.setPen(colourOf(text.colour));
+    m_painter.setPen(colourOf(textColourOf(text)));
     const QStringList lines = text.text.split(QLatin1Char('\n'));
     const double lineStep = kFontPixels * 1.6;
     for (int i = 0; i < lines.size(); ++i)

@@ -1,11 +1,15 @@
 #pragma once
 // Paints a scene through a map from drawing units to the device, for screen, print, preview and PDF
 // alike. Colour modes follow the output settings (black and white, colour, grey); line widths are scaled
-// by the line-width factor and never drawn thinner than one device dot.
+// by the line-width factor and never drawn thinner than one device dot. Output with a plot style table takes
+// colours, widths (millimetres on paper) and line ends from the table.
+#include "platform/drawkit/PlotStyleApplier.h"
 #include "platform/framework/ViewPort.h"
 #include "platform/plugins/Scene.h"
 
+#include <QPen>
 #include <QTransform>
+#include <optional>
 
 class QPainter;
 
@@ -13,12 +17,16 @@ namespace plugins {
 
 class ScenePainter {
 public:
-    ScenePainter(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options);
+    // `plotStyles`, when given, outlives the painter.
+    ScenePainter(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options,
+                 const drawkit::PlotStyleTable* plotStyles = nullptr);
     // Paints what lies in `region` (drawing units); false when the view context cancelled the painting.
     bool paint(const Scene& scene, const QRectF& region);
 
 private:
     QColor colourOf(QRgb colour) const;
+    QPen penOf(const ScenePath& path) const;
+    QRgb textColourOf(const SceneText& text) const;
     void paintPath(const ScenePath& path);
     void paintText(const SceneText& text);
     bool cancelled(qsizetype counter) const;
@@ -28,6 +36,7 @@ private:
     CPaintOptions m_options;
     double m_deviceScale;  // device units per drawing unit
     bool m_curves;         // circles, arcs and ellipses drawn as curves rather than chords
+    std::optional<drawkit::PlotStyleApplier> m_plotStyles;
 };
 
 // The map that fits `source` (drawing units, y upwards) centred into `target` (device, y downwards).

@@ -5,6 +5,7 @@
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/plugins/OutputPlotStyles.h"
 #include "platform/plugins/ScenePainter.h"
 
 HL_IMPLEMENT_DYNAMIC(CSceneViewPort, CViewPort)
@@ -38,8 +39,20 @@ QRectF CSceneViewPort::FrameRect() const
 
 void CSceneViewPort::Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const
 {
+    PaintScene(painter, toDevice, options, nullptr);
+}
+
+void CSceneViewPort::PaintScene(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options,
+                                const drawkit::PlotStyleTable* plotStyles) const
+{
     if (m_scene)
-        plugins::ScenePainter(painter, toDevice, options).paint(*m_scene, FrameRect());
+        plugins::ScenePainter(painter, toDevice, options, plotStyles).paint(*m_scene, FrameRect());
+}
+
+void CDWGViewPort::Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const
+{
+    const auto plotStyles = plugins::outputPlotStyles(options.context, m_database.get());
+    PaintScene(painter, toDevice, options, plotStyles.get());
 }
 
 QList<CDrawingText> CSceneViewPort::Texts() const

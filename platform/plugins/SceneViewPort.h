@@ -10,6 +10,7 @@
 class CDiggerContex;
 namespace drawkit {
 class Database;
+class PlotStyleTable;
 }
 
 class CSceneViewPort : public CViewPort {
@@ -22,6 +23,10 @@ public:
 
     void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
     QList<CDrawingText> Texts() const override;
+
+protected:
+    void PaintScene(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options,
+                    const drawkit::PlotStyleTable* plotStyles) const;
 
 private:
     std::shared_ptr<const plugins::Scene> m_scene;
@@ -41,6 +46,8 @@ public:
     // recorded in the context's report with code 17 and set its status to -5. 0 on success, -1 on failure.
     int OutputDwg(const QString& fullPath, CDiggerContex* context) const;
     static QString OutputFileName(const QString& fullPath);
+    // Output draws with the plot style table the reader's settings name (see OutputPlotStyles.h).
+    void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
 
 private:
     std::shared_ptr<const drawkit::Database> m_database;

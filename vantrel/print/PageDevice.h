@@ -3,6 +3,7 @@
 // The print run drives every kind of job (printer queue, plot file, PDF printer) through this one loop:
 // StartDoc, then per page ResetPage (the per-page paper), StartPage, painting, EndPage, then EndDoc, or
 // AbortDoc after a cancel.
+#include "platform/framework/OutputJob.h"
 #include "vantrel/core/PrinterServices.h"
 
 #include <QPointF>
@@ -34,6 +35,12 @@ public:
     virtual void AbortDoc() = 0;
     // A preview pages on screen: no print-log rows, no progress.
     virtual bool IsPreview() const { return false; }
+
+    // What the drawings' readers share between the pages of this job (tables looked up, warnings given once).
+    COutputJob& Job() { return m_job; }
+
+private:
+    COutputJob m_job;
 };
 
 // Makes the device of one job on the printer the application has selected (ChangePrinter, with the paper

@@ -1,6 +1,7 @@
 #include "vantrel/print/PaintAhead.h"
 
 #include "platform/framework/DrawingWindow.h"
+#include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
@@ -14,9 +15,12 @@
 namespace {
 
 // A worker stops painting at a cancel or when the run drops its jobs.
-class AheadContext : public CViewContex {
+class AheadContext : public COutputContex {
 public:
-    explicit AheadContext(const std::atomic<bool>& stop) : m_stop(stop) {}
+    AheadContext(CInforProject* project, CReport& records, COutputJob& job, const std::atomic<bool>& stop)
+        : COutputContex(project, &records, job), m_stop(stop)
+    {
+    }
     bool IsCanceled() const override { return m_stop || UserAbortFlag() != 0; }
 
 private:
@@ -51,13 +55,14 @@ private:
 }  // namespace
 
 CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, const SheetPrintOptions& options,
-                         const QString& folder, int workers)
+                         const QString& folder, int workers, CInforProject* project)
     : m_program(program),
       m_jobs(std::move(jobs)),
       m_options(options),
       m_stem(QDir(folder).filePath(
           QStringLiteral("VNTmp%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')))),
       m_window(std::max(1, workers)),
+      m_project(project),
       m_slots(m_jobs.size()),
       m_receiver(std::make_unique<CompletionReceiver>(m_lock, [this] { Woken(); }))
 {
@@ -110,7 +115,8 @@ CPaintAhead::Painted CPaintAhead::Paint(int k) const
     if (!device || !device->StartDoc(job.documentName, out.job.file))
         return out;
     out.job.started = true;
-    AheadContext context(m_stop);
+    CReport records;  // this job's, read by the run when it takes the job
+    AheadContext context(m_project, records, device->Job(), m_stop);
     for (size_t i = 0; i < job.pages.size() && !context.IsCanceled(); ++i) {
         const Page& page = job.pages[i];
         if (i > 0 && page.sheet)
@@ -128,6 +134,7 @@ CPaintAhead::Painted CPaintAhead::Paint(int k) const
         device->AbortDoc();
     else
         out.job.complete = device->EndDoc();
+    out.records = records.Records();
     return out;
 }
 
@@ -161,13 +168,22 @@ CPaintAhead::Painted CPaintAhead::Take(int k)
         interrupted = !m_woken;  // a quit of the application ended the loop
     }
     m_wait = nullptr;
-    const std::lock_guard guard(m_lock);
-    Slot& slot = m_slots[size_t(k)];
-    if (!slot.done) {  // the job started and was cut short, as a cancel in its pages would
-        Painted cut;
-        cut.job.started = true;
-        return cut;
+    Painted painted;
+    {
+        const std::lock_guard guard(m_lock);
+        Slot& slot = m_slots[size_t(k)];
+        if (!slot.done) {  // the job started and was cut short, as a cancel in its pages would
+            painted.job.started = true;
+            return painted;
+        }
+        slot.taken = true;
+        painted = std::move(slot.painted);
     }
-    slot.taken = true;
-    return std::move(slot.painted);
+    if (!painted.records.isEmpty()) {
+        CDiggerReport report;
+        for (const CReportRecord& r : painted.records)
+            report.addRecord(r.code, r.text, r.userMessage1, r.userMessage2);
+        report.Flush();
+    }
+    return painted;
 }

@@ -5,6 +5,7 @@
 // takes job k (waiting on the event loop until a worker completes it) and replays what the job's pages
 // printed. No more jobs are in flight than workers. The sheets and their windows are only read meanwhile.
 #include "platform/framework/DrawingWindow.h"
+#include "platform/framework/Report.h"
 #include "vantrel/print/PdfPrinterProgram.h"
 #include "vantrel/print/SheetPrinter.h"
 
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+class CInforProject;
 class PrintSheet;
 class QEventLoop;
 
@@ -30,22 +32,23 @@ public:
         QString documentName;
         std::vector<Page> pages;
     };
-    // A painted job and the windows printed on each page begun, in order.
+    // A painted job, the windows printed on each page begun, in order, and what the readers reported.
     struct Painted {
         CPaintedJob job;
         std::vector<std::vector<HlSmartPtr<CDrawingWindow>>> printed;
+        QList<CReportRecord> records;
     };
 
-    // Starts `workers` threads painting `jobs` with `options` into files in `folder`.
+    // Starts `workers` threads painting `jobs` of the task `project` with `options` into files in `folder`.
     CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, const SheetPrintOptions& options,
-                const QString& folder, int workers);
+                const QString& folder, int workers, CInforProject* project);
     // Stops: jobs not taken are dropped (workers stop painting and their files are removed).
     ~CPaintAhead();
     CPaintAhead(const CPaintAhead&) = delete;
     CPaintAhead& operator=(const CPaintAhead&) = delete;
 
-    // Job `k` (taken in order), waiting for it on the event loop. A wait cut short by a quit gives a
-    // started job without pages.
+    // Job `k` (taken in order), waiting for it on the event loop; what the readers reported while it was
+    // painted goes to the output pane. A wait cut short by a quit gives a started job without pages.
     Painted Take(int k);
 
 private:
@@ -64,6 +67,7 @@ private:
     const SheetPrintOptions m_options;
     const QString m_stem;  // the temporary folder and a name of this run's own: job files are "<stem>-<k>.ahead.pdf"
     const int m_window;
+    CInforProject* const m_project;
 
     std::mutex m_lock;
     std::condition_variable m_free;

@@ -3,6 +3,7 @@
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/HostWindow.h"
+#include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
@@ -39,9 +40,9 @@ T& StoredOr(const CInforDbObjectID& id, T* fallback)
 }
 
 // Polls the abort flag while a window draws, so a cancel stops a long sheet between entities.
-class AbortContext : public CViewContex {
+class AbortContext : public COutputContex {
 public:
-    using CViewContex::CViewContex;
+    using COutputContex::COutputContex;
     bool IsCanceled() const override { return UserAbortFlag() != 0; }
 };
 
@@ -398,7 +399,7 @@ void CPrintRun::PaintJobsAhead()
                                  task.m_sheets[page]});
     }
     m_ahead = std::make_unique<CPaintAhead>(*program, std::move(jobs), PrintOptions(), GetOutputTempFolder(),
-                                            QThread::idealThreadCount());
+                                            QThread::idealThreadCount(), &m_layout.Project());
 }
 
 std::unique_ptr<CPageDevice> CPrintRun::PaintedDevice(CPdfPrinterProgram& program)
@@ -550,7 +551,7 @@ void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
     if (page < 1 || page > sheets || !painter)
         return;
     PrintSheet& sheet = task ? *task->m_sheets[page - 1] : *m_layout.m_sheets[size_t(page - 1)];
-    AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr);
+    AbortContext viewContext(&m_layout.Project(), context ? context->m_pReport : nullptr, device.Job());
     const bool printing = !device.IsPreview();
     CSheetPrinter::PrintSheet(*painter, device.Dpi(), sheet, PrintOptions(), &viewContext,
                               printing ? CSheetPrinter::WindowPrinted([this](const HlSmartPtr<CDrawingWindow>& w) { WindowPrinted(*w); })

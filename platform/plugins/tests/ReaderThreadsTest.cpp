@@ -1,7 +1,12 @@
 // The readers on several threads at once: helpers of their own per worker, and the view ports of one PDF
-// (one poppler document behind a lock) used from several threads. Run under ThreadSanitizer.
+// (one poppler document behind a lock) used from several threads, the pages of one output job painted on
+// several threads. Run under ThreadSanitizer.
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/InforProject.h"
+#include "platform/framework/OutputJob.h"
+#include "platform/framework/Progress.h"
 #include "platform/plugins/AcceptHelpers.h"
+#include "platform/plugins/tests/PlotStyleFixtures.h"
 #include "platform/plugins/tests/ReaderTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +81,44 @@ TEST(AcceptHelpers, ViewPortsOfOnePdfAreUsedFromSeveralThreads)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(found, 6);
+}
+
+// Pages of one job on several threads: the table is looked for once, a missing one warned about once.
+TEST(DWGViewPort, PagesOfOneJobPaintOnSeveralThreads)
+{
+    if (!QFile::exists(plotstyles::kPython))
+        GTEST_SKIP() << "outside tool missing: " << plotstyles::kPython.toStdString();
+    const QString tables = sandbox("threads/tables");
+    ASSERT_TRUE(plotstyles::writeFixtures(sandbox("threads"), tables));
+    HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), sandbox("threads/colours.dxf"));
+    ASSERT_TRUE(doc);
+    CInforProject store;
+    ASSERT_EQ(store.Initial(CInforProject::kLastSettings), 0);
+    auto* settings = new CDwgSettingConfig;
+    store.AddCustomConfigId(CInforDbObjectID(store.AppendInforObject(settings)));
+    const CViewPort& viewPort = *doc->GetViewPorts()[0];
+    for (const QString& table : {tables + "/mono.ctb", tables + "/missing.ctb"}) {
+        settings->m_strPlotStyleFile = table;
+        CReport report;
+        COutputJob job;
+        std::atomic<int> black{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                QImage image(210, 297, QImage::Format_RGB32);  // 1 px per mm
+                image.fill(Qt::white);
+                COutputContex context(&store, &report, job);
+                QPainter painter(&image);
+                viewPort.Paint(painter, QTransform(1, 0, 0, -1, 0, 297), CPaintOptions{1, 1, kColourFull, 0, &context});
+                painter.end();
+                black += (image.pixel(100, 297 - 200) & 0xFFFFFF) == 0;  // the red line
+            });
+        for (std::thread& t : threads)
+            t.join();
+        const bool found = table.endsWith(QLatin1String("mono.ctb"));
+        EXPECT_EQ(black, found ? 4 : 0);
+        EXPECT_EQ(report.GetRecordCount(), found ? 0 : 1);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A task's PDF output through the in-process PDF printer program, read back with poppler's tools: the A3
-// fixture's frame lies 0.2 mm inside its page and keeps its 420 mm at every print precision.
+// fixture's frame lies 0.2 mm inside its page and keeps its 420 mm at every print precision; DXF drawings
+// print with the plot style table their reader's settings name.
 #include "platform/framework/Configs.h"
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/UserPreference.h"
+#include "platform/plugins/tests/PlotStyleFixtures.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/EngineTaskFrame.h"
@@ -14,11 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
+using plotstyles::kPython;
 
 QString Script(const char* name) { return testkit::sourceDir() + QStringLiteral("/vantrel/print/tests/") + QLatin1String(name); }
 
@@ -34,42 +37,59 @@ protected:
         SetHostMainWindow(this);
         root = testkit::sandboxDir() + QStringLiteral("/pdf-output");
         QDir(root).removeRecursively();
-        ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
         MainUserPreference::m_strTmpFileDirectory = root + "/tmp";
-        doc.CreateLayoutView();
-        frame.AddTaskDocument(&doc);
-        doc.SetTitle("T");
-        ASSERT_TRUE(doc.OnNewDocument());
-        doc.AddDrawings({root + "/frames/A3.dxf"});
-        frame.RunUntilIdle();
-        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}});
     }
     void TearDown() override
     {
-        frame.RemoveTaskDocument(&doc);
+        if (opened)
+            frame.RemoveTaskDocument(&doc);
         SetHostMainWindow(nullptr);
     }
     void OutPutMsg(const CReport* report) override { records.append(report->Records()); }
     void SendMeterMessage(int, long long, const QString&) override {}
 
-    // The A3 page written at the precision, rendered at 254 dpi: "width height left right top bottom".
-    QList<int> FrameAt(int precision)
+    void Open(const QString& drawing)
     {
-        const QString out = root + QStringLiteral("/out%1").arg(precision);
+        doc.CreateLayoutView();
+        frame.AddTaskDocument(&doc);
+        opened = true;
+        doc.SetTitle("T");
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AddDrawings({drawing});
+        frame.RunUntilIdle();
+        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}});
+    }
+
+    // Writes the task's PDF at the precision into `out` and renders its first page at 254 dpi (10 px per
+    // mm) into out/page-1.pgm, or in colour (colour mode and rendering) into page-1.ppm.
+    void Export(const QString& out, int precision, const QString& pdfName, bool colour = false)
+    {
         HlSmartPtr<CPdfConvertConfig> pdf = doc.Project().PdfConvertConfig().SafeOpenObject(1);
         pdf->m_nPrecision = precision;
         pdf->m_bSpecifiedFolder = 1;
         pdf->m_strSpecifiedFolder = out;
+        if (colour)
+            pdf->m_nColorMode = kColourFull;
         QDir().mkpath(out);
         CExportStepQueue& queue = doc.GetQuenmarView()->ExportQueue();
         doc.ExportDrawing(0x1);
         for (int i = 0; i < 1000 && queue.IsRunActive(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        EXPECT_TRUE(QFile::exists(out + "/A3.PDF"));
+        ASSERT_TRUE(QFile::exists(out + "/" + pdfName));
+        QStringList args{"-r", "254", out + "/" + pdfName, out + "/page"};
+        if (!colour)
+            args.prepend("-gray");
+        EXPECT_EQ(testkit::runTool("pdftoppm", args), 0);
+    }
+
+    // The A3 page written at the precision, rendered at 254 dpi: "width height left right top bottom".
+    QList<int> FrameAt(int precision)
+    {
+        const QString out = root + QStringLiteral("/out%1").arg(precision);
+        Export(out, precision, "A3.PDF");
         QByteArray text;
         EXPECT_EQ(testkit::runTool("pdftotext", {out + "/A3.PDF", "-"}, &text), 0);
         EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("轴承座装配图"))) << text.constData();
-        EXPECT_EQ(testkit::runTool("pdftoppm", {"-r", "254", "-gray", out + "/A3.PDF", out + "/page"}), 0);
         QByteArray extent;
         EXPECT_EQ(testkit::runTool(kPython, {Script("frame_extent.py"), out + "/page-1.pgm"}, &extent), 0);
         QList<int> numbers;
@@ -79,6 +99,7 @@ protected:
     }
 
     QString root;
+    bool opened = false;
     QList<CReportRecord> records;
     CEngineTaskFrame frame;
     CVantrelDoc doc{&frame};
@@ -89,6 +110,8 @@ protected:
 
 TEST_F(PdfOutput, FrameKeepsItsSizeAndMarginsAtEveryPrecision)
 {
+    ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
+    Open(root + "/frames/A3.dxf");
     for (int precision : {10, 17, 32}) {
         SCOPED_TRACE(precision);
         const QList<int> f = FrameAt(precision);
@@ -104,6 +127,63 @@ TEST_F(PdfOutput, FrameKeepsItsSizeAndMarginsAtEveryPrecision)
     }
     for (const CReportRecord& r : records)
         EXPECT_LT(r.code, 0) << r.text.toStdString();
+}
+
+// The lines of the plug-ins' colour fixture (an A4 frame at 1:1): red, green and blue 2 mm wide at y 200,
+// 180 and 160 from x 40 to 170.
+class PdfPlotStyles : public PdfOutput {
+protected:
+    void SetUp() override
+    {
+        PdfOutput::SetUp();
+        if (IsSkipped())
+            return;
+        saved = DWGUserPreference::m_cDwgSettingConfig.m_strPlotStyleFile;
+        ASSERT_TRUE(plotstyles::writeFixtures(root + "/colours", root + "/tables"));
+    }
+    void TearDown() override
+    {
+        DWGUserPreference::m_cDwgSettingConfig.m_strPlotStyleFile = saved;
+        PdfOutput::TearDown();
+    }
+
+    // The colours of the three lines on the page printed with the table named `table`.
+    QList<QRgb> PrintedWith(const QString& table)
+    {
+        DWGUserPreference::m_cDwgSettingConfig.m_strPlotStyleFile = table;  // the new task takes the user's
+        Open(root + "/colours/colours.dxf");
+        Export(root + "/out", 17, "colours.PDF", true);
+        const QImage page(root + "/out/page-1.ppm");
+        QList<QRgb> colours;
+        for (double y : {200, 180, 160})  // the frame lies 0.2 mm inside the page
+            colours.append(page.pixel(qRound((0.2 + 100) * 10), qRound((0.2 + 297 - y) * 10)) & 0xFFFFFF);
+        return colours;
+    }
+    QList<CReportRecord> Warnings() const
+    {
+        QList<CReportRecord> out;
+        for (const CReportRecord& r : records)
+            if (r.code == 21)
+                out.append(r);
+        return out;
+    }
+
+    QString saved;
+};
+
+TEST_F(PdfPlotStyles, MonochromeTablePrintsColouredLinesBlack)
+{
+    EXPECT_EQ(PrintedWith(root + "/tables/mono.ctb"), (QList<QRgb>{0x000000, 0x000000, 0x000000}));
+    EXPECT_TRUE(Warnings().isEmpty());
+}
+
+TEST_F(PdfPlotStyles, AMissingTableIsWarnedOnceAndTheDrawingPrintsInColour)
+{
+    EXPECT_EQ(PrintedWith("missing.ctb"), (QList<QRgb>{0xFF0000, 0x00FF00, 0x0000FF}));
+    const QList<CReportRecord> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0].text, QStringLiteral("打印样式文件没有找到，需要将打印样式文件复制到支持文件目录下"));
+    EXPECT_TRUE(warnings[0].userMessage2.startsWith("missing.ctb")) << warnings[0].userMessage2.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#!/usr/bin/python3
+"""Writes colours.dxf into the folder given: an A4 frame at 1:1 with lines of index colours, 2 mm wide unless
+said: red (1) at y 200, green (3) at 180, blue by layer (layer LINES is 5) at 160, red by block (a block whose
+line is by block, placed with colour 1) at 140, yellow (2) at 120 and a red hairline at 100, each from x 40 to
+170; a true-colour orange line at 80."""
+import os
+import sys
+
+import ezdxf
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    doc = ezdxf.new("R2010")  # true colours need R2004 or later
+    doc.layers.add("LINES", color=5)
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (210, 0), (210, 297), (0, 297)], close=True)
+    msp.add_lwpolyline([(25, 5), (205, 5), (205, 292), (25, 292)], close=True)
+
+    def line(y, colour, width=2.0, where=msp, x=40):
+        where.add_lwpolyline([(x, y), (x + 130, y)], dxfattribs={"layer": "LINES", "color": colour, "const_width": width})
+
+    line(200, 1)
+    line(180, 3)
+    line(160, 256)
+    block = doc.blocks.new("BYBLOCK-LINE")
+    line(0, 0, where=block, x=0)
+    msp.add_blockref("BYBLOCK-LINE", (40, 140), dxfattribs={"layer": "LINES", "color": 1})
+    line(120, 2)
+    line(100, 1, width=0)
+    orange = msp.add_lwpolyline([(40, 80), (170, 80)], dxfattribs={"layer": "LINES", "const_width": 2.0})
+    orange.rgb = (255, 128, 0)
+    doc.saveas(os.path.join(folder, "colours.dxf"))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

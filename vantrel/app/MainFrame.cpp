@@ -34,6 +34,9 @@
 #include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/print/PrintRun.h"
 #include "vantrel/print/PrintServices.h"
+#include "vantrel/core/engine/AcceptHelpers.h"
+#include "vantrel/panes/AddFileDialog.h"
+#include "vantrel/panes/BrowseFileDlg.h"
 #include "vantrel/panes/InforProperViewBar.h"
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
@@ -225,6 +228,17 @@ void CMainFrame::CreateMenus()
         if (CVantrelDoc* task = ActiveTask())
             task->OnFileSaveAs();
         UpdateTabToolTips();
+    });
+    file->addSeparator();
+    m_addDrawingCommand = AddCommand(file, 1002, "添加图纸(&A)...");
+    connect(m_addDrawingCommand, &QAction::triggered, this, [this] {
+        if (CVantrelDoc* task = ActiveTask())
+            task->OnAddDrawing();
+    });
+    m_addDirectoryCommand = AddCommand(file, 32932, "添加目录(&B)");
+    connect(m_addDirectoryCommand, &QAction::triggered, this, [this] {
+        if (CVantrelDoc* task = ActiveTask())
+            task->OnAddDirectory();
     });
     file->addSeparator();
     connect(AddCommand(file, 57606, "打印设置(&R)..."), &QAction::triggered, this, [this] {
@@ -588,7 +602,8 @@ void CMainFrame::OnTaskDone(CDiggerTask& task)
 
 CMultiProgressRows* CMainFrame::BatchProgressRows() { return m_progressDlg ? &m_progressDlg->Rows() : nullptr; }
 
-bool CMainFrame::TryToDoCommandExclusively() { return m_gate.TryToDoCommandExclusively(kCommandWaitMs, true); }
+// The task's adding commands and automation clients: the gate's line says it, no message box.
+bool CMainFrame::TryToDoCommandExclusively() { return m_gate.TryToDoCommandExclusively(kCommandWaitMs, false); }
 
 // The engine cancels whole batches: a task's closing cancels only a batch that holds its files.
 void CMainFrame::StopExtraction(const CDiggerTaskDocument* document)
@@ -603,6 +618,24 @@ QString CMainFrame::AskSavePath(const QString& initialName, unsigned)
     const std::optional<QString> path =
         sys::prompts().saveFileName(QString(), initialName, QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||"));
     return path.value_or(QString());
+}
+
+std::optional<ChosenDrawingFiles> CMainFrame::AskDrawingFiles(const QString& filter, const QString& folder)
+{
+    CAddFileDialog dialog(filter, this);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ChosenDrawingFiles{dialog.selectedFiles(), dialog.directory().absolutePath()};
+}
+
+std::optional<ChosenDrawingFiles> CMainFrame::BrowseDrawingFiles(const QString& folder)
+{
+    CBrowseFileDlg dialog(folder, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ChosenDrawingFiles{dialog.Paths(), dialog.CurrentFolder()};
 }
 
 // ---- tasks ----------------------------------------------------------------------------------------------
@@ -840,6 +873,8 @@ void CMainFrame::UpdateCommandStates()
     m_printCommand->setEnabled(task && task->GetPrintRun() && !m_preview && CExportStepQueue::IsPrintCommandEnabled());
     m_reportButton->setEnabled(task != nullptr);
     m_packCommand->setEnabled(task != nullptr);
+    m_addDrawingCommand->setEnabled(task != nullptr);
+    m_addDirectoryCommand->setEnabled(task != nullptr);
     m_reportCommand->setEnabled(task && !(task->GetQuenmarView() && task->GetQuenmarView()->ExportQueue().IsRunActive()));
 }
 
@@ -1066,16 +1101,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* popup)
 
 // ---- dropped files --------------------------------------------------------------------------------------
 
-bool CMainFrame::IsDroppableDrawing(const QString& path)
-{
-    static const QStringList extensions = {
-        QStringLiteral(".dwg"), QStringLiteral(".dxf"), QStringLiteral(".plt"), QStringLiteral(".emf"),
-        QStringLiteral(".pdf"), QStringLiteral(".ovg"), QStringLiteral(".gxk"), QStringLiteral(".ovt"),
-        QStringLiteral(".ovi"), QStringLiteral(".prj"), QStringLiteral(".bom"), QStringLiteral(".ijs"),
-        QStringLiteral(".out"), QStringLiteral(".osd"), QStringLiteral(".chs"), QStringLiteral(".xml"),
-        QStringLiteral(".cha")};
-    return extensions.contains(path.right(4).toLower());
-}
+bool CMainFrame::IsDroppableDrawing(const QString& path) { return DrawingFileKind(path).has_value(); }
 
 void CMainFrame::OnDropFiles(const QStringList& paths)
 {

@@ -154,6 +154,9 @@ public:
     // The drawing list shows an open task (or none), rebuilt when forced or when it shows another.
     void OnUpdateDrawingViewTree(CVantrelDoc* document, int force) override;
     QString AskSavePath(const QString& initialName, unsigned flags) override;
+    // CAddFileDialog (1002) and CBrowseFileDlg (32932).
+    std::optional<ChosenDrawingFiles> AskDrawingFiles(const QString& filter, const QString& folder) override;
+    std::optional<ChosenDrawingFiles> BrowseDrawingFiles(const QString& folder) override;
     void OnPathNameChanged(CVantrelDoc& document) override;
     // A new task first asks for the output defaults (CPageSetDlg) when the settings say so.
     bool RunPageSettingsDialog() override;
@@ -167,7 +170,7 @@ public:
     CLockIndicatorPanes& LockIndicators() const { return *m_lockIndicators; }
     void OnCurUnitsSystemChange();
 
-    // Enables the task commands (close, print, preview) for the active task and the export runs.
+    // Enables the task commands (close, print, preview, adding) for the active task and the export runs.
     void UpdateCommandStates();
     // The print command of the active task's layout (57607): its export run (print, plot files or PDF).
     void OnFilePrint();
@@ -247,7 +250,7 @@ private:
     void CreateStatusBar();
     // The drawing list's host, the search command and the property grid's edits (MainFramePanes.cpp).
     void ConnectPanes();
-    // The layout view's commands whose handlers live with the panes: 1326, 33122, 33135, 33112.
+    // The layout view's commands whose handlers live with the panes or the task: 1002, 1326, 33122, 33135, 33112.
     void ConnectLayoutCommands(CQuenmarView& view, CVantrelDoc& task);
     void OnHelp();
     // CPreviewFrame
@@ -399,6 +402,8 @@ private:
     bool m_revertingTab = false;
     int m_nextTaskNumber = 1;
     QAction* m_printCommand = nullptr;
+    QAction* m_addDrawingCommand = nullptr;    // 1002
+    QAction* m_addDirectoryCommand = nullptr;  // 32932
     QAction* m_previewCommand = nullptr;
     QAction* m_reportCommand = nullptr;  // 33085
     QAction* m_reportButton = nullptr;   // 1012

@@ -92,6 +92,7 @@ void CMainFrame::ConnectPanes()
 void CMainFrame::ConnectLayoutCommands(CQuenmarView& view, CVantrelDoc& task)
 {
     CLayoutDrawings& layout = *task.GetQuenmarView();
+    view.SetCommand(CQuenmarView::ID_ADD_DRAWING, [&task] { task.OnAddDrawing(); });
     view.SetCommand(CQuenmarView::ID_DISABLE_PRINT, [this] { m_drawingList->Commands().OnDisablePrint(); });
     view.SetCommand(CQuenmarView::ID_FORM_BACK, [&layout, &task] {
         CLayoutEditing(layout, [&task] { task.UpdatePropDisplay(); }).OnFormBacktoOriginal();

@@ -88,16 +88,6 @@ std::optional<QString> Chosen(const QString& path)
 
 }  // namespace
 
-QString CQtPromptService::QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
-                       + QLatin1Char(')');
-    return filters.join(QStringLiteral(";;"));
-}
-
 int CQtPromptService::messageBox(const QString& text, const QString& caption, unsigned style)
 {
     if ((style & sys::MB_BUTTONMASK) == sys::MB_OVERWRITE_CHOICES)
@@ -111,18 +101,18 @@ int CQtPromptService::messageBox(const QString& text, const QString& caption, un
 std::optional<QString> CQtPromptService::openFileName(const QString& caption, const QString& folder,
                                                       const QString& filter)
 {
-    return Chosen(QFileDialog::getOpenFileName(Owner(), caption, folder, QtFilter(filter)));
+    return Chosen(QFileDialog::getOpenFileName(Owner(), caption, folder, sys::QtFileFilter(filter)));
 }
 
 QStringList CQtPromptService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(Owner(), caption, folder, QtFilter(filter));
+    return QFileDialog::getOpenFileNames(Owner(), caption, folder, sys::QtFileFilter(filter));
 }
 
 std::optional<QString> CQtPromptService::saveFileName(const QString& caption, const QString& path,
                                                       const QString& filter)
 {
-    return Chosen(QFileDialog::getSaveFileName(Owner(), caption, path, QtFilter(filter)));
+    return Chosen(QFileDialog::getSaveFileName(Owner(), caption, path, sys::QtFileFilter(filter)));
 }
 
 std::optional<QString> CQtPromptService::folder(const QString& caption, const QString& start)

@@ -15,7 +15,4 @@ public:
                                         const QString& filter) override;
     std::optional<QString> folder(const QString& caption, const QString& start) override;
     bool openWithDesktop(const QString& path) override;
-
-    // Windows filters ("name|*.a;*.b|name|*.c||") as Qt wants them ("name (*.a *.b);;name (*.c)").
-    static QString QtFilter(const QString& filter);
 };

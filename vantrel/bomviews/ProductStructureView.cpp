@@ -189,6 +189,9 @@ bool CProductStructureView::HandleCommand(int id)
     case ID_NEW_ASSEMBLY:
         OnUpdate();
         return true;
+    case ID_EXISTING:
+        m_document.OnAddDrawing();
+        return true;
     case ID_DELETE:
         OnDeleteNodes();
         return true;
@@ -206,8 +209,7 @@ void CProductStructureView::AddFixedItems(QMenu& menu)
     menu.addSeparator();
     AddItem(menu, ID_NEW_PART, "添加新零件(&P)");
     AddItem(menu, ID_NEW_ASSEMBLY, "添加新部件(&A)");
-    // The task's add-drawing dialog comes with the drawing list.
-    AddItem(menu, ID_EXISTING, "添加现有零部件(&E)", false);
+    AddItem(menu, ID_EXISTING, "添加现有零部件(&E)");
     AddItem(menu, ID_SELECT_ALL, "全选(&S)");
     AddItem(menu, ID_CLEAR_ALL, "取消选择(&C)");
     AddItem(menu, ID_DELETE, "删除(&D)");

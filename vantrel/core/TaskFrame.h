@@ -1,14 +1,22 @@
 #pragma once
 // What a task document needs of the application's main frame: the extraction batch, the engines' stop
-// calls, the save dialog and the automation events. The main frame implements it; CEngineTaskFrame is the
+// calls, the save and add dialogs and the automation events. The main frame implements it; CEngineTaskFrame is the
 // implementation without windows (the command-line road and the tests).
-#include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class CDiggerTask;
 class CDiggerTaskDocument;
 class CMultiProgressRows;
 class CVantrelDoc;
 struct tagDRAWINGPROPSTRUCT;
+
+// The files an add dialog chose, in its order, and the folder the next one starts in.
+struct ChosenDrawingFiles {
+    QStringList paths;
+    QString folder;
+};
 
 class CTaskFrame {
 public:
@@ -22,7 +30,8 @@ public:
     virtual void PostDiggerTask(const CDiggerTask& task) = 0;
     // The rows of the batch progress dialog; null without one.
     virtual CMultiProgressRows* BatchProgressRows() = 0;
-    // The exclusive-command gate (500 ms); false: the command is dropped (the gate wrote its line).
+    // The exclusive-command gate (500 ms, no message box); false: the command is dropped (the gate wrote its
+    // line).
     virtual bool TryToDoCommandExclusively() = 0;
     // Cancels the extraction of this document's files and returns once no worker runs one of them; the
     // extraction of other tasks goes on. Null: every task's.
@@ -42,6 +51,14 @@ public:
 
     // The save dialog: the chosen path, or empty when cancelled.
     virtual QString AskSavePath(const QString& initialName, unsigned flags) = 0;
+    // The add-file dialog over `filter` (filter text, "name|patterns|...||") and the browse dialog, each
+    // starting in `folder` (empty: the dialog's own choice); none when cancelled. Frames without windows
+    // choose nothing.
+    virtual std::optional<ChosenDrawingFiles> AskDrawingFiles(const QString& /*filter*/, const QString& /*folder*/)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<ChosenDrawingFiles> BrowseDrawingFiles(const QString& /*folder*/) { return std::nullopt; }
     // The page settings dialog shown for a new task when the user asked for it; false when cancelled.
     virtual bool RunPageSettingsDialog() = 0;
 

@@ -41,16 +41,6 @@ void WriteOutputLine(int code, const QString& text)
     }
 }
 
-
-// The file's extension as the extension table sees it: its last four characters, lower-cased.
-std::optional<AcceptHelperKind> DrawingFileKind(const QString& path)
-{
-    const QString last4 = path.right(4).toLower();
-    if (last4.size() != 4 || last4[0] != QLatin1Char('.'))
-        return std::nullopt;
-    return AcceptHelperKindFor(last4.mid(1));
-}
-
 }  // namespace
 
 CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
@@ -485,6 +475,33 @@ bool CVantrelDoc::AddDrawings(const QStringList& paths, int* posted)
     if (m_pFrame)
         m_pFrame->EndPostTasks(this);
     return true;
+}
+
+void CVantrelDoc::OnAddDrawing()
+{
+    addChosenFiles([this] {
+        // The first pattern lists "*.igs" and the visible text "*.emf": the texts stand as the users know them.
+        const CResourceString filter(195, "图纸文件(*.dwg;*.dxf;*.pdf;*.plt;*.emf;*.ovg;*.gxk;*.ovt;*.ovi;*.prj;*.bom;*.igs;*.out;*.osd;*.cha;*.xml;*.plt;*.emf)|*.dwg;*.dxf;*.pdf;*.plt;*.ovg;*.gxk;*.ovt;*.ovi;*.prj;*.bom;*.igs;*.out;*.osd;*.cha;*.xml|所有文件 (*.*)|*.*||");
+        return m_pFrame->AskDrawingFiles(filter, MainUserPreference::m_strDefaultAddFilePath);
+    });
+}
+
+void CVantrelDoc::OnAddDirectory()
+{
+    addChosenFiles([this] { return m_pFrame->BrowseDrawingFiles(MainUserPreference::m_strDefaultAddFilePath); });
+}
+
+// The gate comes before the dialog, so no choice is made that a busy engine would then refuse.
+void CVantrelDoc::addChosenFiles(const std::function<std::optional<ChosenDrawingFiles>()>& choose)
+{
+    if (!m_pFrame || !m_pFrame->TryToDoCommandExclusively())
+        return;
+    const std::optional<ChosenDrawingFiles> chosen = choose();
+    if (!chosen)
+        return;
+    if (!chosen->folder.isEmpty())
+        MainUserPreference::m_strDefaultAddFilePath = chosen->folder;
+    AddDrawings(chosen->paths);
 }
 
 void CVantrelDoc::AddDrawingDoc(CDrawingDoc* document, int createWindows)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum class AcceptHelperKind;
@@ -27,6 +28,7 @@ class CPrintRun;
 class CProductStructureNode;
 class CTaskEvents;
 class CTaskFrame;
+struct ChosenDrawingFiles;
 
 class CVantrelDoc : public CProjectOwner, public CDiggerTaskDocument {
 public:
@@ -112,6 +114,10 @@ public:
     // exclusive-command gate refused. `posted` gets how many files went to the engine.
     bool AddDrawings(const QStringList& paths, int* posted = nullptr);
     int FindDrawingDoc(const QString& path) const;
+    // Commands 1002 and 32932: the gate, the add-file or browse dialog starting in the folder last added
+    // from, then the chosen files in one batch; the folder is remembered.
+    void OnAddDrawing();
+    void OnAddDirectory();
     void AddDrawingWindowFromDrawingDoc(CDrawingDoc* document, int layOut);
     int RemoveDrawing(CDrawingWindow* window, int destroy, CDiggerContex* context, int finish);
     int RemoveDrawing(const QList<CInforDbObjectID>& windows, int finish, CDiggerContex* context);
@@ -207,6 +213,7 @@ private:
     bool isWaiting(const CInforDbObjectID& id) const;
     void setSortOrder(int order);
     bool layoutChangeAllowed() const;
+    void addChosenFiles(const std::function<std::optional<ChosenDrawingFiles>()>& choose);
 
     CVantrelProject m_project;
     // Tells the drawing list of the layout's changes until the layout view takes the model over.

@@ -17,6 +17,7 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/layout/LayoutScreen.h"
 #include "vantrel/layout/view/QuenmarView.h"
+#include "vantrel/panes/BrowseFileDlg.h"
 #include "vantrel/panes/InforProperViewBar.h"
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
@@ -29,6 +30,8 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -378,7 +381,7 @@ TEST(MainFrame, LayoutViewCommandsOfThePanesAreConnected)
     FrameRig rig;
     ASSERT_TRUE(rig.started);
     CQuenmarView* view = rig.Frame().ActiveChildFrame()->View()->LayoutView();
-    for (const char* id : {"1326", "33122", "33135", "33112"}) {
+    for (const char* id : {"1002", "1326", "33122", "33135", "33112"}) {
         auto* command = view->findChild<QAction*>(QString::fromLatin1(id));
         ASSERT_NE(command, nullptr) << id;
         EXPECT_TRUE(command->isEnabled()) << id;
@@ -397,6 +400,60 @@ TEST(MainFrame, LayoutViewCommandsOfThePanesAreConnected)
     task.GetQuenmarView()->OnSelectDrawing(window.get(), 1, 0);
     view->findChild<QAction*>(QStringLiteral("33122"))->trigger();
     EXPECT_EQ(window->GetSize(0), (QMSize{297, 210}));
+}
+
+// 1002 and 32932 of the file menu run their dialogs: the add-file dialog starts in the folder last added
+// from, the browse dialog collects a folder's drawing, and each choice is added in a batch.
+TEST(MainFrame, AddCommandsRunTheirDialogsAndAddWhatWasChosen)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CVantrelDoc* task = rig.Frame().ActiveTask();
+    const QString folder = testkit::sandboxDir() + QStringLiteral("/adds");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/more"));
+    const QString sample = testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/A3-title.dxf");
+    ASSERT_TRUE(QFile::copy(sample, folder + QStringLiteral("/a.dxf")));
+    ASSERT_TRUE(QFile::copy(sample, folder + QStringLiteral("/more/b.dxf")));
+    const QString remembered = std::exchange(MainUserPreference::m_strDefaultAddFilePath, folder);
+    const auto addedFiles = [&](int count) {
+        return PumpUntil([&] { return rig.Frame().Engine().IsIdle() && task->GetDrawingFileCount() == count; });
+    };
+
+    QAction* add = rig.Frame().findChild<QAction*>(QStringLiteral("1002"));
+    ASSERT_TRUE(add && add->isEnabled());
+    QString startedIn;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        startedIn = dialog->directory().absolutePath();
+        dialog->selectFile(QStringLiteral("a.dxf"));
+        dialog->accept();
+    });
+    add->trigger();
+    EXPECT_EQ(startedIn, folder);
+    ASSERT_TRUE(addedFiles(1));
+
+    QAction* browse = rig.Frame().findChild<QAction*>(QStringLiteral("32932"));
+    ASSERT_TRUE(browse && browse->isEnabled());
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QStringLiteral("369"))
+            return;
+        auto* dialog = static_cast<CBrowseFileDlg*>(modal);
+        const QString more = folder + QStringLiteral("/more");
+        if (PumpUntil([&] { return dialog->ShellList()->ListedPaths().contains(more); }))
+            dialog->ShellList()->selectionModel()->select(dialog->ShellList()->IndexOf(more),
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog->OnAdd();
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    browse->trigger();
+    EXPECT_TRUE(rig.prompts.asked.empty()) << "no subfolder: no question";
+    ASSERT_TRUE(addedFiles(2));
+    EXPECT_EQ(MainUserPreference::m_strDefaultAddFilePath, folder);
+    MainUserPreference::m_strDefaultAddFilePath = remembered;
 }
 
 // With the node property pane visible, an activated task gives it its scale options and title group.

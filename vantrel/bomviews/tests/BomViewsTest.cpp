@@ -5,6 +5,7 @@
 #include "platform/framework/Report.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/core/CoreClasses.h"
+#include "vantrel/core/EngineTaskFrame.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/tests/RecordingTaskEvents.h"
 
@@ -328,6 +329,32 @@ TEST_F(BomViews, DeletingAsksOnceAndTakesCheckedNodesOrTheRightClickedOne)
     EXPECT_EQ(fixture.Children(structure->GetRootNode()), (QStringList{"P-02", "B-01"}));
     EXPECT_EQ(structure->GetUnits().size(), 2);
     EXPECT_EQ(Column(view, 2), (QStringList{"P-02", ""}));
+}
+
+// 364 "添加现有零部件(&E)" is the task's add-drawing command: the frame's add-file dialog is asked.
+TEST_F(BomViews, AddingExistingPartsRunsTheTasksAddDrawingCommand)
+{
+    CProductStructureView view(doc, &host);
+    view.OnUpdate();
+    const std::unique_ptr<QMenu> menu = view.ContextMenuAt(CellPoint(view, 1, 1));
+    ASSERT_TRUE(menu);
+    const QAction* existing = menu->findChild<QAction*>(QStringLiteral("364"));
+    ASSERT_NE(existing, nullptr);
+    EXPECT_TRUE(existing->isEnabled());
+
+    struct AskingFrame : CEngineTaskFrame {
+        std::optional<ChosenDrawingFiles> AskDrawingFiles(const QString& filter, const QString&) override
+        {
+            filters << filter;
+            return std::nullopt;
+        }
+        QStringList filters;
+    } frame;
+    CVantrelDoc task(&frame);
+    CProductStructureView taskView(task, &host);
+    taskView.OnCommand(CProductStructureView::ID_EXISTING);
+    ASSERT_EQ(frame.filters.size(), 1);
+    EXPECT_TRUE(frame.filters[0].startsWith(QStringLiteral("图纸文件(*.dwg;")));
 }
 
 TEST_F(BomViews, ActivationReachesTheFrameAndTheDocumentFindsItsViews)

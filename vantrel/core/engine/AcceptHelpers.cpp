@@ -23,6 +23,14 @@ std::optional<AcceptHelperKind> AcceptHelperKindFor(const QString& extension)
     return *it;
 }
 
+std::optional<AcceptHelperKind> DrawingFileKind(const QString& path)
+{
+    const QString last4 = path.right(4).toLower();
+    if (last4.size() != 4 || last4[0] != QLatin1Char('.'))
+        return std::nullopt;
+    return AcceptHelperKindFor(last4.mid(1));
+}
+
 std::unique_ptr<CFileAcceptHelper> MakeAcceptHelper(AcceptHelperKind kind)
 {
     switch (kind) {

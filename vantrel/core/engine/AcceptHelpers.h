@@ -12,6 +12,8 @@ constexpr int kAcceptHelperKinds = 4;
 
 // By the lower-case extension (without the dot); none for a format no reader takes.
 std::optional<AcceptHelperKind> AcceptHelperKindFor(const QString& extension);
+// By the path's extension as the extension table sees it: its last four characters, lower-cased (".dwg").
+std::optional<AcceptHelperKind> DrawingFileKind(const QString& path);
 
 // Makes a helper of the kind; null (or an exception) when it cannot.
 using AcceptHelperFactory = std::function<std::unique_ptr<CFileAcceptHelper>(AcceptHelperKind)>;

@@ -10,8 +10,10 @@
 #include "vantrel/layout/export/ExportAbort.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <tuple>
+#include <utility>
 
 using namespace doctest;
 
@@ -72,6 +74,66 @@ TEST_F(DocumentTest, AddsInABatchWarnsOfDuplicatesAndReopensWhatWasSaved)
     for (qsizetype i = 0; i < task.GetLayoutList()->size(); ++i)
         EXPECT_EQ(Window(reopened.GetLayoutList()->at(i))->GetSize(1), Window(task.GetLayoutList()->at(i))->GetSize(1));
     EXPECT_FALSE(reopened.GetLayoutModel()->m_sheets.empty()) << "an opened task is arranged";
+}
+
+// 1002 and 32932: the gate, the dialog starting in the folder last added from, the chosen files in one
+// batch (a file already in the task is said and skipped), the folder remembered; Cancel adds nothing.
+TEST_F(DocumentTest, AddCommandsAddTheChosenFilesInOneBatchAndRememberTheFolder)
+{
+    struct ChoosingFrame : CEngineTaskFrame {
+        std::optional<ChosenDrawingFiles> AskDrawingFiles(const QString&, const QString& folder) override
+        {
+            startedIn << QStringLiteral("add:") + folder;
+            return std::exchange(next, std::nullopt);
+        }
+        std::optional<ChosenDrawingFiles> BrowseDrawingFiles(const QString& folder) override
+        {
+            startedIn << QStringLiteral("browse:") + folder;
+            return std::exchange(next, std::nullopt);
+        }
+        void BegPostTasks(CDiggerTaskDocument* document) override
+        {
+            ++batches;
+            CEngineTaskFrame::BegPostTasks(document);
+        }
+        QStringList startedIn;
+        std::optional<ChosenDrawingFiles> next;
+        int batches = 0;
+    } frame;
+    ASSERT_TRUE(frame.IsRunning());
+    const QString remembered = std::exchange(MainUserPreference::m_strDefaultAddFilePath, QString());
+    CVantrelDoc task(&frame);
+    frame.AddTaskDocument(&task);
+    task.CreateLayoutView();
+    ASSERT_TRUE(task.OnNewDocument());
+    const QString a = Pdf(QStringLiteral("a.pdf")), b = Pdf(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(task.AddDrawings({a}));
+    frame.RunUntilIdle();
+    pane.lines.clear();
+
+    frame.next = ChosenDrawingFiles{{a, b}, dir.path()};
+    task.OnAddDrawing();
+    frame.RunUntilIdle();
+    EXPECT_EQ(task.GetDrawingFileCount(), 2);
+    EXPECT_EQ(frame.batches, 2);
+    EXPECT_TRUE(pane.lines.contains(QStringLiteral("W23:文件%1已经存在,忽略").arg(a))) << pane.lines.join(u'\n').toStdString();
+    EXPECT_EQ(MainUserPreference::m_strDefaultAddFilePath, dir.path());
+
+    task.OnAddDrawing();  // cancelled
+    EXPECT_EQ(frame.batches, 2);
+
+    QDir(dir.path()).mkpath(QStringLiteral("more"));
+    const QString c = Pdf(QStringLiteral("more/c.pdf"));
+    frame.next = ChosenDrawingFiles{{c}, dir.filePath(QStringLiteral("more"))};
+    task.OnAddDirectory();
+    frame.RunUntilIdle();
+    EXPECT_EQ(task.GetDrawingFileCount(), 3);
+    EXPECT_EQ(frame.batches, 3);
+    EXPECT_EQ(frame.startedIn, (QStringList{"add:", "add:" + dir.path(), "browse:" + dir.path()}));
+    EXPECT_EQ(MainUserPreference::m_strDefaultAddFilePath, dir.filePath(QStringLiteral("more")));
+    task.OnCloseDocument();
+    frame.RemoveTaskDocument(&task);
+    MainUserPreference::m_strDefaultAddFilePath = remembered;
 }
 
 TEST_F(DocumentTest, ReopenedTaskLeavesOutADrawingThatReadsDifferently)

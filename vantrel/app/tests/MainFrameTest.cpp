@@ -429,7 +429,7 @@ TEST(MainFrame, AddCommandsRunTheirDialogsAndAddWhatWasChosen)
             return;
         startedIn = dialog->directory().absolutePath();
         dialog->selectFile(QStringLiteral("a.dxf"));
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     add->trigger();
     EXPECT_EQ(startedIn, folder);

@@ -36,16 +36,6 @@ bool PromptService::question(const QString& text, const QString& caption)
     return messageBox(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-QString QtFileFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
-                       + QLatin1Char(')');
-    return filters.join(QStringLiteral(";;"));
-}
-
 int defaultResult(unsigned style)
 {
     switch (style & MB_BUTTONMASK) {

@@ -42,9 +42,6 @@ public:
     bool question(const QString& text, const QString& caption);
 };
 
-// Windows filters ("name|*.a;*.b|name|*.c||") as Qt's file dialogs want them ("name (*.a *.b);;name (*.c)").
-QString QtFileFilter(const QString& filter);
-
 // The first button's result of a style: what a prompt nobody answers gives.
 int defaultResult(unsigned style);
 

@@ -1,5 +1,7 @@
 #include "vantrel/app/QtPromptService.h"
 
+#include "platform/system/FileFilter.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "vantrel/panes/AddFileDialog.h"
 
-#include "platform/system/Prompt.h"
+#include "platform/system/FileFilter.h"
 #include "vantrel/core/engine/AcceptHelpers.h"
 #include "vantrel/panes/FilePreviewBox.h"
 

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -130,11 +129,12 @@ CBrowseFileList::CBrowseFileList(QWidget* parent) : QTableWidget(0, 2, parent)
 bool CBrowseFileList::AddFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists() || Paths().contains(path))
+    if (!info.exists() || m_paths.contains(path))
         return false;
+    m_paths.insert(path);
     const int row = rowCount();
     insertRow(row);
-    setItem(row, 0, new QTableWidgetItem(QFileIconProvider().icon(info), info.fileName()));
+    setItem(row, 0, new QTableWidgetItem(m_icons.icon(info), info.fileName()));
     setItem(row, 1, new QTableWidgetItem(path));
     return true;
 }
@@ -145,8 +145,16 @@ void CBrowseFileList::RemoveSelected()
     for (const QModelIndex& index : selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.rbegin(), rows.rend());
-    for (int row : rows)
+    for (int row : rows) {
+        m_paths.remove(item(row, 1)->text());
         removeRow(row);
+    }
+}
+
+void CBrowseFileList::RemoveAll()
+{
+    setRowCount(0);
+    m_paths.clear();
 }
 
 QStringList CBrowseFileList::Paths() const
@@ -206,7 +214,7 @@ QMenu* CBrowseFileList::ContextMenu()
     connect(remove, &QAction::triggered, this, [this] { RemoveSelected(); });
     QAction* clear = menu->addAction(QStringLiteral("清空(&E)"));
     clear->setObjectName(QString::number(ID_CLEAR));
-    connect(clear, &QAction::triggered, this, [this] { setRowCount(0); });
+    connect(clear, &QAction::triggered, this, [this] { RemoveAll(); });
     return menu;
 }
 

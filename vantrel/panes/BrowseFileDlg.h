@@ -2,6 +2,8 @@
 // Dialog 369 "浏览": a folder tree and the list of the current folder, from which files, or whole folders of
 // drawings, are collected into the file list (40851), with a preview of a single selected drawing.
 #include <QDialog>
+#include <QFileIconProvider>
+#include <QSet>
 #include <QTableWidget>
 #include <QTreeView>
 
@@ -45,6 +47,7 @@ public:
     // Appends a row for an existing file whose path no row holds (paths compared exactly); false otherwise.
     bool AddFile(const QString& path);
     void RemoveSelected();
+    void RemoveAll();
     QStringList Paths() const;
     QStringList SelectedPaths() const;
     // Each column a share of the list's width: "名称" (width - 20) / 5 * 2, "路径" (width - 20) / 5 * 4.
@@ -61,6 +64,8 @@ protected:
 private:
     static bool s_ascending;
     static bool s_firstClick;
+    QSet<QString> m_paths;  // a scan of a large archive asks for every file
+    QFileIconProvider m_icons;
 };
 
 class CBrowseFileDlg : public QDialog {

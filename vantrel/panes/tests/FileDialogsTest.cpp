@@ -156,6 +156,7 @@ TEST(BrowseFileDlg, FileTypesListFilesAndAddOnlyDrawingsOnce)
     menu->actions().at(1)->trigger();
     EXPECT_EQ(dlg.FileList()->rowCount(), 0);
     delete menu;
+    EXPECT_TRUE(dlg.FileList()->AddFile(root + "/a.dxf")) << "a removed row can come back";
 }
 
 // Rows take their order from their names without the extension; the first click of the process sorts

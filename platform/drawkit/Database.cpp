@@ -115,8 +115,10 @@ Entity& Database::append(std::unique_ptr<Entity> e, ObjectId blockId)
     Block* block = blockId ? blocks.byId(blockId) : &modelSpace();
     if (!block || block->erased)
         throw Error(ErrorCode::NotInDatabase, QStringLiteral("block"));
-    if (!e->id || m_entities.count(e->id))
-        e->id = newId();
+    // One search: the lower bound is also where the new node goes (the end when ids come in order).
+    auto at = m_entities.lower_bound(e->id);
+    if (!e->id || (at != m_entities.end() && at->first == e->id))
+        e->id = newId(), at = m_entities.end();
     reserveId(e->id);
     e->owner = block->id;
     if (auto* ref = entity_cast<BlockReference>(e.get()))
@@ -124,7 +126,7 @@ Entity& Database::append(std::unique_ptr<Entity> e, ObjectId blockId)
             a.owner = ref->id, a.id = a.id ? a.id : newId();
     block->entities.push_back(e->id);
     Entity& result = *e;
-    m_entities[e->id] = std::move(e);
+    m_entities.emplace_hint(at, result.id, std::move(e));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace drawkit {
@@ -205,7 +206,9 @@ private:
     void cloneTextStyle(CloneContext& cx, const QString& name);
     Box3 localExtents(const Block& block, int depth) const;
 
-    std::map<ObjectId, std::unique_ptr<Entity>> m_entities;
+    // Entities are never taken out, so their map nodes come from one growing arena, not one allocation each.
+    std::pmr::monotonic_buffer_resource m_entityNodes;
+    std::pmr::map<ObjectId, std::unique_ptr<Entity>> m_entities{&m_entityNodes};
     ObjectId m_nextId = 1;
 };
 

@@ -134,6 +134,9 @@ public:
     explicit Database(Units units = Units::Metric);
     // A database with no objects at all, for a reader to fill.
     static std::unique_ptr<Database> bare();
+    Database(Database&&) = default;
+    // Assigning would free the nodes of the database it replaces with their arena first.
+    Database& operator=(Database&&) = delete;
 
     // Version numbers of drawing formats (25 is AC1018); the database's own and that of its source file.
     int version = 25;
@@ -207,8 +210,10 @@ private:
     Box3 localExtents(const Block& block, int depth) const;
 
     // Entities are never taken out, so their map nodes come from one growing arena, not one allocation each.
-    std::pmr::monotonic_buffer_resource m_entityNodes;
-    std::pmr::map<ObjectId, std::unique_ptr<Entity>> m_entities{&m_entityNodes};
+    // The arena lives on the heap so a moved database's nodes keep it.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_entityNodes =
+        std::make_unique<std::pmr::monotonic_buffer_resource>();
+    std::pmr::map<ObjectId, std::unique_ptr<Entity>> m_entities{m_entityNodes.get()};
     ObjectId m_nextId = 1;
 };
 

@@ -89,6 +89,35 @@ TEST(Database, BlockReferencesDirectAndThroughNesting)
     EXPECT_EQ(all, (std::vector<ObjectId>{r1, r2, inC, rc}));
 }
 
+// Readers keep the file's handles, which may come in any order or repeat; a repeated or missing one gets a
+// fresh id, and references are listed in id order whatever the order of appending.
+TEST(Database, AppendKeepsHandlesInAnyOrderAndRenewsRepeatedOnes)
+{
+    Database db;
+    struct Case {
+        ObjectId handle;
+        bool kept;
+    };
+    const Case cases[] = {{900, true}, {500, true}, {700, true}, {500, false}, {0, false}, {900, false}, {600, true}};
+    std::vector<ObjectId> ids;
+    for (const Case& c : cases) {
+        auto ref = std::make_unique<BlockReference>();
+        ref->id = c.handle, ref->blockName = "B";
+        const ObjectId id = db.append(std::move(ref)).id;
+        EXPECT_EQ(id == c.handle, c.kept) << c.handle;
+        EXPECT_GT(id, c.kept ? 0 : 900) << c.handle;
+        ids.push_back(id);
+    }
+    for (ObjectId id : ids)
+        ASSERT_NE(db.entity(id), nullptr) << id;
+    EXPECT_EQ(db.entity(800), nullptr);
+    std::vector<ObjectId> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(db.blockReferences("B", true), sorted);
+    EXPECT_EQ(db.modelSpace().entities, ids);
+}
+
 TEST(Database, InsertAsBlockCopiesWhatTheEntitiesName)
 {
     Database source, target;

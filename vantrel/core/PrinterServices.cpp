@@ -120,3 +120,10 @@ void SetPrinterPaperServices(CPrinterPaperServices* services) { g_services = ser
 std::optional<QString> CPrinterDriver::Port(const QString&) { return std::nullopt; }
 std::optional<QList<PrinterPaperEntry>> CPrinterDriver::Papers(const QString&) { return std::nullopt; }
 std::optional<PrinterPaperEntry> CPrinterDriver::DefaultPaper(const QString&) { return std::nullopt; }
+std::optional<QList<PrinterOption>> CPrinterDriver::Options(const QString&) { return std::nullopt; }
+
+bool CPrinterDriver::SetUserOptions(const QString& name, const QMap<QString, QString>&, QString& error)
+{
+    error = QStringLiteral("%1 has no settings of its own").arg(name);
+    return false;
+}

@@ -4,6 +4,7 @@
 // system is reached through CPrinterDriver (the CUPS side comes with printing); without installed
 // services every query fails as it does for a printer that cannot be opened.
 #include <QList>
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,14 @@ struct PrinterPaperEntry {
     int id = 0;
     QString name;
     int width = 0, length = 0;
+};
+
+// One setting of a printer's driver (a PPD option of its queue): its choices, keyword and text each, and the
+// choice in force (the user's own, else the queue's default).
+struct PrinterOption {
+    QString keyword, text;
+    QList<std::pair<QString, QString>> choices;
+    QString choice;
 };
 
 // The printer of the PDF printer program, the in-process PDF writer; the empty name is that printer too.
@@ -83,6 +92,13 @@ public:
     virtual std::optional<QList<PrinterPaperEntry>> Papers(const QString& name);
     // The paper the printer's settings choose: a listed paper's number, or number 0 with a size.
     virtual std::optional<PrinterPaperEntry> DefaultPaper(const QString& name);
+    // The printer's settings with the user's own choices laid over its defaults; none when it cannot be
+    // opened. The first is the paper, "PageSize": a choice for each of Papers, in that order.
+    virtual std::optional<QList<PrinterOption>> Options(const QString& name);
+    // Keeps `choices` (keyword, choice) as the user's own options for the printer, in place of any kept
+    // before; the printer's own defaults stay as they are. False, with the reason in `error`, when a choice
+    // is not the printer's or the choices cannot be stored.
+    virtual bool SetUserOptions(const QString& name, const QMap<QString, QString>& choices, QString& error);
     // The application's printer and the paper it accepted (empty and none while nothing is selected).
     virtual QString CurrentPrinter() const { return {}; }
     virtual PrinterPaper CurrentPaper() const { return {}; }

@@ -53,6 +53,14 @@ std::optional<QString> GetPrinterPort(const QString& printer)
     return driver->Port(printer);
 }
 
+std::optional<QList<PrinterOption>> PrinterOptions(const QString& printer)
+{
+    CPrinterDriver* driver = Driver();
+    if (!driver || printer.isEmpty())
+        return std::nullopt;
+    return driver->Options(printer);
+}
+
 QList<PrinterPaperEntry> PaperChoices(const QString& printer)
 {
     if (!GetPrinterPort(printer))

@@ -16,6 +16,8 @@ QString MaxCustomPaperName();
 QStringList PrinterNames();
 QString DefaultPrinterName();
 std::optional<QString> GetPrinterPort(const QString& printer);
+// The printer's settings with the user's own choices in force; none when it cannot be opened.
+std::optional<QList<PrinterOption>> PrinterOptions(const QString& printer);
 // The printer's papers for a chooser, then the custom paper (256); empty when the printer cannot be opened.
 QList<PrinterPaperEntry> PaperChoices(const QString& printer);
 // An unknown id (or printer) gives an empty name and 0 x 0, id unchanged.

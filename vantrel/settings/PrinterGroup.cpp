@@ -5,6 +5,7 @@
 #include "vantrel/settings/DialogKit.h"
 #include "vantrel/settings/OptionGroups.h"
 #include "vantrel/settings/PaperQueries.h"
+#include "vantrel/settings/PrinterPropertiesDlg.h"
 #include "vantrel/settings/SetPageSizeDlg.h"
 
 #include <QCheckBox>
@@ -157,7 +158,7 @@ QWidget* CPrinterPaperGroup::BuildPrinterRows()
     m_length = new CLengthEdit(IDC_LENGTH, lengthformat::kPaper);
     m_unit = dlgkit::Named(new QLabel, IDC_UNIT);
     QPushButton* properties = dlgkit::Button(QStringLiteral("属性..."), IDC_PROPERTIES);
-    properties->setEnabled(false);  // the printer's own properties dialog is not available here
+    connect(properties, &QPushButton::clicked, this, [this] { EditProperties(); });
     grid->addWidget(new QLabel(QStringLiteral("名称：")), 0, 0);
     grid->addWidget(m_printer, 0, 1, 1, 4);
     grid->addWidget(properties, 0, 5);
@@ -299,6 +300,33 @@ void CPrinterPaperGroup::OnPrinterChosen(int index)
 void CPrinterPaperGroup::OnPaperChosen(int index)
 {
     m_selection.SelectPaper(index);
+    ShowSize();
+}
+
+// The printer's properties: the paper shown is the group's; a paper chosen there becomes the group's.
+void CPrinterPaperGroup::EditProperties()
+{
+    const QString printer = m_selection.m_strPrinter;
+    const std::optional<QList<PrinterOption>> options = paperquery::PrinterOptions(printer);
+    if (!options)
+        return;  // a printer that cannot be opened: the step ends without a word
+    // The "PageSize" choices are the printer's papers, in the order of its paper choices.
+    const QList<PrinterPaperEntry> papers = paperquery::PaperChoices(printer);
+    const auto paperAt = [&](int id) {
+        const auto it = std::find_if(papers.begin(), papers.end(), [id](const PrinterPaperEntry& p) { return p.id == id; });
+        return it == papers.end() ? -1 : int(it - papers.begin());
+    };
+    CPrinterPropertiesDlg dialog(PrinterPaperServices()->Driver(), printer, *options, paperAt(m_selection.m_nPaperId), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int chosen = dialog.PaperIndex();
+    if (chosen < 0 || chosen >= papers.size() || papers[chosen].id == m_selection.m_nPaperId)
+        return;
+    const auto listed = std::find_if(m_selection.m_papers.begin(), m_selection.m_papers.end(),
+                                     [&](const PrinterPaperEntry& p) { return p.id == papers[chosen].id; });
+    const int index = listed == m_selection.m_papers.end() ? 0 : int(listed - m_selection.m_papers.begin());
+    m_selection.SelectPaper(index);
+    m_paper->setCurrentIndex(index);
     ShowSize();
 }
 

@@ -74,6 +74,7 @@ private:
     void ShowSize();
     void OnPrinterChosen(int index);
     void OnPaperChosen(int index);
+    void EditProperties();
     void CheckNumber(CLengthEdit* field, int messageId, const char* message);
     void SetMode(int mode);
     void SetMedia(int media);

@@ -134,6 +134,9 @@ bool CCupsPageDevice::Submit()
     if (!media.isEmpty())
         count = cupsAddOption("media", media.constData(), count, &options);
     count = cupsAddOption("print-quality", quality.constData(), count, &options);
+    const QMap<QString, QString> own = m_catalog.JobOptions(m_queue);
+    for (auto it = own.begin(); it != own.end(); ++it)
+        count = cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), count, &options);
     m_jobId = cupsPrintFile(m_queue.toUtf8().constData(), QFile::encodeName(m_pdf->fileName()).constData(),
                             m_title.toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);

@@ -36,6 +36,26 @@ int CodeOf(const QSizeF& sizePt, int index)
     return form ? form->code : kFirstUnnumberedPaper + index;
 }
 
+QString TextOr(const char* text, const char* keyword) { return QString::fromUtf8(text && *text ? text : keyword); }
+
+// The PPD's settings with their defaults; the paper is the queue's papers, the custom size a paper of its own.
+QList<PrinterOption> OptionsOf(ppd_file_t& ppd)
+{
+    QList<PrinterOption> options;
+    for (ppd_option_t* option = ppdFirstOption(&ppd); option; option = ppdNextOption(&ppd)) {
+        if (qstrcmp(option->keyword, "PageSize") == 0 || qstrcmp(option->keyword, "PageRegion") == 0)
+            continue;
+        PrinterOption setting{QString::fromUtf8(option->keyword), TextOr(option->text, option->keyword), {},
+                              QString::fromUtf8(option->defchoice)};
+        for (int i = 0; i < option->num_choices; ++i)
+            if (const ppd_choice_t& choice = option->choices[i]; qstrcmp(choice.choice, "Custom") != 0)
+                setting.choices.append({QString::fromUtf8(choice.choice), TextOr(choice.text, choice.choice)});
+        if (!setting.choices.isEmpty())
+            options.append(setting);
+    }
+    return options;
+}
+
 QueueDescription FromPpd(ppd_file_t& ppd)
 {
     ppdMarkDefaults(&ppd);
@@ -67,6 +87,7 @@ QueueDescription FromPpd(ppd_file_t& ppd)
         if (dpi > 0)
             queue.dpi = dpi;
     }
+    queue.options = OptionsOf(ppd);
     return queue;
 }
 

@@ -4,6 +4,8 @@
 // makes one for every permanent queue, driverless ones included); a queue without one gives its media
 // through the IPP attributes, and one that tells of none (a raw queue) the standard paper forms with no
 // unprintable margins.
+#include "vantrel/core/PrinterServices.h"
+
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -32,6 +34,7 @@ struct QueueDescription {
     int landscapeTurn = 90;  // degrees the portrait page turns by for landscape: 90 or 270
     double dpi = 600;
     QString deviceUri;  // where the queue prints
+    QList<PrinterOption> options;  // the PPD's settings but the paper (PageSize, PageRegion), their defaults chosen
 };
 
 constexpr int kFirstUnnumberedPaper = 512;

@@ -1,7 +1,9 @@
 #include "vantrel/print/cups/PrinterCatalog.h"
 
 #include "vantrel/print/cups/PaperForms.h"
+#include "vantrel/print/cups/PrinterUserOptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,7 +52,6 @@ CPrinterCatalog::CPrinterCatalog(CPrinterDriver* pdfWriter)
 CPrinterCatalog::CPrinterCatalog(std::unique_ptr<CQueueReader> queues, CPrinterDriver* pdfWriter)
     : m_queues(std::move(queues)), m_pdfWriter(pdfWriter)
 {
-    m_read.insert(QString(kPlotterPrinterName), PlotterQueue());
 }
 
 CPrinterCatalog::~CPrinterCatalog() = default;
@@ -75,12 +76,20 @@ const QueueDescription* CPrinterCatalog::Queue(const QString& name)
         return nullptr;
     auto it = m_read.constFind(name);
     if (it == m_read.constEnd()) {
-        std::optional<QueueDescription> queue = m_queues->Read(name);
+        std::optional<QueueDescription> queue = ReadQueue(name);
         if (!queue)
             return nullptr;
         it = m_read.insert(name, *std::move(queue));
     }
     return &*it;
+}
+
+std::optional<QueueDescription> CPrinterCatalog::ReadQueue(const QString& name)
+{
+    std::optional<QueueDescription> queue = name == kPlotterPrinterName ? PlotterQueue() : m_queues->Read(name);
+    if (queue)
+        useroptions::LayOver(*queue, useroptions::Read(name));
+    return queue;
 }
 
 bool CPrinterCatalog::HasDefaultPrinter() const
@@ -92,8 +101,7 @@ bool CPrinterCatalog::OpenPrinter(const QString& name)
 {
     if (IsPdfProgramPrinter(name))
         return m_pdfWriter && m_pdfWriter->OpenPrinter(name);
-    if (name != kPlotterPrinterName)
-        m_read.remove(name);  // opening reads the queue afresh: its driver may have changed
+    m_read.remove(name);  // opening reads the queue afresh: its driver may have changed
     return Queue(name) != nullptr;
 }
 
@@ -288,4 +296,57 @@ std::optional<PrinterPaperEntry> CPrinterCatalog::DefaultPaper(const QString& na
     if (!queue || queue->papers.isEmpty())
         return std::nullopt;
     return Entry(queue->papers[queue->defaultPaper]);
+}
+
+std::optional<QList<PrinterOption>> CPrinterCatalog::Options(const QString& name)
+{
+    if (CPrinterDriver* pdf = Delegate(name))
+        return pdf->Options(name);
+    const QueueDescription* queue = Queue(name);
+    if (!queue || queue->papers.isEmpty())
+        return std::nullopt;
+    PrinterOption paper{QStringLiteral("PageSize"), QStringLiteral("PageSize"), {},
+                        queue->papers[queue->defaultPaper].media};
+    for (const QueuePaper& listed : queue->papers)
+        paper.choices.append({listed.media, Entry(listed).name});
+    return QList<PrinterOption>{paper} + queue->options;
+}
+
+bool CPrinterCatalog::SetUserOptions(const QString& name, const QMap<QString, QString>& choices, QString& error)
+{
+    if (CPrinterDriver* pdf = Delegate(name))
+        return pdf->SetUserOptions(name, choices, error);
+    const std::optional<QList<PrinterOption>> options = Options(name);
+    if (!options) {
+        error = QStringLiteral("%1 cannot be opened").arg(name);
+        return false;
+    }
+    for (auto it = choices.begin(); it != choices.end(); ++it) {
+        const auto option = std::find_if(options->begin(), options->end(),
+                                         [&](const PrinterOption& o) { return o.keyword == it.key(); });
+        const bool offered = option != options->end()
+                             && std::any_of(option->choices.begin(), option->choices.end(),
+                                            [&](const auto& choice) { return choice.first == it.value(); });
+        if (!offered) {
+            error = QStringLiteral("%1=%2 is no setting of %3").arg(it.key(), it.value(), name);
+            return false;
+        }
+    }
+    if (!useroptions::Write(name, choices, error))
+        return false;
+    m_read.remove(name);  // read again with the new options laid over
+    return true;
+}
+
+QMap<QString, QString> CPrinterCatalog::JobOptions(const QString& name)
+{
+    QMap<QString, QString> job;
+    const QueueDescription* queue = Queue(name);
+    if (!queue)
+        return job;
+    const QMap<QString, QString> kept = useroptions::Read(name);
+    for (const PrinterOption& option : queue->options)  // the queue's own settings: the paper is not one
+        if (kept.value(option.keyword) == option.choice)
+            job.insert(option.keyword, option.choice);
+    return job;
 }

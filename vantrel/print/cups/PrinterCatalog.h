@@ -46,8 +46,15 @@ public:
     std::optional<QString> Port(const QString& name) override;
     // The listed papers with their numbers (PaperForms.h), names and sizes.
     std::optional<QList<PrinterPaperEntry>> Papers(const QString& name) override;
-    // The queue's default paper.
+    // The queue's default paper, or the paper of the user's own options.
     std::optional<PrinterPaperEntry> DefaultPaper(const QString& name) override;
+    // "PageSize" (the listed papers by media name) and the PPD's settings, the user's own choices laid over
+    // the queue's defaults.
+    std::optional<QList<PrinterOption>> Options(const QString& name) override;
+    // Kept in the registry store (PrinterUserOptions.h); every choice must be one Options offers.
+    bool SetUserOptions(const QString& name, const QMap<QString, QString>& choices, QString& error) override;
+    // The user's own options a job on the queue takes, the paper left to the job.
+    QMap<QString, QString> JobOptions(const QString& name);
 
     // The application's printer; empty also while none is selected (see HasSelection).
     QString CurrentPrinter() const override { return m_current; }
@@ -66,6 +73,7 @@ public:
 
 private:
     CPrinterDriver* Delegate(const QString& name) const;
+    std::optional<QueueDescription> ReadQueue(const QString& name);
 
     std::unique_ptr<CQueueReader> m_queues;
     CPrinterDriver* m_pdfWriter;

@@ -367,4 +367,5 @@ void CPltSettingConfig::Fields(FieldVisitor& v)
 {
     v.Value("Rotate", m_bRotate, 0);
     v.Value("UnitsPerMm", m_dUnitsPerMm, 0);
+    v.Value("NoRotate", m_bNoRotate, 0x1);
 }

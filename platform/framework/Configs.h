@@ -319,4 +319,5 @@ public:
     void Fields(FieldVisitor& v) override;
     int m_bRotate = 0;           // turn plot files by 90 degrees when reading
     double m_dUnitsPerMm = 40;   // plotter units per millimetre
+    int m_bNoRotate = 0;         // the layout never turns the plug-in's drawings
 };

@@ -40,7 +40,7 @@ public:
     bool IsRotated() const { return m_bRotated; }
     // Turns the window against its view port's recommended orientation; the size follows.
     void SetRotated(int rotated, int keepSize);
-    bool CanRotate() const { return true; }
+    bool CanRotate() const { return !m_viewPort || m_viewPort->CanRotate(); }
     void SetDeflate(double left, double right, double top, double bottom);
     QMRect GetDeflate() const { return m_deflate; }
 

@@ -47,6 +47,8 @@ public:
     virtual void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const;
     // The texts whose insertion points lie inside the frame.
     virtual QList<CDrawingText> Texts() const;
+    // Whether the layout may turn windows of this view port; a plug-in's settings may forbid it.
+    virtual bool CanRotate() const { return true; }
 
     const CInforTable* GetInforTableFromName(const QString& name) const;
     const QList<CInforTable>& GetInforTables() const { return m_tables; }

@@ -5,6 +5,7 @@
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/framework/UserPreference.h"
 #include "platform/plugins/OutputPlotStyles.h"
 #include "platform/plugins/ScenePainter.h"
 
@@ -12,6 +13,8 @@ HL_IMPLEMENT_DYNAMIC(CSceneViewPort, CViewPort)
 HL_IMPLEMENT_DYNAMIC(CDWGViewPort, CSceneViewPort)
 HL_IMPLEMENT_DYNAMIC(CPLTViewPort, CSceneViewPort)
 HL_IMPLEMENT_DYNAMIC(COVGViewPort, CSceneViewPort)
+
+bool CPLTViewPort::CanRotate() const { return !PLTUserPreference::m_cPltSettingConfig.m_bNoRotate; }
 
 namespace {
 

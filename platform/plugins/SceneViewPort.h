@@ -56,6 +56,9 @@ private:
 
 class CPLTViewPort : public CSceneViewPort {
     HL_DECLARE_DYNAMIC(CPLTViewPort)
+public:
+    // Plot files and EMF drawings stay as drawn while the user's PLT settings forbid turning them.
+    bool CanRotate() const override;
 };
 
 class COVGViewPort : public CSceneViewPort {

@@ -1,6 +1,7 @@
 #include "vantrel/app/MainFrame.h"
 
 #include "platform/framework/HlError.h"
+#include "platform/framework/InforProject.h"
 #include "platform/framework/OutputLine.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
@@ -48,6 +49,8 @@
 #include "vantrel/settings/PageSetDlg.h"
 #include "vantrel/settings/PltOutputSetingsDlg.h"
 #include "vantrel/settings/PrintSetupDlg.h"
+#include "vantrel/settings/ScaleListEditDlg.h"
+#include "vantrel/settings/SetPageSizeDlg.h"
 #include "vantrel/settings/WaterMarkSetDlg.h"
 
 #include <QCloseEvent>
@@ -258,14 +261,7 @@ void CMainFrame::CreateMenus()
     connect(AddCommand(file, 57665, "退出(&X)"), &QAction::triggered, this, &QWidget::close);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("视图(&V)"));
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
-    connect(AddCommand(settings, 33081, "排版打印/PDF输出设置(T)"), &QAction::triggered, this,
-            [this] { OnPrintPdfOutputSetting(); });
-    connect(AddCommand(settings, 32862, "PLT文件输出(&H)"), &QAction::triggered, this, [this] { OnSetPLTFileOutput(); });
-    connect(AddCommand(settings, 32865, "PDF文件输出(&P)"), &QAction::triggered, this, [this] { OnSetPDFFileOutput(); });
-    connect(AddCommand(settings, 32873, "信息提取设置(&I)"), &QAction::triggered, this, [this] { OnSetDrawing(); });
-    connect(AddCommand(settings, 32875, "汇总设置(&L)"), &QAction::triggered, this, [this] { OnSetBomTable(); });
-    connect(AddCommand(settings, 32871, "打印底纹设置(&B)"), &QAction::triggered, this, [this] { OnSetWaterMark(); });
+    CreateSettingsMenu();
     QMenu* reports = menuBar()->addMenu(QStringLiteral("报表及汇总"));
     m_reportCommand = reports->addAction(QStringLiteral("报表输出(&O)"));
     m_reportCommand->setObjectName(QStringLiteral("33085"));
@@ -309,6 +305,7 @@ void CMainFrame::CreateMenus()
     connect(cancel, &QAction::triggered, this, [this] { OnCancelTasks(); });
     standard->addAction(cancel);
     standard->addAction(m_reportButton);
+    connect(AddCommand(standard, 1017, "打印底纹设置"), &QAction::triggered, this, [this] { OnSetWaterMark(); });
     m_layoutControls = new CLayoutToolbarControls(standard, [this] { return GetQuenmarView(); }, this);
     m_viewMenu->addAction(m_layoutControls->BriefInfoCommand());
 
@@ -319,6 +316,42 @@ void CMainFrame::CreateMenus()
     m_browseBar->addAction(m_layoutControls->SortCommand());
     m_browseBar->hide();
     CreateBomToolBar();
+}
+
+// The settings menu: the settings dialogs on their road, the plug-ins' own dialogs and three toggles.
+void CMainFrame::CreateSettingsMenu()
+{
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    connect(settings, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    const auto add = [this](QMenu* menu, int id, const char* text, void (CMainFrame::*handler)()) {
+        connect(AddCommand(menu, id, text), &QAction::triggered, this, handler);
+    };
+    add(settings, 33081, "排版打印/PDF输出设置(T)", &CMainFrame::OnPrintPdfOutputSetting);
+    add(settings, 32862, "PLT文件输出(&H)", &CMainFrame::OnSetPLTFileOutput);
+    add(settings, 32865, "PDF文件输出(&P)", &CMainFrame::OnSetPDFFileOutput);
+    add(settings, 33150, "DWG文件拆图(&A)", &CMainFrame::OnSetDWGDisassem);
+    QMenu* files = settings->addMenu(QStringLiteral("图纸处理设置"));
+    add(files, 32861, "DWG 文件(&A)", &CMainFrame::OnSetDWGFilePrint);
+    add(files, 32867, "PDF 文件(&P)", &CMainFrame::OnSetPDFFilePrint);
+    add(files, 32866, "Orvane文件(&K)", &CMainFrame::OnSetOVGFilePrint);
+    settings->addSeparator();
+    add(settings, 32869, "多台打印机设置(&R)", &CMainFrame::OnSetMulTPrint);
+    add(settings, 32871, "打印底纹设置(&B)", &CMainFrame::OnSetWaterMark);
+    add(settings, 32873, "信息提取设置(&I)", &CMainFrame::OnSetDrawing);
+    add(settings, 32875, "汇总设置(&L)", &CMainFrame::OnSetBomTable);
+    add(settings, 32881, "图纸比例列表编辑(&S)", &CMainFrame::OnSetCurScaleList);
+    settings->addSeparator();
+    // Literal texts: 33093 is also the drawing list's button, whose string the id names.
+    const auto toggle = [&](int id, const char* text, void (CMainFrame::*handler)()) {
+        auto* action = settings->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::number(id));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_directPrintToggle = toggle(32884, "允许设置打印页面的范围及份数", &CMainFrame::OnSetDirectPrint);
+    m_pltSpinToggle = toggle(32886, "不允许PLT文件旋转排版", &CMainFrame::OnSetPLTSpin);
+    m_digToggle = toggle(33093, "允许提取图纸信息", &CMainFrame::OnSetAllowDigInformation);
 }
 
 // The BOM toolbar: the sort order of the task's drawings (33066, menu 355).
@@ -372,15 +405,21 @@ void CMainFrame::OnPrintPdfOutputSetting()
 
 void CMainFrame::OnSetPLTFileOutput()
 {
-    RunSettingsCommand(32862, QStringLiteral("CMainFrame::OnSetPLTFileOutput"), [this] {
-        return CPltOutputSetingsDlg(true, MainUserPreference::m_cPrintSettingConfig, this).exec() == QDialog::Accepted;
-    });
+    RunFileOutputSettings(32862, true, MainUserPreference::m_cPrintSettingConfig);
 }
 
 void CMainFrame::OnSetPDFFileOutput()
 {
-    RunSettingsCommand(32865, QStringLiteral("CMainFrame::OnSetPDFFileOutput"), [this] {
-        return CPltOutputSetingsDlg(false, MainUserPreference::m_cPdfConvertConfig, this).exec() == QDialog::Accepted;
+    RunFileOutputSettings(32865, false, MainUserPreference::m_cPdfConvertConfig);
+}
+
+template <class Config>
+void CMainFrame::RunFileOutputSettings(int command, bool pltMode, Config& config)
+{
+    // The edited object is referenced while the dialog runs.
+    const HlSmartPtr<Config> held(&config);
+    RunSettingsCommand(command, QStringLiteral("CMainFrame::RunFileOutputSettings"), [&] {
+        return CPltOutputSetingsDlg(pltMode, config, this).exec() == QDialog::Accepted;
     });
 }
 
@@ -402,6 +441,75 @@ void CMainFrame::OnSetWaterMark()
                                               [this] { return CCurWaterMarkSetDlg(this).exec() == QDialog::Accepted; });
     if (confirmed && ActiveTask())
         RefreshTaskWaterMark(*ActiveTask());
+}
+
+void CMainFrame::OnSetDWGDisassem() { RunPluginSettings(33150, DWGUserPreference::ChangeDwgOutputSetting); }
+
+void CMainFrame::OnSetDWGFilePrint() { RunPluginSettings(32861, DWGUserPreference::ChangeSetting); }
+
+void CMainFrame::OnSetPDFFilePrint() { RunPluginSettings(32867, PDFUserPreference::ChangeSetting); }
+
+void CMainFrame::RunPluginSettings(int command, int (*change)(const QString&))
+{
+    RunSettingsCommand(command, QStringLiteral("CMainFrame::RunPluginSettings"),
+                       [change] { return change(CInforProject::kLastSettings) == 1; });
+}
+
+// The plug-in keeps nothing that a task holds: its answer is not used and nothing is applied.
+void CMainFrame::OnSetOVGFilePrint()
+{
+    RunSettingsCommand(32866, QStringLiteral("CMainFrame::OnSetOVGFilePrint"), [] {
+        OVGUserPreference::ChangeSetting();
+        return false;
+    });
+}
+
+void CMainFrame::OnSetMulTPrint()
+{
+    RunSettingsCommand(32869, QStringLiteral("CMainFrame::OnSetMulTPrint"),
+                       [this] { return CCurSetPageSizeDlg(this).exec() == QDialog::Accepted; });
+}
+
+void CMainFrame::OnSetCurScaleList()
+{
+    RunSettingsCommand(32881, QStringLiteral("CMainFrame::OnSetCurScaleList"),
+                       [this] { return CCurScaleListEditDlg(this).exec() == QDialog::Accepted; });
+}
+
+void CMainFrame::OnSetDirectPrint()
+{
+    MainUserPreference::m_nShowPrintOptionDlg = MainUserPreference::m_nShowPrintOptionDlg == 0 ? 1 : 0;
+    UpdateCommandStates();
+}
+
+// The active task's PLT settings take the flag too: the next settings command copies them into the current
+// settings, which would otherwise take the choice back.
+void CMainFrame::OnSetPLTSpin()
+{
+    int& noRotate = PLTUserPreference::m_cPltSettingConfig.m_bNoRotate;
+    noRotate = noRotate ? 0 : 1;
+    CVantrelDoc* task = ActiveTask();
+    HlSmartPtr<CPltSettingConfig> copy;
+    if (task)
+        copy = task->Project().FindCustomConfig(QStringLiteral("CPltSettingConfig"));
+    if (copy && copy->m_bNoRotate != noRotate) {
+        copy->m_bNoRotate = noRotate;
+        task->SetModifiedFlag(true);
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnSetAllowDigInformation()
+{
+    const bool dig = MainUserPreference::m_bDigInformation == 0;
+    MainUserPreference::m_bDigInformation = dig ? 1 : 0;
+    CVantrelDoc* task = ActiveTask();
+    if (task && task->Project().m_bDigInformation != dig) {
+        task->Project().m_bDigInformation = dig;
+        if (dig)
+            task->DigInformation(1);
+    }
+    UpdateCommandStates();
 }
 
 void CMainFrame::OnHelp()
@@ -876,6 +984,11 @@ void CMainFrame::UpdateCommandStates()
     m_addDrawingCommand->setEnabled(task != nullptr);
     m_addDirectoryCommand->setEnabled(task != nullptr);
     m_reportCommand->setEnabled(task && !(task->GetQuenmarView() && task->GetQuenmarView()->ExportQueue().IsRunActive()));
+    m_directPrintToggle->setChecked(MainUserPreference::m_nShowPrintOptionDlg != 0);
+    m_pltSpinToggle->setChecked(PLTUserPreference::m_cPltSettingConfig.m_bNoRotate != 0);
+    m_digToggle->setChecked(MainUserPreference::m_bDigInformation != 0);
+    if (CQuenmarView* view = GetQuenmarView())
+        view->UpdateCommandStates();
 }
 
 void CMainFrame::OnFilePrint()

@@ -204,6 +204,21 @@ public:
     // Commands 32871 and 1017: the defaults' watermark (CCurWaterMarkSetDlg) on the road; the active task's
     // watermark pictures follow the applied settings.
     void OnSetWaterMark();
+    // Commands 32869 (CCurSetPageSizeDlg: printers and candidate papers) and 32881 (CCurScaleListEditDlg).
+    void OnSetMulTPrint();
+    void OnSetCurScaleList();
+    // The plug-ins' own dialogs on " LastSettings": 33150 DWG output naming, 32861 DWG and 32867 PDF reading
+    // settings (applied when they answer 1); 32866 the OVG plug-in's, without the gate, never applied.
+    void OnSetDWGDisassem();
+    void OnSetDWGFilePrint();
+    void OnSetPDFFilePrint();
+    void OnSetOVGFilePrint();
+    // Toggles, checked on the settings menu while set: 32884 the print options before printer jobs; 32886
+    // the PLT plug-in's no-rotation flag (the active task's copy too); 33093 extraction of added drawings,
+    // with the active task's flag (switched on, the task's drawing list is rebuilt empty).
+    void OnSetDirectPrint();
+    void OnSetPLTSpin();
+    void OnSetAllowDigInformation();
 
     // The active task's BOM views: the first whose table has that name (case ignored); the active view.
     CUserBomView* GetUserBomView(const QString& name) const;
@@ -247,6 +262,7 @@ private:
     bool CanClose();
     void CreateDockingWindows();
     void CreateMenus();
+    void CreateSettingsMenu();
     void CreateStatusBar();
     // The drawing list's host, the search command and the property grid's edits (MainFramePanes.cpp).
     void ConnectPanes();
@@ -264,6 +280,9 @@ private:
     void RefreshTaskWaterMark(CVantrelDoc& task);
     // A settings command on the road; a failure is reported, not thrown.
     bool RunSettingsCommand(int command, const QString& where, const std::function<bool()>& dialog);
+    void RunPluginSettings(int command, int (*change)(const QString&));
+    template <class Config>
+    void RunFileOutputSettings(int command, bool pltMode, Config& config);
     void CreateBomToolBar();
     // CTableViewHost
     bool TryToDoCommandQuietly() override { return m_gate.TryToDoCommandExclusively(kViewCommandWaitMs, false); }
@@ -354,6 +373,9 @@ private:
     CMultiProgressBarDlg* m_progressDlg = nullptr;
     QMenu* m_viewMenu = nullptr;
     QAction* m_closeCommand = nullptr;
+    QAction* m_directPrintToggle = nullptr;  // 32884
+    QAction* m_pltSpinToggle = nullptr;      // 32886
+    QAction* m_digToggle = nullptr;          // 33093
     CRecentFileList m_recentFiles;
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentEnd = nullptr;  // the separator below the recent tasks

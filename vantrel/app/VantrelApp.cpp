@@ -1,6 +1,7 @@
 #include "vantrel/app/VantrelApp.h"
 
 #include "platform/framework/UserPreference.h"
+#include "platform/plugins/PluginSettingsDlgs.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/CommandLine.h"
@@ -42,6 +43,7 @@ void CVantrelApp::ReadUserPreferences()
     PDFUserPreference::readFromRegistry();
     PLTUserPreference::readFromRegistry();
     OVGUserPreference::readFromRegistry();
+    plugins::InstallSettingsDialogs();
 }
 
 CVantrelApp::Start CVantrelApp::InitInstance(const QStringList& arguments)

@@ -78,9 +78,7 @@ void CExportStepQueue::OnPrintBegin()
 {
     if (!IsPrintCommandEnabled())
         return;
-    m_stepList.clear();
-    m_outputFolders.clear();
-    m_nRunning = 0;
+    EmptySteps();
     const int taskType = m_host.GetTaskType();
     if (taskType == 1)
         m_stepList.append(kStepPdf);
@@ -97,6 +95,25 @@ void CExportStepQueue::ExportDrawing(unsigned options)
         HeldRequests().push_back({this, options});
     else
         CarryOut(options);
+}
+
+bool CExportStepQueue::BeginSteps(const QList<int>& steps)
+{
+    if (IsAnyRunActive())
+        return false;
+    EmptySteps();
+    m_stepList = steps;
+    UserAbortFlag() = 0;
+    if (!m_stepList.isEmpty())
+        Begin();
+    return true;
+}
+
+void CExportStepQueue::EmptySteps()
+{
+    m_stepList.clear();
+    m_outputFolders.clear();
+    m_nRunning = 0;
 }
 
 void CExportStepQueue::CarryOut(unsigned options)
@@ -213,9 +230,7 @@ void CExportStepQueue::EndRun(bool openFolders)
     }
     if (m_events)
         m_events->EndExport(m_host.GetTitle());
-    m_stepList.clear();
-    m_outputFolders.clear();
-    m_nRunning = 0;
+    EmptySteps();
 }
 
 // The run is over: what waited for it happens now, the task's own held work first.

@@ -73,6 +73,10 @@ public:
     // The task's export request (option bits 1 PDF, 2 plot files, 4 DWG): fires BeginExport, queues the
     // steps and posts the begin; while any run is active the whole request waits for its end.
     void ExportDrawing(unsigned options);
+    // The split command: the queue takes exactly these steps, in this order, and the run begins before
+    // the call returns (no posted begin); with none, the queue is left empty. The abort flag is cleared
+    // either way. False, changing nothing, while any run is active.
+    bool BeginSteps(const QList<int>& steps);
 
     // The handlers of the two run messages.
     void Begin();
@@ -106,6 +110,7 @@ public:
 
 private:
     void Post(int message);
+    void EmptySteps();
     void RunStep();
     void EndRun(bool openFolders);
     void RunEnded();

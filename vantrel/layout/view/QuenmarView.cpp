@@ -9,8 +9,10 @@
 #include "vantrel/layout/LayoutConfigs.h"
 #include "vantrel/layout/LayoutScreen.h"
 #include "vantrel/layout/SheetArrangement.h"
+#include "vantrel/layout/export/ExportStepQueue.h"
 #include "vantrel/layout/view/QuenmarViewHost.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
+#include "vantrel/settings/OutputTypePages.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -85,6 +87,7 @@ void CQuenmarView::CreateCommands()
              if (m_host)
                  m_host->OnSetPrintPdfOutput();
          }},
+        {ID_DISASSEM_DRAWING, "拆图", [this] { OnDisassemDrawing(); }},
     };
     for (const auto& command : commands) {
         auto* action = new QAction(QString::fromUtf8(command.text), this);
@@ -92,6 +95,13 @@ void CQuenmarView::CreateCommands()
         m_commands.insert(command.id, action);
         SetCommand(command.id, command.handler);
     }
+    addAction(m_commands.value(ID_DISASSEM_DRAWING));  // on no context menu
+    UpdateCommandStates();
+}
+
+void CQuenmarView::UpdateCommandStates()
+{
+    m_commands.value(ID_DISASSEM_DRAWING)->setEnabled(!CExportStepQueue::IsAnyRunActive());
 }
 
 void CQuenmarView::SetCommand(int id, std::function<void()> handler)
@@ -234,6 +244,23 @@ void CQuenmarView::OnAlignment(int alignment)
 {
     if (m_drawings.ExportQueue().TryChangeLayout())
         CSheetArrangement(m_model).SetAlignment(alignment);
+}
+
+void CQuenmarView::OnDisassemDrawing()
+{
+    if (CExportStepQueue::IsAnyRunActive())
+        return;
+    CSelectOutputTypeDlg dialog(this);
+    QList<int> steps;
+    if (dialog.exec() == QDialog::Accepted) {
+        const std::pair<int, int> chosen[] = {{dialog.m_bPdf, kStepPdf}, {dialog.m_bPlt, kStepPlotFile}, {dialog.m_bDwg, kStepDwg}};
+        for (const auto& [ticked, step] : chosen)
+            if (ticked)
+                steps.append(step);
+    }
+    // A run begun meanwhile (an automation request) keeps its queue: nothing is started then.
+    m_drawings.ExportQueue().BeginSteps(steps);
+    UpdateCommandStates();
 }
 
 void CQuenmarView::OnBriefInfo()

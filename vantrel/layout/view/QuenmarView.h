@@ -24,7 +24,7 @@ public:
         IDD = 102,
         ID_ADD_DRAWING = 1002, ID_REMOVE = 349, ID_OPEN_WITH_CAD = 33112, ID_BROWSE = 33121, ID_SELECT_ALL = 418,
         ID_UNSELECT_ALL = 33136, ID_DISABLE_PRINT = 1326, ID_COPY_NUM = 33135, ID_FORM_BACK = 33122,
-        ID_REARRANGE = 33079, ID_PRINT_SETTINGS = 33081, ID_BRIEF_INFO = 33052,
+        ID_REARRANGE = 33079, ID_PRINT_SETTINGS = 33081, ID_BRIEF_INFO = 33052, ID_DISASSEM_DRAWING = 32966,
         IDR_SELECTION_MENU = 386, IDR_EMPTY_MENU = 150,
     };
 
@@ -56,6 +56,11 @@ public:
     void OnBriefInfo();
     // The view became the task's current tab or left it.
     void OnActivateView(bool activate);
+    // Split output (32966): the kinds of file chosen in CSelectOutputTypeDlg are written in one export run
+    // (PDF, plot files, DWG) that has begun when the command returns. Refused while any export run is active.
+    void OnDisassemDrawing();
+    // Enables the commands that depend on export runs; call it after they start or end.
+    void UpdateCommandStates();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

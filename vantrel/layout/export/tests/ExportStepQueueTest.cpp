@@ -70,6 +70,28 @@ TEST_F(QueueTest, ExportOptionsGivePdfPlotDwg)
                                 "A: step 2", "A: ReArrange", "A: EndExport A"}));
 }
 
+// The split command's operation: its steps in its order, begun before it returns; nothing queued or begun
+// for none; a running queue is never emptied.
+TEST_F(QueueTest, BeginStepsRunsTheChosenStepsAtOnce)
+{
+    UserAbortFlag() = 1;
+    EXPECT_TRUE(queue.BeginSteps({}));
+    EXPECT_EQ(UserAbortFlag(), 0);
+    EXPECT_FALSE(queue.IsRunActive());
+    EXPECT_TRUE(log.isEmpty());
+
+    UserAbortFlag() = 1;
+    EXPECT_TRUE(queue.BeginSteps({kStepPdf, kStepDwg}));
+    EXPECT_EQ(queue.Steps(), (QList<int>{kStepPdf, kStepDwg}));
+    EXPECT_TRUE(queue.IsRunActive()) << "the first step runs and has not reported done yet";
+    EXPECT_EQ(log, (QStringList{"A: BeginExport A", "A: ReArrange", "A: step 3"}));
+    EXPECT_FALSE(queue.BeginSteps({kStepPlotFile}));
+    EXPECT_EQ(queue.Steps(), (QList<int>{kStepPdf, kStepDwg}));
+    PumpAll();
+    EXPECT_EQ(log.mid(3), (QStringList{"A: step 2", "A: ReArrange", "A: EndExport A"}));
+    EXPECT_FALSE(queue.IsRunActive());
+}
+
 TEST_F(QueueTest, RunRestoresTheTaskSettings)
 {
     queue.ExportDrawing(0x1 | 0x2);

@@ -5,7 +5,10 @@
 
 #include "platform/framework/Configs.h"
 #include "platform/system/Clock.h"
+#include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/layout/LayoutScreen.h"
+#include "vantrel/layout/export/ExportAbort.h"
+#include "vantrel/layout/export/ExportStepQueue.h"
 #include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/layout/view/QuenmarViewHost.h"
 #include "vantrel/layout/view/tests/RecordingEcho.h"
@@ -313,6 +316,84 @@ TEST_F(QuenmarViewTest, ActivationTellsTheHostAndTheTasksAutomationObject)
     view->OnActivateView(true);
     EXPECT_EQ(host.activations, (QList<bool>{true, false, true}));
     EXPECT_EQ(events.log, (QStringList{"Activate", "Deactivate"}));
+}
+
+// Records the steps it runs; each reports done through the event loop.
+struct SplitStep : CExportStep {
+    void Run(CExportStepQueue& queue, int stepType) override
+    {
+        ran.append(stepType);
+        queue.PostStepDone();
+    }
+    QList<int> ran;
+};
+
+// Split output: the chosen kinds in the order PDF, plot files, DWG, begun before the command returns;
+// Cancel or no box queues nothing; the abort flag is clear afterwards either way; refused during a run.
+TEST_F(QuenmarViewTest, SplitOutputRunsTheChosenKindsAtOnce)
+{
+    const auto view = MakeView();
+    CExportStepQueue& queue = doc.GetQuenmarView()->ExportQueue();
+    SplitStep step;
+    for (int type : {kStepPlotFile, kStepDwg, kStepPdf})
+        queue.SetStep(type, &step);
+    QAction* split = view->findChild<QAction*>(QStringLiteral("32966"));
+    ASSERT_NE(split, nullptr);
+    const struct {
+        const char* name;
+        QList<int> ticked;  // check box ids
+        bool ok;
+        QList<int> steps;
+    } cases[] = {
+        {"Cancel", {1047, 1048}, false, {}},
+        {"no box", {}, true, {}},
+        {"PDF and DWG", {1048, 1047}, true, {kStepPdf, kStepDwg}},
+        {"all", {1046, 1047, 1048}, true, {kStepPdf, kStepPlotFile, kStepDwg}},
+    };
+    for (const auto& c : cases) {
+        step.ran.clear();
+        UserAbortFlag() = 1;
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->objectName();
+            for (int id : c.ticked)
+                dialog->findChild<QCheckBox*>(QString::number(id))->setChecked(true);
+            dialog->findChild<QPushButton*>(c.ok ? QStringLiteral("1") : QStringLiteral("2"))->click();
+        });
+        ASSERT_TRUE(split->isEnabled()) << c.name;
+        split->trigger();
+        EXPECT_EQ(opened, QStringLiteral("393")) << c.name;
+        EXPECT_EQ(UserAbortFlag(), 0) << c.name;
+        EXPECT_EQ(queue.Steps(), c.steps) << c.name;
+        EXPECT_EQ(queue.IsRunActive(), !c.steps.isEmpty()) << c.name;
+        EXPECT_EQ(step.ran, c.steps.mid(0, 1)) << c.name << ": the first step ran before the command returned";
+        EXPECT_FALSE(split->isEnabled() && queue.IsRunActive()) << c.name;
+        while (queue.IsRunActive())
+            QApplication::processEvents();
+        EXPECT_EQ(step.ran, c.steps) << c.name;
+        view->UpdateCommandStates();
+    }
+
+    // A run of this task (as a scripted step that has not reported done) disables the command.
+    queue.SetStep(kStepPdf, nullptr);
+    struct HangingStep : CExportStep {
+        void Run(CExportStepQueue&, int) override {}
+    } hanging;
+    queue.SetStep(kStepLayoutPrint, &hanging);
+    queue.OnPrintBegin();
+    QApplication::processEvents();
+    ASSERT_TRUE(queue.IsRunActive());
+    view->UpdateCommandStates();
+    EXPECT_FALSE(split->isEnabled());
+    view->OnDisassemDrawing();  // a stale trigger opens nothing and keeps the running queue
+    EXPECT_EQ(queue.Steps(), QList<int>{kStepLayoutPrint});
+    queue.PostStepDone();
+    while (queue.IsRunActive())
+        QApplication::processEvents();
+    view->UpdateCommandStates();
+    EXPECT_TRUE(split->isEnabled());
 }
 
 }  // namespace

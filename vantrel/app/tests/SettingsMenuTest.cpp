@@ -1,0 +1,274 @@
+// The settings menu of the frame with the real dialogs, driven by control id: which commands apply the
+// current settings back to the active task, the gate, the toggles and their check marks.
+#include "vantrel/app/tests/AppFixture.h"
+
+#include "platform/framework/Configs.h"
+#include "platform/framework/UserPreference.h"
+#include "platform/system/Clock.h"
+#include "platform/plugins/PluginSettingsDlgs.h"
+#include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/view/QuenmarView.h"
+#include "vantrel/app/VantrelView.h"
+#include "vantrel/panes/DrawingView.h"
+#include "vantrel/settings/OutputTypePages.h"
+#include "vantrel/settings/tests/SettingsDialogTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace apptest;
+
+namespace {
+
+QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
+
+// The active task's PLT settings: no dialog edits them, so their plotter units mark an apply-back.
+HlSmartPtr<CPltSettingConfig> TaskPlt(CVantrelDoc& task)
+{
+    return task.Project().FindCustomConfig(QStringLiteral("CPltSettingConfig"));
+}
+
+// Whether the dialog's command applied the current settings to the task: the current settings carry a
+// mark the task's copy lacks while the dialog runs.
+bool Applied(CVantrelDoc& task, const std::function<void()>& run)
+{
+    TaskPlt(task)->m_dUnitsPerMm = 40;
+    run();
+    const bool applied = TaskPlt(task)->m_dUnitsPerMm == 41;
+    PLTUserPreference::m_cPltSettingConfig.m_dUnitsPerMm = 40;
+    return applied;
+}
+
+void Mark() { PLTUserPreference::m_cPltSettingConfig.m_dUnitsPerMm = 41; }
+
+// A plug-in's dialog answers 1 only after a change: these make one.
+void ChangePluginDialog(QDialog& dialog)
+{
+    if (auto* layers = settingstest::Child<QLineEdit>(dialog, CDwgSettingDlg::IDC_LAYERS))
+        layers->setText(QStringLiteral("TK"));
+    if (auto* rule = settingstest::Child<QLineEdit>(dialog, CDwgOutputSetDlg::IDC_NAMING_RULE))
+        rule->setText(QStringLiteral("拆图"));
+    if (auto* resolution = settingstest::Child<QSpinBox>(dialog, CPdfSettingDlg::IDC_RESOLUTION))
+        resolution->setValue(resolution->value() + 1);
+}
+
+struct SettingsMenu : ::testing::Test {
+    ~SettingsMenu() override
+    {
+        DWGUserPreference::m_cDwgSettingConfig = CDwgSettingConfig{};
+        DWGUserPreference::m_cDwgOutputConfig = CDwgOutputConfig{};
+        PDFUserPreference::m_cPdfSettingConfig = CPdfSettingConfig{};
+        PLTUserPreference::m_cPltSettingConfig = CPltSettingConfig{};
+    }
+    FrameRig rig;
+};
+
+// Every command of the menu on its road: OK (a plug-in answering 1) applies, Cancel (a plug-in answering 0)
+// does not; the OVG command never applies. Each command opens its own dialog.
+TEST_F(SettingsMenu, ConfirmedDialogsApplyTheCurrentSettingsToTheTask)
+{
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc& task = *frame.ActiveTask();
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+    const struct {
+        int command;
+        int dialog;
+        bool plugin;  // confirmed by a change and OK, refused by OK alone
+    } commands[] = {
+        {33081, 338, false},  {32862, 1301, false}, {32865, 1301, false}, {33150, CDwgOutputSetDlg::IDD, true},
+        {32861, CDwgSettingDlg::IDD, true}, {32867, CPdfSettingDlg::IDD, true}, {32869, 1290, false},
+        {32871, 1474, false}, {1017, 1474, false},  {32873, 1480, false}, {32875, 368, false},
+        {32881, 365, false},
+    };
+    for (const auto& c : commands) {
+        QAction* command = Command(frame, c.command);
+        ASSERT_NE(command, nullptr) << c.command;
+        for (bool confirm : {true, false}) {
+            QString opened;
+            const bool applied = Applied(task, [&] {
+                settingstest::OnNextModal([&](QDialog& dialog) {
+                    opened = dialog.objectName();
+                    Mark();
+                    if (c.plugin) {
+                        if (confirm)
+                            ChangePluginDialog(dialog);
+                        dialog.accept();
+                    } else if (confirm) {
+                        dialog.accept();
+                    }
+                });
+                command->trigger();
+            });
+            EXPECT_EQ(opened, QString::number(c.dialog)) << c.command;
+            EXPECT_EQ(applied, confirm) << c.command << (confirm ? " confirmed" : " cancelled");
+        }
+    }
+    QString opened;
+    EXPECT_FALSE(Applied(task, [&] {
+        settingstest::OnNextModal([&](QDialog& dialog) {
+            opened = dialog.objectName();
+            Mark();
+        });
+        Command(frame, 32866)->trigger();
+    }));
+    EXPECT_EQ(opened, QString::number(COvgSettingDlg::IDD));
+    EXPECT_TRUE(frame.findChild<QToolBar*>(QStringLiteral("59392"))->actions().contains(Command(frame, 1017)));
+}
+
+// While a batch loads: the scale list editor opens no dialog and writes one warning 39 line; the OVG
+// command opens its dialog all the same and applies nothing.
+TEST_F(SettingsMenu, WhileABatchLoadsOnlyTheOvgDialogOpens)
+{
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    const QString drawing = testkit::sandboxDir() + QStringLiteral("/busy.dxf");
+    QFile::remove(drawing);
+    ASSERT_TRUE(QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/A3-title.dxf"), drawing));
+    {
+        sys::ScriptedClock clock;
+        const sys::ScopedClock scopedClock(clock);
+        frame.OnDropFiles({drawing});
+        QDeadlineTimer deadline(20000);
+        while (frame.Engine().HasWork() && !deadline.hasExpired())
+            QThread::msleep(1);
+        QStringList opened;
+        const auto record = [&](QDialog& dialog) { opened << dialog.objectName(); };
+        settingstest::OnNextModal(record);
+        Command(frame, 32881)->trigger();
+        EXPECT_EQ(rig.Lines().findItems(QStringLiteral("W39:"), Qt::MatchStartsWith).size(), 1);
+        settingstest::OnNextModal(record);  // the one queued for 32881 found no dialog
+        Command(frame, 32866)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(opened, QStringList{QString::number(COvgSettingDlg::IDD)});
+    }
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+}
+
+// With no task the page settings change the defaults alone.
+TEST_F(SettingsMenu, PageSettingsWithoutATaskChangeTheDefaults)
+{
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+    frame.CloseTaskWithoutAsking(*frame.ActiveTask());
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    const int taskType = MainUserPreference::m_nTaskType;
+    settingstest::OnNextModal([&](QDialog& dialog) {
+        settingstest::Child<QToolButton>(dialog, taskType == 1 ? 1150 : 1151)->click();
+        settingstest::Child<QPushButton>(dialog, 1)->click();
+    });
+    Command(frame, 33081)->trigger();
+    EXPECT_NE(MainUserPreference::m_nTaskType, taskType);
+    MainUserPreference::m_nTaskType = taskType;
+}
+
+// The PLT and PDF output dialogs hold a reference on the object they edit while they run, and only then.
+TEST_F(SettingsMenu, FileOutputDialogsHoldTheirObjectWhileTheyRun)
+{
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+    const std::pair<int, CInforObject*> commands[] = {{32862, &MainUserPreference::m_cPrintSettingConfig},
+                                                      {32865, &MainUserPreference::m_cPdfConvertConfig}};
+    for (auto [id, object] : commands) {
+        const int before = object->RefCount();
+        int during = 0;
+        settingstest::OnNextModal([&](QDialog& dialog) {
+            during = object->RefCount();
+            dialog.accept();
+        });
+        Command(frame, id)->trigger();
+        EXPECT_GT(during, before) << id;
+        EXPECT_EQ(object->RefCount(), before) << id;
+    }
+}
+
+// 32884 and 32886 flip their flags under a check mark; 32886 takes the active task's PLT settings along.
+// 33093 on sets both flags and leaves the drawing list without a task; off clears the two flags only.
+TEST_F(SettingsMenu, TogglesFlipTheirFlagsAndShowThem)
+{
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    CVantrelDoc& task = *frame.ActiveTask();
+    const int showOptions = MainUserPreference::m_nShowPrintOptionDlg;
+    QAction* directPrint = Command(frame, 32884);
+    directPrint->trigger();
+    EXPECT_EQ(MainUserPreference::m_nShowPrintOptionDlg, showOptions ? 0 : 1);
+    EXPECT_EQ(directPrint->isChecked(), showOptions == 0);
+    MainUserPreference::m_nShowPrintOptionDlg = showOptions;
+
+    QAction* spin = Command(frame, 32886);
+    spin->trigger();
+    EXPECT_EQ(PLTUserPreference::m_cPltSettingConfig.m_bNoRotate, 1);
+    EXPECT_EQ(TaskPlt(task)->m_bNoRotate, 1);
+    EXPECT_TRUE(spin->isChecked());
+    task.SyncConfigsTo(QString());
+    EXPECT_EQ(PLTUserPreference::m_cPltSettingConfig.m_bNoRotate, 1) << "the copy-in keeps the choice";
+    spin->trigger();
+    EXPECT_EQ(PLTUserPreference::m_cPltSettingConfig.m_bNoRotate, 0);
+    EXPECT_FALSE(spin->isChecked());
+
+    CDrawingView& list = *frame.GetDrawingView();
+    QAction* dig = nullptr;
+    for (QAction* action : frame.menuBar()->findChildren<QAction*>(QStringLiteral("33093")))
+        if (action->isCheckable())
+            dig = action;
+    ASSERT_NE(dig, nullptr);
+    MainUserPreference::m_bDigInformation = 0;
+    task.Project().m_bDigInformation = false;
+    frame.OnUpdateDrawingViewTree(&task, 1);
+    ASSERT_EQ(list.Model().Task(), &task);
+    dig->trigger();
+    EXPECT_EQ(MainUserPreference::m_bDigInformation, 1);
+    EXPECT_TRUE(task.Project().m_bDigInformation);
+    EXPECT_TRUE(dig->isChecked());
+    EXPECT_EQ(list.Model().Task(), nullptr) << "the task's extraction rebuilt the list without it";
+    EXPECT_EQ(list.Tree()->topLevelItem(0)->childCount(), 0);
+
+    frame.OnUpdateDrawingViewTree(&task, 1);
+    dig->trigger();
+    EXPECT_EQ(MainUserPreference::m_bDigInformation, 0);
+    EXPECT_FALSE(task.Project().m_bDigInformation);
+    EXPECT_FALSE(dig->isChecked());
+    EXPECT_EQ(list.Model().Task(), &task) << "switching off extracts nothing";
+}
+
+// The layout view's 33081 runs the frame's page settings command; the DWG button of the per-format page
+// opens the DWG plug-in's dialog on the page's named configuration.
+TEST_F(SettingsMenu, LayoutViewAndPerFormatPageReachTheDialogs)
+{
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
+    CQuenmarView* view = frame.ActiveChildFrame()->View()->LayoutView();
+    QString opened;
+    settingstest::OnNextModal([&](QDialog& dialog) { opened = dialog.objectName(); });
+    view->findChild<QAction*>(QStringLiteral("33081"))->trigger();
+    EXPECT_EQ(opened, "338");
+
+    settingstest::FakeAllSettings context;
+    context.name = QStringLiteral("机械");
+    CShowDWGSetDlg page(context, &frame);
+    settingstest::OnNextModal([&](QDialog& dialog) {
+        opened = dialog.objectName();
+        ChangePluginDialog(dialog);
+        dialog.accept();
+    });
+    page.findChild<QPushButton*>(QStringLiteral("1041"))->click();
+    EXPECT_EQ(opened, QString::number(CDwgSettingDlg::IDD));
+    CDwgSettingConfig saved;
+    ASSERT_TRUE(saved.Load(context.name));
+    EXPECT_EQ(saved.m_strFrameLayers, QStringLiteral("TK"));
+    EXPECT_TRUE(DWGUserPreference::m_cDwgSettingConfig.m_strFrameLayers.isEmpty());
+}
+
+}  // namespace

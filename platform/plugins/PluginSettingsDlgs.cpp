@@ -185,13 +185,16 @@ CDwgOutputSetDlg::CDwgOutputSetDlg(CDwgOutputConfig& config, QWidget* parent)
     form->addRow(m_unique, m_suffix);
     form->addRow(m_time);
     form->addRow(m_openFolder);
-    for (auto [box, edit] : {std::pair{m_specified, m_folder}, {m_subFolder, m_subName}, {m_unique, m_suffix}}) {
-        edit->setEnabled(box->isChecked());
-        connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
-    }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(ButtonRow(this));
+    auto* browse = findChild<QPushButton*>(QString::number(IDC_BROWSE));
+    const std::pair<QCheckBox*, QWidget*> follows[] = {
+        {m_specified, m_folder}, {m_specified, browse}, {m_subFolder, m_subName}, {m_unique, m_suffix}};
+    for (auto [box, field] : follows) {
+        field->setEnabled(box->isChecked());
+        connect(box, &QCheckBox::toggled, field, &QWidget::setEnabled);
+    }
 }
 
 void CDwgOutputSetDlg::accept()

@@ -10,6 +10,7 @@
 #include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/panes/DrawingView.h"
+#include "vantrel/settings/DrawingSetDlg.h"
 #include "vantrel/settings/OutputTypePages.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
@@ -19,6 +20,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,24 +34,25 @@ namespace {
 
 QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
 
-// The active task's PLT settings: no dialog edits them, so their plotter units mark an apply-back.
+// The active task's PLT settings.
 HlSmartPtr<CPltSettingConfig> TaskPlt(CVantrelDoc& task)
 {
     return task.Project().FindCustomConfig(QStringLiteral("CPltSettingConfig"));
 }
 
-// Whether the dialog's command applied the current settings to the task: the current settings carry a
-// mark the task's copy lacks while the dialog runs.
+// Whether the dialog's command applied the current settings to the task: while the dialog runs, the current
+// settings switch extraction on (no dialog holds that flag) and the task's flag is off.
 bool Applied(CVantrelDoc& task, const std::function<void()>& run)
 {
-    TaskPlt(task)->m_dUnitsPerMm = 40;
+    task.Project().m_bDigInformation = false;
     run();
-    const bool applied = TaskPlt(task)->m_dUnitsPerMm == 41;
-    PLTUserPreference::m_cPltSettingConfig.m_dUnitsPerMm = 40;
+    const bool applied = task.Project().m_bDigInformation;
+    task.Project().m_bDigInformation = false;
+    MainUserPreference::m_bDigInformation = 0;
     return applied;
 }
 
-void Mark() { PLTUserPreference::m_cPltSettingConfig.m_dUnitsPerMm = 41; }
+void Mark() { MainUserPreference::m_bDigInformation = 1; }
 
 // A plug-in's dialog answers 1 only after a change: these make one.
 void ChangePluginDialog(QDialog& dialog)
@@ -60,14 +65,34 @@ void ChangePluginDialog(QDialog& dialog)
         resolution->setValue(resolution->value() + 1);
 }
 
+// OK of the page settings needs a printer that takes the paper; OK of the extraction settings a table.
+void Confirm(QDialog& dialog)
+{
+    if (auto* tables = dynamic_cast<CDrawingSetDlg*>(&dialog))
+        emit tables->Tabs().tabBar()->tabBarClicked(tables->Tabs().count() - 1);
+    settingstest::Child<QPushButton>(dialog, 1)->click();
+}
+
 struct SettingsMenu : ::testing::Test {
+    // The printer "office" with A4 and A3 is the current settings' and the task's printer.
+    SettingsMenu()
+    {
+        const QString office = QStringLiteral("office");
+        MainUserPreference::m_cPrintSettingConfig.m_strPrinterName = office;
+        if (CVantrelDoc* task = rig.started ? rig.Frame().ActiveTask() : nullptr)
+            HlSmartPtr<CPrintSettingConfig>(task->Project().PrintSettingConfig().SafeOpenObject(1))->m_strPrinterName = office;
+    }
     ~SettingsMenu() override
     {
         DWGUserPreference::m_cDwgSettingConfig = CDwgSettingConfig{};
         DWGUserPreference::m_cDwgOutputConfig = CDwgOutputConfig{};
         PDFUserPreference::m_cPdfSettingConfig = CPdfSettingConfig{};
         PLTUserPreference::m_cPltSettingConfig = CPltSettingConfig{};
+        MainUserPreference::m_cPrintSettingConfig = CPrintSettingConfig{};
     }
+    settingstest::ScopedPrinterCatalog printers{
+        QMap<QString, QueueDescription>{{"office", settingstest::PaperQueue({{210, 297}, {297, 420}})}},
+        QStringLiteral("office")};
     FrameRig rig;
 };
 
@@ -101,15 +126,16 @@ TEST_F(SettingsMenu, ConfirmedDialogsApplyTheCurrentSettingsToTheTask)
                     if (c.plugin) {
                         if (confirm)
                             ChangePluginDialog(dialog);
-                        dialog.accept();
+                        Confirm(dialog);
                     } else if (confirm) {
-                        dialog.accept();
+                        Confirm(dialog);
                     }
                 });
                 command->trigger();
             });
             EXPECT_EQ(opened, QString::number(c.dialog)) << c.command;
             EXPECT_EQ(applied, confirm) << c.command << (confirm ? " confirmed" : " cancelled");
+
         }
     }
     QString opened;
@@ -141,13 +167,20 @@ TEST_F(SettingsMenu, WhileABatchLoadsOnlyTheOvgDialogOpens)
         while (frame.Engine().HasWork() && !deadline.hasExpired())
             QThread::msleep(1);
         QStringList opened;
-        const auto record = [&](QDialog& dialog) { opened << dialog.objectName(); };
-        settingstest::OnNextModal(record);
+        const auto recordAndClose = [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened << dialog->objectName();
+                    dialog->reject();
+                }
+            });
+        };
+        recordAndClose();
         Command(frame, 32881)->trigger();
-        EXPECT_EQ(rig.Lines().findItems(QStringLiteral("W39:"), Qt::MatchStartsWith).size(), 1);
-        settingstest::OnNextModal(record);  // the one queued for 32881 found no dialog
-        Command(frame, 32866)->trigger();
         QApplication::processEvents();
+        EXPECT_EQ(rig.Lines().findItems(QStringLiteral("W39:"), Qt::MatchStartsWith).size(), 1);
+        recordAndClose();
+        Command(frame, 32866)->trigger();
         EXPECT_EQ(opened, QStringList{QString::number(COvgSettingDlg::IDD)});
     }
     ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));

@@ -44,8 +44,10 @@
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/res/ResourceBundle.h"
+#include "vantrel/settings/BomSettingDlg.h"
 #include "vantrel/settings/BomTableSetDlg.h"
 #include "vantrel/settings/DrawingSetDlg.h"
+#include "vantrel/settings/FrameListEditDlg.h"
 #include "vantrel/settings/PageSetDlg.h"
 #include "vantrel/settings/PltOutputSetingsDlg.h"
 #include "vantrel/settings/PrintSetupDlg.h"
@@ -327,6 +329,7 @@ void CMainFrame::CreateSettingsMenu()
         connect(AddCommand(menu, id, text), &QAction::triggered, this, handler);
     };
     add(settings, 33081, "排版打印/PDF输出设置(T)", &CMainFrame::OnPrintPdfOutputSetting);
+    add(settings, 32889, "预定义设置(&D)", &CMainFrame::OnSetPreDefine);
     add(settings, 32862, "PLT文件输出(&H)", &CMainFrame::OnSetPLTFileOutput);
     add(settings, 32865, "PDF文件输出(&P)", &CMainFrame::OnSetPDFFileOutput);
     add(settings, 33150, "DWG文件拆图(&A)", &CMainFrame::OnSetDWGDisassem);
@@ -339,6 +342,7 @@ void CMainFrame::CreateSettingsMenu()
     add(settings, 32871, "打印底纹设置(&B)", &CMainFrame::OnSetWaterMark);
     add(settings, 32873, "信息提取设置(&I)", &CMainFrame::OnSetDrawing);
     add(settings, 32875, "汇总设置(&L)", &CMainFrame::OnSetBomTable);
+    add(settings, 32878, "图纸幅面列表编辑(&F)", &CMainFrame::OnSetCurFrameList);
     add(settings, 32881, "图纸比例列表编辑(&S)", &CMainFrame::OnSetCurScaleList);
     settings->addSeparator();
     // Literal texts: 33093 is also the drawing list's button, whose string the id names.
@@ -385,8 +389,14 @@ void CMainFrame::ApplyConfigsToActiveTask() { ActiveTask()->ApplyConfigs(QString
 
 bool CMainFrame::RunSettingsCommand(int command, const QString& where, const std::function<bool()>& dialog)
 {
+    const std::optional<CSettingsRoad::Kind> kind = CSettingsRoad::KindOf(command);
+    return kind && RunOnRoad(*kind, where, dialog);
+}
+
+bool CMainFrame::RunOnRoad(CSettingsRoad::Kind kind, const QString& where, const std::function<bool()>& dialog)
+{
     try {
-        return m_settingsRoad.RunCommand(command, dialog);
+        return m_settingsRoad.Run(kind, dialog);
     } catch (const HlError& error) {
         CDiggerReport report;
         report.addRecord(error.Code(), error.Text(), where);
@@ -468,6 +478,29 @@ void CMainFrame::OnSetMulTPrint()
 {
     RunSettingsCommand(32869, QStringLiteral("CMainFrame::OnSetMulTPrint"),
                        [this] { return CCurSetPageSizeDlg(this).exec() == QDialog::Accepted; });
+}
+
+void CMainFrame::OnSetCurFrameList()
+{
+    RunSettingsCommand(32878, QStringLiteral("CMainFrame::OnSetCurFrameList"),
+                       [this] { return CCurFrameListEditDlg(this).exec() == QDialog::Accepted; });
+}
+
+// The configuration manager: on the road without copy-in and apply-back (32889), or with both (OnSetBom).
+bool CMainFrame::RunConfigurationManager()
+{
+    CVantrelDoc* task = ActiveTask();
+    return CBomSettingDlg(this, task ? &task->Project() : nullptr).exec() == QDialog::Accepted;
+}
+
+void CMainFrame::OnSetPreDefine()
+{
+    RunSettingsCommand(32889, QStringLiteral("CMainFrame::OnSetPreDefine"), [this] { return RunConfigurationManager(); });
+}
+
+void CMainFrame::OnSetBom()
+{
+    RunOnRoad(CSettingsRoad::Kind::kFull, QStringLiteral("CMainFrame::OnSetBom"), [this] { return RunConfigurationManager(); });
 }
 
 void CMainFrame::OnSetCurScaleList()

@@ -204,9 +204,15 @@ public:
     // Commands 32871 and 1017: the defaults' watermark (CCurWaterMarkSetDlg) on the road; the active task's
     // watermark pictures follow the applied settings.
     void OnSetWaterMark();
-    // Commands 32869 (CCurSetPageSizeDlg: printers and candidate papers) and 32881 (CCurScaleListEditDlg).
+    // Commands 32869 (CCurSetPageSizeDlg: printers and candidate papers), 32878 (CCurFrameListEditDlg) and
+    // 32881 (CCurScaleListEditDlg).
     void OnSetMulTPrint();
+    void OnSetCurFrameList();
     void OnSetCurScaleList();
+    // Command 32889: the configuration manager (CBomSettingDlg) after the gate, copying and applying nothing.
+    void OnSetPreDefine();
+    // The same dialog on the full road: the active task's settings copied in and, on OK, applied back.
+    void OnSetBom();
     // The plug-ins' own dialogs on " LastSettings": 33150 DWG output naming, 32861 DWG and 32867 PDF reading
     // settings (applied when they answer 1); 32866 the OVG plug-in's, without the gate, never applied.
     void OnSetDWGDisassem();
@@ -280,7 +286,9 @@ private:
     void RefreshTaskWaterMark(CVantrelDoc& task);
     // A settings command on the road; a failure is reported, not thrown.
     bool RunSettingsCommand(int command, const QString& where, const std::function<bool()>& dialog);
+    bool RunOnRoad(CSettingsRoad::Kind kind, const QString& where, const std::function<bool()>& dialog);
     void RunPluginSettings(int command, int (*change)(const QString&));
+    bool RunConfigurationManager();
     template <class Config>
     void RunFileOutputSettings(int command, bool pltMode, Config& config);
     void CreateBomToolBar();

@@ -97,7 +97,8 @@ struct SettingsMenu : ::testing::Test {
 };
 
 // Every command of the menu on its road: OK (a plug-in answering 1) applies, Cancel (a plug-in answering 0)
-// does not; the OVG command never applies. Each command opens its own dialog.
+// does not; the OVG command and the configuration manager's 32889 never apply, the exported OnSetBom runs
+// the manager on the full road. Each command opens its own dialog.
 TEST_F(SettingsMenu, ConfirmedDialogsApplyTheCurrentSettingsToTheTask)
 {
     ASSERT_TRUE(rig.started);
@@ -112,7 +113,7 @@ TEST_F(SettingsMenu, ConfirmedDialogsApplyTheCurrentSettingsToTheTask)
         {33081, 338, false},  {32862, 1301, false}, {32865, 1301, false}, {33150, CDwgOutputSetDlg::IDD, true},
         {32861, CDwgSettingDlg::IDD, true}, {32867, CPdfSettingDlg::IDD, true}, {32869, 1290, false},
         {32871, 1474, false}, {1017, 1474, false},  {32873, 1480, false}, {32875, 368, false},
-        {32881, 365, false},
+        {32878, 366, false},  {32881, 365, false},
     };
     for (const auto& c : commands) {
         QAction* command = Command(frame, c.command);
@@ -138,15 +139,30 @@ TEST_F(SettingsMenu, ConfirmedDialogsApplyTheCurrentSettingsToTheTask)
 
         }
     }
-    QString opened;
-    EXPECT_FALSE(Applied(task, [&] {
-        settingstest::OnNextModal([&](QDialog& dialog) {
-            opened = dialog.objectName();
-            Mark();
-        });
-        Command(frame, 32866)->trigger();
-    }));
-    EXPECT_EQ(opened, QString::number(COvgSettingDlg::IDD));
+    for (const auto& [id, dialogId] : {std::pair{32866, int(COvgSettingDlg::IDD)}, {32889, 1079}}) {
+        QString opened;
+        EXPECT_FALSE(Applied(task, [&] {
+            settingstest::OnNextModal([&](QDialog& dialog) {
+                opened = dialog.objectName();
+                Mark();
+                if (id == 32889)  // the OVG dialog only closes
+                    Confirm(dialog);
+            });
+            Command(frame, id)->trigger();
+        })) << id;
+        EXPECT_EQ(opened, QString::number(dialogId)) << id;
+    }
+    for (bool confirm : {true, false}) {
+        EXPECT_EQ(Applied(task, [&] {
+            settingstest::OnNextModal([&](QDialog& dialog) {
+                EXPECT_EQ(dialog.objectName(), "1079");
+                Mark();
+                if (confirm)
+                    Confirm(dialog);
+            });
+            frame.OnSetBom();
+        }), confirm);
+    }
     EXPECT_TRUE(frame.findChild<QToolBar*>(QStringLiteral("59392"))->actions().contains(Command(frame, 1017)));
 }
 

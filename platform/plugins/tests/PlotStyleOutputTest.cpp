@@ -18,12 +18,13 @@
 namespace {
 
 constexpr int kPxPerMm = 5;
-const QString kStyles = sandbox("plot-styles/tables");
-const QString kDrawings = sandbox("plot-styles/drawings");
+// Functions, not constants: the sandbox is known only once the test main has run.
+QString StylesDir() { return sandbox("plot-styles/tables"); }
+QString DrawingsDir() { return sandbox("plot-styles/drawings"); }
 
 class PlotStyleOutput : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { written = plotstyles::writeFixtures(kDrawings, kStyles); }
+    static void SetUpTestSuite() { written = plotstyles::writeFixtures(DrawingsDir(), StylesDir()); }
 
     void SetUp() override
     {
@@ -33,7 +34,7 @@ protected:
         ASSERT_EQ(store.Initial(CInforProject::kLastSettings), 0);
         settings = new CDwgSettingConfig;
         store.AddCustomConfigId(CInforDbObjectID(store.AppendInforObject(settings)));
-        HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), kDrawings + "/colours.dxf");
+        HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), DrawingsDir() + "/colours.dxf");
         ASSERT_TRUE(doc);
         QList<HlSmartPtr<CDrawingWindow>> windows;
         doc->CreateDefaultDrawingWindow(windows, 1);
@@ -94,7 +95,7 @@ const double kIndexLines[] = {200, 180, 160, 140, 120};
 
 TEST_F(PlotStyleOutput, MonochromeTablePrintsIndexColoursBlackOnOutputOnly)
 {
-    settings->m_strPlotStyleFile = kStyles + "/mono.ctb";
+    settings->m_strPlotStyleFile = StylesDir() + "/mono.ctb";
     COutputJob job;
     const QImage printed = Paint(&job);
     for (double y : kIndexLines)
@@ -110,7 +111,7 @@ TEST_F(PlotStyleOutput, MonochromeTablePrintsIndexColoursBlackOnOutputOnly)
 
 TEST_F(PlotStyleOutput, ChosenStylesGiveWeightsScreeningAndTheObjectsColour)
 {
-    settings->m_strPlotStyleFile = kStyles + "/chosen.ctb";
+    settings->m_strPlotStyleFile = StylesDir() + "/chosen.ctb";
     COutputJob job;
     const QImage printed = Paint(&job);
     // Colour 1: black, 1.0 mm wide whether the entity was a hairline or 2 mm wide.
@@ -125,10 +126,10 @@ TEST_F(PlotStyleOutput, ChosenStylesGiveWeightsScreeningAndTheObjectsColour)
 
 TEST_F(PlotStyleOutput, BareNamesAreFoundBesideTheDrawingAndInTheSupportFolder)
 {
-    const QString mono = kStyles + "/mono.ctb";
-    QFile::remove(kDrawings + "/beside.ctb");
+    const QString mono = StylesDir() + "/mono.ctb";
+    QFile::remove(DrawingsDir() + "/beside.ctb");
     QFile::remove(plugins::supportFolder() + "/support.ctb");
-    ASSERT_TRUE(QFile::copy(mono, kDrawings + "/beside.ctb"));
+    ASSERT_TRUE(QFile::copy(mono, DrawingsDir() + "/beside.ctb"));
     ASSERT_TRUE(QDir().mkpath(plugins::supportFolder()));
     ASSERT_TRUE(QFile::copy(mono, plugins::supportFolder() + "/support.ctb"));
     for (const char* name : {"beside.ctb", "support.ctb"}) {
@@ -144,8 +145,8 @@ TEST_F(PlotStyleOutput, ATableThatCannotBeUsedIsWarnedOncePerJobAndTheDrawingPri
 {
     QByteArray damaged("PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec");
     damaged += QByteArray(12, '\0') + QByteArray("not a zlib stream");
-    testkit::writeFile(kStyles + "/damaged.ctb", damaged);
-    for (const QString name : {QStringLiteral("missing.ctb"), kStyles + "/damaged.ctb"}) {
+    testkit::writeFile(StylesDir() + "/damaged.ctb", damaged);
+    for (const QString name : {QStringLiteral("missing.ctb"), StylesDir() + "/damaged.ctb"}) {
         SCOPED_TRACE(name.toStdString());
         report.Empty();
         settings->m_strPlotStyleFile = name;

@@ -69,7 +69,7 @@ std::shared_ptr<const drawkit::PlotStyleTable> outputPlotStyles(const CViewConte
     if (!output)
         return nullptr;
     const QString name =
-        readerSettings(context->m_pProject, DWGUserPreference::m_cDwgSettingConfig)->m_strPlotStyleFile.trimmed();
+        readerSettings<CDwgSettingConfig>(context->m_pProject, DWGUserPreference::m_cDwgSettingConfig)->m_strPlotStyleFile.trimmed();
     if (name.isEmpty())
         return nullptr;
     // Drawings in different folders may find different tables of one name; the warning is given once a name.

@@ -9,14 +9,17 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class CDiggerContex;
 
 namespace plugins {
 
-// A reader's settings: the task's own (among its custom configurations), else the user's.
+// A reader's settings: the task's own (among its custom configurations), else the user's. The class is named
+// by the caller: deduced from the user's default it would be that object's kept type, which the task's own
+// configuration is not.
 template <class Config>
-HlSmartPtr<Config> readerSettings(CInforProject* project, Config& userDefault)
+HlSmartPtr<Config> readerSettings(CInforProject* project, std::type_identity_t<Config>& userDefault)
 {
     HlSmartPtr<Config> settings;
     if (project) {
@@ -29,9 +32,9 @@ HlSmartPtr<Config> readerSettings(CInforProject* project, Config& userDefault)
 }
 
 template <class Config>
-HlSmartPtr<Config> readerSettings(const CDiggerContex* context, Config& userDefault)
+HlSmartPtr<Config> readerSettings(const CDiggerContex* context, std::type_identity_t<Config>& userDefault)
 {
-    return readerSettings(context ? context->m_pProject : nullptr, userDefault);
+    return readerSettings<Config>(context ? context->m_pProject : nullptr, userDefault);
 }
 
 // The frame finder of the context's task, or of the user's defaults.

@@ -822,8 +822,12 @@ CVantrelDoc* CMainFrame::MakeTask(const QString& title, const std::function<bool
 
 CVantrelDoc* CMainFrame::NewTask()
 {
-    return MakeTask(QStringLiteral("Task%1").arg(m_nextTaskNumber++), [](CVantrelDoc& task) { return task.OnNewDocument(); },
-                    "CVantrelDoc::OnNewDocument");
+    // Counted on past the titles in use: reopened recovery copies keep theirs.
+    QString title;
+    do
+        title = QStringLiteral("Task%1").arg(m_nextTaskNumber++);
+    while (std::any_of(m_tasks.cbegin(), m_tasks.cend(), [&](const auto& task) { return task->GetTitle() == title; }));
+    return MakeTask(title, [](CVantrelDoc& task) { return task.OnNewDocument(); }, "CVantrelDoc::OnNewDocument");
 }
 
 CVantrelDoc* CMainFrame::OpenTask(const QString& path)

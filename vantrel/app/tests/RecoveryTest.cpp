@@ -118,6 +118,10 @@ TEST_F(RecoveryTest, AKilledRunsCopiesAreOfferedOnceAndReopenChangedWithTheUsers
         reopened.insert(task.GetTitle(), task.GetPathName());
     }
     EXPECT_EQ(reopened, (QMap<QString, QString>{{QStringLiteral("user.vnt"), userFile}, {QStringLiteral("Task2"), QString()}}));
+    QStringList fresh;
+    for (int i = 0; i < 2; ++i)
+        fresh << frame.NewTask()->GetTitle();
+    EXPECT_EQ(fresh, QStringList({QStringLiteral("Task1"), QStringLiteral("Task3")})) << "no two tasks share a title";
     EXPECT_EQ(Copies().size(), 2) << "kept as this run's copies";
     EXPECT_EQ(RunFolders().size(), 1) << "the killed runs' folders are gone";
     second.reset();  // killed again

@@ -1135,8 +1135,8 @@ CQuenmarView* CMainFrame::GetActiveQuenmarView() const
 
 CBrowserView* CMainFrame::GetBrowserView() const
 {
-    CChildFrame* frame = ActiveChildFrame();
-    return frame ? frame->View()->BrowserView() : nullptr;
+    const CVantrelDoc* task = ActiveTask();
+    return task ? dynamic_cast<CBrowserView*>(task->GetBrowserView()) : nullptr;
 }
 
 CBrowserView* CMainFrame::GetActiveBrowserView() const
@@ -1170,12 +1170,13 @@ void CMainFrame::OnBrowse(CVantrelDoc& task)
 {
     CChildFrame* frame = FrameOf(task);
     CLayoutDrawings* layout = task.GetQuenmarView();
-    if (!frame || !layout)
+    auto* browser = dynamic_cast<CBrowserView*>(task.GetBrowserView());
+    if (!frame || !layout || !browser)
         return;
-    frame->View()->setCurrentWidget(frame->View()->BrowserView());
+    frame->View()->setCurrentWidget(browser);
     const CInforDbObjectID id = layout->SelectionList().isEmpty() ? layout->HoverWindow() : layout->SelectionList().first();
     if (const HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0))
-        frame->View()->BrowserView()->ShowDrawing(window.get());
+        browser->ShowDrawing(window.get());
 }
 
 // A layout view that becomes active shows its zoom on the toolbar; a BOM view shows its table in the

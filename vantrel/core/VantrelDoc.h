@@ -156,13 +156,14 @@ public:
     // any task's run is active); nothing without a layout view.
     int ExportDrawing(unsigned options);
 
-    // Table views (VantrelDocViews.cpp). The document walks the views it was given, in order.
+    // Table views and the browser view (VantrelDocViews.cpp). The document walks the views it was given, in order.
     void AddView(CDocView* view);
     void RemoveView(CDocView* view);
     const std::vector<CDocView*>& Views() const { return m_views; }
     // The first user BOM view whose table's name equals name, case ignored; null when none.
     CDocView* GetBomViewFromName(const QString& name) const;
     CDocView* GetProductStructureView() const;
+    CDocView* GetBrowserView() const;
     // The task's tab view adds a BOM tab for a definition; without one NewBomView does nothing.
     void SetNewBomViewHandler(std::function<void(const CBomDefine&)> handler) { m_newBomView = std::move(handler); }
     void NewBomView(const CBomDefine& define);
@@ -214,6 +215,7 @@ private:
     void setSortOrder(int order);
     bool layoutChangeAllowed() const;
     void addChosenFiles(const std::function<std::optional<ChosenDrawingFiles>()>& choose);
+    CDocView* FirstView(bool (CDocView::*is)() const) const;
 
     CVantrelProject m_project;
     // Tells the drawing list of the layout's changes until the layout view takes the model over.

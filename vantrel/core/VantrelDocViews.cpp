@@ -21,9 +21,13 @@ CDocView* CVantrelDoc::GetBomViewFromName(const QString& name) const
     return nullptr;
 }
 
-CDocView* CVantrelDoc::GetProductStructureView() const
+CDocView* CVantrelDoc::GetProductStructureView() const { return FirstView(&CDocView::IsProductStructureView); }
+
+CDocView* CVantrelDoc::GetBrowserView() const { return FirstView(&CDocView::IsBrowserView); }
+
+CDocView* CVantrelDoc::FirstView(bool (CDocView::*is)() const) const
 {
-    const auto found = std::find_if(m_views.begin(), m_views.end(), [](CDocView* v) { return v->IsProductStructureView(); });
+    const auto found = std::find_if(m_views.begin(), m_views.end(), [is](CDocView* v) { return (v->*is)(); });
     return found == m_views.end() ? nullptr : *found;
 }
 

@@ -38,10 +38,12 @@ CBrowserView::CBrowserView(CVantrelDoc& document, CBrowserViewHost& host, QWidge
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     CreateCommands();
+    m_document.AddView(this);
 }
 
 CBrowserView::~CBrowserView()
 {
+    m_document.RemoveView(this);
     // Only the bound view unbinds: another task's view keeps its pictures.
     if (IsAttached()) {
         m_engine.StopRender();

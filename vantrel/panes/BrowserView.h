@@ -3,6 +3,7 @@
 // the browser render engine draws on its own thread, with real-time pan, zoom window, zoom extents and
 // wheel zoom. The view paints only white, the engine's finished picture (or its wait text) and the rubber
 // band, which inverts the picture under it.
+#include "vantrel/core/DocView.h"
 #include "vantrel/core/engine/BrowserEngine.h"
 
 #include <QEvent>
@@ -26,7 +27,8 @@ public:
     virtual void OnViewActivate(bool activate, QWidget* view) = 0;
 };
 
-class CBrowserView : public QWidget, private CBrowserTarget {
+// One of its document's views while it lives.
+class CBrowserView : public QWidget, public CDocView, private CBrowserTarget {
 public:
     enum {
         ID_PAN = 199,
@@ -53,6 +55,7 @@ public:
     void OnActivateView(bool activate);
     // The engine renders for this view.
     bool IsAttached() const { return m_engine.Target() == this; }
+    bool IsBrowserView() const override { return true; }
     // Commands 199, 196, 198 and 32994 (the frame shows them on the browse toolbar) and their states.
     QAction* Command(int id) const { return m_commands.value(id); }
     const QList<QAction*>& Commands() const { return m_commandList; }

@@ -168,6 +168,16 @@ TEST_F(BrowserViewTest, OnlyANewSizeRendersAgain)
     EXPECT_EQ(Engine().ClientSize(), QSize(300, 200));
 }
 
+TEST_F(BrowserViewTest, IsItsDocumentsBrowserViewWhileItLives)
+{
+    EXPECT_EQ(doc.GetBrowserView(), &view);
+    {
+        CBrowserView other(doc, host);
+        EXPECT_EQ(doc.GetBrowserView(), &view) << "the first one";
+    }
+    EXPECT_EQ(doc.Views(), std::vector<CDocView*>{&view}) << "a view that goes leaves its document";
+}
+
 TEST_F(BrowserViewTest, ActivationBindsTheEngineAndTellsTheTaskAndTheFrame)
 {
     CRecordingTaskEvents events;

@@ -316,6 +316,8 @@ void CMainFrame::CreateMenus()
     QAction* cancelPreview = AddCommand(m_browseBar, 129, "取消预览");
     connect(cancelPreview, &QAction::triggered, this, [this] { m_gate.OnCancelPreview(); });
     m_browseBar->addAction(m_layoutControls->SortCommand());
+    m_browseButtons = new CBrowseCommandButtons(this);
+    m_browseBar->addActions(m_browseButtons->Buttons());
     m_browseBar->hide();
     CreateBomToolBar();
 }
@@ -1154,18 +1156,6 @@ bool CMainFrame::PreviewDrawing(CDrawingWindow* window)
     return true;
 }
 
-void CMainFrame::ShowBrowseCommands(CBrowserView* view)
-{
-    for (const QPointer<QAction>& action : m_browseViewCommands)
-        if (action)
-            m_browseBar->removeAction(action);
-    m_browseViewCommands.clear();
-    for (QAction* action : view->Commands()) {
-        m_browseBar->addAction(action);
-        m_browseViewCommands << action;
-    }
-}
-
 void CMainFrame::OnBrowse(CVantrelDoc& task)
 {
     CChildFrame* frame = FrameOf(task);
@@ -1179,15 +1169,14 @@ void CMainFrame::OnBrowse(CVantrelDoc& task)
         browser->ShowDrawing(window.get());
 }
 
-// A layout view that becomes active shows its zoom on the toolbar; a BOM view shows its table in the
-// information-table pane, with the focus row's records.
+// A layout view that becomes active shows its zoom on the toolbar; the browser commands follow the active
+// browser view; a BOM view shows its table in the information-table pane, with the focus row's records.
 void CMainFrame::OnViewActivate(bool activate, QWidget* view)
 {
     UpdateViewRelativeToolbarAndMenu();
     if (auto* layout = dynamic_cast<CQuenmarView*>(view); layout && activate)
         m_layoutControls->SyncZoom(layout);
-    if (auto* browser = dynamic_cast<CBrowserView*>(view); browser && activate)
-        ShowBrowseCommands(browser);
+    m_browseButtons->Follow(GetActiveBrowserView());
     auto* bom = dynamic_cast<CUserBomView*>(view);
     if (!activate || !bom || !IsInforTableViewBarVisible())
         return;

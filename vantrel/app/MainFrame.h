@@ -351,8 +351,6 @@ private:
     void BlankPropertyGroups() override;
     // CBrowserViewHost
     CBrowserEngine& BrowserEngine() override { return m_browser; }
-    // The browse toolbar shows the active browser view's commands after its own.
-    void ShowBrowseCommands(CBrowserView* view);
     // Command 33121 of the layout view: the browser tab shows the first selected or the hovered drawing.
     void OnBrowse(CVantrelDoc& task);
     // CSettingsRoadHost
@@ -390,7 +388,7 @@ private:
     QList<QAction*> m_recentCommands;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_browseBar = nullptr;
-    QList<QPointer<QAction>> m_browseViewCommands;  // the active browser view's, on the browse toolbar
+    CBrowseCommandButtons* m_browseButtons = nullptr;  // the active browser view's commands
     QToolBar* m_bomBar = nullptr;
     CLayoutToolbarControls* m_layoutControls = nullptr;
     CToolbarCustomizer* m_toolbars = nullptr;

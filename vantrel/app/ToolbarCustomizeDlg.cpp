@@ -100,7 +100,7 @@ QWidget* CToolbarCustomizeDlg::CommandsPage()
     layout->addWidget(m_ui.commands, 1, 1);
     layout->addLayout(ButtonColumn({m_ui.addButton, m_ui.removeButton}), 1, 2);
     layout->addWidget(m_ui.buttons, 1, 3);
-    for (const auto& [menu, commands] : m_toolbars.CommandsByMenu())
+    for (const auto& [menu, commands] : m_toolbars.CommandCategories())
         m_ui.menus->addItem(QString(menu).remove(QLatin1Char('&')));
     connect(m_ui.menus, &QListWidget::currentRowChanged, this, [this] { FillCommands(); });
     connect(m_ui.target, &QComboBox::currentIndexChanged, this, [this] { FillButtons(); });
@@ -141,7 +141,7 @@ void CToolbarCustomizeDlg::UpdateToolbarButtons()
 void CToolbarCustomizeDlg::FillCommands()
 {
     m_ui.commands->clear();
-    for (QAction* command : m_toolbars.CommandsByMenu().value(m_ui.menus->currentRow()).second) {
+    for (QAction* command : m_toolbars.CommandCategories().value(m_ui.menus->currentRow()).second) {
         new QListWidgetItem(command->icon(), command->text().remove(QLatin1Char('&')), m_ui.commands);
     }
     m_ui.commands->setCurrentRow(0);
@@ -172,7 +172,7 @@ void CToolbarCustomizeDlg::OnNew()
 
 void CToolbarCustomizeDlg::OnAddButton()
 {
-    const QList<QAction*> commands = m_toolbars.CommandsByMenu().value(m_ui.menus->currentRow()).second;
+    const QList<QAction*> commands = m_toolbars.CommandCategories().value(m_ui.menus->currentRow()).second;
     QAction* command = commands.value(m_ui.commands->currentRow());
     if (QToolBar* bar = TargetToolbar(); bar && command) {
         m_toolbars.AddButton(bar, command);

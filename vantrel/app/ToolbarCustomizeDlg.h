@@ -1,7 +1,7 @@
 #pragma once
 // The customize dialog (command 160): the toolbars with visibility boxes, making, renaming and deleting user
-// toolbars and resetting built-in ones; the menus' commands to add to a toolbar, and the toolbar's buttons to
-// remove. Every change applies at once.
+// toolbars and resetting built-in ones; the commands by menu or built-in bar to add to a toolbar, and the
+// toolbar's buttons to remove. Every change applies at once.
 #include <QDialog>
 
 class CToolbarCustomizer;
@@ -22,8 +22,8 @@ public:
         QPushButton* rename = nullptr;
         QPushButton* remove = nullptr;
         QPushButton* reset = nullptr;
-        QListWidget* menus = nullptr;
-        QListWidget* commands = nullptr;  // of the current menu
+        QListWidget* menus = nullptr;     // the categories: menus, then built-in bars
+        QListWidget* commands = nullptr;  // of the current category
         QComboBox* target = nullptr;      // the toolbar the command page works on
         QListWidget* buttons = nullptr;   // of that toolbar
         QPushButton* addButton = nullptr;

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -48,12 +49,16 @@ bool IsRemadeEntry(int id)
     return (id >= 57616 && id <= 57619) || (id >= CVantrelDoc::kBomOperationFirst && id <= CVantrelDoc::kBomOperationLast);
 }
 
-bool IsCommand(const QAction* action)
+// A numbered item that is no control (the zoom box) and is not remade with its menu.
+bool IsBarCommand(const QAction* action)
 {
     bool number = false;
     const int id = action->objectName().toInt(&number);
-    return number && !action->menu() && !IsRemadeEntry(id);
+    return number && !IsRemadeEntry(id);
 }
+
+// A menu's entry that is a command, not a sub-menu.
+bool IsMenuCommand(const QAction* action) { return IsBarCommand(action) && !action->menu(); }
 
 // The stored user toolbars: every entry an id in the user range with a name, else none is taken.
 std::optional<QList<std::pair<int, QString>>> ReadUserToolbars(const QJsonValue& value)
@@ -77,7 +82,7 @@ CToolbarCustomizer::CToolbarCustomizer(QMainWindow& frame, const QList<QToolBar*
 {
     m_customize = new QAction(CResourceString(159, "自定义..."), &frame);
     m_customize->setObjectName(QString::number(kCustomizeCommand));
-    for (const auto& [menu, commands] : CommandsByMenu())
+    for (const auto& [menu, commands] : MenuCommands())
         for (QAction* command : commands)
             m_catalogue.insert(command->objectName(), command);
     for (QToolBar* bar : m_builtIn) {
@@ -89,7 +94,7 @@ CToolbarCustomizer::CToolbarCustomizer(QMainWindow& frame, const QList<QToolBar*
     m_builtIn.front()->addAction(m_customize);
 }
 
-QList<std::pair<QString, QList<QAction*>>> CToolbarCustomizer::CommandsByMenu() const
+QList<std::pair<QString, QList<QAction*>>> CToolbarCustomizer::MenuCommands() const
 {
     QList<std::pair<QString, QList<QAction*>>> menus;
     for (QAction* title : m_frame.menuBar()->actions()) {
@@ -97,11 +102,31 @@ QList<std::pair<QString, QList<QAction*>>> CToolbarCustomizer::CommandsByMenu() 
             continue;
         QList<QAction*> commands;
         for (QAction* action : title->menu()->actions())
-            if (IsCommand(action))
+            if (IsMenuCommand(action))
                 commands << action;
         menus.append({title->text(), commands});
     }
     return menus;
+}
+
+// A command listed once: the toolbar-only ones go under the first built-in bar that holds them.
+QList<std::pair<QString, QList<QAction*>>> CToolbarCustomizer::CommandCategories() const
+{
+    QList<std::pair<QString, QList<QAction*>>> categories = MenuCommands();
+    QSet<const QAction*> listed;
+    for (const auto& [menu, commands] : categories)
+        listed.unite(QSet<const QAction*>(commands.cbegin(), commands.cend()));
+    for (const QToolBar* bar : m_builtIn) {
+        QList<QAction*> own;
+        for (const QString& id : m_defaults.value(bar))
+            if (QAction* item = m_catalogue.value(id); item && IsBarCommand(item) && !listed.contains(item)) {
+                own << item;
+                listed.insert(item);
+            }
+        if (!own.isEmpty())
+            categories.append({bar->windowTitle(), own});
+    }
+    return categories;
 }
 
 QToolBar* CToolbarCustomizer::MakeUserToolbar(int id, const QString& name)

@@ -28,8 +28,8 @@ public:
     // The built-in bars, then the user toolbars in the order they were made.
     QList<QToolBar*> Toolbars() const { return m_builtIn + m_user; }
     bool IsUserToolbar(const QToolBar* bar) const { return m_user.contains(bar); }
-    // The menus' commands, by menu title.
-    QList<std::pair<QString, QList<QAction*>>> CommandsByMenu() const;
+    // Every command a bar can hold: the menus' by menu title, then the built-in bars' own by bar title.
+    QList<std::pair<QString, QList<QAction*>>> CommandCategories() const;
 
     // A new user toolbar; null (with the reason in `error`) for an empty name or an eleventh bar.
     QToolBar* CreateUserToolbar(const QString& name, QString* error = nullptr);
@@ -48,6 +48,7 @@ public:
     void AddToPopupMenu(QMenu* menu) const;
 
 private:
+    QList<std::pair<QString, QList<QAction*>>> MenuCommands() const;
     void OnToolbarCreateNew(QToolBar* bar);
     void SetButtons(QToolBar* bar, const QStringList& ids);
     QToolBar* MakeUserToolbar(int id, const QString& name);

@@ -13,9 +13,32 @@
 #include <QPolygon>
 #include <QWheelEvent>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 namespace {
+
+const struct BrowserCommand {
+    int id;
+    const char* text;
+    const char* prompt;
+    bool checkable;
+} kCommands[] = {
+    {CBrowserView::ID_PAN, "实时平移", nullptr, true},
+    {CBrowserView::ID_ZOOM_WINDOW, "窗口缩放", nullptr, true},
+    {CBrowserView::ID_ZOOM_EXTENTS, "范围缩放", nullptr, false},
+    {CBrowserView::ID_EXIT_MODE, "退出", "退出缩放", false},
+};
+
+QAction* MakeCommand(const BrowserCommand& command, QObject* owner)
+{
+    auto* action = new QAction(QString::fromUtf8(command.text), owner);
+    action->setObjectName(QString::number(command.id));
+    if (command.prompt)
+        action->setStatusTip(QString::fromUtf8(command.prompt));
+    action->setCheckable(command.checkable);
+    return action;
+}
 
 constexpr double kWheelStep = 120.0;
 constexpr double kZoomPerNotch = 0.2;
@@ -53,28 +76,14 @@ CBrowserView::~CBrowserView()
 
 void CBrowserView::CreateCommands()
 {
-    const struct {
-        int id;
-        const char* text;
-        const char* prompt;
-        std::function<void()> handler;
-    } commands[] = {
-        {ID_PAN, "实时平移", nullptr, [this] { SetMode(kPan); }},
-        {ID_ZOOM_WINDOW, "窗口缩放", nullptr, [this] { SetMode(kZoomWindow); }},
-        {ID_ZOOM_EXTENTS, "范围缩放", nullptr, [this] { ZoomExtentsOfCurrent(); }},
-        {ID_EXIT_MODE, "退出", "退出缩放", [this] { LeaveMode(); }},
-    };
-    for (const auto& command : commands) {
-        auto* action = new QAction(QString::fromUtf8(command.text), this);
-        action->setObjectName(QString::number(command.id));
-        if (command.prompt)
-            action->setStatusTip(QString::fromUtf8(command.prompt));
-        connect(action, &QAction::triggered, this, command.handler);
-        m_commands.insert(command.id, action);
+    const std::function<void()> handlers[] = {[this] { SetMode(kPan); }, [this] { SetMode(kZoomWindow); },
+                                              [this] { ZoomExtentsOfCurrent(); }, [this] { LeaveMode(); }};
+    for (int i = 0; i < int(std::size(kCommands)); ++i) {
+        QAction* action = MakeCommand(kCommands[i], this);
+        connect(action, &QAction::triggered, this, handlers[i]);
+        m_commands.insert(kCommands[i].id, action);
         m_commandList << action;
     }
-    m_commands[ID_PAN]->setCheckable(true);
-    m_commands[ID_ZOOM_WINDOW]->setCheckable(true);
     UpdateCommandStates();
 }
 
@@ -331,4 +340,43 @@ void CBrowserView::keyPressEvent(QKeyEvent* event)
         return QWidget::keyPressEvent(event);
     LeaveMode();
     event->accept();
+}
+
+// ---- the browse toolbar's buttons -------------------------------------------------------------------------
+
+CBrowseCommandButtons::CBrowseCommandButtons(QWidget* parent) : QObject(parent)
+{
+    for (const BrowserCommand& command : kCommands) {
+        QAction* button = MakeCommand(command, parent);
+        connect(button, &QAction::triggered, this, [this, id = command.id] {
+            if (m_view)
+                m_view->Command(id)->trigger();
+            ShowStates();  // a click toggles a checkable button whatever the view makes of it
+        });
+        m_buttons << button;
+    }
+    ShowStates();
+}
+
+void CBrowseCommandButtons::Follow(CBrowserView* view)
+{
+    for (const QMetaObject::Connection& link : std::as_const(m_links))
+        disconnect(link);
+    m_links.clear();
+    m_view = view;
+    if (view) {
+        for (QAction* command : view->Commands())
+            m_links << connect(command, &QAction::changed, this, [this] { ShowStates(); });
+        m_links << connect(view, &QObject::destroyed, this, [this] { Follow(nullptr); });
+    }
+    ShowStates();
+}
+
+void CBrowseCommandButtons::ShowStates()
+{
+    for (QAction* button : std::as_const(m_buttons)) {
+        const QAction* command = m_view ? m_view->Command(button->objectName().toInt()) : nullptr;
+        button->setEnabled(command && command->isEnabled());
+        button->setChecked(command && command->isChecked());
+    }
 }

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <mutex>
 
@@ -110,4 +111,21 @@ private:
     std::mutex m_postLock;
     QHash<int, QAction*> m_commands;
     QList<QAction*> m_commandList;
+};
+
+// The browse toolbar's buttons for the browser views' commands: one set, made with the frame, so every bar
+// can hold them whichever task is shown. They act on the followed view and show its commands' states;
+// without one they are disabled.
+class CBrowseCommandButtons : public QObject {
+public:
+    explicit CBrowseCommandButtons(QWidget* parent);
+    const QList<QAction*>& Buttons() const { return m_buttons; }
+    void Follow(CBrowserView* view);
+
+private:
+    void ShowStates();
+
+    QPointer<CBrowserView> m_view;
+    QList<QAction*> m_buttons;
+    QList<QMetaObject::Connection> m_links;
 };

@@ -53,10 +53,15 @@ TEST_F(BrowserInFrame, TheActiveBrowserViewShowsAPreviewedDrawing)
     ASSERT_EQ(view, Tabs().BrowserView());
     auto* browseBar = Frame().findChild<QToolBar*>(QStringLiteral("59394"));
     EXPECT_TRUE(browseBar->isVisible());
-    EXPECT_TRUE(browseBar->actions().contains(view->Command(CBrowserView::ID_PAN)));
+    const QList<QAction*> buttons = browseBar->actions();
+    const auto found = std::find_if(buttons.begin(), buttons.end(), [](QAction* b) { return b->objectName() == "198"; });
+    ASSERT_NE(found, buttons.end());
+    QAction* zoomExtents = *found;
+    EXPECT_FALSE(zoomExtents->isEnabled()) << "no drawing yet";
     ASSERT_TRUE(Frame().PreviewDrawing(window.get()));
     EXPECT_TRUE(ShowsTheDrawing());
     EXPECT_TRUE(view->Command(CBrowserView::ID_ZOOM_EXTENTS)->isEnabled());
+    EXPECT_TRUE(zoomExtents->isEnabled()) << "the bar's button follows the active view";
 
     Frame().findChild<QAction*>(QStringLiteral("129"))->trigger();  // cancel preview
     EXPECT_TRUE(Frame().TryEnterIdle(0));

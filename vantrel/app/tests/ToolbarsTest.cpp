@@ -112,6 +112,34 @@ TEST(Toolbars, AUserToolbarWithTwoCommandsSurvivesARestartADeletedOneDoesNot)
     ForgetStoredState();
 }
 
+TEST(Toolbars, TheBrowseBarsCommandsAreListedAndKeptByItsReset)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    auto* browseBar = frame.findChild<QToolBar*>(QStringLiteral("59394"));
+    const QStringList browseButtons = ButtonIds(frame, QStringLiteral("图纸浏览"));
+    QStringList listed;
+    Customize(frame, [&](CToolbarCustomizeDlg& dialog) {
+        const auto& ui = dialog.Ui();
+        ui.name->setText(QStringLiteral("Mine"));
+        ui.create->click();
+        ui.target->setCurrentText(QStringLiteral("Mine"));
+        SelectCommand(ui, QStringLiteral("图纸浏览"), QStringLiteral("范围缩放"));
+        for (int i = 0; i < ui.commands->count(); ++i)
+            listed << ui.commands->item(i)->text();
+        ui.addButton->click();
+        ui.toolbars->setCurrentRow(1);
+        ui.reset->click();
+    });
+    EXPECT_EQ(listed, QStringList({QStringLiteral("取消预览"), QStringLiteral("实时平移"), QStringLiteral("窗口缩放"),
+                                   QStringLiteral("范围缩放"), QStringLiteral("退出")}));
+    EXPECT_EQ(ButtonIds(frame, QStringLiteral("Mine")), QStringList({QStringLiteral("198"), QStringLiteral("160")}));
+    EXPECT_EQ(browseBar->actions().at(2)->objectName(), QStringLiteral("199")) << "the view commands are the bar's own";
+    EXPECT_EQ(ButtonIds(frame, QStringLiteral("图纸浏览")), browseButtons) << "reset";
+    ForgetStoredState();
+}
+
 TEST(Toolbars, AnUnreadableStoredStateStartsWithTheBuiltInToolbars)
 {
     const QStringList standardButtons = [] {

@@ -314,7 +314,11 @@ void CMainFrame::CreateMenus()
     m_browseBar = addToolBar(CResourceString(217, "图纸浏览"));
     m_browseBar->setObjectName(QStringLiteral("59394"));
     QAction* cancelPreview = AddCommand(m_browseBar, 129, "取消预览");
-    connect(cancelPreview, &QAction::triggered, this, [this] { m_gate.OnCancelPreview(); });
+    connect(cancelPreview, &QAction::triggered, this, [this] {
+        m_gate.OnCancelPreview();
+        if (CBrowserView* view = GetActiveBrowserView())
+            view->UpdateCommandStates();  // the stop took the engine's drawing
+    });
     m_browseBar->addAction(m_layoutControls->SortCommand());
     m_browseButtons = new CBrowseCommandButtons(this);
     m_browseBar->addActions(m_browseButtons->Buttons());

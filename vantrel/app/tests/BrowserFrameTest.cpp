@@ -65,6 +65,8 @@ TEST_F(BrowserInFrame, TheActiveBrowserViewShowsAPreviewedDrawing)
 
     Frame().findChild<QAction*>(QStringLiteral("129"))->trigger();  // cancel preview
     EXPECT_TRUE(Frame().TryEnterIdle(0));
+    EXPECT_FALSE(view->Command(CBrowserView::ID_ZOOM_EXTENTS)->isEnabled()) << "no drawing left to fit";
+    EXPECT_FALSE(zoomExtents->isEnabled());
 }
 
 TEST_F(BrowserInFrame, BrowseCommandOfTheLayoutShowsTheHoveredDrawing)

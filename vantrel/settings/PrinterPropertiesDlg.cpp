@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +23,20 @@ QComboBox* ChoiceList(const PrinterOption& option)
     return list;
 }
 
+// A printer may offer dozens of settings: they scroll, so OK and Cancel stay on the screen.
+QWidget* ScrolledWhenTall(QWidget* lists)
+{
+    if (lists->sizeHint().height() <= dlgkit::DluY(250))
+        return lists;
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(lists);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(lists->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
+}
+
 }  // namespace
 
 CPrinterPropertiesDlg::CPrinterPropertiesDlg(CPrinterDriver& driver, const QString& printer,
@@ -28,8 +44,9 @@ CPrinterPropertiesDlg::CPrinterPropertiesDlg(CPrinterDriver& driver, const QStri
     : QDialog(parent), m_driver(driver), m_printer(printer)
 {
     setWindowTitle(QStringLiteral("%1 属性").arg(printer));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    auto* lists = new QWidget;
+    auto* form = new QFormLayout(lists);
+    form->setContentsMargins(0, 0, 0, 0);
     for (const PrinterOption& option : options) {
         QComboBox* list = ChoiceList(option);
         const bool isPaper = option.keyword == kPaperKeyword;
@@ -38,7 +55,8 @@ CPrinterPropertiesDlg::CPrinterPropertiesDlg(CPrinterDriver& driver, const QStri
         form->addRow(isPaper ? QStringLiteral("纸张：") : option.text + QStringLiteral("："), list);
         m_lists.append(list);
     }
-    layout->addLayout(form);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ScrolledWhenTall(lists));
     layout->addLayout(dlgkit::OkCancelRow(this));
 }
 

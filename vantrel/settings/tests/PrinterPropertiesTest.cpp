@@ -9,11 +9,13 @@
 #include "vantrel/settings/PrinterPropertiesDlg.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +156,26 @@ TEST(PrinterProperties, ChoicesThatAreNotThePrintersOrCannotBeStoredAreRefused)
     PrinterPaperEntry paper;
     ASSERT_TRUE(paperquery::GetDefaultPaper("office", paper));
     EXPECT_EQ(paper.id, 9);
+}
+
+// However many settings a printer offers, the dialog fits on the screen with its buttons.
+TEST(PrinterProperties, ManySettingsScrollAndTheButtonsStayOnTheScreen)
+{
+    for (int extra : {0, 60}) {
+        QueueDescription office = Office();
+        for (int i = 0; i < extra; ++i)
+            office.options.append({QStringLiteral("Opt%1").arg(i), QStringLiteral("Option %1").arg(i), {{"a", "A"}, {"b", "B"}}, "a"});
+        ScopedPrinterCatalog printers({{"office", office}});
+        CPrinterPropertiesDlg dialog(printers.Catalog(), "office", printers.Catalog().Options("office").value(), -1, nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_LE(dialog.frameGeometry().height(), dialog.screen()->availableGeometry().height()) << extra;
+        for (int id : {1, 2}) {
+            const auto* button = settingstest::Child<QPushButton>(dialog, id);
+            EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint()), button->size()))) << extra;
+        }
+        EXPECT_EQ(dialog.findChildren<QComboBox*>().size(), extra + 2) << extra;
+    }
 }
 
 // On the private cupsd: the user's A3 is the queue's default paper for us, while the server keeps its own.

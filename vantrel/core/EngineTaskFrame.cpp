@@ -39,10 +39,12 @@ bool CEngineTaskFrame::IsOpenTaskDocument(const CDiggerTaskDocument* document) c
     return m_open.contains(document);
 }
 
+// Work always ends in a message (batch-done last, once the workers are idle), so waiting for messages
+// needs no time-out.
 void CEngineTaskFrame::RunUntilIdle()
 {
     while (!m_engine.IsIdle()) {
-        m_mailbox.WaitForMessage(50);
+        m_mailbox.WaitForMessage();
         m_mailbox.DeliverPending();
     }
     m_mailbox.DeliverPending();

@@ -87,7 +87,11 @@ int CDiggerMessageQueue::DeliverPending()
 bool CDiggerMessageQueue::WaitForMessage(int timeoutMs)
 {
     std::unique_lock lock(m_lock);
-    return m_posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_messages.empty(); });
+    const auto queued = [this] { return !m_messages.empty(); };
+    if (timeoutMs >= 0)
+        return m_posted.wait_for(lock, std::chrono::milliseconds(timeoutMs), queued);
+    m_posted.wait(lock, queued);
+    return true;
 }
 
 int CDiggerMessageQueue::PendingCount() const

@@ -76,8 +76,9 @@ public:
     void PostDiggerMessage(CDiggerMessage message) override;
     // Delivers, one at a time and without the lock, every message queued; the number delivered.
     int DeliverPending();
-    // Blocks until a message is queued or the time-out (milliseconds) passed; true when one is queued.
-    bool WaitForMessage(int timeoutMs);
+    // Blocks until a message is queued or the time-out (milliseconds; negative: none) passed; true when one
+    // is queued.
+    bool WaitForMessage(int timeoutMs = -1);
     int PendingCount() const;
 
 private:

@@ -127,6 +127,7 @@ void CDiggerThread::Run()
         RunTask();
         SetState(kIdle);
         m_idle.set();
+        m_engine.OnWorkerIdle();
     }
 }
 

@@ -66,7 +66,7 @@ void CParallelDiggerManager::StartDispatchingLocked()
 int CParallelDiggerManager::BeginPost(bool start, CDiggerTaskDocument* client)
 {
     SingleThreadGuard guard(m_lock);
-    if (m_state != kStopped && HasWorkLocked())
+    if (m_state != kStopped && (HasWorkLocked() || BatchDoneDueLocked()))
         return -1;
     if (start)
         StartDispatchingLocked();
@@ -100,8 +100,7 @@ void CParallelDiggerManager::EndPost()
     StartDispatchingLocked();
     m_posting = false;
     // Every task may have ended while the batch was still being posted.
-    if (m_postedInBatch > 0 && m_pendingIds.empty() && !m_cancelling)
-        PostBatchDoneLocked();
+    PostBatchDoneIfEndedLocked();
 }
 
 bool CParallelDiggerManager::HasWorkLocked() const
@@ -123,7 +122,7 @@ bool CParallelDiggerManager::HasWork()
 bool CParallelDiggerManager::IsIdle()
 {
     SingleThreadGuard guard(m_lock);
-    return !HasWorkLocked() && m_undelivered->load() == 0;
+    return !HasWorkLocked() && !BatchDoneDueLocked() && m_undelivered->load() == 0;
 }
 
 void CParallelDiggerManager::Cancel(bool wait)
@@ -173,7 +172,25 @@ void CParallelDiggerManager::OnTaskFinished(CDiggerTask& task, bool cancelled)
     // Posted under the lock, so task-done messages and the batch-done that follows keep their order.
     m_mainWindow->PostDiggerMessage(CDiggerMessage::TaskDone(std::make_unique<CDiggerTask>(task), m_undelivered));
     task.m_pContex = nullptr;
-    if (m_pendingIds.empty() && !m_posting && m_postedInBatch > 0)
+}
+
+void CParallelDiggerManager::OnWorkerIdle()
+{
+    SingleThreadGuard guard(m_lock);
+    PostBatchDoneIfEndedLocked();
+}
+
+bool CParallelDiggerManager::BatchDoneDueLocked() const
+{
+    return m_postedInBatch > 0 && m_pendingIds.empty() && !m_posting && !m_cancelling;
+}
+
+// Batch-done waits until the last worker of the batch is idle, so the engine is idle once it is delivered
+// and whoever waits for that needs no polling. Without a main window (also once shutdown began and the
+// workers are being dropped) there is nothing to post and the workers are not looked at.
+void CParallelDiggerManager::PostBatchDoneIfEndedLocked()
+{
+    if (BatchDoneDueLocked() && (!m_mainWindow || !HasWorkLocked()))
         PostBatchDoneLocked();
 }
 

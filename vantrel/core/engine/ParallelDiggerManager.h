@@ -48,7 +48,7 @@ public:
 
     // A task waits, runs or is about to start.
     bool HasWork();
-    // No work, and every result was delivered.
+    // No work, the batch-done of an ended batch was posted, and every result was delivered.
     bool IsIdle();
     // Drops the waiting tasks and asks the busy workers to give up; with the wait flag, returns once every
     // worker is idle.
@@ -60,6 +60,8 @@ public:
 
     // Called by the workers.
     void OnTaskFinished(CDiggerTask& task, bool cancelled);
+    // After a worker turned idle: a batch whose tasks have all ended gets its batch-done.
+    void OnWorkerIdle();
     bool IsCancelling() const { return m_cancelling.load(); }
     std::unique_ptr<CFileAcceptHelper> CreateAcceptHelper(AcceptHelperKind kind) const;
 
@@ -69,6 +71,8 @@ private:
     void FinishBatch();
     void EndCancelledBatchLocked();
     void PostBatchDoneLocked();
+    bool BatchDoneDueLocked() const;
+    void PostBatchDoneIfEndedLocked();
     bool HasWorkLocked() const;
     void MarkBusyWorkers();
     void WaitAllWorkersIdle();

@@ -215,6 +215,70 @@ TEST(Engine, NotIdleWhileResultsAreUndelivered)
     EXPECT_EQ(rig.handler.ids, (std::vector<int>{kDone, kBatchDone}));
 }
 
+// Queues each message after noting, on the posting thread and under the engine's lock, whether the engine
+// still had work then.
+class ProbingTarget : public CDiggerMessageTarget {
+public:
+    explicit ProbingTarget(CDiggerMessageQueue& mailbox) : m_mailbox(mailbox) {}
+    void PostDiggerMessage(CDiggerMessage message) override
+    {
+        busyAtPost.push_back(engine->HasWork());
+        m_mailbox.PostDiggerMessage(std::move(message));
+    }
+    CParallelDiggerManager* engine = nullptr;
+    std::vector<bool> busyAtPost;
+
+private:
+    CDiggerMessageQueue& m_mailbox;
+};
+
+class BatchCounter : public CDiggerMessageHandler {
+public:
+    void OnTaskDone(CDiggerTask&) override {}
+    void OnTasksDone(CDiggerTaskDocument*) override { ++batches; }
+    void OnTasksCanseled(CDiggerTaskDocument*) override {}
+    int batches = 0;
+};
+
+// Task-done comes from the busy worker; batch-done only once every worker is idle again, so whoever waits
+// for the engine after it needs no polling: it is idle the moment batch-done is delivered.
+TEST(Engine, BatchDoneOnlyOnceTheWorkersAreIdle)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths << dir.filePath(QStringLiteral("d%1.dxf").arg(i));
+        WriteDxf(paths.last(), 1 + i % 3);
+    }
+    CDiggerMessageQueue mailbox;
+    BatchCounter counter;
+    mailbox.SetHandler(&counter);
+    ProbingTarget probe(mailbox);
+    CDiggerEngineOptions options;
+    options.workerCount = 4;
+    CParallelDiggerManager engine(&probe, options);
+    probe.engine = &engine;
+    ASSERT_EQ(engine.Initial(), 0);
+    engine.StartDispatching();
+    for (int batch = 1; batch <= 3; ++batch) {
+        ASSERT_EQ(engine.BeginPost(true, nullptr), 0);
+        for (const QString& path : paths)
+            CDiggerTask(path, kDiggerLoad, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
+        engine.EndPost();
+        while (counter.batches < batch) {
+            ASSERT_TRUE(mailbox.WaitForMessage(20000));
+            mailbox.DeliverPending();
+        }
+        EXPECT_TRUE(engine.IsIdle()) << "batch " << batch;
+    }
+    std::vector<bool> expected;
+    for (int batch = 0; batch < 3; ++batch) {
+        expected.insert(expected.end(), size_t(paths.size()), true);
+        expected.push_back(false);
+    }
+    EXPECT_EQ(probe.busyAtPost, expected);
+}
+
 // Many small drawings over several workers: one task-done each, one batch-done, and it comes last.
 TEST(Engine, ManyFilesOnFourWorkers)
 {

@@ -487,7 +487,8 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     CReport fallback;
     CReport& report = context && context->m_pReport ? *context->m_pReport : fallback;
     if (!cancelled && (kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf))
-        cancelled = !TakeOutputFile(*task, kOnScrollviewFilePrint, kind == kPrintTaskOtherPdf, report);
+        cancelled = !TakeOutputFile(*task, kOnScrollviewFilePrint,
+                                    kind == kPrintTaskOtherPdf ? FileArrival::Settles : FileArrival::Appears, report);
     if ((kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf) && m_events)
         m_events->FireEndExportOneFile(task->FinalPath());
     if (cancelled) {
@@ -497,11 +498,15 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     return 1;
 }
 
-bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation, bool steadySize, CReport& report,
+bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report,
                                bool* moveFailed)
 {
     const QString finalPath = task.FinalPath();
-    switch (WaitForOutputFile(MainUserPreference::m_nFileOutputTimeout, task.TempPath(), steadySize)) {
+    const int found = arrival == FileArrival::Complete
+                          ? (ReadableFileSize(task.TempPath()) >= 0 ? kFileFound : kFileTimedOut)
+                          : WaitForOutputFile(MainUserPreference::m_nFileOutputTimeout, task.TempPath(),
+                                              arrival == FileArrival::Settles);
+    switch (found) {
     case kFileFound:
         if (MoveOutputFile(task.TempPath(), finalPath)) {
             report.addRecord(-1, FormatText(CResourceString(252, "文件%s输出成功"), {finalPath}));
@@ -670,7 +675,7 @@ void CPrintRun::OnMsgOutputPDFPrint()
     CPrintTask* task = GetCurPrintTask();
     if (task && !cancelled) {
         bool moveFailed = false;
-        cancelled = !TakeOutputFile(*task, kOnMsgOutputPDFPrint, false, report, &moveFailed);
+        cancelled = !TakeOutputFile(*task, kOnMsgOutputPDFPrint, FileArrival::Complete, report, &moveFailed);
         if (moveFailed) {
             OnMsgOutputPDFClose();
             return;

@@ -128,8 +128,11 @@ private:
     std::unique_ptr<CPageDevice> PaintedDevice(CPdfPrinterProgram& program);
     void OnPrepareDC(CPageDevice& device, int page);
     void WindowPrinted(const CDrawingWindow& window);
+    // How a job's temporary file is awaited: the PDF printer program's is complete at its ready event (looked
+    // at once, never polled for), a plot file's until it appears, an outside PDF printer's until its size holds.
+    enum class FileArrival { Complete, Appears, Settles };
     // Waits for a job's temporary file and moves it; false when the wait was cancelled.
-    bool TakeOutputFile(const CPrintTask& task, const QString& operation, bool steadySize, CReport& report,
+    bool TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report,
                         bool* moveFailed = nullptr);
     void Record(CReport& report, int code, const QString& defaultText, const QString& operation,
                 const QString& detail = {});

@@ -19,7 +19,7 @@ protected:
     {
         for (int i = 1; i <= 3; ++i)
             QFile::remove(OutFolder() + QStringLiteral("/a%1.PDF").arg(i));
-        program.failJob = program.noStartJob = program.cancelJob = program.abortAtReady = 0;
+        program.failJob = program.noStartJob = program.cancelJob = program.abortAtReady = program.lostJob = 0;
         program.jobs = 0;
         const int ended = run.StepsEnded();
         RunStep(kStepPdf);
@@ -52,6 +52,20 @@ TEST_F(PdfProgram, ErrorInTheSecondJobNamesItsFileAndDropsTheRest)
     EXPECT_EQ(records[1].userMessage1, QStringLiteral("CQuenmarView::OnMsgOutputPDFFailed"));
     EXPECT_EQ(records[1].userMessage2, OutFolder() + QStringLiteral("/a2.PDF"));
     EXPECT_FALSE(Written(3));
+    EXPECT_EQ(run.StepsEnded(), 1);
+    NextRunWritesAll();
+}
+
+// The ready event says the file is complete: the run looks for it once and never sleeps in a poll; a file
+// gone by then is reported as not delivered in time, and the next job goes on.
+TEST_F(PdfProgram, AFileGoneAtItsReadyEventIsReportedAtOnce)
+{
+    program.lostJob = 2;
+    RunStep(kStepPdf);
+    EXPECT_TRUE(clock.sleeps.empty());
+    ASSERT_EQ(RecordCodes(), QList<int>({-1, 46, -1}));
+    EXPECT_EQ(records[1].userMessage1, QStringLiteral("CQuenmarView::OnMsgOutputPDFPrint"));
+    EXPECT_TRUE(Written(1) && !Written(2) && Written(3));
     EXPECT_EQ(run.StepsEnded(), 1);
     NextRunWritesAll();
 }

@@ -139,6 +139,8 @@ std::unique_ptr<CPageDevice> ScriptedPdfProgram::CreateDevice(int kind, const QS
         if (jobs == failJob)
             return Post(false);
         WriteFile(m_folder + QLatin1Char('/') + m_name, "%PDF-");
+        if (jobs == lostJob)
+            QFile::remove(m_folder + QLatin1Char('/') + m_name);
         if (jobs == abortAtReady)
             UserAbortFlag() = 1;
         Post(true);

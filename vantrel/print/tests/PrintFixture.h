@@ -119,6 +119,7 @@ public:
     int noStartJob = 0;   // its StartDoc fails
     int cancelJob = 0;    // the user cancels during its pages
     int abortAtReady = 0; // the user cancels just before its ready event
+    int lostJob = 0;      // its file is written, then removed by someone else before the run takes it
     int jobs = 0;
 
 private:

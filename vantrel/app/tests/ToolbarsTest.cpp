@@ -119,7 +119,7 @@ TEST(Toolbars, TheBrowseBarsCommandsAreListedAndKeptByItsReset)
     CMainFrame& frame = rig.Frame();
     auto* browseBar = frame.findChild<QToolBar*>(QStringLiteral("59394"));
     const QStringList browseButtons = ButtonIds(frame, QStringLiteral("图纸浏览"));
-    QStringList listed;
+    QStringList listed, standardShown;
     Customize(frame, [&](CToolbarCustomizeDlg& dialog) {
         const auto& ui = dialog.Ui();
         ui.name->setText(QStringLiteral("Mine"));
@@ -131,7 +131,12 @@ TEST(Toolbars, TheBrowseBarsCommandsAreListedAndKeptByItsReset)
         ui.addButton->click();
         ui.toolbars->setCurrentRow(1);
         ui.reset->click();
+        ui.target->setCurrentText(QStringLiteral("标准"));
+        for (int i = 0; i < ui.buttons->count(); ++i)
+            standardShown << ui.buttons->item(i)->text();
     });
+    for (const QString& menuButton : {QStringLiteral("排版方式"), QStringLiteral("对齐方式")})
+        EXPECT_TRUE(standardShown.contains(menuButton)) << menuButton.toStdString();
     EXPECT_EQ(listed, QStringList({QStringLiteral("取消预览"), QStringLiteral("实时平移"), QStringLiteral("窗口缩放"),
                                    QStringLiteral("范围缩放"), QStringLiteral("退出")}));
     EXPECT_EQ(ButtonIds(frame, QStringLiteral("Mine")), QStringList({QStringLiteral("198"), QStringLiteral("160")}));

@@ -26,7 +26,7 @@ QToolButton* MenuButton(QToolBar* bar, int id, const char* text, QMenu* menu)
     button->setText(QString::fromUtf8(text));
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);  // drops the menu down, sends no command of its own
-    bar->addWidget(button);
+    bar->addWidget(button)->setText(button->text());  // the bar's lists (customize dialog) name the button
     return button;
 }
 

@@ -14,7 +14,7 @@
 #include "vantrel/print/PrintServices.h"
 #include "vantrel/print/SheetPrinter.h"
 #include "vantrel/print/pdf/PdfPageDevice.h"
-#include "vantrel/print/log/PrintLog.h"
+#include "vantrel/print/log/PrintLogQueue.h"
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 #include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
 
@@ -191,9 +191,11 @@ int main(int argc, char** argv)
     CPrintServices& services = InstalledPrintServices();
     services.printers = &printers;
     services.pdfProgram = &program;
-    services.printLog = [](const QDateTime& time, const QString& name, const QString& size) {
-        CPrintLog().AddRow(time, name, size);
+    CPrintLogQueue printLog;
+    services.printLog = [&printLog](const QDateTime& time, const QString& name, const QString& size) {
+        printLog.Add(time, name, size);
     };
+    services.printLogFlush = [&printLog] { printLog.Flush(); };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -61,12 +61,12 @@ CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, con
       m_options(options),
       m_stem(QDir(folder).filePath(
           QStringLiteral("VNTmp%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')))),
-      m_window(std::max(1, workers)),
+      m_window(2 * std::max(1, workers)),
       m_project(project),
       m_slots(m_jobs.size()),
       m_receiver(std::make_unique<CompletionReceiver>(m_lock, [this] { Woken(); }))
 {
-    for (int i = 0; i < std::min(m_window, int(m_jobs.size())); ++i)
+    for (int i = 0; i < std::min(std::max(1, workers), int(m_jobs.size())); ++i)
         m_workers.emplace_back([this] { Work(); });
 }
 

@@ -3,7 +3,8 @@
 // them in order: workers paint the next jobs' pages with the sheet printer onto devices of the PDF printer
 // program, each into a file of its own in the temporary folder, synced before they hand it over; the run
 // takes job k (waiting on the event loop until a worker completes it) and replays what the job's pages
-// printed. No more jobs are in flight than workers. The sheets and their windows are only read meanwhile.
+// printed. No more jobs are painted at once than workers, and no more painted files wait to be taken than
+// workers, so one slow job does not idle the others. The sheets and their windows are only read meanwhile.
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/Report.h"
 #include "vantrel/print/PdfPrinterProgram.h"
@@ -66,7 +67,7 @@ private:
     const std::vector<Job> m_jobs;
     const SheetPrintOptions m_options;
     const QString m_stem;  // the temporary folder and a name of this run's own: job files are "<stem>-<k>.ahead.pdf"
-    const int m_window;
+    const int m_window;  // jobs begun and not taken: those painted plus as many files waiting
     CInforProject* const m_project;
 
     std::mutex m_lock;

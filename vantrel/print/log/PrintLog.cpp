@@ -171,6 +171,14 @@ QString CPrintLog::FormatTime(const QDateTime& localTime)
 
 bool CPrintLog::AddRow(const QDateTime& localTime, const QString& printName, const QString& printSize)
 {
+    const std::optional<QString> failure = AddRows({{FormatTime(localTime), printName, printSize}});
+    if (failure)
+        ShowFailure(*failure);
+    return !failure;
+}
+
+std::optional<QString> CPrintLog::AddRows(const QList<PrintLogRow>& rows) const
+{
     Outcome failure;
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!sys::folders::ensure(folder)) {
@@ -179,17 +187,28 @@ bool CPrintLog::AddRow(const QDateTime& localTime, const QString& printName, con
         failure = WithLog(m_path, OpenMode::Create, [&](QSqlDatabase& db) -> Outcome {
             if (auto tableFailure = EnsureTable(db))
                 return tableFailure;
-            QSqlQuery insert(db);
-            return Exec(insert, QStringLiteral("INSERT INTO PrintLog(PrintTime,PrintName,PrintSize) VALUES(?,?,?)"),
-                        {FormatTime(localTime), printName, printSize});
+            if (!db.transaction())
+                return FailureOf(db.lastError());
+            for (const PrintLogRow& row : rows) {
+                QSqlQuery insert(db);
+                if (auto insertFailure = Exec(insert, QStringLiteral("INSERT INTO PrintLog(PrintTime,PrintName,PrintSize) VALUES(?,?,?)"),
+                                              {row.time, row.name, row.size})) {
+                    db.rollback();
+                    return insertFailure;
+                }
+            }
+            return db.commit() ? Outcome() : Outcome(FailureOf(db.lastError()));
         });
     }
     if (!failure)
-        return true;
-    sys::prompts().messageBox(
-        QStringLiteral("创建数据库失败！ 原因：%1 (%2)\n\n").arg(failure->reason).arg(failure->code),
-        QStringLiteral("Vantrel"), sys::MB_OK | sys::MB_ICONWARNING);
-    return false;
+        return std::nullopt;
+    return QStringLiteral("%1 (%2)").arg(failure->reason).arg(failure->code);
+}
+
+void CPrintLog::ShowFailure(const QString& reason)
+{
+    sys::prompts().messageBox(QStringLiteral("创建数据库失败！ 原因：%1\n\n").arg(reason), QStringLiteral("Vantrel"),
+                              sys::MB_OK | sys::MB_ICONWARNING);
 }
 
 CPrintLog::Answer CPrintLog::Rows(const QDateTime& from, const QDateTime& to) const

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 struct PrintLogRow {
     QString time;  // PrintTime
@@ -31,6 +32,10 @@ public:
     // the table when they are missing. A failure shows "创建数据库失败！ 原因：…" and answers false; printing
     // goes on.
     bool AddRow(const QDateTime& localTime, const QString& printName, const QString& printSize);
+    // Adds the rows (PrintTime texts as FormatTime gives them) in one transaction, all or none, without a
+    // message: the failure's reason and code, else nothing. ShowFailure shows AddRow's message for it.
+    std::optional<QString> AddRows(const QList<PrintLogRow>& rows) const;
+    static void ShowFailure(const QString& reason);
 
     // The rows whose PrintTime text lies within from and to, both included to the minute (swapped when
     // from is later), ordered by PrintTime. A file without the table has no rows.

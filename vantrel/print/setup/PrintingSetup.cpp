@@ -1,7 +1,6 @@
 #include "vantrel/print/setup/PrintingSetup.h"
 
 #include "vantrel/print/PrintServices.h"
-#include "vantrel/print/log/PrintLog.h"
 
 CPrintingSetup::CPrintingSetup()
 {
@@ -9,9 +8,10 @@ CPrintingSetup::CPrintingSetup()
     services.printers = &m_printers;
     services.devices = &m_devices;
     services.pdfProgram = &m_pdfProgram;
-    services.printLog = [](const QDateTime& time, const QString& name, const QString& size) {
-        CPrintLog().AddRow(time, name, size);
+    services.printLog = [this](const QDateTime& time, const QString& name, const QString& size) {
+        m_printLog.Add(time, name, size);
     };
+    services.printLogFlush = [this] { m_printLog.Flush(); };
     SetPrinterPaperServices(&m_printers);
 }
 

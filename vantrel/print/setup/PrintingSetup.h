@@ -2,10 +2,11 @@
 // The program's printing, installed for the life of one object: the one printer catalog as the driver of
 // the printer services (the PDF writer under "PDFCreator" and the empty name, the plot-file printer, the
 // CUPS queues), the page devices of printer, plot-file and other-PDF-printer jobs, the in-process PDF
-// printer program and the print log.
+// printer program and the print log (rows written in order on a thread of the log's own).
 #include "vantrel/core/PrinterServices.h"
 #include "vantrel/print/cups/CupsPageDevice.h"
 #include "vantrel/print/cups/PrinterCatalog.h"
+#include "vantrel/print/log/PrintLogQueue.h"
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 #include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
 
@@ -27,4 +28,5 @@ private:
     CPrinterPaperServices m_printers{m_catalog};
     CPrinterPageDeviceSource m_devices{m_catalog};
     CPdfCreatorProgram m_pdfProgram;
+    CPrintLogQueue m_printLog;  // plot.mdb, written off the user-interface thread
 };

@@ -1,0 +1,68 @@
+#include "vantrel/print/log/PrintLogQueue.h"
+
+#include <utility>
+
+CPrintLogQueue::CPrintLogQueue(QString path)
+    : m_log(std::move(path)), m_writer([this] { Work(); })
+{
+}
+
+CPrintLogQueue::~CPrintLogQueue()
+{
+    Flush();
+    {
+        const std::lock_guard guard(m_lock);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+}
+
+void CPrintLogQueue::Add(const QDateTime& localTime, const QString& printName, const QString& printSize)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_queued.append({CPrintLog::FormatTime(localTime), printName, printSize});
+    }
+    m_changed.notify_all();
+    ShowFailures();
+}
+
+void CPrintLogQueue::Flush()
+{
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_queued.isEmpty() && !m_writing; });
+    }
+    ShowFailures();
+}
+
+void CPrintLogQueue::Work()
+{
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_queued.isEmpty(); });
+        if (m_queued.isEmpty())
+            return;
+        const QList<PrintLogRow> rows = std::exchange(m_queued, {});
+        m_writing = true;
+        lock.unlock();
+        const std::optional<QString> failure = m_log.AddRows(rows);
+        lock.lock();
+        m_writing = false;
+        if (failure)
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                m_failures << *failure;
+        m_changed.notify_all();
+    }
+}
+
+void CPrintLogQueue::ShowFailures()
+{
+    QStringList failures;
+    {
+        const std::lock_guard guard(m_lock);
+        failures = std::exchange(m_failures, {});
+    }
+    for (const QString& failure : failures)
+        CPrintLog::ShowFailure(failure);
+}

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-void WriteA3Sheet(const QString& path, int seed, int entities)
+void WriteSheet(const QString& path, int seed, int entities, QSizeF paper)
 {
     using namespace drawkit;
+    const double w = paper.width(), h = paper.height();
+    const double margin = std::max(w, h) >= 594 ? 10 : 5;  // the inner frame's margins from A2 up
+    const int across = int(w) - 50, down = int(h) - 27;
     Database db;
     auto frame = [&db](double x0, double y0, double x1, double y1) {
         auto p = std::make_unique<Polyline>();
@@ -17,16 +20,16 @@ void WriteA3Sheet(const QString& path, int seed, int entities)
         p->closed = true;
         db.append(std::move(p));
     };
-    frame(0, 0, 420, 297);
-    frame(25, 5, 415, 292);
+    frame(0, 0, w, h);
+    frame(25, margin, w - margin, h - margin);
     auto title = std::make_unique<Text>();
     title->data.text = QStringLiteral("零件图 第%1号 哈伦机械").arg(seed);
-    title->data.position = {300, 15, 0};
+    title->data.position = {w - 120, 15, 0};
     title->data.height = 5;
     db.append(std::move(title));
     for (int i = 3; i < entities; ++i) {
         const int k = i * 7919 + seed * 104729;
-        const double x = 30 + k % 370, y = 10 + (k / 370) % 270;
+        const double x = 30 + k % across, y = 10 + (k / across) % down;
         switch (i % 10) {
         case 0: {
             auto c = std::make_unique<Circle>();
@@ -55,7 +58,7 @@ void WriteA3Sheet(const QString& path, int seed, int entities)
         default: {
             auto l = std::make_unique<Line>();
             l->start = {x, y, 0};
-            l->end = {std::min(x + 5 + k % 30, 410.0), std::min(y + k % 13, 287.0), 0};
+            l->end = {std::min(x + 5 + k % 30, w - 10), std::min(y + k % 13, h - 10), 0};
             db.append(std::move(l));
         }
         }

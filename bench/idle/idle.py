@@ -36,8 +36,8 @@ class Trace:
             os.mkfifo(fifo)
         self.perf = perf
         self.process = subprocess.Popen(
-            [perf, "record", "-q", "-a", "-m", "1024", "-k", "CLOCK_MONOTONIC", "-D", "-1", "-e", EVENTS, "-o", self.data,
-             "--control", f"fifo:{self.ctl},{self.ack}"], stdout=subprocess.DEVNULL)
+            [perf, "record", "-q", "-a", "-m", "1024", "-k", "CLOCK_MONOTONIC", "-D", "-1", "-e", EVENTS,
+             "-o", self.data, "--control", f"fifo:{self.ctl},{self.ack}"], stdout=subprocess.DEVNULL)
         self.ctl_file = open(self.ctl, "w")
         self.ack_file = open(self.ack)
 
@@ -78,7 +78,7 @@ class Timeline:
         self.state = {root: RUNNABLE}  # forked, about to run
         self.main = [0] * 5  # time of the main (user-interface) thread in each state
         self.start, self.end, self.last = start, end, start
-        self.busy = self.runq = self.idle = self.io = self.run = 0
+        self.runq = self.idle = self.io = self.run = 0
         self.peak = 0
         self.gaps = []  # (length, offset, woken thread, waker)
         self.gap_start = None
@@ -93,11 +93,9 @@ class Timeline:
         running, runnable = self.count(RUNNING), self.count(RUNNABLE)
         self.main[self.state[self.root]] += span
         self.run += span * running
-        if running:
-            self.busy += span
-        elif runnable:
+        if runnable and not running:
             self.runq += span
-        else:
+        elif not running:
             self.idle += span
             if self.count(IO):
                 self.io += span
@@ -140,7 +138,7 @@ class Timeline:
 
 
 def measure(trace, argv, env):
-    """Runs argv traced; its wall and processor time, and its timeline."""
+    """Runs argv traced: its pid, start and end (monotonic ns) and processor time (s)."""
     trace.command("enable")
     start = time.monotonic_ns()
     with tempfile.TemporaryFile() as errors:
@@ -198,16 +196,17 @@ def report(results, gaps):
     print(f"{'build':<10} {'command':<13} {'wall s':>7} {'cpu s':>7} {'traced':>7} {'idle s':>7} {'of it io':>8} "
           f"{'run-q s':>7} {'idle %':>6} {'cores':>5} {'formula %':>9} {'main asleep':>11} {'main io':>7}")
     for r in results:
-        print(f"{r['build']:<10} {r['command']:<13} {r['wall_s']:7.3f} {r['cpu_s']:7.3f} {r['traced_s']:7.3f} {r['idle_s']:7.3f} "
-              f"{r['idle_io_s']:8.3f} {r['runq_s']:7.3f} {r['idle_pct']:6.1f} {r['cores']:5d} "
+        print(f"{r['build']:<10} {r['command']:<13} {r['wall_s']:7.3f} {r['cpu_s']:7.3f} {r['traced_s']:7.3f} "
+              f"{r['idle_s']:7.3f} {r['idle_io_s']:8.3f} {r['runq_s']:7.3f} {r['idle_pct']:6.1f} {r['cores']:5d} "
               f"{r['formula_pct']:9.1f} {r['main_asleep_s']:11.3f} {r['main_io_s']:7.3f}")
         for length, offset, woken, waker in r["gaps"][:gaps]:
-            print(f"    idle {length / 1e6:7.1f} ms at {offset / 1e6:7.1f} ms, then {woken} woken by {waker}")
-    print("medians")
+            print(f"    idle {length / 1e6:7.1f} ms at {offset / 1e6:7.1f} ms, ended by waking {woken} "
+                  f"while {waker} ran")
+    print("medians (highest)")
     for key in dict.fromkeys((r["build"], r["command"]) for r in results):
         same = [r for r in results if (r["build"], r["command"]) == key]
         print(f"{key[0]:<10} {key[1]:<13} " + " ".join(
-            f"{field}={statistics.median(r[field] for r in same):.3f}"
+            f"{field}={statistics.median(r[field] for r in same):.3f} ({max(r[field] for r in same):.3f})"
             for field in ("wall_s", "cpu_s", "idle_s", "idle_pct", "formula_pct")))
 
 
@@ -224,6 +223,8 @@ def main():
     parser.add_argument("--perf", default=shutil.which("perf") or "perf")
     args = parser.parse_args()
     tools = [t.split("=", 1) for t in args.tool or [f"build={os.path.join(build, 'vnt-tool')}"]]
+    if any(len(t) != 2 for t in tools):
+        parser.error("--tool takes LABEL=PATH")
     with tempfile.TemporaryDirectory(prefix="vnt-idle.") as folder:
         drawings = os.path.join(folder, "drawings")
         subprocess.run([args.sheets, drawings, str(args.entities)], check=True)

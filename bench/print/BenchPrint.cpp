@@ -195,7 +195,6 @@ int main(int argc, char** argv)
     services.printLog = [&printLog](const QDateTime& time, const QString& name, const QString& size) {
         printLog.Add(time, name, size);
     };
-    services.printLogFlush = [&printLog] { printLog.Flush(); };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

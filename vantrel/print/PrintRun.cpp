@@ -124,8 +124,6 @@ QString CPrintRun::SelectedPrinter() const
 
 void CPrintRun::PostStepDone()
 {
-    if (Services().printLogFlush)  // a step's rows are in the log when it ends
-        Services().printLogFlush();
     ++m_nStepsEnded;
     if (m_queue)
         m_queue->PostStepDone();

@@ -16,9 +16,6 @@ class CPrinterPaperServices;
 using PrintLogWriter =
     std::function<void(const QDateTime& localTime, const QString& printName, const QString& printSize)>;
 
-// Waits until the rows handed to the print-log writer are in the log (a writer that queues them).
-using PrintLogFlush = std::function<void()>;
-
 // The print options of a printer job that is not direct (its page range, print to file), on the printer
 // named; false when the user cancels.
 using PrintOptionsDialog = std::function<bool(CPrintInfo& info, const QString& printerName)>;
@@ -30,7 +27,6 @@ struct CPrintServices {
     CExportProgress* progress = nullptr;        // null: no progress dialog
     PrintLogWriter printLog;                    // empty: no print log
     PrintOptionsDialog printOptions;            // empty: every job prints directly
-    PrintLogFlush printLogFlush;                // called as each step ends; empty: rows are written at once
 };
 
 // The process's services (none installed at first).

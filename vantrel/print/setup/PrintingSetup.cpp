@@ -11,7 +11,6 @@ CPrintingSetup::CPrintingSetup()
     services.printLog = [this](const QDateTime& time, const QString& name, const QString& size) {
         m_printLog.Add(time, name, size);
     };
-    services.printLogFlush = [this] { m_printLog.Flush(); };
     SetPrinterPaperServices(&m_printers);
 }
 

@@ -1,29 +1,14 @@
 // The print-log queue: rows written on the queue's thread, in the order added, whatever batches they
 // fall into; failures shown on the adding thread, once per row lost.
 #include "vantrel/print/log/PrintLogQueue.h"
-
-#include "platform/system/Prompt.h"
-#include "platform/testkit/TestEnv.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <gtest/gtest.h>
+#include "vantrel/print/log/tests/PrintLogFixture.h"
 
 namespace {
 
 using testkit::sqlite;
 
-class PrintLogQueueTest : public ::testing::Test {
+class PrintLogQueueTest : public PrintLogTest {
 protected:
-    void SetUp() override
-    {
-        if (!testkit::haveSqliteReader())
-            GTEST_SKIP() << "outside tool missing: sqlite3 or python3";
-        root = testkit::sandboxDir() + QStringLiteral("/printlogqueue-") +
-               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(root).removeRecursively();
-    }
-
     QStringList Names(int count) const
     {
         QStringList names;
@@ -31,11 +16,6 @@ protected:
             names << QStringLiteral("/d/图纸/%1.dxf").arg(i);
         return names;
     }
-
-    const QDateTime when{QDate(2014, 3, 7), QTime(9, 5, 59)};
-    QString root;
-    sys::ScriptedPromptService prompts;
-    sys::ScopedPrompts scope{prompts};
 };
 
 TEST_F(PrintLogQueueTest, RowsArriveInOrderByFlushAndByTheQueuesEnd)

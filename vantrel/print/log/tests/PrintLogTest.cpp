@@ -1,10 +1,8 @@
 #include "vantrel/print/log/PrintLog.h"
+#include "vantrel/print/log/tests/PrintLogFixture.h"
 
 #include "platform/system/Folders.h"
-#include "platform/system/Prompt.h"
-#include "platform/testkit/TestEnv.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <functional>
@@ -14,23 +12,6 @@
 namespace {
 
 using testkit::sqlite;
-
-class PrintLogTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testkit::haveSqliteReader())
-            GTEST_SKIP() << "outside tool missing: sqlite3 or python3";
-        root = testkit::sandboxDir() + QStringLiteral("/printlog-") +
-               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(root).removeRecursively();
-    }
-
-    const QDateTime when{QDate(2014, 3, 7), QTime(9, 5, 59)};
-    QString root;
-    sys::ScriptedPromptService prompts;
-    sys::ScopedPrompts scope{prompts};
-};
 
 TEST_F(PrintLogTest, DefaultPathIsUnderLocalApplicationData)
 {

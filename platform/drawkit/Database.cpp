@@ -226,7 +226,10 @@ Box3 Database::localExtents(const Block& block, int depth) const
     return box;
 }
 
-std::int64_t Database::expandedEntityCount(const Block& top) const
+std::int64_t Database::expandedEntityCount(const Block& top) const { return expandedCount(top, true); }
+std::int64_t Database::nestedEntityCount(const Block& top) const { return expandedCount(top, false); }
+
+std::int64_t Database::expandedCount(const Block& top, bool withTopsOwn) const
 {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     const auto add = [](std::int64_t a, std::int64_t b) { return a > kMax - b ? kMax : a + b; };
@@ -240,7 +243,7 @@ std::int64_t Database::expandedEntityCount(const Block& top) const
         road.push_back(&block);
         std::int64_t n = 0;
         forEachEntity(block, [&](const Entity& e) {
-            n = add(n, 1);
+            n = add(n, withTopsOwn || &block != &top ? 1 : 0);
             const auto* ref = entity_cast<BlockReference>(&e);
             const auto* dim = entity_cast<Dimension>(&e);
             if (const Block* shown = ref || dim ? blocks.find(ref ? ref->blockName : dim->blockName) : nullptr;

@@ -174,9 +174,12 @@ public:
     template <class Fn>
     void forEachEntity(const Block& block, Fn fn) const
     {
-        for (ObjectId id : block.entities)
-            if (const Entity* e = entity(id); e && !e->erased)
-                fn(*e);
+        auto at = m_entities.end();
+        for (ObjectId id : block.entities) {
+            at = nodeAfter(at, id);
+            if (at != m_entities.end() && !at->second->erased)
+                fn(*at->second);
+        }
     }
     size_t liveEntityCount(const Block& block) const;
     // The block references of a block; with directOnly false also those of every block that holds one.
@@ -191,6 +194,8 @@ public:
     // the block it shows, as often as it is shown (a block met again inside itself, or nested deeper than
     // 32, adds nothing). Each block is counted once; the sum stops at the largest int64.
     std::int64_t expandedEntityCount(const Block& block) const;
+    // The same without the block's own entities: what its references and dimensions add.
+    std::int64_t nestedEntityCount(const Block& block) const;
 
     // Copies the model space of `source` into a new block `name` of this database, with the layers, line
     // types, text styles, dimension styles and blocks its entities name (records already here win).
@@ -208,12 +213,23 @@ private:
     void cloneLayer(CloneContext& cx, const QString& name);
     void cloneTextStyle(CloneContext& cx, const QString& name);
     Box3 localExtents(const Block& block, int depth) const;
+    std::int64_t expandedCount(const Block& top, bool withTopsOwn) const;
+
+    using EntityMap = std::pmr::map<ObjectId, std::unique_ptr<Entity>>;
+    // The node of `id`: a block's entities mostly follow each other in the map, so the node after the
+    // previous one is tried before a search.
+    EntityMap::const_iterator nodeAfter(EntityMap::const_iterator previous, ObjectId id) const
+    {
+        if (previous != m_entities.end() && ++previous != m_entities.end() && previous->first == id)
+            return previous;
+        return m_entities.find(id);
+    }
 
     // Entities are never taken out, so their map nodes come from one growing arena, not one allocation each.
     // The arena lives on the heap so a moved database's nodes keep it.
     std::unique_ptr<std::pmr::monotonic_buffer_resource> m_entityNodes =
         std::make_unique<std::pmr::monotonic_buffer_resource>();
-    std::pmr::map<ObjectId, std::unique_ptr<Entity>> m_entities{m_entityNodes.get()};
+    EntityMap m_entities{m_entityNodes.get()};
     ObjectId m_nextId = 1;
 };
 

@@ -123,11 +123,19 @@ struct Record {
     const RawPair* pairs = nullptr;  // all codes as read, for objects kept unchanged
     size_t count = 0;
     TextCodec codec = TextCodec::Gbk;
-    std::vector<unsigned> data;      // indexes into pairs: without extension groups and extended data
+    // Most records hold neither extension groups nor extended data: their data is every pair, and they
+    // need no list of indexes (one allocation less per object of a large drawing).
+    bool allData = true;
+    std::vector<unsigned> data;      // indexes into pairs unless allData
     std::vector<XData> xdata;
 
     const RawPair* find(int code) const
     {
+        if (allData) {
+            const RawPair* end = pairs + count;
+            const RawPair* p = std::find_if(pairs, end, [code](const RawPair& q) { return q.code == code; });
+            return p == end ? nullptr : p;
+        }
         for (unsigned i : data)
             if (pairs[i].code == code)
                 return &pairs[i];
@@ -136,6 +144,11 @@ struct Record {
     template <class Fn>
     void forEachData(Fn fn) const
     {
+        if (allData) {
+            for (size_t i = 0; i < count; ++i)
+                fn(pairs[i].code, pairs[i].value());
+            return;
+        }
         for (unsigned i : data)
             fn(pairs[i].code, pairs[i].value());
     }
@@ -175,7 +188,10 @@ struct Record {
 
 Record recordOf(std::string_view type, const RawPair* pairs, size_t count, TextCodec codec)
 {
-    Record r{type, pairs, count, codec, {}, {}};
+    Record r{type, pairs, count, codec, true, {}, {}};
+    if (std::none_of(pairs, pairs + count, [](const RawPair& p) { return p.code == 102 || p.code >= 1000; }))
+        return r;
+    r.allData = false;
     r.data.reserve(count);
     int depth = 0;
     for (unsigned i = 0; i < count; ++i) {

@@ -15,8 +15,7 @@ namespace {
 
 void EntityBudget::checkWalk(const Database& db, const Block& top) const
 {
-    const std::int64_t inside = db.expandedEntityCount(top) - std::int64_t(db.liveEntityCount(top));
-    if (m_spent + inside > m_limit)
+    if (m_spent + db.nestedEntityCount(top) > m_limit)
         refuse(m_limit);
 }
 

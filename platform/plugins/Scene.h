@@ -52,6 +52,14 @@ struct SceneText {
     int aci = 0;  // as ScenePath's
 };
 
+}  // namespace plugins
+
+// A large scene grows by moving its items' bytes, not by copying each item.
+Q_DECLARE_TYPEINFO(plugins::ScenePath, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(plugins::SceneText, Q_RELOCATABLE_TYPE);
+
+namespace plugins {
+
 class Scene {
 public:
     void add(ScenePath path);

@@ -118,6 +118,26 @@ TEST(Database, AppendKeepsHandlesInAnyOrderAndRenewsRepeatedOnes)
     EXPECT_EQ(db.modelSpace().entities, ids);
 }
 
+TEST(Database, ForEachEntityFollowsTheBlockWhateverTheHandles)
+{
+    Database db;
+    const ObjectId other = db.addBlock("Other").id;
+    // Runs of following handles, a gap, another block's entity between, an entity of the block erased.
+    const std::pair<ObjectId, ObjectId> appended[] = {{900, 0}, {500, 0}, {501, 0}, {502, other}, {503, 0},
+                                                      {700, 0}, {504, 0}, {505, other}, {506, 0}, {10, 0}};
+    for (const auto& [handle, block] : appended) {
+        auto line = std::make_unique<Line>();
+        line->id = handle;
+        db.append(std::move(line), block);
+    }
+    db.entity(700)->erased = true;
+    std::vector<ObjectId> model, inOther;
+    db.forEachEntity(db.modelSpace(), [&](const Entity& e) { model.push_back(e.id); });
+    db.forEachEntity(*db.blocks.find("Other"), [&](const Entity& e) { inOther.push_back(e.id); });
+    EXPECT_EQ(model, (std::vector<ObjectId>{900, 500, 501, 503, 504, 506, 10}));
+    EXPECT_EQ(inOther, (std::vector<ObjectId>{502, 505}));
+}
+
 TEST(Database, InsertAsBlockCopiesWhatTheEntitiesName)
 {
     Database source, target;
@@ -212,6 +232,10 @@ TEST(Database, ExpandedEntityCountsEveryCopyAndEachCycleOnce)
     EXPECT_EQ(db.expandedEntityCount(*db.blocks.find("Pair")), 2 + 2 * 2);
     // 4 references of model space, 2 x 6 through the pairs, 2 through the loop.
     EXPECT_EQ(db.expandedEntityCount(db.modelSpace()), 4 + 12 + 2);
+    // Without the block's own entities: what its references add.
+    EXPECT_EQ(db.nestedEntityCount(*db.blocks.find("Pair")), 2 * 2);
+    EXPECT_EQ(db.nestedEntityCount(*db.blocks.find("Loop")), 0);
+    EXPECT_EQ(db.nestedEntityCount(db.modelSpace()), 12 + 2);
 
     // Thousand-fold fan-out over ten levels saturates instead of overflowing.
     Database wide;

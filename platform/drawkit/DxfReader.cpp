@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -26,8 +27,8 @@ namespace {
 
 using Pair = UnknownEntity::Pair;
 
-// A group code and its value as dxflib read it; the value's bytes live in the collector's arena. Kept
-// small: a large drawing holds millions.
+// A group code and its value as dxflib read it; the value's bytes live in an arena. Kept small: a large
+// drawing holds many.
 struct RawPair {
     const char* bytes;
     std::uint32_t size;
@@ -45,6 +46,8 @@ public:
             m_blocks.push_back(std::make_unique<char[]>(size));
             m_next = m_blocks.back().get();
             m_left = size;
+            if (m_blocks.size() == 1)
+                m_firstSize = size;
         }
         std::copy(value.begin(), value.end(), m_next);
         const std::string_view kept(m_next, value.size());
@@ -53,25 +56,39 @@ public:
         return kept;
     }
 
+    // Forgets every value kept; the first block is used again.
+    void clear()
+    {
+        m_blocks.resize(std::min<size_t>(m_blocks.size(), 1));
+        m_next = m_blocks.empty() ? nullptr : m_blocks.front().get();
+        m_left = m_blocks.empty() ? 0 : m_firstSize;
+    }
+
 private:
     static constexpr size_t kBlock = 1 << 20;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     size_t m_left = 0;
+    size_t m_firstSize = 0;
 };
 
-// dxflib hands every group code and value to this collector. The pairs are valid while it lives.
-class PairCollector : public DL_CreationAdapter {
+// Group codes in the order read, with their values. The pairs are valid until cleared.
+class PairStore {
 public:
-    explicit PairCollector(size_t expected) { pairs.reserve(expected); }
-    void processCodeValuePair(unsigned int code, const std::string& value) override
+    void add(unsigned code, const std::string& value)
     {
         const std::string_view kept = m_arena.keep(value);
-        pairs.push_back({kept.data(), std::uint32_t(kept.size()), int(code)});
+        m_pairs.push_back({kept.data(), std::uint32_t(kept.size()), int(code)});
     }
-    std::vector<RawPair> pairs;
+    void clear()
+    {
+        m_pairs.clear();
+        m_arena.clear();
+    }
+    const std::vector<RawPair>& pairs() const { return m_pairs; }
 
 private:
+    std::vector<RawPair> m_pairs;
     Arena m_arena;
 };
 
@@ -213,19 +230,49 @@ Record recordOf(std::string_view type, const RawPair* pairs, size_t count, TextC
     return r;
 }
 
+bool isSubRecord(std::string_view type) { return type == "SEQEND" || type == "VERTEX" || type == "ATTRIB"; }
+
+// An entity read from its record and the sub-records that follow it, waiting for its handles: they are
+// taken once the tables and blocks are in, in the order the file gives them.
+struct PendingEntity {
+    enum class SubKind { Used, Attribute, SeqEnd };
+    struct Sub {
+        SubKind kind;
+        ObjectId handle;
+    };
+    std::unique_ptr<Entity> entity;
+    ObjectId handle = 0;
+    bool paper = false;  // group 67 says paper space
+    std::vector<Sub> subs;
+};
+
+// Entities in file order; sub-records join the entity before them up to its SEQEND.
+struct PendingEntities {
+    std::vector<PendingEntity> list;
+    bool open = false;  // the last entity still takes sub-records
+};
+
 class Builder {
 public:
-    explicit Builder(const std::vector<RawPair>& raw) : m_raw(raw), m_db(Database::bare()) {}
-    std::unique_ptr<Database> build();
+    Builder() : m_db(Database::bare()) { m_db->version = m_db->originalFileVersion = 16; }  // without a header: R12
+
+    // Called while the file is read, in file order.
+    void readHeader(const std::vector<RawPair>& pairs);
+    TextCodec codec() const { return m_codec; }
+    void startEntities() { m_entities = {}; }
+    void addEntityRecord(const Record& r) { addRecord(r, m_entities); }
+
+    // Once the file is read: its sections kept whole, and the highest handle in it.
+    std::unique_ptr<Database> build(const std::vector<Record>& tables, const std::vector<Record>& blocks,
+                                    ObjectId topHandle, size_t handles);
 
 private:
-    // Sections
-    void readHeader(size_t& i);
     void readTables(const std::vector<Record>& recs);
     void readBlocks(const std::vector<Record>& recs);
-    void readEntities(const std::vector<Record>& recs, size_t from, size_t to, ObjectId blockId);
-    std::vector<Record> records(size_t& i);
     void completeDefaults();
+    void addRecord(const Record& r, PendingEntities& pending);
+    void addSubRecord(PendingEntity& owner, const Record& sub);
+    void place(PendingEntities& pending, ObjectId blockId);
 
     ObjectId takeHandle(ObjectId h)
     {
@@ -236,59 +283,48 @@ private:
         return id;
     }
     void readCommon(const Record& r, Entity& e);
-    // A name entities repeat (layer, line type, style): decoded once and shared.
+    // A layer an entity names: made when the table lacks it (a file may use layers its table lacks).
+    void seeLayer(const QString& layer)
+    {
+        if (m_layersSeen.insert(layer).second && !m_db->layers.has(layer))
+            m_db->layers.records.push_back(makeRecord<Layer>(takeHandle(0), layer));
+    }
+    // A name entities repeat (layer, line type, style): decoded once and shared. A section before the
+    // header is decoded by default, so names are kept apart by the decoding that made them.
     QString name(const Record& r, int code, const QString& def)
     {
         const RawPair* p = r.find(code);
         if (!p)
             return def;
-        auto [it, added] = m_names.try_emplace(p->value());
-        if (added)
-            it->second = r.text(p->value());
-        return it->second;
+        auto& names = m_names[size_t(r.codec)];
+        if (auto it = names.find(p->value()); it != names.end())
+            return it->second;
+        return names.emplace(std::string(p->value()), r.text(p->value())).first->second;
     }
     std::unique_ptr<Entity> makeEntity(const Record& r);
     void readTextData(const Record& r, TextData& t, int verticalCode);
 
-    const std::vector<RawPair>& m_raw;
+    struct NameHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+
     std::unique_ptr<Database> m_db;
     TextCodec m_codec = TextCodec::Gbk;
     std::unordered_set<ObjectId> m_used;
     std::map<QString, ObjectId> m_blockRecords;  // lower-case name -> handle of its BLOCK_RECORD
-    std::unordered_map<std::string_view, QString> m_names;
+    std::array<std::unordered_map<std::string, QString, NameHash, std::equal_to<>>, 3> m_names;  // by TextCodec
     std::unordered_set<QString> m_layersSeen;
-    std::vector<Record> m_tables, m_blocks, m_entities;
+    PendingEntities m_entities;
 };
 
-std::vector<Record> Builder::records(size_t& i)
-{
-    std::vector<Record> out;
-    while (i < m_raw.size()) {
-        const int code = m_raw[i].code;
-        const std::string_view value = m_raw[i].value();
-        if (code != 0) {
-            ++i;
-            continue;
-        }
-        const std::string_view type = trimmed(value);
-        if (type == "ENDSEC" || type == "EOF")
-            break;
-        const size_t first = ++i;
-        while (i < m_raw.size() && m_raw[i].code != 0)
-            ++i;
-        out.push_back(recordOf(type, m_raw.data() + first, i - first, m_codec));
-    }
-    return out;
-}
-
-void Builder::readHeader(size_t& i)
+void Builder::readHeader(const std::vector<RawPair>& raw)
 {
     QString version, codePage;
-    for (; i < m_raw.size() && !(m_raw[i].code == 0 && m_raw[i].value() == "ENDSEC"); ++i) {
-        if (m_raw[i].code != 9 || i + 1 >= m_raw.size())
+    for (size_t i = 0; i < raw.size() && !(raw[i].code == 0 && raw[i].value() == "ENDSEC"); ++i) {
+        if (raw[i].code != 9 || i + 1 >= raw.size())
             continue;
-        const std::string_view name = m_raw[i].value();
-        const QString value = QString::fromUtf8(trimmed(m_raw[i + 1].value()));
+        const std::string_view name = raw[i].value();
+        const QString value = QString::fromUtf8(trimmed(raw[i + 1].value()));
         if (name == "$ACADVER")
             version = value;
         else if (name == "$DWGCODEPAGE")
@@ -297,11 +333,11 @@ void Builder::readHeader(size_t& i)
             m_db->units = value.toInt() == 1 ? Database::Units::Metric : Database::Units::English;
         else if (name == "$INSBASE") {
             Point3& p = m_db->insertionBase;
-            for (size_t k = i + 1; k < m_raw.size() && m_raw[k].code >= 10 && m_raw[k].code <= 30; ++k) {
-                const double v = parsed<double>(m_raw[k].value()).value_or(0);
-                if (m_raw[k].code == 10) p.x = v;
-                else if (m_raw[k].code == 20) p.y = v;
-                else if (m_raw[k].code == 30) p.z = v;
+            for (size_t k = i + 1; k < raw.size() && raw[k].code >= 10 && raw[k].code <= 30; ++k) {
+                const double v = parsed<double>(raw[k].value()).value_or(0);
+                if (raw[k].code == 10) p.x = v;
+                else if (raw[k].code == 20) p.y = v;
+                else if (raw[k].code == 30) p.z = v;
             }
         }
     }
@@ -310,39 +346,16 @@ void Builder::readHeader(size_t& i)
     m_codec = codecFor(m_db->version, codePage);
 }
 
-std::unique_ptr<Database> Builder::build()
+std::unique_ptr<Database> Builder::build(const std::vector<Record>& tables, const std::vector<Record>& blocks,
+                                         ObjectId topHandle, size_t handles)
 {
-    // Reserve every handle of the file first, so objects without one never take a later object's handle.
-    size_t handles = 0;
-    for (const RawPair& pair : m_raw)
-        if (pair.code == 5 || pair.code == 105) {
-            m_db->reserveId(std::min<ObjectId>(parsed<ObjectId>(pair.value(), 16).value_or(0), 1ull << 48));
-            ++handles;
-        }
+    // Every handle of the file is reserved first, so objects without one never take a later object's handle.
+    m_db->reserveId(topHandle);
     m_used.reserve(handles);
-    m_db->version = m_db->originalFileVersion = 16;  // without a header: an R12 file
-    bool sawSection = false;
-    for (size_t i = 0; i + 1 < m_raw.size(); ++i) {
-        if (m_raw[i].code != 0 || m_raw[i].value() != "SECTION" || m_raw[i + 1].code != 2)
-            continue;
-        sawSection = true;
-        const std::string_view name = m_raw[i + 1].value();
-        i += 2;
-        if (name == "HEADER")
-            readHeader(i);
-        else if (name == "TABLES")
-            m_tables = records(i);
-        else if (name == "BLOCKS")
-            m_blocks = records(i);
-        else if (name == "ENTITIES")
-            m_entities = records(i);
-    }
-    if (!sawSection)
-        throw Error(ErrorCode::NotADrawing);
-    readTables(m_tables);
-    readBlocks(m_blocks);
+    readTables(tables);
+    readBlocks(blocks);
     completeDefaults();
-    readEntities(m_entities, 0, m_entities.size(), 0);
+    place(m_entities, 0);
     return std::move(m_db);
 }
 
@@ -456,7 +469,10 @@ void Builder::readBlocks(const std::vector<Record>& recs)
             b.flags = begin.integer(70);
             b.description = begin.str(4);
             m_db->blocks.records.push_back(b);
-            readEntities(recs, i + 1, end, b.id);
+            PendingEntities pending;
+            for (size_t k = i + 1; k < end; ++k)
+                addRecord(recs[k], pending);
+            place(pending, b.id);
         }
         i = end < recs.size() && recs[end].type == "ENDBLK" ? end : end - 1;
     }
@@ -492,9 +508,9 @@ void Builder::completeDefaults()
         db.viewports.records.push_back(makeRecord<Viewport>(takeHandle(0), QStringLiteral("*Active")));
 }
 
+// What an entity's record says of it; its handle and layer record are taken when it is placed.
 void Builder::readCommon(const Record& r, Entity& e)
 {
-    e.id = takeHandle(r.handle(5));
     e.layer = name(r, 8, QStringLiteral("0"));
     e.linetype = name(r, 6, QStringLiteral("BYLAYER"));
     e.colorIndex = r.integer(62, 256);
@@ -504,8 +520,6 @@ void Builder::readCommon(const Record& r, Entity& e)
     e.linetypeScale = r.real(48, 1);
     e.visible = r.integer(60) == 0;
     e.xdata_ = r.xdata;
-    if (m_layersSeen.insert(e.layer).second && !m_db->layers.has(e.layer))  // a file may use layers its table lacks
-        m_db->layers.records.push_back(makeRecord<Layer>(takeHandle(0), e.layer));
 }
 
 void Builder::readTextData(const Record& r, TextData& t, int verticalCode)
@@ -620,53 +634,232 @@ std::unique_ptr<Entity> Builder::makeEntity(const Record& r)
     return out;
 }
 
-void Builder::readEntities(const std::vector<Record>& recs, size_t from, size_t to, ObjectId blockId)
+void Builder::addRecord(const Record& r, PendingEntities& pending)
 {
+    if (!isSubRecord(r.type)) {
+        pending.list.push_back({makeEntity(r), r.handle(5), r.integer(67) == 1, {}});
+        pending.open = true;
+    } else if (pending.open) {  // else a stray sub-record without its owner
+        addSubRecord(pending.list.back(), r);
+        pending.open = r.type != "SEQEND";
+    }
+}
+
+void Builder::addSubRecord(PendingEntity& owner, const Record& sub)
+{
+    using Kind = PendingEntity::SubKind;
+    if (auto* unknown = entity_cast<UnknownEntity>(owner.entity.get())) {
+        if (sub.find(5))
+            owner.subs.push_back({Kind::Used, sub.handle(5)});
+        unknown->records.push_back(sub.decodedPairs());
+        unknown->records.back().insert(unknown->records.back().begin(),
+                                       Pair{0, QString::fromUtf8(sub.type.data(), qsizetype(sub.type.size()))});
+    } else if (auto* ref = entity_cast<BlockReference>(owner.entity.get()); ref && sub.type == "ATTRIB") {
+        Attribute a;
+        readCommon(sub, a);
+        readTextData(sub, a.data, 74);
+        a.tag = sub.str(2);
+        a.flags = sub.integer(70);
+        a.fieldLength = sub.integer(73);
+        ref->attributes.push_back(a);
+        owner.subs.push_back({Kind::Attribute, sub.handle(5)});
+    } else if (ref && sub.type == "SEQEND") {
+        owner.subs.push_back({Kind::SeqEnd, sub.handle(5)});
+    }
+}
+
+void Builder::place(PendingEntities& pending, ObjectId blockId)
+{
+    using Kind = PendingEntity::SubKind;
     Database& db = *m_db;
     const ObjectId paperId = db.paperSpace() ? db.paperSpace()->id : 0;
     // Found once (a drawing may hold thousands of blocks to search by name), and only for the layouts' own
     // entities: blocks are read before the defaults make model space.
     const ObjectId modelId = blockId ? 0 : db.modelSpace().id;
-    for (size_t i = from; i < to; ++i) {
-        const Record& r = recs[i];
-        if (r.type == "SEQEND" || r.type == "VERTEX" || r.type == "ATTRIB")
-            continue;  // stray sub-records without their owner
-        std::unique_ptr<Entity> e = makeEntity(r);
-        // The owner's sub-records follow it up to SEQEND.
-        for (; i + 1 < to; ++i) {
-            const Record& sub = recs[i + 1];
-            const bool attrib = sub.type == "ATTRIB", seqend = sub.type == "SEQEND";
-            if (!attrib && !seqend && sub.type != "VERTEX")
-                break;
-            if (auto* unknown = entity_cast<UnknownEntity>(e.get())) {
-                if (sub.find(5))
-                    m_used.insert(sub.handle(5));
-                unknown->records.push_back(sub.decodedPairs());
-                unknown->records.back().insert(unknown->records.back().begin(),
-                                               Pair{0, QString::fromUtf8(sub.type.data(), qsizetype(sub.type.size()))});
-            } else if (auto* ref = entity_cast<BlockReference>(e.get()); ref && attrib) {
-                Attribute a;
-                readCommon(sub, a);
-                readTextData(sub, a.data, 74);
-                a.tag = sub.str(2);
-                a.flags = sub.integer(70);
-                a.fieldLength = sub.integer(73);
-                ref->attributes.push_back(a);
-            } else if (ref && seqend) {
-                ref->seqEndId = takeHandle(sub.handle(5));
-            }
-            if (seqend) {
-                ++i;
-                break;
+    for (PendingEntity& p : pending.list) {
+        Entity& e = *p.entity;
+        e.id = takeHandle(p.handle);
+        seeLayer(e.layer);
+        auto* ref = entity_cast<BlockReference>(&e);
+        size_t attribute = 0;
+        for (const PendingEntity::Sub& sub : p.subs) {
+            if (sub.kind == Kind::Used) {
+                m_used.insert(sub.handle);
+            } else if (sub.kind == Kind::Attribute) {
+                Attribute& a = ref->attributes[attribute++];
+                a.id = takeHandle(sub.handle);
+                seeLayer(a.layer);
+            } else {
+                ref->seqEndId = takeHandle(sub.handle);
             }
         }
-        const bool paper = blockId == 0 && r.integer(67) == 1 && paperId;
-        db.append(std::move(e), blockId ? blockId : paper ? paperId : modelId);
+        db.append(std::move(p.entity), blockId ? blockId : p.paper && paperId ? paperId : modelId);
     }
+    pending = {};
 }
 
+// The objects of a section kept whole: each 0 group begins one (groups before the first are passed over).
+std::vector<Record> recordsOf(const std::vector<RawPair>& raw, TextCodec codec)
+{
+    std::vector<Record> out;
+    size_t i = 0;
+    while (i < raw.size()) {
+        if (raw[i].code != 0) {
+            ++i;
+            continue;
+        }
+        const std::string_view type = trimmed(raw[i].value());
+        const size_t first = ++i;
+        while (i < raw.size() && raw[i].code != 0)
+            ++i;
+        out.push_back(recordOf(type, raw.data() + first, i - first, codec));
+    }
+    return out;
+}
+
+bool endsSection(unsigned code, std::string_view value)
+{
+    if (code != 0)
+        return false;
+    value = trimmed(value);
+    return value == "ENDSEC" || value == "EOF";
+}
+
+// Splits the group codes dxflib reads into sections: the header, tables and blocks are kept whole (they
+// are small); the entities go to the builder one object at a time, so a large drawing's group codes are
+// never all held at once. Every handle of the file is noted on the way.
+class SectionSplitter : public DL_CreationAdapter {
+public:
+    explicit SectionSplitter(Builder& builder) : m_builder(builder) {}
+
+    void processCodeValuePair(unsigned int code, const std::string& value) override
+    {
+        noteHandle(code, value);
+        switch (m_part) {
+        case Part::Scan:
+            m_part = code == 0 && value == "SECTION" ? Part::Name : Part::Scan;
+            break;
+        case Part::Name:
+            if (code == 2)
+                startSection(value);
+            else
+                m_part = code == 0 && value == "SECTION" ? Part::Name : Part::Scan;
+            break;
+        case Part::SkipOne:  // the group after an unknown section's name is never a section's start
+            m_part = Part::Scan;
+            break;
+        case Part::Header:
+            m_header.add(code, value);
+            if (code == 0 && value == "ENDSEC")
+                endHeader();
+            break;
+        case Part::Tables:
+        case Part::Blocks:
+            if (endsSection(code, value))
+                m_part = Part::Scan;
+            else
+                (m_part == Part::Tables ? m_tables : m_blocks).add(code, value);
+            break;
+        case Part::Entities:
+            entityGroup(code, value);
+            break;
+        }
+    }
+
+    // The end of the file: a section it cuts short ends there.
+    std::unique_ptr<Database> build()
+    {
+        if (m_part == Part::Header)
+            endHeader();
+        else if (m_part == Part::Entities)
+            endRecord();
+        if (!m_sawSection)
+            throw Error(ErrorCode::NotADrawing);
+        return m_builder.build(recordsOf(m_tables.pairs(), m_tablesCodec), recordsOf(m_blocks.pairs(), m_blocksCodec),
+                               m_topHandle, m_handles);
+    }
+
+private:
+    enum class Part { Scan, Name, SkipOne, Header, Tables, Blocks, Entities };
+
+    void noteHandle(unsigned code, std::string_view value)
+    {
+        if (code != 5 && code != 105)
+            return;
+        m_topHandle = std::max(m_topHandle, std::min<ObjectId>(parsed<ObjectId>(value, 16).value_or(0), 1ull << 48));
+        ++m_handles;
+    }
+
+    // A later section of the same name replaces the earlier one.
+    void startSection(std::string_view name)
+    {
+        m_sawSection = true;
+        if (name == "HEADER") {
+            m_header.clear();
+            m_part = Part::Header;
+        } else if (name == "TABLES") {
+            m_tables.clear();
+            m_tablesCodec = m_builder.codec();
+            m_part = Part::Tables;
+        } else if (name == "BLOCKS") {
+            m_blocks.clear();
+            m_blocksCodec = m_builder.codec();
+            m_part = Part::Blocks;
+        } else if (name == "ENTITIES") {
+            m_builder.startEntities();
+            m_record.clear();
+            m_inRecord = false;
+            m_part = Part::Entities;
+        } else {
+            m_part = Part::SkipOne;
+        }
+    }
+
+    void endHeader()
+    {
+        m_builder.readHeader(m_header.pairs());
+        m_part = Part::Scan;
+    }
+
+    // The record being read holds its 0 group first.
+    void entityGroup(unsigned code, const std::string& value)
+    {
+        if (code != 0) {
+            if (m_inRecord)
+                m_record.add(code, value);
+            return;
+        }
+        endRecord();
+        if (endsSection(code, value)) {
+            m_part = Part::Scan;
+            return;
+        }
+        m_record.clear();
+        m_record.add(code, value);
+        m_inRecord = true;
+    }
+
+    void endRecord()
+    {
+        if (!m_inRecord)
+            return;
+        const std::vector<RawPair>& raw = m_record.pairs();
+        m_builder.addEntityRecord(recordOf(trimmed(raw.front().value()), raw.data() + 1, raw.size() - 1, m_builder.codec()));
+        m_inRecord = false;
+    }
+
+    Builder& m_builder;
+    Part m_part = Part::Scan;
+    bool m_sawSection = false;
+    PairStore m_header, m_tables, m_blocks, m_record;
+    TextCodec m_tablesCodec = TextCodec::Gbk, m_blocksCodec = TextCodec::Gbk;
+    bool m_inRecord = false;
+    ObjectId m_topHandle = 0;
+    size_t m_handles = 0;
+};
+
 // dxflib's stream reader delivers nothing, so its file reader gets the bytes through a memory file.
-void collectPairs(const QByteArray& data, PairCollector& collector)
+void readGroups(const QByteArray& data, DL_CreationInterface& into)
 {
     const int fd = memfd_create("dxf", MFD_CLOEXEC);
     if (fd < 0)
@@ -680,15 +873,16 @@ void collectPairs(const QByteArray& data, PairCollector& collector)
     }
     DL_Dxf dxf;
     if (done == data.size())
-        dxf.in("/proc/self/fd/" + std::to_string(fd), &collector);
+        dxf.in("/proc/self/fd/" + std::to_string(fd), &into);
     ::close(fd);
 }
 
 std::unique_ptr<Database> build(const QByteArray& data)
 {
-    PairCollector collector(size_t(std::count(data.cbegin(), data.cend(), '\n') / 2 + 1));  // a line each
-    collectPairs(data, collector);
-    return Builder(collector.pairs).build();
+    Builder builder;
+    SectionSplitter splitter(builder);
+    readGroups(data, splitter);
+    return splitter.build();
 }
 
 bool looksBinary(const QByteArray& data)

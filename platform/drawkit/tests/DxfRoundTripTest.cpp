@@ -246,6 +246,38 @@ TEST(DxfRead, EntitiesOnLayersTheTableLacksGetTheLayer)
     EXPECT_EQ(db->originalFileVersion, 16);  // no $ACADVER: an R12 file
 }
 
+TEST(DxfRead, SectionsInAnyOrderGiveTheSameDrawing)
+{
+    const QByteArray header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n";
+    const QByteArray tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n20\n2\n尺寸\n0\nENDTAB\n0\nENDSEC\n";
+    const QByteArray blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n30\n2\nB\n0\nLINE\n8\n尺寸\n0\nLINE\n5\n31\n8\nNew\n"
+                              "0\nENDBLK\n5\n32\n0\nENDSEC\n";
+    // Entities without handles, a reference with attributes, a polyline with vertices, stray sub-records.
+    const QByteArray entities = "0\nSECTION\n2\nENTITIES\n0\nSEQEND\n0\nLINE\n8\n尺寸\n0\nINSERT\n5\n40\n2\nB\n66\n1\n"
+                                "0\nATTRIB\n8\nTags\n2\nT\n1\nv\n0\nATTRIB\n5\n41\n2\nU\n0\nSEQEND\n0\nVERTEX\n"
+                                "0\nPOLYLINE\n5\n50\n0\nVERTEX\n5\n51\n10\n1\n0\nVERTEX\n10\n2\n0\nSEQEND\n0\nLINE\n5\n60\n"
+                                "0\nENDSEC\n";
+    const QByteArray end = "0\nEOF\n";
+    auto usual = dxf::read(header + tables + blocks + entities + end);
+    EXPECT_EQ(usual->liveEntityCount(usual->modelSpace()), 4u);
+    EXPECT_TRUE(usual->layers.has("New") && usual->layers.has("Tags"));
+    const QByteArray written = dxf::write(*usual, 25);
+    // Handles are taken tables first, then blocks, then entities, wherever the sections stand; a later
+    // section of a name replaces an earlier one.
+    const QByteArray orders[] = {
+        header + entities + blocks + tables + end,
+        header + "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\nGone\n0\nENDSEC\n" + tables + blocks + entities + end,
+        header + tables + "0\nSECTION\n2\nCLASSES\n0\nENDSEC\n" + entities + blocks + end,
+    };
+    for (const QByteArray& bytes : orders)
+        EXPECT_EQ(dxf::write(*dxf::read(bytes), 25), written) << bytes.constData();
+    // Before the header, text is read with the default decoding; what follows the header still uses its own.
+    auto early = dxf::read(entities + header + tables + blocks + end);
+    const Block* b = early->blocks.find("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(early->entity(b->entities.at(0))->layer, "尺寸");
+}
+
 TEST(DxfRead, NumbersAreWholeValuesAndBadOnesTakeTheDefault)
 {
     const QByteArray text = "0\nSECTION\n2\nENTITIES\n"

@@ -43,7 +43,7 @@ public:
     {
         if (value.size() > m_left) {
             const size_t size = std::max(kBlock, value.size());
-            m_blocks.push_back(std::make_unique<char[]>(size));
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
             m_next = m_blocks.back().get();
             m_left = size;
             if (m_blocks.size() == 1)
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 1 << 20;
+    static constexpr size_t kBlock = 1 << 16;  // a small drawing's sections fit in one
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     size_t m_left = 0;
@@ -858,6 +858,14 @@ private:
     size_t m_handles = 0;
 };
 
+void readGroups(const std::string& path, DL_CreationInterface& into)
+{
+    DL_Dxf dxf;
+    dxf.in(path, &into);
+}
+
+std::string pathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // dxflib's stream reader delivers nothing, so its file reader gets the bytes through a memory file.
 void readGroups(const QByteArray& data, DL_CreationInterface& into)
 {
@@ -871,23 +879,55 @@ void readGroups(const QByteArray& data, DL_CreationInterface& into)
             break;
         done += n;
     }
-    DL_Dxf dxf;
     if (done == data.size())
-        dxf.in("/proc/self/fd/" + std::to_string(fd), &into);
+        readGroups(pathOf(fd), into);
     ::close(fd);
 }
 
-std::unique_ptr<Database> build(const QByteArray& data)
+// The drawing of the groups dxflib reads from `source` (bytes, or the path of a file).
+template <class Source>
+std::unique_ptr<Database> build(const Source& source)
 {
     Builder builder;
     SectionSplitter splitter(builder);
-    readGroups(data, splitter);
+    readGroups(source, splitter);
     return splitter.build();
 }
 
 bool looksBinary(const QByteArray& data)
 {
     return data.startsWith("AutoCAD Binary DXF") || data.contains('\0');
+}
+
+constexpr qint64 kPiece = 1 << 16;
+
+QByteArray checked(QFile& file, QByteArray bytes)
+{
+    if (file.error() != QFile::NoError)
+        throw Error(ErrorCode::CantOpenFile);
+    return bytes;
+}
+QByteArray readPiece(QFile& file) { return checked(file, file.read(kPiece)); }
+
+// The rest of the file, read through in pieces: whether it holds a zero byte.
+bool restHoldsZero(QFile& file)
+{
+    for (QByteArray piece = readPiece(file); !piece.isEmpty(); piece = readPiece(file))
+        if (piece.contains('\0'))
+            return true;
+    return false;
+}
+
+// A DXF file is checked piece by piece and dxflib reads the file itself, so a large drawing is never held
+// whole in memory. DWG files, and files that cannot be read twice (pipes), are read whole.
+std::unique_ptr<Database> readOpened(QFile& file)
+{
+    const QByteArray head = readPiece(file);
+    if (dwg::isDwg(head) || file.isSequential())
+        return read(head + checked(file, file.readAll()));
+    if (looksBinary(head) || restHoldsZero(file))
+        throw Error(ErrorCode::NotADrawing);
+    return build(pathOf(file.handle()));
 }
 
 }  // namespace
@@ -910,11 +950,8 @@ std::unique_ptr<Database> readFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(ErrorCode::CantOpenFile, path);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFile::NoError)
-        throw Error(ErrorCode::CantOpenFile, path);
     try {
-        auto db = read(data);
+        auto db = readOpened(file);
         db->fileName = path;
         return db;
     } catch (const Error& e) {  // the path, and the reason when there is one (the DWG converter's)

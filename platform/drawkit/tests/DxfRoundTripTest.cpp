@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <numbers>
+#include <thread>
+#include <sys/stat.h>
 
 using namespace drawkit;
 
@@ -235,6 +237,50 @@ TEST(DxfRead, RefusesWhatIsNoDrawing)
         EXPECT_EQ(e.code(), ErrorCode::CantOpenFile);
         EXPECT_TRUE(e.description().contains("missing.dxf"));
     }
+}
+
+TEST(DxfRead, FilesAreCheckedWholeAndPipesRead)
+{
+    const QByteArray drawing = dxf::write(*dxf::readFile(fixture("modern.dxf")), 25);
+    const QByteArray expected = dxf::write(*dxf::read(drawing), 25);  // the same bytes read from memory
+    const QByteArray padding = QByteArray(200000, ' ') + '\n';  // past the first piece read
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"drawing", drawing, true},
+        {"zero byte far in", drawing.left(40) + padding + QByteArray(1, '\0') + drawing.mid(40), false},
+        {"zero byte at the end", drawing + QByteArray(1, '\0'), false},
+        {"binary dxf", "AutoCAD Binary DXF\r\n\x1a" + padding, false},
+    };
+    const QDir sandbox(testkit::sandboxDir());
+    for (const Case& c : cases) {
+        const QString path = sandbox.filePath(QStringLiteral("checked-%1.dxf").arg(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        try {
+            const QByteArray back = dxf::write(*dxf::readFile(path), 25);
+            EXPECT_TRUE(c.read) << c.name;
+            EXPECT_EQ(back, expected) << c.name;
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.read) << c.name;
+            EXPECT_EQ(e.code(), ErrorCode::NotADrawing) << c.name;
+        }
+    }
+    // A pipe cannot be read twice: it is read whole.
+    const QString fifo = sandbox.filePath("drawing.pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(drawing);
+    });
+    auto db = dxf::readFile(fifo);
+    writer.join();
+    EXPECT_EQ(dxf::write(*db, 25), expected);
 }
 
 TEST(DxfRead, EntitiesOnLayersTheTableLacksGetTheLayer)

@@ -1,6 +1,14 @@
 #include "vantrel/print/log/PrintLogQueue.h"
 
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// A print run adds a row a job: gathering them this long before a write saves a commit and its syncs a row.
+constexpr std::chrono::milliseconds kGather{100};
+
+}  // namespace
 
 CPrintLogQueue::CPrintLogQueue(QString path)
     : m_log(std::move(path)), m_writer([this] { Work(); })
@@ -31,7 +39,10 @@ void CPrintLogQueue::Flush()
 {
     {
         std::unique_lock lock(m_lock);
+        m_flushing = true;
+        m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_queued.isEmpty() && !m_writing; });
+        m_flushing = false;
     }
     ShowFailures();
 }
@@ -43,6 +54,7 @@ void CPrintLogQueue::Work()
         m_changed.wait(lock, [this] { return m_stop || !m_queued.isEmpty(); });
         if (m_queued.isEmpty())
             return;
+        m_changed.wait_for(lock, kGather, [this] { return m_stop || m_flushing; });
         const QList<PrintLogRow> rows = std::exchange(m_queued, {});
         m_writing = true;
         lock.unlock();

@@ -1,7 +1,8 @@
 #pragma once
 // Print-log rows written in order on a thread of their own, so a print run never waits for the log file's
-// syncs: rows added while a write is under way are written together, in one transaction. A failed write
-// shows the writer's message once per row lost, on the adding thread at its next Add or Flush.
+// syncs: rows added within a moment of each other, or while a write is under way, are written together, in
+// one transaction. A failed write shows the writer's message once per row lost, on the adding thread at its
+// next Add or Flush.
 #include "vantrel/print/log/PrintLog.h"
 
 #include <condition_variable>
@@ -31,6 +32,7 @@ private:
     QList<PrintLogRow> m_queued;
     bool m_writing = false;
     bool m_stop = false;
+    bool m_flushing = false;  // a Flush waits: write at once
     QStringList m_failures;  // one reason per row lost, not shown yet
     std::jthread m_writer;   // declared last: joined before the rest goes
 };

@@ -5,12 +5,15 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/DrawingPath.h"
+#include "vantrel/core/ParallelEach.h"
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelProject.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <exception>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,13 @@ void reportDiffering(CDiggerContex* context, const QString& path)
         QStringLiteral("CVantrelDoc::OnOpenDocument"), path);
 }
 
+// A drawing file read on a worker: the document, what reading it reported and what it threw.
+struct DrawingRead {
+    HlSmartPtr<CDrawingDoc> document;
+    CDiggerReport records;
+    std::exception_ptr failure;
+};
+
 }  // namespace
 
 void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::Node content) const
@@ -94,16 +104,38 @@ bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& o
     return true;
 }
 
+// The files are read in parallel, then reported and kept in their order, as reading them one after the
+// other would: a path listed twice keeps its last reading; what a reader throws goes on after the records of
+// the files before it.
+CVantrelProject::ReadDrawings CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
+{
+    std::vector<DrawingRead> reads(size_t(files.size()));
+    ParallelEach(int(files.size()), [&](int i) {
+        DrawingRead& out = reads[size_t(i)];
+        try {
+            out.document = m_readDrawingFile(files[i].path, out.records);
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+    });
+    ReadDrawings read;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        DrawingRead& in = reads[size_t(i)];
+        in.records.Flush();
+        if (in.failure)
+            std::rethrow_exception(in.failure);
+        if (in.document)
+            read.insert(NormalizedDrawingPath(files[i].path), {files[i].id, in.document});
+    }
+    return read;
+}
+
 // A drawing file that cannot be read, or reads without one of the view ports its windows show, stays
 // unread: its windows keep their stored fields without a view port and leave the layout.
 void CVantrelProject::readDrawingsBack(CDiggerContex* context)
 {
-    const QList<StoredDrawingFile> files = std::exchange(m_storedFiles, {});
     const QList<StoredWindow> windows = std::exchange(m_storedWindows, {});
-    QHash<QString, std::pair<CInforDbObjectID, HlSmartPtr<CDrawingDoc>>> read;
-    for (const StoredDrawingFile& file : files)
-        if (const HlSmartPtr<CDrawingDoc> document = m_readDrawingFile(file.path))
-            read.insert(NormalizedDrawingPath(file.path), {file.id, document});
+    ReadDrawings read = readDrawingFiles(std::exchange(m_storedFiles, {}));
     const auto viewPortOf = [&read](const StoredWindow& stored) {
         const HlSmartPtr<CDrawingDoc> document = read.value(NormalizedDrawingPath(stored.window->GetFileName())).second;
         return document ? viewPortAt(*document, stored.viewPort, stored.label) : nullptr;

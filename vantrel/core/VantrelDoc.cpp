@@ -46,7 +46,9 @@ void WriteOutputLine(int code, const QString& text)
 CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
 {
     m_project.SetOwner(this);
-    m_project.SetDrawingFileReader([this](const QString& path) { return readStoredDrawing(path); });
+    m_project.SetDrawingFileReader([this](const QString& path, CReport& report) {
+        return readStoredDrawing(path, report);
+    });
 }
 
 // The layout goes first: it gives its windows back to the store, which must not tell a half-destroyed
@@ -396,18 +398,21 @@ int CVantrelDoc::AddDrawing(const QString& path)
         return 1;
     }
 
-    const HlSmartPtr<CDrawingDoc> document = readAtOnce(path, *kind);
-    if (!document || ((flags & kDiggerExtract) && !extractAtOnce(*document)))
+    CDiggerReport report;
+    const HlSmartPtr<CDrawingDoc> document = readAtOnce(path, *kind, report);
+    const bool read = document && (!(flags & kDiggerExtract) || extractAtOnce(*document, report));
+    report.Flush();
+    if (!read)
         return 0;
     AddDrawingDoc(document.get(), 1);
     return 2;
 }
 
 // Reads the file at once (outside a batch) with the records of adding it: the document, or null after
-// its record went to the output pane.
-HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelperKind kind)
+// its record went to the report. Touches nothing but the file and the report: reading a task file runs it
+// on several threads.
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report)
 {
-    CDiggerReport report;
     CDiggerProgressMeter meter;
     CDiggerContex context(&m_project, &report, &meter);
     const QString fileName = doc::FileNameOf(path);
@@ -424,14 +429,13 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelpe
     } else if (context.m_nStatus != kContextFailed) {  // the reader reported its own refusal
         report.addRecord(2, engine::PathAndCodeText(fileName, 2, QStringLiteral("文件打开错误")));
     }
-    report.Flush();
     return context.m_nStatus == kDiggerDone ? document : nullptr;
 }
 
-// Extracts the task's information from the document with its records; false when it failed.
-bool CVantrelDoc::extractAtOnce(CDrawingDoc& document)
+// Extracts the task's information from the document with its records into the report; false when it
+// failed. Reads the task's extraction configuration only, as the engine's workers do.
+bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report)
 {
-    CDiggerReport report;
     CDiggerProgressMeter meter;
     CDiggerContex context(&m_project, &report, &meter);
     const QString fileName = doc::FileNameOf(document.GetFileName());
@@ -445,18 +449,17 @@ bool CVantrelDoc::extractAtOnce(CDrawingDoc& document)
         context.m_nStatus = kDiggerDone;
         report.addRecord(-1, fileName + QStringLiteral(":   ") + CResourceString(150, "图纸信息提取成功"));
     }
-    report.Flush();
     return context.m_nStatus == kDiggerDone;
 }
 
 // A drawing file of an opened task file is read again as adding reads it; a failed extraction keeps
 // the drawing.
-HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path)
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path, CReport& report)
 {
     const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
-    HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind) : nullptr;
+    HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, report) : nullptr;
     if (document && m_project.m_bDigInformation)
-        extractAtOnce(*document);
+        extractAtOnce(*document, report);
     return document;
 }
 

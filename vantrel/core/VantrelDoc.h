@@ -205,9 +205,9 @@ private:
     void installEvents();
     bool openFile(const QString& path, const QString& taken, bool recovered);
     void closeNow();
-    HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind);
-    bool extractAtOnce(CDrawingDoc& document);
-    HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path);
+    HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report);
+    bool extractAtOnce(CDrawingDoc& document, CReport& report);
+    HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path, CReport& report);
     void copyConfigsToDefaults();
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);
     void extractAgain(CDiggerContex* context);

@@ -4,6 +4,7 @@
 #include "platform/framework/InforProject.h"
 #include "platform/framework/QMGeometry.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -12,6 +13,7 @@
 class CDrawingDoc;
 class CDrawingWindow;
 class CProjectOwner;
+class CReport;
 class QIODevice;
 
 class CVantrelProject : public CInforProject {
@@ -64,8 +66,9 @@ public:
     int ContainsSelectedDrawingDoc(const CInforObject* document) const;
 
     // The task file keeps a drawing file's path only: reading a task file reads each drawing file again
-    // through this reader, which gives the document, or null after reporting why it could not.
-    using DrawingFileReader = std::function<HlSmartPtr<CDrawingDoc>(const QString& path)>;
+    // through this reader, which gives the document, or null after adding why it could not to `records`.
+    // It is called on several threads at once; the records are written out on the reading thread.
+    using DrawingFileReader = std::function<HlSmartPtr<CDrawingDoc>(const QString& path, CReport& records)>;
     void SetDrawingFileReader(DrawingFileReader reader) { m_readDrawingFile = std::move(reader); }
 
     void SetOwner(CProjectOwner* owner) { m_pOwner = owner; }
@@ -108,6 +111,8 @@ private:
     int rememberDrawingFile(const CInforDbObjectID& id, const xml::Node& object);
     bool rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::Node& node);
     void writeViewPortPlace(const CInforObject& object, xml::Node content) const;
+    using ReadDrawings = QHash<QString, std::pair<CInforDbObjectID, HlSmartPtr<CDrawingDoc>>>;
+    ReadDrawings readDrawingFiles(const QList<StoredDrawingFile>& files) const;
     void readDrawingsBack(CDiggerContex* context);
 
     CProjectOwner* m_pOwner = nullptr;

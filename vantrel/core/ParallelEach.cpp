@@ -1,0 +1,28 @@
+#include "vantrel/core/ParallelEach.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+void ParallelEach(int count, const std::function<void(int)>& work)
+{
+    std::atomic<int> next{0};
+    const auto take = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < std::min(count, cores); ++i) {
+            try {
+                helpers.emplace_back(take);
+            } catch (const std::system_error&) {
+                break;  // fewer threads do the same work
+            }
+        }
+        take();
+    }  // joined
+}

@@ -110,10 +110,12 @@ bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& o
 CVantrelProject::ReadDrawings CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
 {
     std::vector<DrawingRead> reads(size_t(files.size()));
+    CDiggerProgressMeter meter;  // a single file is read on this thread, its progress shown as before
+    CHostAppProgressMeter* const shown = files.size() == 1 ? &meter : nullptr;
     ParallelEach(int(files.size()), [&](int i) {
         DrawingRead& out = reads[size_t(i)];
         try {
-            out.document = m_readDrawingFile(files[i].path, out.records);
+            out.document = m_readDrawingFile(files[i].path, out.records, shown);
         } catch (...) {
             out.failure = std::current_exception();
         }

@@ -46,8 +46,8 @@ void WriteOutputLine(int code, const QString& text)
 CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
 {
     m_project.SetOwner(this);
-    m_project.SetDrawingFileReader([this](const QString& path, CReport& report) {
-        return readStoredDrawing(path, report);
+    m_project.SetDrawingFileReader([this](const QString& path, CReport& report, CHostAppProgressMeter* meter) {
+        return readStoredDrawing(path, report, meter);
     });
 }
 
@@ -399,8 +399,9 @@ int CVantrelDoc::AddDrawing(const QString& path)
     }
 
     CDiggerReport report;
-    const HlSmartPtr<CDrawingDoc> document = readAtOnce(path, *kind, report);
-    const bool read = document && (!(flags & kDiggerExtract) || extractAtOnce(*document, report));
+    CDiggerProgressMeter meter;
+    const HlSmartPtr<CDrawingDoc> document = readAtOnce(path, *kind, report, &meter);
+    const bool read = document && (!(flags & kDiggerExtract) || extractAtOnce(*document, report, &meter));
     report.Flush();
     if (!read)
         return 0;
@@ -409,14 +410,15 @@ int CVantrelDoc::AddDrawing(const QString& path)
 }
 
 // Reads the file at once (outside a batch) with the records of adding it: the document, or null after
-// its record went to the report. Touches nothing but the file and the report: reading a task file runs it
-// on several threads.
-HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report)
+// its record went to the report. Progress goes to the meter, if any. Touches nothing else: reading a task
+// file runs it on several threads.
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report,
+                                                CHostAppProgressMeter* meter)
 {
-    CDiggerProgressMeter meter;
-    CDiggerContex context(&m_project, &report, &meter);
+    CDiggerContex context(&m_project, &report, meter);
     const QString fileName = doc::FileNameOf(path);
-    meter.SetLabel(fileName);
+    if (meter)
+        meter->SetLabel(fileName);
     context.m_nStatus = kDiggerLoading;
     const std::unique_ptr<CFileAcceptHelper> helper = MakeAcceptHelper(kind);
     HlSmartPtr<CDrawingDoc> document(helper ? helper->AcceptFile(path, &context) : nullptr);
@@ -432,14 +434,15 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelpe
     return context.m_nStatus == kDiggerDone ? document : nullptr;
 }
 
-// Extracts the task's information from the document with its records into the report; false when it
-// failed. Reads the task's extraction configuration only, as the engine's workers do.
-bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report)
+// Extracts the task's information from the document with its records into the report and progress on
+// the meter, if any; false when it failed. Reads the task's extraction configuration only, as the engine's
+// workers do.
+bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report, CHostAppProgressMeter* meter)
 {
-    CDiggerProgressMeter meter;
-    CDiggerContex context(&m_project, &report, &meter);
+    CDiggerContex context(&m_project, &report, meter);
     const QString fileName = doc::FileNameOf(document.GetFileName());
-    meter.SetLabel(fileName);
+    if (meter)
+        meter->SetLabel(fileName);
     context.m_nStatus = kDiggerExtracting;
     HlSmartPtr<CInforDiggerConfig> holder;
     if (document.DigInformation(1, &TaskExtractionConfig(m_project, holder), &context) < 0) {
@@ -454,12 +457,13 @@ bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report)
 
 // A drawing file of an opened task file is read again as adding reads it; a failed extraction keeps
 // the drawing.
-HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path, CReport& report)
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path, CReport& report,
+                                                       CHostAppProgressMeter* meter)
 {
     const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
-    HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, report) : nullptr;
+    HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, report, meter) : nullptr;
     if (document && m_project.m_bDigInformation)
-        extractAtOnce(*document, report);
+        extractAtOnce(*document, report, meter);
     return document;
 }
 

@@ -19,6 +19,7 @@ struct CBomDefine;
 class CDiggerContex;
 class CDrawingDoc;
 class CDrawingWindow;
+class CHostAppProgressMeter;
 class CInforObject;
 class CLayoutDrawings;
 class CLayoutModel;
@@ -205,9 +206,10 @@ private:
     void installEvents();
     bool openFile(const QString& path, const QString& taken, bool recovered);
     void closeNow();
-    HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report);
-    bool extractAtOnce(CDrawingDoc& document, CReport& report);
-    HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path, CReport& report);
+    HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report,
+                                       CHostAppProgressMeter* meter);
+    bool extractAtOnce(CDrawingDoc& document, CReport& report, CHostAppProgressMeter* meter);
+    HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path, CReport& report, CHostAppProgressMeter* meter);
     void copyConfigsToDefaults();
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);
     void extractAgain(CDiggerContex* context);

@@ -12,6 +12,7 @@
 
 class CDrawingDoc;
 class CDrawingWindow;
+class CHostAppProgressMeter;
 class CProjectOwner;
 class CReport;
 class QIODevice;
@@ -67,8 +68,10 @@ public:
 
     // The task file keeps a drawing file's path only: reading a task file reads each drawing file again
     // through this reader, which gives the document, or null after adding why it could not to `records`.
-    // It is called on several threads at once; the records are written out on the reading thread.
-    using DrawingFileReader = std::function<HlSmartPtr<CDrawingDoc>(const QString& path, CReport& records)>;
+    // Several files are read on several threads at once, without a meter (the status bar shows one file's
+    // progress); their records are written out on the reading thread in the files' order.
+    using DrawingFileReader =
+        std::function<HlSmartPtr<CDrawingDoc>(const QString& path, CReport& records, CHostAppProgressMeter* meter)>;
     void SetDrawingFileReader(DrawingFileReader reader) { m_readDrawingFile = std::move(reader); }
 
     void SetOwner(CProjectOwner* owner) { m_pOwner = owner; }

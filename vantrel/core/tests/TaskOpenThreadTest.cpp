@@ -48,8 +48,10 @@ TEST_F(TaskOpenThreadTest, ReadsInParallelButReportsAndBindsInFileOrder)
         CVantrelDoc reopened;
         reopened.CreateLayoutView();
         pane.lines.clear();
+        const int meterMessages = pane.meterMessages;
         ASSERT_TRUE(reopened.OnOpenDocument(path));
         EXPECT_EQ(pane.lines, expected);
+        EXPECT_EQ(pane.meterMessages, meterMessages) << "the status bar shows no file's progress from a worker";
         QStringList documents;
         for (const CInforDbObjectID& id : reopened.Project().m_drawingDocs)
             documents << FileNameOf(id);

@@ -10,13 +10,22 @@
 namespace {
 
 const QString kItem = QStringLiteral("Item");
+constexpr QByteArrayView kItemName = "Item";
 
 QString name(const char* field) { return QString::fromLatin1(field); }
 
-QStringList itemTexts(const xml::Node& element)
+QList<xml::FlatNode> items(const xml::FlatNode& element)
+{
+    QList<xml::FlatNode> list;
+    for (xml::FlatNode item = element.firstChildElement(kItemName); item; item = item.nextSiblingElement(kItemName))
+        list.append(item);
+    return list;
+}
+
+QStringList itemTexts(const xml::FlatNode& element)
 {
     QStringList texts;
-    for (const xml::Node& item : element.childElements(kItem))
+    for (const xml::FlatNode& item : items(element))
         texts.append(item.text());
     return texts;
 }
@@ -81,7 +90,7 @@ void XmlFieldWriter::List(const char* field, RecordList& list, unsigned)
 
 void XmlFieldReader::Value(const char* field, int& value, unsigned)
 {
-    const xml::Node element = m_parent.firstChildElement(name(field));
+    const xml::FlatNode element = m_parent.firstChildElement(field);
     bool ok = false;
     const int read = element.text().trimmed().toInt(&ok);
     if (element && ok)
@@ -90,7 +99,7 @@ void XmlFieldReader::Value(const char* field, int& value, unsigned)
 
 void XmlFieldReader::Value(const char* field, double& value, unsigned)
 {
-    const xml::Node element = m_parent.firstChildElement(name(field));
+    const xml::FlatNode element = m_parent.firstChildElement(field);
     bool ok = false;
     const double read = QLocale::c().toDouble(element.text().trimmed(), &ok);
     if (element && ok && std::isfinite(read))  // "nan" or "inf" would never compare equal again
@@ -99,25 +108,25 @@ void XmlFieldReader::Value(const char* field, double& value, unsigned)
 
 void XmlFieldReader::Value(const char* field, QString& value, unsigned)
 {
-    if (const xml::Node element = m_parent.firstChildElement(name(field)))
+    if (const xml::FlatNode element = m_parent.firstChildElement(field))
         value = element.text();
 }
 
 void XmlFieldReader::Value(const char* field, QStringList& value, unsigned)
 {
-    if (const xml::Node element = m_parent.firstChildElement(name(field)))
+    if (const xml::FlatNode element = m_parent.firstChildElement(field))
         value = itemTexts(element);
 }
 
 void XmlFieldReader::Value(const char* field, CInforDbObjectID& value, unsigned)
 {
-    if (const xml::Node element = m_parent.firstChildElement(name(field)))
+    if (const xml::FlatNode element = m_parent.firstChildElement(field))
         value = idFromText(m_project, element.text().trimmed());
 }
 
 void XmlFieldReader::Value(const char* field, QList<CInforDbObjectID>& value, unsigned)
 {
-    const xml::Node element = m_parent.firstChildElement(name(field));
+    const xml::FlatNode element = m_parent.firstChildElement(field);
     if (!element)
         return;
     value.clear();
@@ -127,7 +136,7 @@ void XmlFieldReader::Value(const char* field, QList<CInforDbObjectID>& value, un
 
 void XmlFieldReader::Group(const char* field, const GroupFields& fields, unsigned)
 {
-    if (const xml::Node element = m_parent.firstChildElement(name(field))) {
+    if (const xml::FlatNode element = m_parent.firstChildElement(field)) {
         XmlFieldReader inner(element, m_project);
         fields(inner);
     }
@@ -135,14 +144,14 @@ void XmlFieldReader::Group(const char* field, const GroupFields& fields, unsigne
 
 void XmlFieldReader::List(const char* field, RecordList& list, unsigned)
 {
-    const xml::Node element = m_parent.firstChildElement(name(field));
+    const xml::FlatNode element = m_parent.firstChildElement(field);
     if (!element)
         return;
-    const QList<xml::Node> items = element.childElements(kItem);
+    const QList<xml::FlatNode> records = items(element);
     list.Resize(0);  // records read afresh start from their defaults
-    list.Resize(int(items.size()));
-    for (int i = 0; i < int(items.size()); ++i) {
-        XmlFieldReader inner(items[i], m_project);
+    list.Resize(int(records.size()));
+    for (int i = 0; i < int(records.size()); ++i) {
+        XmlFieldReader inner(records[i], m_project);
         list.Visit(i, inner);
     }
 }

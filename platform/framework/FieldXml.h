@@ -4,6 +4,7 @@
 // ids as their handle's text. Reading leaves a field whose element is missing (or unreadable) as it was, so
 // files written before a field existed still load.
 #include "platform/framework/FieldVisitor.h"
+#include "platform/xml/FlatTree.h"
 #include "platform/xml/XmlDocument.h"
 class CInforProject;
 
@@ -26,7 +27,7 @@ private:
 class XmlFieldReader final : public FieldVisitor {
 public:
     // Ids are looked up in `project` (null: ids read as null).
-    XmlFieldReader(xml::Node parent, CInforProject* project) : m_parent(parent), m_project(project) {}
+    XmlFieldReader(xml::FlatNode parent, CInforProject* project) : m_parent(parent), m_project(project) {}
     void Value(const char* name, int& value, unsigned bit) override;
     void Value(const char* name, double& value, unsigned bit) override;
     void Value(const char* name, QString& value, unsigned bit) override;
@@ -37,6 +38,6 @@ public:
     void List(const char* name, RecordList& list, unsigned bit) override;
 
 private:
-    xml::Node m_parent;
+    xml::FlatNode m_parent;
     CInforProject* m_project;
 };

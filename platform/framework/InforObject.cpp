@@ -3,6 +3,7 @@
 #include "platform/framework/FieldXml.h"
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
+#include "platform/xml/FlatTree.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QHashFunctions>
@@ -74,7 +75,14 @@ int CInforObject::SaveToXML(xml::Node parent, int /*depth*/) const
     return 1;
 }
 
-int CInforObject::LoadFromXML(const xml::Node& node, CDiggerContex* context, void* /*extra*/)
+int CInforObject::LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra)
+{
+    xml::FlatTree tree;
+    tree.assign(node);
+    return LoadFromXML(tree.root(), context, extra);
+}
+
+int CInforObject::LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* /*extra*/)
 {
     if (!node)
         return 0;

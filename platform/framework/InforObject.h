@@ -14,6 +14,7 @@
 
 namespace xml {
 class Node;
+class FlatNode;
 }
 class CDiggerContex;
 class CInforProject;
@@ -94,7 +95,9 @@ public:
     // Writes the content as child elements of `parent`; 1 when written.
     virtual int SaveToXML(xml::Node parent, int depth) const;
     // Reads the content from the children of `node`; 1 when read. Ids are resolved in the context's store.
-    virtual int LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra);
+    virtual int LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* extra);
+    // The same from a document's element.
+    int LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra);
 
 private:
     friend class CInforProject;

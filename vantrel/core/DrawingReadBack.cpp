@@ -3,6 +3,7 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/xml/FlatTree.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/DrawingPath.h"
 #include "vantrel/core/ParallelEach.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-const QString kIndex = QStringLiteral("ViewPortIndex");
-const QString kLabel = QStringLiteral("ViewPortLabel");
+constexpr char kIndex[] = "ViewPortIndex";
+constexpr char kLabel[] = "ViewPortLabel";
 
 int indexOf(const CDrawingDoc& document, const CViewPort* viewPort)
 {
@@ -80,26 +81,26 @@ void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::Node c
         const int index = document ? indexOf(*document, viewPort.get()) : -1;
         if (index < 0)
             continue;
-        content.appendElement(kIndex).setText(QString::number(index));
-        content.appendElement(kLabel).setText(viewPort->m_strLabel);
+        content.appendElement(QString::fromLatin1(kIndex)).setText(QString::number(index));
+        content.appendElement(QString::fromLatin1(kLabel)).setText(viewPort->m_strLabel);
         return;
     }
 }
 
-int CVantrelProject::rememberDrawingFile(const CInforDbObjectID& id, const xml::Node& object)
+int CVantrelProject::rememberDrawingFile(const CInforDbObjectID& id, const xml::FlatNode& object)
 {
     if (m_readDrawingFile)
-        m_storedFiles.append({id, object.firstChildElement(QStringLiteral("FileName")).text()});
+        m_storedFiles.append({id, object.firstChildElement("FileName").text()});
     return 1;  // bound once read again
 }
 
-bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::Node& node)
+bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::FlatNode& node)
 {
     auto* window = dynamic_cast<CDrawingWindow*>(&object);
-    const xml::Node index = node.firstChildElement(kIndex);
+    const xml::FlatNode index = node.firstChildElement(kIndex);
     if (!m_readDrawingFile || !window || !index)
         return false;
-    m_storedWindows.append({id, HlSmartPtr<CDrawingWindow>(window), int(vnt::leadingInteger(index.text().toUtf8())),
+    m_storedWindows.append({id, HlSmartPtr<CDrawingWindow>(window), int(vnt::leadingInteger(index.textUtf8())),
                             node.firstChildElement(kLabel).text()});
     return true;
 }

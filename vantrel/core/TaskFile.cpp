@@ -8,6 +8,7 @@
 #include "vantrel/core/VantrelProject.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <functional>
@@ -124,6 +125,17 @@ quint64 littleEndian(const char* bytes, int width)
     return value;
 }
 
+// The record's root is its Item as we write it; the search finds one elsewhere in others' records.
+xml::FlatNode recordItem(const QByteArray& raw, xml::FlatTree& tree)
+{
+    tree.parse(raw, {.dropBlankText = true});
+    if (tree.root().name() != "Item") {
+        const xml::Document document = xml::Document::parseMemory(raw, {.dropBlankText = true});
+        tree.assign(document.selectSingleNode(QStringLiteral("//Item")));
+    }
+    return tree.root();
+}
+
 qint64 token(const QList<QByteArray>& tokens, int index)
 {
     return index < tokens.size() ? vnt::leadingInteger(tokens[index]) : 0;
@@ -138,20 +150,18 @@ TaskFileStream* TaskStreamOf(const CDiggerContex* context)
 
 QByteArray ReadTaskLine(QIODevice& file, int limit)
 {
-    QByteArray line;
-    char c;
-    while (line.size() < limit && file.getChar(&c)) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            char next;
-            if (file.getChar(&next) && next != '\n')
-                file.ungetChar(next);
-            break;
-        }
-        line.append(c);
-    }
-    return line;
+    // Looked at in one piece (with room for a CR LF after the limit), then only the line and its end taken.
+    QVarLengthArray<char, kRecordLineLimit + 2> bytes(limit + 2);
+    const qint64 got = std::max<qint64>(file.peek(bytes.data(), limit + 2), 0);
+    const qint64 span = std::min<qint64>(got, limit);
+    qint64 end = 0;
+    while (end < span && bytes[end] != '\n' && bytes[end] != '\r')
+        ++end;
+    qint64 taken = end;
+    if (end < span)
+        taken += bytes[end] == '\r' && end + 1 < got && bytes[end + 1] == '\n' ? 2 : 1;
+    file.skip(taken);
+    return QByteArray(bytes.data(), end);
 }
 
 // ---- writing ----
@@ -328,26 +338,22 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
         stream->inflater.Inflate(compressed, token(tokens, 4), &raw) != vnt::InflateResult::Ok)
         fail(kObjectUnreadable);
 
-    const xml::Document document = xml::Document::parseMemory(raw, {.dropBlankText = true});
-    // The record's root is its Item as we write it; the search finds one elsewhere in others' records.
-    xml::Node item = document.root();
-    if (item.name() != QLatin1String("Item"))
-        item = document.selectSingleNode(QStringLiteral("//Item"));
-    const QList<xml::Node> children = item.children();
-    if (children.size() < 2)
+    xml::FlatNode item = recordItem(raw, stream->record);
+    const xml::FlatNode first = item.firstChild();
+    const xml::FlatNode content = first.nextSibling();
+    if (!content)
         fail(kBadXml);
     // A record that names no class we know, or whose children are out of place, is skipped: unknown
     // classes are never created.
-    const QString className =
-        children[0].name() == QLatin1String("ClassName") ? children[0].text() : QString();
-    if (children[1].name() != QLatin1String("Object"))
+    const QString className = first.name() == "ClassName" ? first.text() : QString();
+    if (content.name() != "Object")
         return 1;
     if (className == QLatin1String("CDrawingDoc"))
-        return rememberDrawingFile(id, children[1]);
+        return rememberDrawingFile(id, content);
     const HlSmartPtr<CInforObject> object(CRuntimeClass::CreateObject(className));
-    if (!object || object->LoadFromXML(children[1], context, nullptr) != 1)
+    if (!object || object->LoadFromXML(content, context, nullptr) != 1)
         return 1;
-    if (rememberWindow(id, *object, children[1]))
+    if (rememberWindow(id, *object, content))
         return 0;  // bound once its drawing file was read again
     return BindInforObject(id, object.get()) == 0 ? 0 : 1;
 }

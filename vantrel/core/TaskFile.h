@@ -5,6 +5,7 @@
 // handle) and "startxref <offset of the xref line>" as the last bytes.
 // CVantrelProject::Save/Load/Write/Read drive these steps; the store's SaveObjects, SaveXrefSection and
 // LoadObjects call the project's slots 4 to 6 in between.
+#include "platform/xml/FlatTree.h"
 #include "vantrel/core/ZlibChunks.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@ struct TaskFileStream {
     qint32 xrefOffset = -1;  // found by FindStartXref
     vnt::Deflater deflater;  // the records' zlib state, made once per file
     vnt::Inflater inflater;
+    xml::FlatTree record;  // the object record being read
 };
 
 // The stream of the running Save or Load; null outside them.

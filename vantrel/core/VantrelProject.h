@@ -111,8 +111,8 @@ private:
         CInforDbObjectID id;
         QString path;
     };
-    int rememberDrawingFile(const CInforDbObjectID& id, const xml::Node& object);
-    bool rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::Node& node);
+    int rememberDrawingFile(const CInforDbObjectID& id, const xml::FlatNode& object);
+    bool rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::FlatNode& node);
     void writeViewPortPlace(const CInforObject& object, xml::Node content) const;
     using ReadDrawings = QHash<QString, std::pair<CInforDbObjectID, HlSmartPtr<CDrawingDoc>>>;
     ReadDrawings readDrawingFiles(const QList<StoredDrawingFile>& files) const;

@@ -1,6 +1,7 @@
 #include "vantrel/core/VantrelProjectCatalog.h"
 
 #include "platform/framework/Progress.h"
+#include "platform/xml/FlatTree.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/TextNumbers.h"
@@ -51,7 +52,7 @@ private:
     bool m_ok = true;
 };
 
-int leadingInt(const xml::Node& node) { return int(vnt::leadingInteger(node.text().toUtf8())); }
+int leadingInt(const xml::FlatNode& node) { return int(vnt::leadingInteger(node.textUtf8())); }
 
 }  // namespace
 
@@ -76,7 +77,7 @@ int CVantrelProjectCatalog::SaveToXML(xml::Node parent, int depth) const
     return writer.finish() ? 1 : 0;
 }
 
-int CVantrelProjectCatalog::LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra)
+int CVantrelProjectCatalog::LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* extra)
 {
     auto* project = context ? dynamic_cast<CVantrelProject*>(context->m_pProject) : nullptr;
     if (!project || !node)
@@ -94,20 +95,21 @@ int CVantrelProjectCatalog::LoadFromXML(const xml::Node& node, CDiggerContex* co
             list->clear();
     project->m_idProductStructure = CInforDbObjectID::kNull;
 
-    for (const xml::Node& child : node.children()) {
-        const QString name = child.name();
-        if (name == QLatin1String("CProjectCatalog"))
+    for (xml::FlatNode child = node.firstChild(); child; child = child.nextSibling()) {
+        const QByteArrayView name = child.name();
+        if (name == "CProjectCatalog")
             CProjectCatalog::LoadFromXML(child, context, extra);
-        else if (name == QLatin1String("TaskType"))
+        else if (name == "TaskType")
             project->m_nTaskType = leadingInt(child);
-        else if (name == QLatin1String("DigInformation"))
+        else if (name == "DigInformation")
             project->m_bDigInformation = leadingInt(child) != 0;
-        else if (name == QLatin1String("ProductStructureID"))
+        else if (name == "ProductStructureID")
             project->m_idProductStructure = project->FromHandle(CInfoHandle(child.text()));
         for (const auto& [listName, list] : lists) {
-            if (!list || name != QLatin1String(listName))
+            if (!list || name != listName)
                 continue;
-            for (const xml::Node& item : child.childElements(QStringLiteral("ObjHandle")))
+            constexpr QByteArrayView kHandle = "ObjHandle";
+            for (xml::FlatNode item = child.firstChildElement(kHandle); item; item = item.nextSiblingElement(kHandle))
                 list->append(project->FromHandle(CInfoHandle(item.text())));
         }
     }

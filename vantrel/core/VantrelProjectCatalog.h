@@ -10,5 +10,6 @@ public:
     // Writes the state of the catalog's store; 0 when the store is no task store or a node cannot be made.
     int SaveToXML(xml::Node parent, int depth) const override;
     // Replaces the lists of the context's project with the file's; element order does not matter.
-    int LoadFromXML(const xml::Node& node, CDiggerContex* context, void* extra) override;
+    int LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* extra) override;
+    using CProjectCatalog::LoadFromXML;
 };

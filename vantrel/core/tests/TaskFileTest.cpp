@@ -242,6 +242,8 @@ TEST(TaskFileLine, EndsAtLineEndsOrTheLimit)
         {"xref 1\nnext", 256, "xref 1", "next"},   {"xref 1\r\nnext", 256, "xref 1", "next"},
         {"xref 1\rnext", 256, "xref 1", "next"},   {"xref 1\r", 256, "xref 1", ""},
         {"%VNT- 1 and more", 5, "%VNT-", " 1 and more"}, {"", 20, "", ""},
+        {"abcde\nx", 5, "abcde", "\nx"},             {"abcd\r\nx", 5, "abcd", "x"},
+        {"ab\r\r\nx", 256, "ab", "\r\nx"},
     };
     for (const auto& c : cases) {
         QBuffer buffer;

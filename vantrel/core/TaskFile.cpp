@@ -332,13 +332,13 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
     const qint64 length = token(tokens, 3);
     if (length < 0 || length > file.size() - file.pos())
         fail(kObjectUnreadable);
-    const QByteArray compressed = file.read(length);
-    QByteArray raw;
-    if (compressed.size() != length ||
-        stream->inflater.Inflate(compressed, token(tokens, 4), &raw) != vnt::InflateResult::Ok)
+    QByteArray& compressed = stream->compressed;
+    compressed.resize(length);
+    if (file.read(compressed.data(), length) != length ||
+        stream->inflater.Inflate(compressed, token(tokens, 4), &stream->raw) != vnt::InflateResult::Ok)
         fail(kObjectUnreadable);
 
-    xml::FlatNode item = recordItem(raw, stream->record);
+    xml::FlatNode item = recordItem(stream->raw, stream->record);
     const xml::FlatNode first = item.firstChild();
     const xml::FlatNode content = first.nextSibling();
     if (!content)

@@ -22,7 +22,9 @@ struct TaskFileStream {
     qint32 xrefOffset = -1;  // found by FindStartXref
     vnt::Deflater deflater;  // the records' zlib state, made once per file
     vnt::Inflater inflater;
-    xml::FlatTree record;  // the object record being read
+    // The object record being read; their storage serves every record.
+    QByteArray compressed, raw;
+    xml::FlatTree record;
 };
 
 // The stream of the running Save or Load; null outside them.

@@ -70,7 +70,8 @@ InflateResult Inflater::Inflate(QByteArrayView compressed, qint64 bound, QByteAr
     if (!m_started)
         return InflateResult::Corrupt;
     const qint64 limit = std::clamp<qint64>(bound, 0, kMaxInflated) + kZlibChunk;
-    QByteArray out;
+    QByteArray& out = *raw;
+    out.resize(0);  // keeps the capacity
     const auto* in = reinterpret_cast<const Bytef*>(compressed.data());
     qint64 consumed = 0;
     int rc = Z_OK;
@@ -94,7 +95,6 @@ InflateResult Inflater::Inflate(QByteArrayView compressed, qint64 bound, QByteAr
     if (rc != Z_STREAM_END)
         return full ? InflateResult::OverBound : InflateResult::Corrupt;
     out.truncate(qsizetype(zs.total_out));
-    *raw = std::move(out);
     return InflateResult::Ok;
 }
 

@@ -37,8 +37,9 @@ class Inflater {
 public:
     Inflater();
     ~Inflater();
-    // Inflates one complete stream. The output may never exceed bound + one chunk (OverBound); a stream
-    // that is damaged or ends early is Corrupt. Memory grows with the output, never with the bound alone.
+    // Inflates one complete stream into *raw, whose storage is reused. The output may never exceed bound +
+    // one chunk (OverBound); a stream that is damaged or ends early is Corrupt (*raw then holds no result).
+    // Memory grows with the output, never with the bound alone.
     InflateResult Inflate(QByteArrayView compressed, qint64 bound, QByteArray* raw);
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,43 @@ QStringList itemTexts(const xml::FlatNode& element)
     for (const xml::FlatNode& item : items(element))
         texts.append(item.text());
     return texts;
+}
+
+qsizetype digitsAt(QByteArrayView text, qsizetype at)
+{
+    qsizetype n = 0;
+    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9')
+        ++n;
+    return n;
+}
+
+// A number as the writer writes it ("-12", "0.10000000000000001", "1e+20"), which is read straight from its
+// bytes with the result the locale-free reading of any other text gives.
+bool isPlainNumber(QByteArrayView text, bool fraction)
+{
+    if (text.size() > 32)
+        return false;
+    qsizetype at = text.startsWith('-') ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype n = digitsAt(text, at);
+        at += n;
+        return n > 0;
+    };
+    if (!digits())
+        return false;
+    if (fraction && at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits())
+            return false;
+    }
+    if (fraction && at < text.size() && text[at] == 'e') {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
 }
 
 CInforDbObjectID idFromText(CInforProject* project, const QString& text)
@@ -91,8 +129,11 @@ void XmlFieldWriter::List(const char* field, RecordList& list, unsigned)
 void XmlFieldReader::Value(const char* field, int& value, unsigned)
 {
     const xml::FlatNode element = m_parent.firstChildElement(field);
-    bool ok = false;
-    const int read = element.text().trimmed().toInt(&ok);
+    const QByteArrayView text = element.textUtf8();
+    int read = 0;
+    bool ok = isPlainNumber(text, false) && std::from_chars(text.begin(), text.end(), read).ec == std::errc();
+    if (!ok)
+        read = element.text().trimmed().toInt(&ok);
     if (element && ok)
         value = read;
 }
@@ -100,8 +141,13 @@ void XmlFieldReader::Value(const char* field, int& value, unsigned)
 void XmlFieldReader::Value(const char* field, double& value, unsigned)
 {
     const xml::FlatNode element = m_parent.firstChildElement(field);
-    bool ok = false;
-    const double read = QLocale::c().toDouble(element.text().trimmed(), &ok);
+    const QByteArrayView text = element.textUtf8();
+    double read = 0;
+    // A zero is left to the long way unless plainly written: there a zero from other digits is refused.
+    bool ok = isPlainNumber(text, true) && std::from_chars(text.begin(), text.end(), read).ec == std::errc() &&
+              (read != 0 || text == "0" || text == "-0");
+    if (!ok)
+        read = QLocale::c().toDouble(element.text().trimmed(), &ok);
     if (element && ok && std::isfinite(read))  // "nan" or "inf" would never compare equal again
         value = read;
 }

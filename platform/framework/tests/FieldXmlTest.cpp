@@ -2,9 +2,12 @@
 // read. Every case is the record as a file may hold it, whatever order or form the writer would use.
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
+#include "platform/xml/FlatTree.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +21,14 @@ struct Row {
     }
     QString dump() const { return QStringLiteral("{%1,%2}").arg(n).arg(s); }
 };
+
+// All digits and the sign of a zero.
+QString exact(double d)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", d);
+    return QString::fromLatin1(text);
+}
 
 QString dumpId(const CInforDbObjectID& id) { return id.IsNull() ? QStringLiteral("null") : id.GetHandle().ToAscii(); }
 
@@ -54,7 +65,7 @@ public:
             rowTexts.append(row.dump());
         return QStringLiteral("I=%1 D=%2 S=[%3] L=[%4] Id=%5 Ids=[%6] G=%7 Rows=[%8]")
             .arg(i)
-            .arg(d, 0, 'g', 17)
+            .arg(exact(d))
             .arg(s, strings.join(u'|'), dumpId(id), idTexts.join(u'|'), group.dump(), rowTexts.join(u'|'));
     }
 };
@@ -85,6 +96,17 @@ const Case kCases[] = {
     {"negative infinity refused", "<D>-inf</D>", kUntouched},
     {"signs read", "<I>+5</I><D>-0.25</D>", with("I=1 D=2.5", "I=5 D=-0.25")},
     {"empty numbers ignored", "<I/><D></D>", kUntouched},
+    {"numbers as written", "<I>-007</I><D>1e+20</D>", with("I=1 D=2.5", "I=-7 D=1e+20")},
+    {"zeros", "<I>-0</I><D>-0</D>", with("I=1 D=2.5", "I=0 D=-0")},
+    {"zero with an exponent", "<D>0e5</D>", with("D=2.5", "D=0")},
+    {"a zero from other digits refused", "<D>5e-400</D>", kUntouched},
+    {"tiny numbers kept", "<D>1e-320</D>", with("D=2.5", "D=9.9998886718268301e-321")},
+    {"capital exponent", "<D>1E5</D>", with("D=2.5", "D=100000")},
+    {"bare fraction", "<D>.5</D>", with("D=2.5", "D=0.5")},
+    {"bare point", "<D>1.</D>", with("D=2.5", "D=1")},
+    {"a fraction in an int field", "<I>1.5</I>", kUntouched},
+    {"int limit", "<I>-2147483648</I>", with("I=1", "I=-2147483648")},
+    {"past the int limit", "<I>2147483648</I>", kUntouched},
     {"text with references", "<S>&lt;a&gt; &amp; &#x4E2D;&#13;</S>", with("S=[old]", QStringLiteral("S=[<a> & 中\r]"))},
     {"text with CDATA", "<S>x<![CDATA[<y> ]]>z</S>", with("S=[old]", "S=[x<y> z]")},
     {"text keeps its spaces", "<S>  a b\n </S>", with("S=[old]", "S=[  a b\n ]")},
@@ -124,13 +146,18 @@ protected:
     // The probe's fields after reading the record <Object>fields</Object>.
     QString read(const QByteArray& fields) { return readRecord("<Object>" + fields + "</Object>"); }
 
+    // Read from libxml2's tree and from the flat tree parsed straight from the bytes, which must agree.
     QString readRecord(const QByteArray& xml)
     {
         const xml::Document document = xml::Document::parseMemory(xml, {.dropBlankText = true});
-        Probe probe;
+        xml::FlatTree flat;
+        EXPECT_TRUE(flat.parse(xml, {.dropBlankText = true})) << xml.constData();
+        Probe fromTree, fromFlat;
         CDiggerContex context(&project);
-        EXPECT_EQ(probe.LoadFromXML(document.root(), &context, nullptr), 1) << xml.constData();
-        return probe.dump();
+        EXPECT_EQ(fromTree.LoadFromXML(document.root(), &context, nullptr), 1) << xml.constData();
+        EXPECT_EQ(fromFlat.LoadFromXML(flat.root(), &context, nullptr), 1) << xml.constData();
+        EXPECT_EQ(fromFlat.dump(), fromTree.dump()) << xml.constData();
+        return fromTree.dump();
     }
 
     CInforProject project;
@@ -139,7 +166,7 @@ protected:
 TEST_F(FieldXmlReading, TakesEachFieldAsTheStoredElementsSay)
 {
     for (const Case& c : kCases)
-        EXPECT_EQ(read(c.fields), c.expected) << c.what;
+        EXPECT_EQ(read(c.fields).toStdString(), c.expected.toStdString()) << c.what;
 }
 
 TEST_F(FieldXmlReading, WrittenFieldsReadBackWhole)

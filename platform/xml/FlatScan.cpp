@@ -105,12 +105,12 @@ private:
         if (tagName.size() > kMaxName)
             return false;
         skipSpaces();
-        if (skip(">")) {
+        if (skipChar('>')) {
             m_tree.openElement(tagName);
             m_names.push_back(tagName);
             return true;
         }
-        if (!skip("/>"))
+        if (!skipChar('/') || !skipChar('>'))
             return false;  // attributes, or no tag at all
         m_tree.openElement(tagName);
         m_tree.closeElement();
@@ -123,7 +123,7 @@ private:
         if (m_p == m_end || name() != m_names.back())
             return false;
         skipSpaces();
-        if (!skip(">"))
+        if (!skipChar('>'))
             return false;
         m_tree.closeElement();
         m_names.pop_back();
@@ -184,7 +184,7 @@ private:
     char32_t characterReference()
     {
         ++m_p;
-        const bool hex = skip("x");
+        const bool hex = skipChar('x');
         char32_t value = 0;
         int digits = 0;
         for (; m_p < m_end && digits <= 8; ++m_p, ++digits) {
@@ -197,7 +197,7 @@ private:
                 break;
             value = value * (hex ? 16 : 10) + char32_t(digit);
         }
-        return digits > 0 && digits <= 8 && skip(";") && isXmlChar(value) ? value : 0;
+        return digits > 0 && digits <= 8 && skipChar(';') && isXmlChar(value) ? value : 0;
     }
 
     QByteArrayView name()
@@ -212,6 +212,14 @@ private:
     {
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
+    }
+
+    bool skipChar(char c)
+    {
+        if (m_p == m_end || *m_p != uchar(c))
+            return false;
+        ++m_p;
+        return true;
     }
 
     bool skip(QByteArrayView literal)

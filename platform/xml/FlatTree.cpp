@@ -3,6 +3,8 @@
 #include "platform/xml/FlatScan.h"
 #include "platform/xml/XmlInternal.h"
 
+#include <cstring>
+
 namespace xml {
 
 using detail::setError;
@@ -33,7 +35,7 @@ QByteArrayView FlatNode::name() const
     case NodeType::Text: return "#text";
     case NodeType::CData: return "#cdata-section";
     case NodeType::Comment: return "#comment";
-    default: return QByteArrayView(m_tree->m_strings).sliced(e.name, e.nameSize);
+    default: return QByteArrayView(m_tree->m_strings.data() + e.name, e.nameSize);
     }
 }
 
@@ -119,14 +121,14 @@ void FlatTree::clear()
 {
     m_nodes.clear();
     m_open.clear();
-    m_strings.resize(0);  // keeps the capacity for the next document
-    m_chars.resize(0);
+    m_strings.clear();  // keeps the capacity for the next document
+    m_chars.clear();
 }
 
 FlatTree::Entry& FlatTree::add(NodeType type, QByteArrayView name)
 {
-    const qsizetype at = m_strings.size();
-    m_strings.append(name);
+    const qsizetype at = qsizetype(m_strings.size());
+    m_strings.append(name.data(), size_t(name.size()));
     const int index = int(m_nodes.size());
     m_nodes.push_back({type, m_open.empty() ? -1 : m_open.back(), index + 1, at, name.size(), 0, 0});
     return m_nodes.back();
@@ -135,7 +137,7 @@ FlatTree::Entry& FlatTree::add(NodeType type, QByteArrayView name)
 void FlatTree::openElement(QByteArrayView name)
 {
     Entry& e = add(NodeType::Element, name);
-    e.text = m_chars.size();
+    e.text = qsizetype(m_chars.size());
     m_open.push_back(int(m_nodes.size()) - 1);
 }
 
@@ -143,17 +145,17 @@ void FlatTree::closeElement()
 {
     Entry& e = m_nodes[m_open.back()];
     e.end = int(m_nodes.size());
-    e.textEnd = m_chars.size();
+    e.textEnd = qsizetype(m_chars.size());
     m_open.pop_back();
 }
 
 void FlatTree::addLeaf(NodeType type, QByteArrayView name, QByteArrayView content)
 {
-    QByteArray& store = joinsElementText(type) ? m_chars : m_strings;
+    std::string& store = joinsElementText(type) ? m_chars : m_strings;
     Entry& e = add(type, name);
-    e.text = store.size();
-    store.append(content);
-    e.textEnd = store.size();
+    e.text = qsizetype(store.size());
+    store.append(content.data(), size_t(content.size()));
+    e.textEnd = qsizetype(store.size());
 }
 
 // The first element named `name` among the siblings in [from, limit).
@@ -161,7 +163,8 @@ FlatNode FlatTree::elementIn(int from, int limit, QByteArrayView name) const
 {
     for (int i = from; i < limit; i = m_nodes[i].end) {
         const Entry& e = m_nodes[i];
-        if (e.type == NodeType::Element && QByteArrayView(m_strings).sliced(e.name, e.nameSize) == name)
+        if (e.type == NodeType::Element && e.nameSize == name.size() &&
+            std::memcmp(m_strings.data() + e.name, name.data(), size_t(name.size())) == 0)
             return FlatNode(this, i);
     }
     return {};
@@ -169,8 +172,8 @@ FlatNode FlatTree::elementIn(int from, int limit, QByteArrayView name) const
 
 QByteArrayView FlatTree::textOf(const Entry& entry) const
 {
-    const QByteArray& store = joinsElementText(entry.type) ? m_chars : m_strings;
-    return QByteArrayView(store).sliced(entry.text, entry.textEnd - entry.text);
+    const std::string& store = joinsElementText(entry.type) ? m_chars : m_strings;
+    return QByteArrayView(store.data() + entry.text, entry.textEnd - entry.text);
 }
 
 }  // namespace xml

@@ -5,6 +5,7 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <QByteArrayView>
+#include <string>
 #include <vector>
 
 namespace xml {
@@ -73,8 +74,8 @@ private:
 
     std::vector<Entry> m_nodes;
     std::vector<int> m_open;
-    QByteArray m_strings;  // names, comments and PIs
-    QByteArray m_chars;    // text in document order: an element's text is one range of it
+    std::string m_strings;  // names, comments and PIs
+    std::string m_chars;    // text in document order: an element's text is one range of it
 };
 
 }  // namespace xml

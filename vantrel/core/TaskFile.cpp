@@ -136,9 +136,17 @@ xml::FlatNode recordItem(const QByteArray& raw, xml::FlatTree& tree)
     return tree.root();
 }
 
-qint64 token(const QList<QByteArray>& tokens, int index)
+// The number leading the index-th of the line's fields split at every space (0 when there are fewer).
+qint64 token(QByteArrayView line, int index)
 {
-    return index < tokens.size() ? vnt::leadingInteger(tokens[index]) : 0;
+    for (; index > 0; --index) {
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            return 0;
+        line = line.sliced(space + 1);
+    }
+    const qsizetype end = line.indexOf(' ');
+    return vnt::leadingInteger(end < 0 ? line : line.first(end));
 }
 
 }  // namespace
@@ -291,14 +299,13 @@ void ReadTaskXref(CInforProject& store, CDiggerContex* context)
     const QByteArray line = ReadTaskLine(file, kXrefLineLimit);
     if (!line.startsWith("xref"))
         fail(kNoXref);
-    const QList<QByteArray> tokens = line.split(' ');
-    const qint64 count = token(tokens, 1);
+    const qint64 count = token(line, 1);
     // Each width must fit its field: offset and the two small values 4 bytes, the handle 8.
     const int fieldSizes[4] = {4, 4, 4, 8};
     int widths[4];
     int entrySize = 0;
     for (int f = 0; f < 4; ++f) {
-        const qint64 width = token(tokens, 2 + f);
+        const qint64 width = token(line, 2 + f);
         if (width < 0 || width > fieldSizes[f])
             fail(kXrefIncomplete);
         widths[f] = int(width);
@@ -328,14 +335,14 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
     const qint64 offset = id.Stub()->fileOffset;
     if (offset < 0 || offset > file.size() || !file.seek(offset))
         fail(kObjectUnreadable);
-    const QList<QByteArray> tokens = ReadTaskLine(file, kRecordLineLimit).split(' ');
-    const qint64 length = token(tokens, 3);
+    const QByteArray line = ReadTaskLine(file, kRecordLineLimit);
+    const qint64 length = token(line, 3);
     if (length < 0 || length > file.size() - file.pos())
         fail(kObjectUnreadable);
     QByteArray& compressed = stream->compressed;
     compressed.resize(length);
     if (file.read(compressed.data(), length) != length ||
-        stream->inflater.Inflate(compressed, token(tokens, 4), &stream->raw) != vnt::InflateResult::Ok)
+        stream->inflater.Inflate(compressed, token(line, 4), &stream->raw) != vnt::InflateResult::Ok)
         fail(kObjectUnreadable);
 
     xml::FlatNode item = recordItem(stream->raw, stream->record);

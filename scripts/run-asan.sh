@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
-# The drawing kit, the program's readers and the OSD reader; the package, compound-file, symbol and
+# The XML reader and the stored objects' XML; the drawing kit, the program's readers and the OSD reader; the package, compound-file, symbol and
 # process-planning libraries; the task file (vantrel/core); the browse dialog's sort of names the natural
 # order calls each before the other.
-tests=(platform_drawkit_tests platform_plugins_tests platform_osd_tests symbrel_tests bundrel_tests storvel_tests
+tests=(platform_xml_tests platform_framework_tests platform_drawkit_tests platform_plugins_tests platform_osd_tests
+       symbrel_tests bundrel_tests storvel_tests
        basnell_tests ordrane_tests vantrel_core_tests vantrel_filedialogs_tests)
 # Only the top-level folders of those tests are configured (the platform folders always are), with tools/
 # for the symbol library files the symbol tests load.

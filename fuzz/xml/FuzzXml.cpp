@@ -1,8 +1,11 @@
-// Parses arbitrary bytes as a document and as a SAX stream, selects nodes by XPath and saves what parsed.
+// Parses arbitrary bytes as a document, as a SAX stream and as a flat tree, selects nodes by XPath and saves
+// what parsed. Bytes the flat tree's own scan takes must parse as a document too.
+#include "platform/xml/FlatScan.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlSax.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -31,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Collector collector;
     xml::SaxReader::parseMemory(bytes, collector);
 
-    xml::Document doc = xml::Document::parseMemory(bytes, {.dropBlankText = size % 2 == 0});
+    const xml::ParseOptions options{.dropBlankText = size % 2 == 0};
+    xml::FlatTree flat;
+    const bool scanned = xml::detail::scanFlat(bytes, options, flat);
+    xml::Document doc = xml::Document::parseMemory(bytes, options);
+    if (scanned && doc.isNull())
+        std::abort();
     if (doc.isNull())
         return 0;
     for (xml::Node node : doc.selectNodes("//*[@name=$n] | //text()", {{"n", "a'\""}})) {

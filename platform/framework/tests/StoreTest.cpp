@@ -102,7 +102,8 @@ TEST(Store, EntriesFromAFileTakeTheirHandleOnceAndAreBoundLater)
     EXPECT_TRUE(id.SafeOpenObject(0).IsNull());
     auto* config = new CPltSettingConfig;
     EXPECT_EQ(store.BindInforObject(id, config), 0);
-    EXPECT_NE(store.BindInforObject(id, new CPltSettingConfig), 0) << "bound already";
+    const HlSmartPtr<CPltSettingConfig> spare(new CPltSettingConfig);
+    EXPECT_NE(store.BindInforObject(id, spare.get()), 0) << "bound already";
     EXPECT_EQ(HlSmartPtr<CPltSettingConfig>(id.SafeOpenObject(1)).get(), config);
     // New objects never reuse a handle read from a file.
     const CInforDbObjectID next(store.AppendInforObject(new CPltSettingConfig));

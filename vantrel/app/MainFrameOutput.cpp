@@ -7,12 +7,15 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/layout/packaging/ProjectPackaging.h"
 #include "vantrel/layout/packaging/ProjectPackagingDlg.h"
+#include "vantrel/print/PrintServices.h"
 #include "vantrel/print/sum/PrintSum.h"
 
 void CMainFrame::OnSetPrintSum()
 {
     if (!m_gate.TryToDoCommandExclusively(kViewCommandWaitMs, false))
         return;
+    if (const auto& written = InstalledPrintServices().printLogWritten)
+        written();  // the last run's rows are read too, and none comes back after a deletion
     const CVantrelDoc* task = ActiveTask();
     CPrintSum(task ? task->GetLayoutModel() : nullptr, this).exec();
 }

@@ -27,6 +27,7 @@ struct CPrintServices {
     CExportProgress* progress = nullptr;        // null: no progress dialog
     PrintLogWriter printLog;                    // empty: no print log
     PrintOptionsDialog printOptions;            // empty: every job prints directly
+    std::function<void()> printLogWritten;      // waits until the rows handed over are in the log; empty: none wait
 };
 
 // The process's services (none installed at first).

@@ -22,6 +22,8 @@
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
+#include "vantrel/print/PrintServices.h"
+#include "vantrel/print/log/PrintLogQueue.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QMenuBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -170,11 +173,12 @@ TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
     CMainFrame& frame = rig.Frame();
     QAction* statistics = frame.findChild<QAction*>(QStringLiteral("33084"));
     ASSERT_NE(statistics, nullptr);
-    QStringList shown;  // dialog id / mode
+    QStringList shown;  // dialog id / mode / rows listed
     const auto run = [&] {
         settingstest::OnNextModal([&](QDialog& dialog) {
             const bool history = settingstest::Child<QRadioButton>(dialog, 40862)->isChecked();
-            shown << dialog.objectName() + (history ? QStringLiteral("/history") : QStringLiteral("/current"));
+            shown << dialog.objectName() + (history ? QStringLiteral("/history/") : QStringLiteral("/current/")) +
+                         QString::number(settingstest::Child<QTableWidget>(dialog, 40869)->rowCount());
         });
         statistics->trigger();
     };
@@ -195,8 +199,18 @@ TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
 
     frame.CloseTaskWithoutAsking(*frame.ActiveTask());
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
-    run();
-    EXPECT_EQ(shown, (QStringList{"372/current", "372/history"}));
+    {
+        // A row a print run has just handed to the log's writer is listed, though not yet written.
+        CPrintLogQueue log;
+        CPrintServices& services = InstalledPrintServices();
+        services.printLog = [&log](const QDateTime& time, const QString& name, const QString& size) { log.Add(time, name, size); };
+        services.printLogWritten = [&log] { log.Flush(); };
+        services.printLog(QDateTime::currentDateTime(), QStringLiteral("/d/a.dxf"), QStringLiteral("A3"));
+        run();
+        services.printLog = nullptr;
+        services.printLogWritten = nullptr;
+    }
+    EXPECT_EQ(shown, (QStringList{"372/current/0", "372/history/1"}));
 }
 
 // Project packaging (1005): only with a task; the save dialog proposes its title, the dialog packs there, and

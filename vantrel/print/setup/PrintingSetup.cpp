@@ -11,6 +11,7 @@ CPrintingSetup::CPrintingSetup()
     services.printLog = [this](const QDateTime& time, const QString& name, const QString& size) {
         m_printLog.Add(time, name, size);
     };
+    services.printLogWritten = [this] { m_printLog.Flush(); };
     SetPrinterPaperServices(&m_printers);
 }
 

@@ -14,7 +14,6 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <iterator>
-#include <mutex>
 
 namespace {
 
@@ -121,26 +120,7 @@ void CBrowserView::Invalidate()
         update();
 }
 
-// A plain event owned by Qt's queue, posted under the post lock and read under it: the lock orders its
-// making before its use, also for ThreadSanitizer, which cannot see Qt's queue lock.
-void CBrowserView::PostRendered()
-{
-    const std::lock_guard guard(m_postLock);
-    QCoreApplication::postEvent(this, new QEvent(kRenderedEvent));
-}
-
-bool CBrowserView::event(QEvent* event)
-{
-    bool rendered;
-    {
-        const std::lock_guard guard(m_postLock);
-        rendered = event->type() == kRenderedEvent;
-    }
-    if (!rendered)
-        return QWidget::event(event);
-    OnRenderFinished();
-    return true;
-}
+void CBrowserView::PostRendered() { m_rendered.Wake(); }
 
 void CBrowserView::OnRenderFinished()
 {

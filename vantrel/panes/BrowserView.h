@@ -3,15 +3,14 @@
 // the browser render engine draws on its own thread, with real-time pan, zoom window, zoom extents and
 // wheel zoom. The view paints only white, the engine's finished picture (or its wait text) and the rubber
 // band, which inverts the picture under it.
+#include "platform/system/ThreadWake.h"
 #include "vantrel/core/DocView.h"
 #include "vantrel/core/engine/BrowserEngine.h"
 
-#include <QEvent>
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
-#include <mutex>
 
 class CDrawingWindow;
 class CVantrelDoc;
@@ -67,10 +66,6 @@ public:
     void OnRenderFinished();
 
 protected:
-    // WM_BROWSER_RENDERED as a Qt event.
-    static constexpr QEvent::Type kRenderedEvent = QEvent::Type(QEvent::User + WM_BROWSER_RENDERED);
-
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -108,7 +103,7 @@ private:
     bool m_bRepaintNeeded = false;
     bool m_bBandShown = false;
     bool m_bPainting = false;
-    std::mutex m_postLock;
+    sys::ThreadWake m_rendered{[this] { OnRenderFinished(); }};  // WM_BROWSER_RENDERED
     QHash<int, QAction*> m_commands;
     QList<QAction*> m_commandList;
 };

@@ -5,9 +5,7 @@
 #include "platform/framework/Progress.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
@@ -27,31 +25,6 @@ private:
     const std::atomic<bool>& m_stop;
 };
 
-// Takes the workers' completions on the user-interface thread. Each is a plain event owned by Qt's queue,
-// posted under the workers' lock and read under it: the lock orders its making before its use, also for
-// ThreadSanitizer, which cannot see Qt's queue lock.
-class CompletionReceiver : public QObject {
-public:
-    static constexpr QEvent::Type kCompleted = QEvent::Type(QEvent::User + 41);
-    CompletionReceiver(std::mutex& lock, std::function<void()> woken) : m_lock(lock), m_woken(std::move(woken)) {}
-    bool event(QEvent* event) override
-    {
-        bool completed;
-        {
-            const std::lock_guard guard(m_lock);
-            completed = event->type() == kCompleted;
-        }
-        if (!completed)
-            return QObject::event(event);
-        m_woken();
-        return true;
-    }
-
-private:
-    std::mutex& m_lock;
-    std::function<void()> m_woken;
-};
-
 }  // namespace
 
 CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, const SheetPrintOptions& options,
@@ -64,7 +37,7 @@ CPaintAhead::CPaintAhead(CPdfPrinterProgram& program, std::vector<Job> jobs, con
       m_window(2 * std::max(1, workers)),
       m_project(project),
       m_slots(m_jobs.size()),
-      m_receiver(std::make_unique<CompletionReceiver>(m_lock, [this] { Woken(); }))
+      m_completed([this] { Woken(); })
 {
     for (int i = 0; i < std::min(std::max(1, workers), int(m_jobs.size())); ++i)
         m_workers.emplace_back([this] { Work(); });
@@ -98,7 +71,7 @@ void CPaintAhead::Work()
         const std::lock_guard guard(m_lock);
         m_slots[size_t(k)].painted = std::move(painted);
         m_slots[size_t(k)].done = true;
-        QCoreApplication::postEvent(m_receiver.get(), new QEvent(CompletionReceiver::kCompleted));
+        m_completed.Wake();
     }
 }
 

@@ -7,10 +7,10 @@
 // workers, so one slow job does not idle the others. The sheets and their windows are only read meanwhile.
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/Report.h"
+#include "platform/system/ThreadWake.h"
 #include "vantrel/print/PdfPrinterProgram.h"
 #include "vantrel/print/SheetPrinter.h"
 
-#include <QObject>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -77,7 +77,7 @@ private:
     int m_taken = 0;  // the job the run waits for or took last
     std::atomic<bool> m_stop{false};
 
-    std::unique_ptr<QObject> m_receiver;  // workers' completions, posted to the user-interface thread
+    sys::ThreadWake m_completed;  // workers' completions, run on the user-interface thread
     QEventLoop* m_wait = nullptr;
     bool m_woken = false;
     std::vector<std::jthread> m_workers;  // declared last: joined before the rest goes

@@ -2,8 +2,6 @@
 
 #include "vantrel/core/engine/DiggerTask.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 
 CDiggerMessage::CDiggerMessage(DiggerMessageId id, std::unique_ptr<CDiggerTask> task, CDiggerTaskDocument* client,
                                UndeliveredCount count)
@@ -100,22 +98,10 @@ int CDiggerMessageQueue::PendingCount() const
     return int(m_messages.size());
 }
 
-namespace {
-const QEvent::Type kMailboxEvent = QEvent::Type(QEvent::registerEventType());
-}  // namespace
-
-CDiggerMailboxNotifier::CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox) : m_mailbox(mailbox)
+CDiggerMailboxNotifier::CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox)
+    : m_mailbox(mailbox), m_wake([this] { m_mailbox.DeliverPending(); })
 {
-    // The event is owned by Qt's queue and deleted after delivery: nothing is shared with the poster.
-    m_mailbox.SetWakeUp([this] { QCoreApplication::postEvent(this, new QEvent(kMailboxEvent)); });
+    m_mailbox.SetWakeUp([this] { m_wake.Wake(); });
 }
 
 CDiggerMailboxNotifier::~CDiggerMailboxNotifier() { m_mailbox.SetWakeUp({}); }
-
-bool CDiggerMailboxNotifier::event(QEvent* event)
-{
-    if (event->type() != kMailboxEvent)
-        return QObject::event(event);
-    m_mailbox.DeliverPending();
-    return true;
-}

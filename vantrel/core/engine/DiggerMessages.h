@@ -3,7 +3,8 @@
 // wait for the user interface); the user-interface thread delivers them in posting order to its handler.
 // A task-done message owns its task and the task's context: when it is dropped undelivered, the context is
 // released. While any message is undelivered the engine does not count as idle.
-#include <QObject>
+#include "platform/system/ThreadWake.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -89,15 +90,17 @@ private:
     std::deque<CDiggerMessage> m_messages;
 };
 
-// Delivers a mailbox's messages on the thread it lives on (the user-interface thread): each post sends it an
-// event through the Qt event loop. Make it a member of the main frame, declared after the mailbox and before
+// Delivers a mailbox's messages on the thread it lives on (the user-interface thread): each post wakes it
+// through the Qt event loop. Make it a member of the main frame, declared after the mailbox and before
 // the engine.
-class CDiggerMailboxNotifier : public QObject {
+class CDiggerMailboxNotifier {
 public:
     explicit CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox);
-    ~CDiggerMailboxNotifier() override;
-    bool event(QEvent* event) override;
+    ~CDiggerMailboxNotifier();
+    CDiggerMailboxNotifier(const CDiggerMailboxNotifier&) = delete;
+    CDiggerMailboxNotifier& operator=(const CDiggerMailboxNotifier&) = delete;
 
 private:
     CDiggerMessageQueue& m_mailbox;
+    sys::ThreadWake m_wake;
 };

@@ -3,6 +3,7 @@
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SettingConfig.h"
+#include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <cstdint>
@@ -25,10 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDiggerContex context(&store);
     if (object->LoadFromXML(input.root(), &context, nullptr) != 1)
         return 0;
-    xml::Document output = xml::Document::create();
-    xml::Node root = output.createRoot(input.root().name());
-    object->SaveToXML(root, 1);
-    (void)output.save();
+    const QByteArray name = input.root().name().toUtf8();
+    QByteArray written;
+    xml::TextWriter output(written);
+    output.declaration();
+    output.open(name);
+    object->SaveToXML(output, 1);
+    output.close();
+    if (output.ok() && !xml::Document::parseMemory(written))
+        __builtin_trap();  // what the writer accepts must read back as XML
     if (object->IsKindOf(CSettingConfig::GetThisClass())) {
         std::unique_ptr<CSettingConfig> copy(static_cast<CSettingConfig*>(object.get())->Clone());
         if (copy->Compare(*static_cast<CSettingConfig*>(object.get())) != 0)

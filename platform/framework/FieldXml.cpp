@@ -10,10 +10,7 @@
 
 namespace {
 
-const QString kItem = QStringLiteral("Item");
 constexpr QByteArrayView kItemName = "Item";
-
-QString name(const char* field) { return QString::fromLatin1(field); }
 
 QList<xml::FlatNode> items(const xml::FlatNode& element)
 {
@@ -75,55 +72,70 @@ CInforDbObjectID idFromText(CInforProject* project, const QString& text)
 
 }  // namespace
 
+QByteArray ObjectElementXml(const CInforObject& object, int depth)
+{
+    QByteArray bytes;
+    xml::TextWriter out(bytes);
+    out.open("Object");
+    const bool written = object.SaveToXML(out, depth) == 1;
+    out.close();
+    return written && out.ok() ? bytes : QByteArray();
+}
+
 void XmlFieldWriter::Value(const char* field, int& value, unsigned)
 {
-    m_parent.appendElement(name(field)).setText(QString::number(value));
+    m_out.element(field, QByteArrayView(QByteArray::number(value)));
 }
 
 void XmlFieldWriter::Value(const char* field, double& value, unsigned)
 {
-    m_parent.appendElement(name(field)).setText(QString::number(value, 'g', 17));
+    m_out.element(field, QByteArrayView(QByteArray::number(value, 'g', 17)));
 }
 
 void XmlFieldWriter::Value(const char* field, QString& value, unsigned)
 {
-    m_parent.appendElement(name(field)).setText(value);
+    m_out.element(field, QStringView(value));
 }
 
 void XmlFieldWriter::Value(const char* field, QStringList& value, unsigned)
 {
-    xml::Node element = m_parent.appendElement(name(field));
+    m_out.open(field);
     for (const QString& text : value)
-        element.appendElement(kItem).setText(text);
+        m_out.element(kItemName, QStringView(text));
+    m_out.close();
 }
 
 void XmlFieldWriter::Value(const char* field, CInforDbObjectID& value, unsigned)
 {
-    m_parent.appendElement(name(field)).setText(value.GetHandle().ToAscii());
+    m_out.element(field, QByteArrayView(value.GetHandle().ToAsciiA()));
 }
 
 void XmlFieldWriter::Value(const char* field, QList<CInforDbObjectID>& value, unsigned)
 {
-    xml::Node element = m_parent.appendElement(name(field));
+    m_out.open(field);
     for (const CInforDbObjectID& id : value)
-        element.appendElement(kItem).setText(id.GetHandle().ToAscii());
+        m_out.element(kItemName, QByteArrayView(id.GetHandle().ToAsciiA()));
+    m_out.close();
 }
 
 void XmlFieldWriter::Group(const char* field, const GroupFields& fields, unsigned)
 {
-    xml::Node element = m_parent.appendElement(name(field));
-    XmlFieldWriter inner(element);
+    m_out.open(field);
+    XmlFieldWriter inner(m_out);
     fields(inner);
+    m_out.close();
 }
 
 void XmlFieldWriter::List(const char* field, RecordList& list, unsigned)
 {
-    xml::Node element = m_parent.appendElement(name(field));
+    m_out.open(field);
     for (int i = 0; i < list.Count(); ++i) {
-        xml::Node item = element.appendElement(kItem);
-        XmlFieldWriter inner(item);
+        m_out.open(kItemName);
+        XmlFieldWriter inner(m_out);
         list.Visit(i, inner);
+        m_out.close();
     }
+    m_out.close();
 }
 
 void XmlFieldReader::Value(const char* field, int& value, unsigned)

@@ -5,12 +5,17 @@
 // files written before a field existed still load.
 #include "platform/framework/FieldVisitor.h"
 #include "platform/xml/FlatTree.h"
+#include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
+class CInforObject;
 class CInforProject;
+
+// The object's content in an element <Object> (no declaration); empty when it cannot be written.
+QByteArray ObjectElementXml(const CInforObject& object, int depth);
 
 class XmlFieldWriter final : public FieldVisitor {
 public:
-    explicit XmlFieldWriter(xml::Node parent) : m_parent(parent) {}
+    explicit XmlFieldWriter(xml::TextWriter& out) : m_out(out) {}
     void Value(const char* name, int& value, unsigned bit) override;
     void Value(const char* name, double& value, unsigned bit) override;
     void Value(const char* name, QString& value, unsigned bit) override;
@@ -21,7 +26,7 @@ public:
     void List(const char* name, RecordList& list, unsigned bit) override;
 
 private:
-    xml::Node m_parent;
+    xml::TextWriter& m_out;
 };
 
 class XmlFieldReader final : public FieldVisitor {

@@ -66,11 +66,9 @@ int CInforObject::AssignHandle(CInforProject* project, int /*flag*/)
     return project && project->appendObject(this) ? 0 : -1;
 }
 
-int CInforObject::SaveToXML(xml::Node parent, int /*depth*/) const
+int CInforObject::SaveToXML(xml::TextWriter& out, int /*depth*/) const
 {
-    if (!parent)
-        return 0;
-    XmlFieldWriter writer(parent);
+    XmlFieldWriter writer(out);
     const_cast<CInforObject*>(this)->Fields(writer);  // the writer only reads the fields
     return 1;
 }

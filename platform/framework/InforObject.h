@@ -15,6 +15,7 @@
 namespace xml {
 class Node;
 class FlatNode;
+class TextWriter;
 }
 class CDiggerContex;
 class CInforProject;
@@ -92,8 +93,8 @@ public:
 
     // The object's persistent content (nothing for the base).
     virtual void Fields(FieldVisitor&) {}
-    // Writes the content as child elements of `parent`; 1 when written.
-    virtual int SaveToXML(xml::Node parent, int depth) const;
+    // Writes the content as child elements of the element `out` has open; 1 when written.
+    virtual int SaveToXML(xml::TextWriter& out, int depth) const;
     // Reads the content from the children of `node`; 1 when read. Ids are resolved in the context's store.
     virtual int LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* extra);
     // The same from a document's element.

@@ -4,6 +4,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Paths.h"
+#include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QFile>
@@ -33,10 +34,14 @@ QString CSettingConfig::fileIn(const QString& configName) const
 
 QByteArray CSettingConfig::ToXml() const
 {
-    xml::Document document = xml::Document::create();
-    xml::Node root = document.createRoot(GetRuntimeClass()->ClassName());
-    SaveToXML(root, 0);
-    return document.save();
+    const QByteArray name = GetRuntimeClass()->ClassName().toLatin1();
+    QByteArray bytes;
+    xml::TextWriter out(bytes);
+    out.declaration();
+    out.open(name);
+    SaveToXML(out, 0);
+    out.close();
+    return out.ok() ? bytes : QByteArray();
 }
 
 bool CSettingConfig::FromXml(const QByteArray& bytes)

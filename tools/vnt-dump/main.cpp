@@ -1,7 +1,7 @@
 // vnt-dump: reads a task file with the program's reader and prints what it made of it: the task's lists
 // and every stored object as its XML.
 #include "platform/framework/Progress.h"
-#include "platform/xml/XmlDocument.h"
+#include "platform/framework/FieldXml.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/VantrelProject.h"
 
@@ -28,11 +28,9 @@ void dump(const CVantrelProject& project, QTextStream& out)
         << "BOM tables: " << handles(project.m_bomTables) << '\n';
     for (const CInforDbObjectID& id : project.ObjectIds()) {
         const HlSmartPtr<CInforObject> object = id.SafeOpenObject(0);
-        xml::Document document = xml::Document::create();
-        xml::Node root = document.createRoot(QStringLiteral("Object"));
-        object->SaveToXML(root, 0);
+        const QByteArray fields = ObjectElementXml(*object, 0);
         out << '\n' << id.GetHandle().ToAscii() << ' ' << object->GetRuntimeClass()->ClassName() << '\n'
-            << root.xml() << '\n';
+            << QString::fromUtf8(fields) << '\n';
     }
 }
 

@@ -1,10 +1,11 @@
 // Drawings of a task file read back: the file keeps a drawing file's path and, on each window, the
 // position and label of its view port in that file; the drawing file itself is read again.
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/FieldXml.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/xml/FlatTree.h"
-#include "platform/xml/XmlDocument.h"
+#include "platform/xml/TextWriter.h"
 #include "vantrel/core/DrawingPath.h"
 #include "vantrel/core/ParallelEach.h"
 #include "vantrel/core/ProjectOwner.h"
@@ -44,9 +45,9 @@ HlSmartPtr<CDrawingWindow> windowShowing(HlSmartPtr<CViewPort> viewPort, const C
                                          CDiggerContex* context)
 {
     HlSmartPtr<CDrawingWindow> window(new CDrawingWindow(std::move(viewPort), stored.GetFileName(), 1));
-    xml::Document fields = xml::Document::create();
-    const xml::Node root = fields.createRoot(QStringLiteral("Object"));
-    if (stored.SaveToXML(root, 1) != 1 || window->LoadFromXML(root, context, nullptr) != 1)
+    const QByteArray fields = ObjectElementXml(stored, 1);
+    xml::FlatTree tree;
+    if (fields.isEmpty() || !tree.parse(fields) || window->LoadFromXML(tree.root(), context, nullptr) != 1)
         return {};
     return window;
 }
@@ -70,7 +71,7 @@ struct DrawingRead {
 
 }  // namespace
 
-void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::Node content) const
+void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::TextWriter& content) const
 {
     const auto* window = dynamic_cast<const CDrawingWindow*>(&object);
     const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : nullptr;
@@ -81,8 +82,8 @@ void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::Node c
         const int index = document ? indexOf(*document, viewPort.get()) : -1;
         if (index < 0)
             continue;
-        content.appendElement(QString::fromLatin1(kIndex)).setText(QString::number(index));
-        content.appendElement(QString::fromLatin1(kLabel)).setText(viewPort->m_strLabel);
+        content.element(kIndex, QByteArrayView(QByteArray::number(index)));
+        content.element(kLabel, QStringView(viewPort->m_strLabel));
         return;
     }
 }

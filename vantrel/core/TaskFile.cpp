@@ -3,6 +3,7 @@
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelProject.h"
@@ -98,22 +99,26 @@ private:
     void* m_savedStream;
 };
 
-// <Item>\n\t<ClassName>name</ClassName>\n\t<Object>...</Object>\n</Item> in UTF-8; empty on failure.
-// `more` adds what the store keeps beside the object's own fields.
-QByteArray objectXml(xml::Document& document, const CInforObject& object, const QString& className,
-                     const std::function<void(xml::Node)>& more)
+// <Item>\n\t<ClassName>name</ClassName>\n\t<Object>...</Object>\n</Item> in UTF-8 into `raw` (its
+// storage kept); false on failure. `more` adds what the store keeps beside the object's own fields.
+bool objectXml(QByteArray& raw, const CInforObject& object, const QString& className,
+               const std::function<void(xml::TextWriter&)>& more)
 {
-    xml::Node item = document.createRoot(QStringLiteral("Item"));
-    item.appendText(QStringLiteral("\n\t"));
-    xml::Node name = item.appendElement(QStringLiteral("ClassName"));
-    name.setText(className);
-    item.appendText(QStringLiteral("\n\t"));
-    xml::Node content = item.appendElement(QStringLiteral("Object"));
-    if (!name || !content || object.SaveToXML(content, 1) != 1)
-        return {};
-    more(content);
-    item.appendText(QStringLiteral("\n"));
-    return document.save(xml::Encoding::Utf8);
+    raw.resize(0);
+    xml::TextWriter out(raw);
+    out.declaration();
+    out.open("Item");
+    out.whitespace("\n\t");
+    out.element("ClassName", QStringView(className));
+    out.whitespace("\n\t");
+    out.open("Object");
+    if (object.SaveToXML(out, 1) != 1)
+        return false;
+    more(out);
+    out.close();
+    out.whitespace("\n");
+    out.close();
+    return out.ok();
 }
 
 // Little-endian value of the first `width` bytes.
@@ -188,16 +193,11 @@ qint32 CVantrelProject::SaveObject(const CInforDbObjectID& id, CDiggerContex* co
         report(context, kObjectNotOpened, "CVantrelProject::SaveObject");
         return -1;
     }
-    xml::Document document = xml::Document::create();
-    if (!document) {
-        report(context, kNoXmlDocument, "CVantrelProject::Save");
-        return -1;
-    }
     const QString className = object->GetRuntimeClass()->ClassName();
-    const QByteArray raw =
-        objectXml(document, *object, className, [&](xml::Node content) { writeViewPortPlace(*object, content); });
-    QByteArray compressed;
-    if (raw.isEmpty() || !stream->deflater.Deflate(raw, &compressed))
+    QByteArray& raw = stream->raw;
+    QByteArray& compressed = stream->compressed;
+    if (!objectXml(raw, *object, className, [&](xml::TextWriter& content) { writeViewPortPlace(*object, content); })
+        || !stream->deflater.Deflate(raw, &compressed))
         return -1;
     const QByteArray line = "IObj " + id.GetHandle().ToAsciiA() + ' ' + className.toLatin1() + ' ' +
                             QByteArray::number(compressed.size()) + ' ' +

@@ -22,7 +22,7 @@ struct TaskFileStream {
     qint32 xrefOffset = -1;  // found by FindStartXref
     vnt::Deflater deflater;  // the records' zlib state, made once per file
     vnt::Inflater inflater;
-    // The object record being read; their storage serves every record.
+    // The object record being read or written; their storage serves every record.
     QByteArray compressed, raw;
     xml::FlatTree record;
 };

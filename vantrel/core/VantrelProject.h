@@ -113,7 +113,7 @@ private:
     };
     int rememberDrawingFile(const CInforDbObjectID& id, const xml::FlatNode& object);
     bool rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::FlatNode& node);
-    void writeViewPortPlace(const CInforObject& object, xml::Node content) const;
+    void writeViewPortPlace(const CInforObject& object, xml::TextWriter& content) const;
     using ReadDrawings = QHash<QString, std::pair<CInforDbObjectID, HlSmartPtr<CDrawingDoc>>>;
     ReadDrawings readDrawingFiles(const QList<StoredDrawingFile>& files) const;
     void readDrawingsBack(CDiggerContex* context);

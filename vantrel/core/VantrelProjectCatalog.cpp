@@ -2,7 +2,7 @@
 
 #include "platform/framework/Progress.h"
 #include "platform/xml/FlatTree.h"
-#include "platform/xml/XmlDocument.h"
+#include "platform/xml/TextWriter.h"
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelProject.h"
@@ -16,65 +16,65 @@ QList<CInforDbObjectID>* layoutListOf(const CVantrelProject& project)
     return project.Owner() ? project.Owner()->GetLayoutList() : nullptr;
 }
 
-// Appends the catalog's elements to one parent with the file's indentation.
+// Writes the catalog's elements into the open element with the file's indentation.
 class CatalogWriter {
 public:
-    CatalogWriter(xml::Node parent, int depth) : m_parent(parent), m_tabs(depth, QLatin1Char('\t')) {}
+    CatalogWriter(xml::TextWriter& out, int depth) : m_out(out), m_tabs(depth, '\t') {}
 
-    xml::Node element(const char* name)
+    void open(const char* name)
     {
-        m_parent.appendText(QStringLiteral("\n\t") + m_tabs);
-        xml::Node node = m_parent.appendElement(QString::fromLatin1(name));
-        m_ok = m_ok && node;
-        return node;
+        m_out.whitespace("\n\t" + m_tabs);
+        m_out.open(name);
     }
-    void value(const char* name, const QString& text) { element(name).setText(text); }
+    void value(const char* name, QByteArrayView text)
+    {
+        open(name);
+        m_out.text(text);
+        m_out.close();
+    }
     void list(const char* name, const QList<CInforDbObjectID>& ids)
     {
-        xml::Node node = element(name);
+        open(name);
         for (const CInforDbObjectID& id : ids) {
-            node.appendText(QStringLiteral("\n\t\t") + m_tabs);
-            xml::Node item = node.appendElement(QStringLiteral("ObjHandle"));
-            m_ok = m_ok && item;
-            item.setText(id.GetHandle().ToAscii());
+            m_out.whitespace("\n\t\t" + m_tabs);
+            m_out.element("ObjHandle", QByteArrayView(id.GetHandle().ToAsciiA()));
         }
-        node.appendText(QStringLiteral("\n\t") + m_tabs);
+        m_out.whitespace("\n\t" + m_tabs);
+        m_out.close();
     }
-    bool finish()
-    {
-        m_parent.appendText(QStringLiteral("\n") + m_tabs);
-        return m_ok;
-    }
+    void finish() { m_out.whitespace("\n" + m_tabs); }
 
 private:
-    xml::Node m_parent;
-    QString m_tabs;
-    bool m_ok = true;
+    xml::TextWriter& m_out;
+    QByteArray m_tabs;
 };
 
 int leadingInt(const xml::FlatNode& node) { return int(vnt::leadingInteger(node.textUtf8())); }
 
 }  // namespace
 
-int CVantrelProjectCatalog::SaveToXML(xml::Node parent, int depth) const
+int CVantrelProjectCatalog::SaveToXML(xml::TextWriter& out, int depth) const
 {
     const auto* project = dynamic_cast<const CVantrelProject*>(Project());
-    if (!project || !parent)
+    if (!project)
         return 0;
-    CatalogWriter writer(parent, depth);
-    if (CProjectCatalog::SaveToXML(writer.element("CProjectCatalog"), depth + 1) != 1)
+    CatalogWriter writer(out, depth);
+    writer.open("CProjectCatalog");
+    if (CProjectCatalog::SaveToXML(out, depth + 1) != 1)
         return 0;
-    writer.value("TaskType", QString::number(project->m_nTaskType));
-    writer.value("DigInformation", project->m_bDigInformation ? QStringLiteral("-1") : QStringLiteral("0"));
+    out.close();
+    writer.value("TaskType", QByteArray::number(project->m_nTaskType));
+    writer.value("DigInformation", project->m_bDigInformation ? "-1" : "0");
     writer.list("DrawingDocList", project->m_drawingDocs);
     writer.list("DrawingWindowList", project->m_drawingWindows);
     // Without a layout view the layout list is written empty.
     const QList<CInforDbObjectID>* layout = layoutListOf(*project);
     writer.list("DrawingWindowPrintingList", layout ? *layout : QList<CInforDbObjectID>());
     writer.list("DrawingWindowPrintedList", project->m_printedWindows);
-    writer.value("ProductStructureID", project->m_idProductStructure.GetHandle().ToAscii());
+    writer.value("ProductStructureID", project->m_idProductStructure.GetHandle().ToAsciiA());
     writer.list("BomTableArray", project->m_bomTables);
-    return writer.finish() ? 1 : 0;
+    writer.finish();
+    return 1;
 }
 
 int CVantrelProjectCatalog::LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* extra)

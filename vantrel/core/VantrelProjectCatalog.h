@@ -8,7 +8,7 @@ class CVantrelProjectCatalog : public CProjectCatalog {
     HL_DECLARE_DYNAMIC(CVantrelProjectCatalog)
 public:
     // Writes the state of the catalog's store; 0 when the store is no task store or a node cannot be made.
-    int SaveToXML(xml::Node parent, int depth) const override;
+    int SaveToXML(xml::TextWriter& out, int depth) const override;
     // Replaces the lists of the context's project with the file's; element order does not matter.
     int LoadFromXML(const xml::FlatNode& node, CDiggerContex* context, void* extra) override;
     using CProjectCatalog::LoadFromXML;

@@ -1,5 +1,6 @@
 // Summed tables over a product structure, and the evaluator of their definitions.
 #include "platform/framework/BomTable.h"
+#include "platform/framework/FieldXml.h"
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/Report.h"
@@ -318,11 +319,11 @@ TEST_F(BomFixture, XmlKeepsNameDefinitionAndSubtotals)
 {
     sum();
     table.SetName(QStringLiteral("零件清单1"));
-    xml::Document document = xml::Document::create();
-    ASSERT_EQ(table.SaveToXML(document.createRoot(QStringLiteral("Object")), 1), 1);
+    const QByteArray written = ObjectElementXml(table, 1);
+    ASSERT_FALSE(written.isEmpty());
     xml::ParseOptions options;
     options.dropBlankText = true;
-    const xml::Document read = xml::Document::parseMemory(document.save(), options);
+    const xml::Document read = xml::Document::parseMemory(written, options);
     CBOMTable back;
     ASSERT_EQ(back.LoadFromXML(read.root(), &context, nullptr), 1);
     EXPECT_EQ(back.GetName(), QStringLiteral("零件清单1"));

@@ -1,5 +1,6 @@
 // Reading stored fields back from XML: which element a field takes, what is left alone and how text is
 // read. Every case is the record as a file may hold it, whatever order or form the writer would use.
+#include "platform/framework/FieldXml.h"
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
 #include "platform/xml/FlatTree.h"
@@ -180,9 +181,9 @@ TEST_F(FieldXmlReading, WrittenFieldsReadBackWhole)
     written.ids = {project.FromHandle(CInfoHandle(0x1A)), CInforDbObjectID()};
     written.group = {4, QStringLiteral("g")};
     written.rows = {Row{1, QStringLiteral("r")}, Row{}};
-    xml::Document document = xml::Document::create();
-    ASSERT_EQ(written.SaveToXML(document.createRoot(QStringLiteral("Object")), 1), 1);
-    EXPECT_EQ(readRecord(document.save()), written.dump());
+    const QByteArray bytes = ObjectElementXml(written, 1);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(readRecord(bytes), written.dump());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The object store, its handles and the checked down-casts.
 #include "platform/framework/Configs.h"
+#include "platform/framework/FieldXml.h"
 #include "platform/framework/InforProject.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/UserPreference.h"
@@ -139,10 +140,7 @@ public:
     qint32 SaveObject(const CInforDbObjectID& id, CDiggerContex*) override
     {
         HlSmartPtr<CInforObject> object = id.SafeOpenObject(0);
-        xml::Document document = xml::Document::create();
-        xml::Node root = document.createRoot(QStringLiteral("Object"));
-        object->SaveToXML(root, 1);
-        records.append({object->GetRuntimeClass()->ClassName(), document.save()});
+        records.append({object->GetRuntimeClass()->ClassName(), ObjectElementXml(*object, 1)});
         return qint32(records.size() - 1);
     }
     qint64 WriteXrefEntry(qint32 offset, int small1, int small2, quint64 handle, CDiggerContex*) override

@@ -1,6 +1,7 @@
 // The catalog's XML: element order and indentation as written, any order when read, and the layout list
 // through the owning document.
 #include "platform/framework/Configs.h"
+#include "platform/framework/FieldXml.h"
 #include "platform/framework/Progress.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/ProjectOwner.h"
@@ -53,10 +54,7 @@ TEST(Catalog, WritesItsElementsInOrderWithTheFilesIndentation)
     task.project.m_printedWindows = {c};
     task.project.m_idProductStructure = a;
 
-    xml::Document document = xml::Document::create();
-    xml::Node object = document.createRoot(QStringLiteral("Object"));
-    ASSERT_EQ(task.catalog->SaveToXML(object, 1), 1);
-    EXPECT_EQ(object.xml(), QStringLiteral("<Object>\n\t\t<CProjectCatalog/>"
+    EXPECT_EQ(ObjectElementXml(*task.catalog, 1), QByteArray("<Object>\n\t\t<CProjectCatalog/>"
                                            "\n\t\t<TaskType>3</TaskType>"
                                            "\n\t\t<DigInformation>0</DigInformation>"
                                            "\n\t\t<DrawingDocList>\n\t\t\t<ObjHandle>2</ObjHandle>\n\t\t</DrawingDocList>"
@@ -72,9 +70,8 @@ TEST(Catalog, WritesItsElementsInOrderWithTheFilesIndentation)
     // Without a layout view the layout list is written empty.
     task.project.SetOwner(nullptr);
     task.project.m_bDigInformation = true;
-    xml::Document second = xml::Document::create();
-    xml::Node root = second.createRoot(QStringLiteral("Object"));
-    ASSERT_EQ(task.catalog->SaveToXML(root, 0), 1);
+    const xml::Document second = xml::Document::parseMemory(ObjectElementXml(*task.catalog, 0));
+    const xml::Node root = second.root();
     EXPECT_EQ(root.firstChildElement(QStringLiteral("DrawingWindowPrintingList")).childCount(), 1)
         << "only its closing line break";
     EXPECT_EQ(root.firstChildElement(QStringLiteral("DigInformation")).text(), QStringLiteral("-1"));
@@ -129,8 +126,8 @@ TEST(Catalog, OutsideATaskStoreNothingIsWrittenOrRead)
     CInforProject plain;
     auto* catalog = new CVantrelProjectCatalog;
     plain.AppendInforObject(catalog);
-    xml::Document document = xml::Document::create();
-    EXPECT_EQ(catalog->SaveToXML(document.createRoot(QStringLiteral("Object")), 1), 0);
+    EXPECT_TRUE(ObjectElementXml(*catalog, 1).isEmpty());
+    const xml::Document document = xml::Document::parseMemory("<Object/>");
     CDiggerContex context(&plain);
     EXPECT_EQ(catalog->LoadFromXML(document.root(), &context, nullptr), 0);
     EXPECT_EQ(catalog->LoadFromXML(document.root(), nullptr, nullptr), 0);

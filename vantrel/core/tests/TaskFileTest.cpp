@@ -27,7 +27,7 @@ using testing::ElementsAre;
 class CUnwritableObject : public CInforObject {
     HL_DECLARE_DYNAMIC(CUnwritableObject)
 public:
-    int SaveToXML(xml::Node, int) const override { return 0; }
+    int SaveToXML(xml::TextWriter&, int) const override { return 0; }
 };
 HL_IMPLEMENT_DYNAMIC(CUnwritableObject, CInforObject)
 

@@ -67,8 +67,9 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     for (const QString& name : automation::InterfaceNames()) {
         const QString file = CShellRegistration::DbusInterfaceFile(name);
         EXPECT_TRUE(file.endsWith(QStringLiteral("/dbus-1/interfaces/") + name + QStringLiteral(".xml")));
-        if (testkit::haveTool(QStringLiteral("xmllint")))
+        if (testkit::haveTool(QStringLiteral("xmllint"))) {
             EXPECT_EQ(testkit::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}), 0) << file.toStdString();
+        }
         EXPECT_TRUE(testkit::readFile(file).contains("<interface name=\"" + name.toUtf8() + "\">"));
     }
     {

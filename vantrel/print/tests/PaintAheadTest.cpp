@@ -72,7 +72,7 @@ protected:
             if (rows.size() == cancelAtRow)
                 UserAbortFlag() = 1;  // the user cancels while this row's job pages
         };
-        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, logRow, {}});
+        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, logRow, {}, {}});
     }
     void TearDown() override
     {

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(doc.OnNewDocument());
         doc.AddDrawings({drawing});
         frame.RunUntilIdle();
-        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}});
+        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}, {}});
     }
 
     // Writes the task's PDF at the precision into `out` and renders its first page at 254 dpi (10 px per

@@ -1,6 +1,8 @@
 // Parses arbitrary bytes as a document, as a SAX stream and as a flat tree, selects nodes by XPath and saves
-// what parsed. Bytes the flat tree's own scan takes must parse as a document too.
+// what parsed. Bytes the flat tree's own scan takes must parse as a document too. The bytes as a text give
+// the same record from the text writer as from a saved tree, and are refused by both or neither.
 #include "platform/xml/FlatScan.h"
+#include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlSax.h"
 
@@ -26,6 +28,25 @@ private:
     qsizetype m_size = 0;
 };
 
+// <r>text<e>text</e></r> through the writer and through a tree saved by libxml2.
+void CompareWriters(const QString& text)
+{
+    QByteArray written;
+    xml::TextWriter out(written);
+    out.declaration();
+    out.open("r");
+    out.text(QStringView(text));
+    out.element("e", QStringView(text));
+    out.close();
+    xml::Document tree = xml::Document::create();
+    xml::Node root = tree.createRoot("r");
+    root.appendText(text);
+    root.appendElement("e").setText(text);
+    const QByteArray saved = tree.save();
+    if (out.ok() != !saved.isEmpty() || (out.ok() && written != saved))
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -33,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     Collector collector;
     xml::SaxReader::parseMemory(bytes, collector);
+    CompareWriters(QString::fromUtf8(bytes));
 
     const xml::ParseOptions options{.dropBlankText = size % 2 == 0};
     xml::FlatTree flat;

@@ -59,11 +59,11 @@ void TextWriter::close()
 // libxml2's escaping of text content in a UTF-8 document: the three markup characters and CR.
 void TextWriter::text(QByteArrayView utf8)
 {
-    if (const qsizetype nul = utf8.indexOf('\0'); nul >= 0)
-        utf8 = utf8.first(nul);
     if (utf8.isEmpty())
         return;
-    endStartTag();
+    endStartTag();  // the element holds a text node, even one a NUL cuts to nothing
+    if (const qsizetype nul = utf8.indexOf('\0'); nul >= 0)
+        utf8 = utf8.first(nul);
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     const auto* run = p;  // the bytes not yet written, none of them escaped

@@ -56,6 +56,7 @@ TEST(TextWriter, WritesTheBytesLibxml2SavesForTheSameTree)
         QStringLiteral("  "),
         QString(QChar(0xD800)) + QStringLiteral("x"),  // an unpaired surrogate
         QStringLiteral("cut") + QChar(0) + QStringLiteral("here"),
+        QChar(0) + QStringLiteral("all cut"),
         QStringLiteral("]]> \"quoted\" 'single'"),
         QString::fromUtf8("\xF0\x9F\x98\x80 outside the basic plane"),
     };

@@ -130,17 +130,8 @@ void CBomTableSetDlg::OnRename()
     if (rename.exec() != QDialog::Accepted)
         return;
     const QString name = rename.Text();
-    if (name.isEmpty()) {
-        sys::prompts().messageBox(CResourceString(40034, "名称不能为空"), QString(), sys::MB_OK);
+    if (!AcceptListName(name, DefinitionNames(), row))
         return;
-    }
-    const QStringList names = DefinitionNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (i != row && names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            sys::prompts().messageBox(FormatText(CResourceString(40030, "%s  已经存在"), {name}), QString(),
-                                      sys::MB_OK);
-            return;
-        }
     m_working.m_bomDefines[row].m_strName = name;
     m_list->item(row)->setText(name);
 }

@@ -2,9 +2,9 @@
 
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
-#include "platform/system/Prompt.h"
 #include "vantrel/settings/DefinitionTexts.h"
 #include "vantrel/settings/DialogKit.h"
+#include "vantrel/settings/RenameDlg.h"
 #include "vantrel/settings/SettingsScope.h"
 
 #include <QComboBox>
@@ -121,15 +121,6 @@ void CCustomDlg::ShowConditions()
     }
 }
 
-bool CCustomDlg::NameIsFree(const QString& name) const
-{
-    const QStringList names = m_owner.ClassNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0 && (m_newClass || i != m_owner.SelectedClass()))
-            return false;
-    return true;
-}
-
 // Complete rows only, in order; the expression's condition references follow their rows.
 void CCustomDlg::StoreConditions()
 {
@@ -153,15 +144,8 @@ void CCustomDlg::accept()
 {
     if (m_mode == Mode::kClass) {
         const QString name = m_name->text();
-        if (name.isEmpty()) {
-            sys::prompts().messageBox(CResourceString(40034, "名称不能为空"), QString(), sys::MB_OK);
+        if (!AcceptListName(name, m_owner.ClassNames(), m_newClass ? -1 : m_owner.SelectedClass()))
             return;
-        }
-        if (!NameIsFree(name)) {
-            sys::prompts().messageBox(FormatText(CResourceString(40030, "%s  已经存在"), {name}), QString(),
-                                      sys::MB_OK);
-            return;
-        }
         m_edited.m_strName = name;
     }
     StoreConditions();

@@ -44,7 +44,6 @@ public:
 
 private:
     void ShowConditions();
-    bool NameIsFree(const QString& name) const;
     void StoreConditions();
 
     CCustomDlgOwner& m_owner;

@@ -1,5 +1,7 @@
 #include "vantrel/settings/RenameDlg.h"
 
+#include "platform/framework/ResourceString.h"
+#include "platform/system/Prompt.h"
 #include "vantrel/settings/DialogKit.h"
 
 #include <QHBoxLayout>
@@ -29,4 +31,19 @@ void CRenameDlg::accept()
 {
     m_text = m_edit->text();
     QDialog::accept();
+}
+
+bool AcceptListName(const QString& name, const QStringList& names, int row)
+{
+    if (name.isEmpty()) {
+        sys::prompts().messageBox(CResourceString(40034, "名称不能为空"), QString(), sys::MB_OK);
+        return false;
+    }
+    for (int i = 0; i < names.size(); ++i)
+        if (i != row && names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            sys::prompts().messageBox(FormatText(CResourceString(40030, "%s  已经存在"), {name}), QString(),
+                                      sys::MB_OK);
+            return false;
+        }
+    return true;
 }

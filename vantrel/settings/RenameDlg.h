@@ -2,6 +2,7 @@
 // Dialog 1087 "重命名": asks for a name. The text is handed back as typed, empty or not; what an empty name
 // means is the caller's decision.
 #include <QDialog>
+#include <QStringList>
 
 class QLineEdit;
 
@@ -21,3 +22,8 @@ private:
     QLineEdit* m_edit;
     QString m_text;
 };
+
+// Whether `name` may name row `row` of a list whose rows are named `names` (row -1: a new row): it is not
+// empty and no other row has it, case ignored. Otherwise the user is told why ("名称不能为空",
+// "%s  已经存在") and the answer is false.
+bool AcceptListName(const QString& name, const QStringList& names, int row);

@@ -248,17 +248,8 @@ void CTableDefineDlg::OnRenameClass()
     if (rename.exec() != QDialog::Accepted)
         return;
     const QString name = rename.Text();
-    if (name.isEmpty()) {
-        sys::prompts().messageBox(CResourceString(40034, "名称不能为空"), QString(), sys::MB_OK);
+    if (!AcceptListName(name, ClassNames(), row))
         return;
-    }
-    const QStringList names = ClassNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (i != row && names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            sys::prompts().messageBox(FormatText(CResourceString(40030, "%s  已经存在"), {name}), QString(),
-                                      sys::MB_OK);
-            return;
-        }
     m_classes[row].m_strName = name;
     m_classList->item(row)->setText(name);
 }
@@ -365,28 +356,13 @@ bool CTableDefineDlg::CheckDisplayFields()
     return false;
 }
 
-bool CTableDefineDlg::NameIsFree(const QString& name) const
-{
-    const QStringList names = m_owner.DefinitionNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0 && (m_bNewDefine || i != m_owner.SelectedDefinition()))
-            return false;
-    return true;
-}
-
 void CTableDefineDlg::accept()
 {
     if (!CheckDisplayFields())
         return;
     const QString name = m_name->text();
-    if (name.isEmpty()) {
-        sys::prompts().messageBox(CResourceString(40034, "名称不能为空"), QString(), sys::MB_OK);
+    if (!AcceptListName(name, m_owner.DefinitionNames(), m_bNewDefine ? -1 : m_owner.SelectedDefinition()))
         return;
-    }
-    if (!NameIsFree(name)) {
-        sys::prompts().messageBox(FormatText(CResourceString(40030, "%s  已经存在"), {name}), QString(), sys::MB_OK);
-        return;
-    }
     m_define.m_strName = name;
     m_define.m_strSource = m_source->currentText();
     m_define.m_strClassifyField = m_field->text();

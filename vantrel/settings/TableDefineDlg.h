@@ -78,7 +78,6 @@ private:
     void OnDeleteClass();
     void OnFilter();
     bool CheckDisplayFields();
-    bool NameIsFree(const QString& name) const;
     QLineEdit* TargetEdit() const;
     void InsertPick(const QString& name, const QString& displayToken);
     void SelectClass(int row);

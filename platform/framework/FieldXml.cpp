@@ -2,7 +2,6 @@
 
 #include "platform/framework/InforObject.h"
 #include "platform/framework/InforProject.h"
-#include "platform/xml/XmlDocument.h"
 
 #include <QLocale>
 #include <charconv>

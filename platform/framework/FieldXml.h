@@ -6,7 +6,6 @@
 #include "platform/framework/FieldVisitor.h"
 #include "platform/xml/FlatTree.h"
 #include "platform/xml/TextWriter.h"
-#include "platform/xml/XmlDocument.h"
 class CInforObject;
 class CInforProject;
 

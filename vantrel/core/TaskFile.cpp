@@ -29,7 +29,6 @@ QString TaskFileError::DefaultText(int code)
     case kXrefIncomplete: return QStringLiteral("交叉引用表不完整");
     case kEntryRefused: return QStringLiteral("向项目中添加对象失败");
     case kObjectUnreadable: return QStringLiteral("读取对象失败");
-    case kNoXmlDocument: return QStringLiteral("不能创建XML文件对象");
     case kBadXml: return QStringLiteral("读XML文件错误");
     default: return QStringLiteral("??");
     }

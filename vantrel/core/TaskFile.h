@@ -45,6 +45,6 @@ void ReadTaskXref(CInforProject& store, CDiggerContex* context);
 namespace TaskFileError {
 constexpr int kOpen = 2, kSave = 3, kObjectNotOpened = 7, kMarker = 8, kTailUnreadable = 9, kNoStartXref = 10,
               kNoXref = 11, kXrefIncomplete = 12, kEntryRefused = 13, kObjectUnreadable = 14,
-              kNoXmlDocument = 15, kBadXml = 16;
+              kBadXml = 16;
 QString DefaultText(int code);
 }  // namespace TaskFileError

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace drawkit::dxf {
@@ -69,13 +71,39 @@ private:
     TextCodec m_codec;
 };
 
+// Only the model space and the first paper space have a LAYOUT here: the blocks of further paper spaces
+// ("*Paper_Space0", ...) are dropped with their layouts rather than left without one.
+bool isWritten(const Block& b)
+{
+    return !b.erased
+           && (!b.name.startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive)
+               || b.name.compare(QLatin1String("*Paper_Space"), Qt::CaseInsensitive) == 0);
+}
+
+bool isMLine(const UnknownEntity& u) { return u.name.compare(QLatin1String("MLINE"), Qt::CaseInsensitive) == 0; }
+
+// The value of the first pair of the code outside 102 groups of the entity's main record.
+std::optional<QString> mainValue(const UnknownEntity& u, int code)
+{
+    if (u.records.empty())
+        return std::nullopt;
+    int depth = 0;
+    for (const UnknownEntity::Pair& p : u.records.front()) {
+        if (p.code == 102)
+            depth += p.value.startsWith(QLatin1Char('{')) ? 1 : (depth > 0 ? -1 : 0);
+        else if (depth == 0 && p.code == code)
+            return p.value;
+    }
+    return std::nullopt;
+}
+
 class Writer {
 public:
     Writer(const Database& db, int version)
         : m_db(db), m_version(version), w(codecFor(version, QStringLiteral("ANSI_936"))), m_nextId(db.handleSeed())
     {
         m_rootDict = newId(), m_groupDict = newId(), m_layoutDict = newId();
-        m_modelLayout = newId(), m_paperLayout = newId();
+        m_modelLayout = newId(), m_paperLayout = newId(), m_mlineStyleDict = newId();
     }
     std::string run();
 
@@ -98,12 +126,18 @@ private:
     void unknown(const UnknownEntity& u, ObjectId owner);
     void dictionary(ObjectId id, ObjectId owner, const std::vector<std::pair<QString, ObjectId>>& entries);
     void layout(ObjectId id, const QString& name, int tab, ObjectId block);
+    void mlineStyle(ObjectId id, const QString& name);
+    // The handle of the style an MLINE names (written in OBJECTS); 0 for other entities.
+    ObjectId mlineStyleOf(const UnknownEntity& u) const;
 
     const Database& m_db;
     int m_version;
     GroupWriter w;
     ObjectId m_nextId;
-    ObjectId m_rootDict, m_groupDict, m_layoutDict, m_modelLayout, m_paperLayout;
+    ObjectId m_rootDict, m_groupDict, m_layoutDict, m_modelLayout, m_paperLayout, m_mlineStyleDict;
+    // The multi-line styles the MLINEs name, by upper-case name: the reader keeps no objects, so each is
+    // written with the standard two elements.
+    std::map<QString, std::pair<QString, ObjectId>> m_mlineStyles;
     // Records the entities name but the tables lack (a layer erased under its entities, say).
     std::vector<Layer> m_extraLayers;
     std::vector<TextStyle> m_extraStyles;
@@ -140,9 +174,15 @@ void Writer::collectNames()
         if (auto* r = entity_cast<BlockReference>(&e))
             for (const Attribute& a : r->attributes)
                 layers.insert(a.layer), styles.insert(a.data.style);
+        if (auto* u = entity_cast<UnknownEntity>(&e); u && isMLine(*u)) {
+            const QString name = mainValue(*u, 2).value_or(QString()).trimmed();
+            const QString style = name.isEmpty() ? QStringLiteral("Standard") : name;
+            if (!m_mlineStyles.count(style.toUpper()))
+                m_mlineStyles.emplace(style.toUpper(), std::pair{style, newId()});
+        }
     };
     for (const Block& b : m_db.blocks.records)
-        if (!b.erased)
+        if (isWritten(b))
             m_db.forEachEntity(b, visit);
     for (const QString& name : layers)
         if (!m_db.layers.has(name) && !name.isEmpty())
@@ -315,9 +355,10 @@ void Writer::tables()
     }
     w.tableEnd();
 
-    tableStart("BLOCK_RECORD", db.blocks.id, liveCount(db.blocks.records));
+    tableStart("BLOCK_RECORD", db.blocks.id,
+               size_t(std::count_if(db.blocks.records.begin(), db.blocks.records.end(), isWritten)));
     for (const Block& b : db.blocks.records) {
-        if (b.erased)
+        if (!isWritten(b))
             continue;
         w.dxfString(0, "BLOCK_RECORD");
         w.hex(5, b.id);
@@ -337,7 +378,7 @@ void Writer::blocks()
 {
     w.section("BLOCKS");
     for (const Block& b : m_db.blocks.records) {
-        if (b.erased)
+        if (!isWritten(b))
             continue;
         const bool layoutBlock = b.name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0
                                  || b.name.compare(QLatin1String("*Paper_Space"), Qt::CaseInsensitive) == 0;
@@ -601,6 +642,7 @@ void Writer::unknown(const UnknownEntity& u, ObjectId owner)
     // (vertices, SEQEND) keep theirs, which name the main record.
     w.text(0, u.name);
     w.hex(5, u.id);
+    const ObjectId style = mlineStyleOf(u);
     bool ownerDone = false;
     int depth = 0;
     for (const UnknownEntity::Pair& p : u.records.empty() ? UnknownEntity::Record{} : u.records.front()) {
@@ -618,7 +660,11 @@ void Writer::unknown(const UnknownEntity& u, ObjectId owner)
             if (p.code == 330)
                 continue;
         }
+        if (style && p.code == 340)
+            continue;  // written after the style's name, pointing at the style written
         w.text(p.code, p.code == 8 ? u.layer : p.value);
+        if (style && p.code == 2)
+            w.hex(340, style);
     }
     if (!ownerDone)
         w.hex(330, owner);
@@ -680,15 +726,56 @@ void Writer::layout(ObjectId id, const QString& name, int tab, ObjectId block)
     w.hex(330, block);
 }
 
+ObjectId Writer::mlineStyleOf(const UnknownEntity& u) const
+{
+    if (!isMLine(u))
+        return 0;
+    const QString name = mainValue(u, 2).value_or(QString()).trimmed();
+    const auto found = m_mlineStyles.find((name.isEmpty() ? QStringLiteral("Standard") : name).toUpper());
+    return found == m_mlineStyles.end() ? 0 : found->second.second;
+}
+
+void Writer::mlineStyle(ObjectId id, const QString& name)
+{
+    w.dxfString(0, "MLINESTYLE");
+    w.hex(5, id);
+    w.hex(330, m_mlineStyleDict);
+    w.dxfString(100, "AcDbMlineStyle");
+    w.text(2, name);
+    w.dxfInt(70, 0);
+    w.dxfString(3, "");
+    w.dxfInt(62, 256);
+    w.dxfReal(51, 90);
+    w.dxfReal(52, 90);
+    w.dxfInt(71, 2);
+    for (double offset : {0.5, -0.5}) {
+        w.dxfReal(49, offset);
+        w.dxfInt(62, 256);
+        w.dxfString(6, "BYLAYER");
+    }
+}
+
 void Writer::objects()
 {
     Database& db = const_cast<Database&>(m_db);
     w.section("OBJECTS");
-    dictionary(m_rootDict, 0, {{QStringLiteral("ACAD_GROUP"), m_groupDict}, {QStringLiteral("ACAD_LAYOUT"), m_layoutDict}});
+    std::vector<std::pair<QString, ObjectId>> root = {{QStringLiteral("ACAD_GROUP"), m_groupDict},
+                                                      {QStringLiteral("ACAD_LAYOUT"), m_layoutDict}};
+    if (!m_mlineStyles.empty())
+        root.emplace_back(QStringLiteral("ACAD_MLINESTYLE"), m_mlineStyleDict);
+    dictionary(m_rootDict, 0, root);
     dictionary(m_groupDict, m_rootDict, {});
     dictionary(m_layoutDict, m_rootDict, {{QStringLiteral("Model"), m_modelLayout}, {QStringLiteral("Layout1"), m_paperLayout}});
     layout(m_modelLayout, QStringLiteral("Model"), 0, db.modelSpace().id);
     layout(m_paperLayout, QStringLiteral("Layout1"), 1, db.paperSpace() ? db.paperSpace()->id : 0);
+    if (!m_mlineStyles.empty()) {
+        std::vector<std::pair<QString, ObjectId>> styles;
+        for (const auto& [key, style] : m_mlineStyles)
+            styles.push_back(style);
+        dictionary(m_mlineStyleDict, m_rootDict, styles);
+        for (const auto& [name, id] : styles)
+            mlineStyle(id, name);
+    }
     w.sectionEnd();
 }
 

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DxfWriteBack,
                          ::testing::Values(std::tuple{"sample.dxf", 23}, std::tuple{"sample.dxf", 25},
                                            std::tuple{"sample.dxf", 27}, std::tuple{"sample.dxf", 31},
                                            std::tuple{"modern.dxf", 25}, std::tuple{"modern.dxf", 31},
-                                           std::tuple{"legacy.dxf", 25}));
+                                           std::tuple{"legacy.dxf", 25}, std::tuple{"layouts.dxf", 25},
+                                           std::tuple{"layouts.dxf", 31}));
 
 TEST(DxfRead, TextOfEveryEncoding)
 {

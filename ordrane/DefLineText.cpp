@@ -50,13 +50,16 @@ void ApartString(const QString& text, QStringList& out, const QString& separator
 
 int my_ceil(float x)
 {
-    return int(std::ceil(x - 0.5f));
+    const float whole = std::ceil(x - 0.5f);
+    if (std::isnan(whole))
+        return 0;
+    return clampedInt(qlonglong(std::clamp(double(whole), -9e18, 9e18)));
 }
 
 QByteArray realText(float x)
 {
     const int whole = my_ceil(x);
-    if (std::fabs(x - float(whole)) < 0.01f)
+    if (std::fabs(double(x) - double(whole)) < 0.01)
         return QByteArray::number(whole);
     return QString::asprintf("%f", double(x)).toLatin1();
 }
@@ -117,7 +120,9 @@ LineScanner& LineScanner::f(float& value)
 LineScanner& LineScanner::c(char& value)
 {
     if (m_ok && m_pos < m_text.size()) {
-        value = char(m_text[m_pos++].toLatin1());
+        const QChar ch = m_text[m_pos++];
+        if (ch.unicode() < 0x80)
+            value = char(ch.unicode());
         ++m_count;
     } else {
         m_ok = false;

@@ -15,7 +15,8 @@ QString treat_string(const QString& text);
 QString treat_string_lc(const QString& text);
 // The pieces between one-character separators; the last piece only when it is not empty.
 void ApartString(const QString& text, QStringList& out, const QString& separator);
-// ceil(x - 0.5): the whole number a real is written as when it lies within 0.01 of it.
+// ceil(x - 0.5): the whole number a real is written as when it lies within 0.01 of it; beyond the int range
+// the nearer end of it, and 0 for not a number.
 int my_ceil(float x);
 // A real as the files write it: the whole number when within 0.01 of it, otherwise "%f".
 QByteArray realText(float x);
@@ -32,7 +33,9 @@ public:
     LineScanner& d(int& value);       // %d
     LineScanner& x(unsigned& value);  // %x
     LineScanner& f(float& value);     // %f
-    LineScanner& c(char& value);      // %c
+    // %c; a character outside ASCII, which the one-byte field cannot hold, is passed over and the target keeps
+    // its value.
+    LineScanner& c(char& value);
     LineScanner& lit(char literal);
     // What is left after the last conversion or literal matched (the %s at the end of a format).
     QString rest() const { return m_text.mid(m_pos); }

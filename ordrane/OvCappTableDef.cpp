@@ -16,6 +16,7 @@ constexpr int kInvalidArgument = -4;
 constexpr int kGeneralError = -10;
 constexpr int kNotOpen = -505;
 constexpr int kNotConnected = -508;
+constexpr int kNoSuchTable = -521;
 
 const QString kUseState = QStringLiteral("使用状态=");
 
@@ -27,6 +28,18 @@ bool inUseState(const QString& extended, const QString& state)
     if (state == QStringLiteral("新建") || state == QStringLiteral("历史"))
         return extended.contains(kUseState + state);
     return false;
+}
+
+// Whether the table of that FID (or, without one, of that name) is stored: 0, -521 when it is not, or the
+// database's negative code.
+int storedTable(CADOConnection& db, const QString& name, const QString& id)
+{
+    COvCappRecordSet row(db);
+    const int r = id.isEmpty() ? row.Open(QStringLiteral("SELECT FID FROM CAPP_TF_CHA WHERE FNAME = ?"), {name}, 0)
+                               : row.Open(QStringLiteral("SELECT FID FROM CAPP_TF_CHA WHERE FID = ?"), {id}, 0);
+    if (r < 0)
+        return r;
+    return row.GetRecordCount() > 0 ? 0 : kNoSuchTable;
 }
 
 // What the writer puts into a stream, in memory: the file is written whole or not at all.
@@ -100,8 +113,10 @@ int COvCappTableDef::LoadFromDB(const QString& templateName)
     const int r = templateName.isEmpty()
         ? rows.Open(QStringLiteral("SELECT * FROM CAPP_TF_GCHTYPE WHERE FVALID = 1 ORDER BY FTYPE, FORDER"), {}, 0)
         : rows.Open(QStringLiteral("SELECT * FROM CAPP_TF_GCHTYPE WHERE FNAME = ?"), {templateName}, 0);
-    if (r < 0)
+    if (r < 0) {
+        m_lastError = rows.GetLastError();
         return r;
+    }
     for (rows.MoveFirst(); !rows.isEOF(); rows.MoveNext())
         ordrane::ReadDefinitionRow(rows, *adopt(m_templates, new COvDefTemplate(&m_connection)));
     return 0;
@@ -226,6 +241,8 @@ int COvCappTableDef::ExportDBTableToDefFile(const QString& tableName, const QStr
     if (!m_connection.IsOpen())
         return kNotOpen;
     try {
+        if (const int r = storedTable(m_connection, tableName, tableId); r < 0)
+            return r;
         COvDefTable table(&m_connection);
         table.SetName(tableName);
         table.SetID(tableId);

@@ -22,12 +22,15 @@ public:
 
     using COvDefBase::LoadFromDB;
     // The valid templates (FTYPE, FORDER order), or the template of that name whatever its FVALID; template
-    // rows only. 0, or the open's negative result.
+    // rows only. 0, or the open's negative result (its text is GetLastError's).
     int LoadFromDB(const QString& templateName);
     // Every valid template down to its fields. 0, or LoadFromDB's negative result.
     int LoadAllDBData();
     // Templates, groups and the tables' own rows. 0.
     int LoadFromDBBuildToTable();
+
+    // The database's description of the last failed template read.
+    QString GetLastError() const { return m_lastError; }
 
     COvDefTemplate* GetTemplate(const QString& name) const;
     int GetTemplateNameList(QStringList& names) const;
@@ -62,7 +65,8 @@ public:
     int ExportDBTemplateToXml(const QString& templateName, const QString& unused, QString& xml);
 
     // The stored table (by FID, or by name without one), loaded completely, written as a DEF file. 0; -505
-    // without a connection; -1 when the file cannot be written (the previous file is kept); -10.
+    // without a connection; -521 when no such table is stored; -100 when its heads cannot all be linked; -1
+    // when the file cannot be written; -10. On any failure the previous file is kept.
     int ExportDBTableToDefFile(const QString& tableName, const QString& tableId, const QString& defPath);
 
 private:
@@ -72,4 +76,5 @@ private:
     std::vector<std::unique_ptr<COvDefTemplate>> m_templates;
     CADOConnection m_connection;
     int m_ownConnection = 0;
+    QString m_lastError;
 };

@@ -365,6 +365,7 @@ int COvDefTable::LoadFromDef(COvFileDef* def, int page)
         ReleaseData();
         if (page < 0 || page >= def->m_arPages.size())
             return kGeneralError;
+        SetProperty_Int(QStringLiteral("FVALID"), 1);  // a table read from a file is one in use
         return DefBuilder(*this, *def, page).run();
     } catch (...) {
         return kGeneralError;
@@ -385,6 +386,7 @@ int COvDefTemplate::LoadFromDef(const QString& name, int type, COvFileDef* def)
         set_nKeyColMode(1);
         SetName(name);
         SetProperty_Int(QStringLiteral("FTYPE"), type);
+        SetProperty_Int(QStringLiteral("FVALID"), 1);
         // The groups in the order they are attached; a table's kind picks its group.
         const std::pair<QString, int> kinds[] = {{QStringLiteral("封面"), kCover}, {QStringLiteral("过程卡"), kProcessCard},
                                                  {QStringLiteral("过程卡附页"), kContinuation},
@@ -395,6 +397,7 @@ int COvDefTemplate::LoadFromDef(const QString& name, int type, COvFileDef* def)
             groups[g] = std::make_unique<COvDefTableGroup>();
             groups[g]->SetName(kinds[g].first);
             groups[g]->SetProperty_Int(QStringLiteral("FTYPE"), kinds[g].second);
+            groups[g]->SetProperty_Int(QStringLiteral("FVALID"), 1);
             groups[g]->SetParent(this);
         }
         for (int t = 1; t <= def->m_nPageCount && t < def->m_arPages.size(); ++t) {

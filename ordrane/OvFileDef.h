@@ -189,10 +189,11 @@ public:
     TABLE_SUMMARY_HEAD* table_summary_head(int i);
     QString* table_summary_string_head(int i);
 
-    // One table of a GXK stream standing after its "BEGIN:TABLE" line. 0; -4 when its table is missing.
+    // One table of a GXK stream standing after its "BEGIN:TABLE" line. 0; -4 when its table is missing; -105
+    // when the stream ends before the strings a summary line announces.
     int ReadFile_GXK(FILE* stream, char kind);
     // A DEF body into that existing table, or with table <= 0 into table 0 of kind -table (1 for 0). 0; -4
-    // for a table that does not exist (nothing is read).
+    // for a table that does not exist (nothing is read); -105 as ReadFile_GXK.
     int ReadFile_DEF(FILE* stream, int table, char kind);
 
     // Tables 1..m_nPageCount in the modern form (6.1.0), only those whose selection entry is not 0 when a
@@ -205,7 +206,8 @@ public:
     // does not exist; -1 on a stream error.
     int SaveFile_DEF(FILE* stream, int table);
 
-    // The document of one table definition, table 0 as SaveFile_DEF writes it. 0.
+    // The document of one table definition, table 0 as SaveFile_DEF writes it. 0; -100 when the block heads,
+    // repeats included, are more than the one-byte links can name (254).
     int SetFileInfo(COvDefTable* table);
     // The tables of a template as the tables of a GXK document (names and kinds only). 0; -10 without tables.
     int SetTableInfo(COvDefTemplate* tmpl);
@@ -255,8 +257,8 @@ private:
     void appendMidCol(int cell);
     // The heads and cells of one block of a table definition; the counter numbers the roll block's virtual
     // columns.
-    void fillBlock(COvDefBlock& block, bool roll, int& virtualCounter, RollArea& area);
-    void repeatBlock(const COvDefBlock& block, int firstHead, int firstCell);
+    int fillBlock(COvDefBlock& block, bool roll, int& virtualCounter, RollArea& area);
+    void repeatBlock(const COvDefBlock& block, int repeats, int firstHead, int firstCell);
     void fillMiddleArea(COvDefBlock& roll, const RollArea& area);
 
     int saveFile_tableInfo(Writer& out, Form form, const QList<unsigned int>* selection);

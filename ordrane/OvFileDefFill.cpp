@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kNoTables = -10;
+constexpr int kInvalidData = -100;
+constexpr int kMostHeads = 254;  // a head is linked by one byte, and 255 links none
 constexpr float kNegligible = 1e-7f;
 
 bool isVirtual(const COvDefField& column)
@@ -78,13 +80,14 @@ int COvFileDef::SetFileInfo(COvDefTable* table)
     RollArea area;
     int virtualCounter = 1;
     for (int b = 0; b < table->GetBlockCount(); ++b)
-        fillBlock(*table->GetBlock(b), table->GetBlock(b) == roll, virtualCounter, area);
+        if (const int r = fillBlock(*table->GetBlock(b), table->GetBlock(b) == roll, virtualCounter, area); r < 0)
+            return r;
     if (roll)
         fillMiddleArea(*roll, area);
     return 0;
 }
 
-void COvFileDef::fillBlock(COvDefBlock& block, bool roll, int& virtualCounter, RollArea& area)
+int COvFileDef::fillBlock(COvDefBlock& block, bool roll, int& virtualCounter, RollArea& area)
 {
     CDefCellConverter converter;
     const float rowHeight = block.GetFloatProperties().value(QStringLiteral("FROWHEIGHT"), 0.0f);
@@ -136,15 +139,20 @@ void COvFileDef::fillBlock(COvDefBlock& block, bool roll, int& virtualCounter, R
         }
         converter.SelectedParamsToSummary(column, this, 1);
     }
-    if (!roll && block.GetIntProperties().value(QStringLiteral("FSUM"), 1) > 1)
-        repeatBlock(block, firstHead, firstCell);
+    const int heads = m_nBlockCount - firstHead + 1;
+    const int repeats = roll || heads == 0 ? 1 : std::max(block.GetIntProperties().value(QStringLiteral("FSUM"), 1), 1);
+    // Every head, the repeats' included, must be one the links can name.
+    if (m_nBlockCount + qint64(repeats - 1) * heads > kMostHeads)
+        return kInvalidData;
+    if (repeats > 1)
+        repeatBlock(block, repeats, firstHead, firstCell);
+    return 0;
 }
 
 // Copies of the block's heads and cells for repeats 2 and later, placed by the column widths of FCOLSWIDTH
 // (one "start:widths;" segment per repeat) or, when it has line breaks or too few values, by FBETWEEN.
-void COvFileDef::repeatBlock(const COvDefBlock& block, int firstHead, int firstCell)
+void COvFileDef::repeatBlock(const COvDefBlock& block, int repeats, int firstHead, int firstCell)
 {
-    const int repeats = block.GetIntProperties().value(QStringLiteral("FSUM"), 1);
     const float gap = block.GetFloatProperties().value(QStringLiteral("FBETWEEN"), 0.0f);
     const int last = m_nBlockCount;
     const int heads = last - firstHead + 1;

@@ -5,12 +5,14 @@
 #include "platform/system/Gbk.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace ordrane::deftext;
 
 namespace {
 
 constexpr int kNoTable = -4;
+constexpr int kBadFileData = -105;
 constexpr int kHeaderLineBytes = 254;
 constexpr int kBodyLineBytes = 3999;
 constexpr int kSummaryBytes = 20;
@@ -103,6 +105,7 @@ private:
     int m_entryCells;
     int m_version[3] = {0, 0, 0};
     int m_firstVirtual = 0;
+    int m_result = 0;
 };
 
 int COvFileDef::BodyReader::run()
@@ -125,7 +128,7 @@ int COvFileDef::BodyReader::run()
         line(tag, afterColon(cleanedLine), cleanedLine);
     }
     finish();
-    return 0;
+    return m_result;
 }
 
 void COvFileDef::BodyReader::line(QChar tag, const QString& value, const QString& cleanedLine)
@@ -302,12 +305,14 @@ void COvFileDef::BodyReader::readSummary(const QString& value)
     LineScanner(value).d(running).lit(',').x(key).lit(',').d(count);
     head.nOwnerPage = m_table;
     head.nKey = int(key);
-    head.nStringCount = count;
     head.nFirstString = m_doc.m_nSummaryStringCount + 1;
+    // The head holds the strings it really has; a count the stream ends before is refused.
     for (int i = 0; i < count; ++i) {
         const std::optional<QString> raw = readLine(m_stream, kHeaderLineBytes);
-        if (!raw)
+        if (!raw) {
+            m_result = kBadFileData;
             break;
+        }
         const QString text = treat_string(*raw);
         if (text.size() < 2)
             continue;
@@ -315,6 +320,7 @@ void COvFileDef::BodyReader::readSummary(const QString& value)
         splitAt(text, u',', before, after);  // a string without a comma is empty
         *m_doc.table_summary_string_head(++m_doc.m_nSummaryStringCount) = sys::gbkLeft(after, kSummaryBytes);
     }
+    head.nStringCount = m_doc.m_nSummaryStringCount - head.nFirstString + 1;
 }
 
 bool COvFileDef::BodyReader::middleLine(char tag, const QString& value)
@@ -455,7 +461,8 @@ void COvFileDef::BodyReader::readVirtualRecord(const QString& value)
 
 void COvFileDef::BodyReader::finish()
 {
-    const int version = 100 * m_version[0] + 10 * m_version[1] + m_version[2];
+    const int version = int(std::clamp<qint64>(100 * qint64(m_version[0]) + 10 * qint64(m_version[1]) + m_version[2],
+                                               std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (m_doc.m_arVersions.size() <= m_table)
         m_doc.m_arVersions.resize(m_table + 1);
     m_doc.m_arVersions[m_table] = unsigned(version);
@@ -554,7 +561,7 @@ int COvFileDef::read_VirtualCol_to_bianhao(int& cellCount)
         c.fRowGap = anchor.fRowGap;
         c.fFontWidth = anchor.fFontWidth;
         c.cOverflow = anchor.cOverflow;
-        c.byBlockNo = anchor.byBlockNo;
+        c.byBlockNo = kVirtualMiddle;  // a virtual column of the middle area, as the modern form marks it
         c.nOwnerPage = anchor.nOwnerPage;
         c.fBottom = anchor.fBottom;
         c.fTop = anchor.fTop;

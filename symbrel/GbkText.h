@@ -24,4 +24,8 @@ inline bool isNarrow(QChar ch) { return ch == u'(' || ch == u')' || ch == u'.'; 
 // The character "◆", which layouts count as one half cell.
 inline bool isDiamond(QChar ch) { return ch.unicode() == 0x25C6; }
 
+// A Latin-1 sign GBK holds in two bytes ("×", "°", "±", ...): its glyph is one cell wide, so it takes one
+// cell's advance, not two.
+inline bool isOneCellSign(QChar ch) { return ch.unicode() >= 0x80 && ch.unicode() <= 0xFF; }
+
 }  // namespace symbrel

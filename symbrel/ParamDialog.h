@@ -17,8 +17,11 @@ public:
     CSymbolParamDialog(int idd, const QString& caption, QWidget* parent = nullptr);
 
 protected:
+    // Pixels the frame leaves free below it unless a dialog says otherwise.
+    static constexpr int kFrameBottom = 40;
+
     // The frame static with its id; `bottom` pixels stay free below it.
-    void addFrame(int id, int bottom = 40);
+    void addFrame(int id, int bottom = kFrameBottom);
     // A picture static showing the numbered picture; id 0 for a static without an id.
     QLabel* makePicture(int id, int picture);
     QLineEdit* makeEdit(int id, int maxLength);
@@ -36,7 +39,7 @@ protected:
 
 private:
     QWidget* m_frame = nullptr;
-    int m_frameBottom = 40;
+    int m_frameBottom = kFrameBottom;
 };
 
 // True when the text's first `count` GBK bytes are not empty and hold no space.

@@ -100,9 +100,15 @@ CSymbolPickerDlg::CSymbolPickerDlg(const PickerFamily& family, int& symbol, QWid
     shown->addStretch();
     top->addLayout(shown);
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(12, 12, 12, 8);
+    m_layout->setContentsMargins(12, 12, 12, 0);
     m_layout->addLayout(top);
-    addOkCancel(*m_layout);
+    // OK and Cancel stand in the band the frame leaves free below it, so the frame never crosses a row.
+    auto* band = new QWidget(this);
+    band->setFixedHeight(kFrameBottom);
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(0, 4, 0, 4);
+    addOkCancel(*bandLayout);
+    m_layout->addWidget(band);
 
     m_caption = windowTitle();
     const bool known = m_symbol >= 1 && m_symbol < family.names->size() && !family.names->value(m_symbol).isEmpty();
@@ -223,7 +229,7 @@ void COtherSymbolDlg::SelectTriangleChar()
     if (symbol() != 1)
         CSymbolPickerDlg::OnSymbol(1);
     QLineEdit* box = edit(IDC_PARAM);
-    box->setText(gbkCut(box->text(), 1));
+    box->setText(box->text().left(1));  // one letter, a double-byte one included
     box->setMaxLength(1);
     box->setEnabled(true);
     box->show();

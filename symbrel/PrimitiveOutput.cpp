@@ -371,7 +371,7 @@ int CSymbolText::Output(DeviceContext* dc, const PlacementTransform& t, int colo
                 return 1;  // the rest of a longer text is dropped
             collectGlyph(*this, m, ch, p);
         }
-        const float step = g.bytes == 2 ? 2.0f : narrow ? 0.5f : 1.0f;
+        const float step = g.bytes == 2 && !symbrel::isOneCellSign(ch) ? 2.0f : narrow ? 0.5f : 1.0f;
         x += step * m.dx;
         y += step * m.dy;
     }

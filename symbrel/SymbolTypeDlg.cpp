@@ -346,7 +346,7 @@ bool CSymbolTypeDlg::other()
     if (editing()) {
         const int id = m_info.id;
         if (id == 901) {
-            text = param(1).isEmpty() ? QStringLiteral("A") : gbkCut(param(1), 1);
+            text = param(1).isEmpty() ? QStringLiteral("A") : param(1).left(1);  // one letter, double-byte ones too
         } else if (id >= 907 && id <= 912) {
             symbol = id - 900;
             text = gbkCut(param(1), id <= 909 ? 2 : 20);
@@ -360,7 +360,7 @@ bool CSymbolTypeDlg::other()
     if (symbol >= 2 && symbol <= 6)
         setResult(900 + symbol, {});
     else
-        setResult(900 + symbol, {symbol == 1 ? gbkCut(text, 1) : text});
+        setResult(900 + symbol, {symbol == 1 ? text.left(1) : text});
     return true;
 }
 

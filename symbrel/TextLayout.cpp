@@ -43,7 +43,7 @@ int measureLine(QStringView line)
             break;
         case u' ': g += unit; break;
         default: {
-            const int units = symbrel::isDiamond(ch) ? unit : symbrel::gbkChar(ch).bytes * unit;
+            const int units = symbrel::isDiamond(ch) || symbrel::isOneCellSign(ch) ? unit : symbrel::gbkChar(ch).bytes * unit;
             (run == Sup ? sup : run == Sub ? sub : g) += units;
         }
         }
@@ -155,7 +155,7 @@ void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
             if (symbrel::gbkChar(ch).bytes == 1)
                 p += symbrel::isNarrow(ch) ? unit - 1 : unit;
             else
-                p += symbrel::isDiamond(ch) ? unit : 2 * unit;
+                p += symbrel::isDiamond(ch) || symbrel::isOneCellSign(ch) ? unit : 2 * unit;
             EmitGlyphRun(gx, glyphY, 1, 0, QString(ch), glyphHeight / 5, lineF, 1);
         }
     }
@@ -171,7 +171,7 @@ void CSymbolTemplate::EmitGlyphRun(float x, float y, float dx, float dy, const Q
         const symbrel::GbkChar gc = symbrel::gbkChar(ch);
         const float q = (gc.bytes == 2 ? symbrel::isDiamond(ch) : symbrel::isNarrow(ch)) ? 1.5f * f * g : 3 * f * g;
         const float startX = x, startY = y;
-        if (gc.bytes == 2) {  // two-byte characters take two advances
+        if (gc.bytes == 2 && !symbrel::isOneCellSign(ch)) {  // two-byte characters take two advances
             x += q * dx;
             y += q * dy;
         }

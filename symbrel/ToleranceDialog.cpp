@@ -4,6 +4,7 @@
 #include "symbrel/CommonCharDlg.h"
 #include "symbrel/DialogSupport.h"
 #include "symbrel/HostProfile.h"
+#include "symbrel/SpinButton.h"
 #include "symbrel/TemplateLibrary.h"
 #include "symbrel/ToleranceTable.h"
 
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace symbrel {
@@ -52,14 +52,11 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int id = 0)
 }
 
 // The up-down control beside a box: its position is written into the box as a decimal number.
-QScrollBar* makeSpin(QWidget* parent, int id, QLineEdit* buddy, int low, int high)
+CSpinButton* makeSpin(QWidget* parent, int id, QLineEdit* buddy, int low, int high)
 {
-    auto* spin = new QScrollBar(Qt::Vertical, parent);
+    auto* spin = new CSpinButton(low, high, parent);
     spin->setObjectName(QString::number(id));
-    spin->setInvertedAppearance(true);
-    spin->setRange(low, high);
-    spin->setFixedSize(16, 22);
-    QObject::connect(spin, &QScrollBar::valueChanged, buddy, [buddy](int v) { buddy->setText(QString::number(v)); });
+    QObject::connect(spin, &CSpinButton::valueChanged, buddy, [buddy](int v) { buddy->setText(QString::number(v)); });
     return spin;
 }
 

@@ -12,11 +12,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 
 namespace symbrel {
 
 class CBitmapButton;
+class CSpinButton;
 
 // What the chooser pre-fills and reads back.
 struct ToleranceValues {
@@ -74,8 +74,8 @@ private:
     QString m_caption;
     QList<CBitmapButton*> m_characteristicButtons;
     QList<QPushButton*> m_commonButtons;
-    QScrollBar* m_gradeSpin = nullptr;
-    QScrollBar* m_rangeSpin = nullptr;
+    CSpinButton* m_gradeSpin = nullptr;
+    CSpinButton* m_rangeSpin = nullptr;
     QLabel* m_picture = nullptr;
     QGroupBox* m_commonGroup = nullptr;
 };

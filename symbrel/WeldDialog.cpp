@@ -9,11 +9,14 @@
 #include "platform/system/Prompt.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <functional>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QImage>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +26,10 @@ namespace {
 
 constexpr double kUnit = 2.5;         // preview pixels per template unit
 constexpr double kGlyphScale = 0.25;  // glyph records are in quarter pixels
+constexpr double kPreviewMargin = 8;  // pixels kept free around the fitted schematic
+constexpr int kExtent = 1000;         // window extent of the fitting map (its viewport: the zoom times it)
+constexpr int kMeasureZoom = 4;       // the schematic is measured at four pixels a unit
+const QSize kMeasureSize(1600, 800);  // room for the longest code at that zoom
 const uint32_t kRed = canvas::rgb(255, 0, 0);
 
 // The preview frame paints through the dialog.
@@ -62,6 +69,120 @@ QString buttonName(int command)
     static const QStringList extensions{"辅助符号扩展1", "补充符号扩展2", "补充符号扩展3", "补充符号扩展4",
                                         "特殊符号扩展5", "特殊符号扩展6"};
     return command <= 26 ? weldNames().value(command) : extensions.value(command - 33);
+}
+
+// Logical point `from` of the schematic to device point `to`, enlarged by the zoom.
+void mapSchematic(canvas::DeviceContext& dc, QPointF from, QPointF to, double zoom)
+{
+    dc.setMapMode(canvas::MM_ANISOTROPIC);
+    dc.setWindowExt(QSize(kExtent, kExtent));
+    dc.setViewportExt(QSize(int(kExtent * zoom), int(kExtent * zoom)));
+    const QPoint whole = from.toPoint();  // origins are whole units: the viewport takes up the rest
+    dc.setWindowOrg(whole);
+    dc.setViewportOrg((to - (from - QPointF(whole)) * zoom).toPoint());
+}
+
+// The logical area a drawing covers: drawn enlarged on a clear image, the pixels it sets measured.
+QRectF schematicBounds(const std::function<void(canvas::DeviceContext&)>& draw)
+{
+    QImage image(kMeasureSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPoint origin(kMeasureSize.width() / 4, kMeasureSize.height() / 2);
+    {
+        QPainter painter(&image);
+        canvas::DeviceContext dc(painter);
+        mapSchematic(dc, QPointF(0, 0), origin, kMeasureZoom);
+        draw(dc);
+    }
+    QRect set;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                set |= QRect(x, y, 1, 1);
+    }
+    if (set.isEmpty())
+        return {};
+    return QRectF(QPointF(set.topLeft() - origin) / kMeasureZoom, QSizeF(set.size()) / kMeasureZoom);
+}
+
+// The schematic of a weld code in the context's logical units, the reference line at height 0 from x 0:
+// glyphs in red, the identification line in the given colour, every line one device pixel wide.
+void drawSchematic(canvas::DeviceContext& dc, const WeldGlyphLibrary& library, const WeldCommand& s, uint32_t identification)
+{
+    dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 0, kRed));
+    const double y0 = 0;
+    const bool bothSided = s.symmetric == 'y' || s.doubleSided == 'y';
+    auto glyph = [&](int k, double x, double y, int orientation) {
+        if (const auto strokes = library.strokesAt(library.offset(k)))
+            DrawWeldGlyph(&dc, *strokes, QPointF(x, y), kGlyphScale, orientation, kRed);
+    };
+    auto below = [&](int k, double x) { glyph(k, x, y0, 0); };
+    auto above = [&](int k, double x) { glyph(k, x, bothSided ? y0 : y0 + 2 * kUnit, 1); };
+    auto supplementary = [](int n) { return n < 4 ? n + 18 : n + 31; };
+    auto contour = [&s](uint8_t b) {
+        const int c = b & 0xF;
+        return c == 4 ? 34 : (s.byte(2) & 0xF) == 10 ? c + 28 : c + 16;
+    };
+    int X = 0;
+    if (s.byte(0) & 4) {
+        X = 25;
+        const int n = s.byte(1) & 0xF;
+        below(n < 5 ? n + 24 : n + 33, 12);
+        if (s.byte(1) & 0x40)
+            below(24, X);
+    } else {
+        if (s.byte(1) & 0x20)
+            below(23, 0);
+        if (s.byte(1) & 0x10)
+            below(22, 0);
+        X += int(9 * kUnit);
+    }
+    if ((s.byte(0) & 0xF) != 4) {
+        const int a = s.byte(6) & 0xF, b = s.byte(7) & 0xF;
+        if (a != 0 && a != 2)
+            below(supplementary(a), X);
+        if (b != 0)
+            above(supplementary(b), X);
+        if ((a != 0 && a != 2) || b != 0)
+            X += int(8 * kUnit);
+        const int w = (s.byte(2) & 0xF) ? (s.byte(2) & 0xF) : 16;
+        if ((w == 12 || w == 13) && s.symmetric == 'y') {
+            glyph(w, X, y0 + 3 * kUnit, 0);
+        } else {
+            if (s.byte(2) & 0x10)
+                below(w, X);
+            if (s.byte(3) & 0x10)
+                above((s.byte(3) & 0xF) ? (s.byte(3) & 0xF) : 16, X);
+        }
+        if (s.byte(2) & 0x20)
+            below((s.byte(2) & 0xF) + 24, X);
+        if (s.byte(3) & 0x20)
+            above((s.byte(3) & 0xF) + 24, X);
+        if (s.byte(3) & 0x40)
+            glyph((s.byte(3) & 0xF) + 18, X, y0 + 7 * kUnit, 0);
+        if (s.byte(4) & 0x20)
+            below(contour(s.byte(4)), X);
+        if (s.byte(5) & 0x20)
+            above(contour(s.byte(5)), X);
+        if ((s.byte(2) & 0x30) || (s.byte(3) & 0x10) || (s.byte(3) & 0x40) || (s.byte(4) & 0x20) || (s.byte(5) & 0x20))
+            X += int(3 * kUnit);
+        if (s.byte(8) == 0xAA) {
+            below(32, X + 10);
+            X += int(7 * kUnit);
+        }
+        if (s.byte(1) & 0x40)
+            below(24, X);
+    }
+    dc.moveTo(QPointF(0, y0));
+    dc.lineTo(QPointF(X, y0));
+    if (!bothSided) {
+        dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 0, identification));
+        dc.moveTo(QPointF(0, y0 + 3));
+        dc.lineTo(QPointF(X / 2 - 2, y0 + 3));
+        dc.moveTo(QPointF(X / 2 + 2, y0 + 3));
+        dc.lineTo(QPointF(X, y0 + 3));
+    }
 }
 
 }  // namespace
@@ -213,82 +334,21 @@ void CWeldDialog::DrawPreview(QPainter& painter, const QRect& area)
         }
         return;
     }
-    painter.fillRect(area, Qt::black);
+    // The schematic is measured from the pixels it sets, then drawn fitted into the panel and centred, over
+    // the panel's background.
+    const QColor ink = palette().color(QPalette::WindowText);
+    const uint32_t identification = canvas::rgb(ink.red(), ink.green(), ink.blue());
+    const auto draw = [&](canvas::DeviceContext& dc) { drawSchematic(dc, library, m_state, identification); };
+    const QRectF bounds = schematicBounds(draw);
+    if (bounds.isEmpty())
+        return;
+    const double zoom = std::min((area.width() - 2 * kPreviewMargin) / bounds.width(),
+                                 (area.height() - 2 * kPreviewMargin) / bounds.height());
+    if (zoom <= 0)
+        return;
     canvas::DeviceContext dc(painter);
-    dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 1, kRed));
-    const WeldCommand& s = m_state;
-    const double y0 = area.height() / 2;
-    const bool bothSided = s.symmetric == 'y' || s.doubleSided == 'y';
-    auto glyph = [&](int k, double x, double y, int orientation) {
-        if (const auto strokes = library.strokesAt(library.offset(k)))
-            DrawWeldGlyph(&dc, *strokes, QPointF(x, y), kGlyphScale, orientation, kRed);
-    };
-    auto below = [&](int k, double x) { glyph(k, x, y0, 0); };
-    auto above = [&](int k, double x) { glyph(k, x, bothSided ? y0 : y0 + 2 * kUnit, 1); };
-    auto supplementary = [](int n) { return n < 4 ? n + 18 : n + 31; };
-    auto contour = [&s](uint8_t b) {
-        const int c = b & 0xF;
-        return c == 4 ? 34 : (s.byte(2) & 0xF) == 10 ? c + 28 : c + 16;
-    };
-    int X = 0;
-    if (s.byte(0) & 4) {
-        X = 25;
-        const int n = s.byte(1) & 0xF;
-        below(n < 5 ? n + 24 : n + 33, 12);
-        if (s.byte(1) & 0x40)
-            below(24, X);
-    } else {
-        if (s.byte(1) & 0x20)
-            below(23, 0);
-        if (s.byte(1) & 0x10)
-            below(22, 0);
-        X += int(9 * kUnit);
-    }
-    if ((s.byte(0) & 0xF) != 4) {
-        const int a = s.byte(6) & 0xF, b = s.byte(7) & 0xF;
-        if (a != 0 && a != 2)
-            below(supplementary(a), X);
-        if (b != 0)
-            above(supplementary(b), X);
-        if ((a != 0 && a != 2) || b != 0)
-            X += int(8 * kUnit);
-        const int w = (s.byte(2) & 0xF) ? (s.byte(2) & 0xF) : 16;
-        if ((w == 12 || w == 13) && s.symmetric == 'y') {
-            glyph(w, X, y0 + 3 * kUnit, 0);
-        } else {
-            if (s.byte(2) & 0x10)
-                below(w, X);
-            if (s.byte(3) & 0x10)
-                above((s.byte(3) & 0xF) ? (s.byte(3) & 0xF) : 16, X);
-        }
-        if (s.byte(2) & 0x20)
-            below((s.byte(2) & 0xF) + 24, X);
-        if (s.byte(3) & 0x20)
-            above((s.byte(3) & 0xF) + 24, X);
-        if (s.byte(3) & 0x40)
-            glyph((s.byte(3) & 0xF) + 18, X, y0 + 7 * kUnit, 0);
-        if (s.byte(4) & 0x20)
-            below(contour(s.byte(4)), X);
-        if (s.byte(5) & 0x20)
-            above(contour(s.byte(5)), X);
-        if ((s.byte(2) & 0x30) || (s.byte(3) & 0x10) || (s.byte(3) & 0x40) || (s.byte(4) & 0x20) || (s.byte(5) & 0x20))
-            X += int(3 * kUnit);
-        if (s.byte(8) == 0xAA) {
-            below(32, X + 10);
-            X += int(7 * kUnit);
-        }
-        if (s.byte(1) & 0x40)
-            below(24, X);
-    }
-    dc.moveTo(QPointF(0, y0));
-    dc.lineTo(QPointF(X, y0));
-    if (!bothSided) {
-        dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 1, canvas::rgb(255, 255, 255)));
-        dc.moveTo(QPointF(0, y0 + 3));
-        dc.lineTo(QPointF(X / 2 - 2, y0 + 3));
-        dc.moveTo(QPointF(X / 2 + 2, y0 + 3));
-        dc.lineTo(QPointF(X, y0 + 3));
-    }
+    mapSchematic(dc, bounds.center(), QRectF(area).center(), zoom);
+    draw(dc);
 }
 
 }  // namespace symbrel

@@ -8,9 +8,12 @@
 #include "symbrel/WeldGlyphs.h"
 #include "symbrel/WorkTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kBase = 10;  // the base point (10, 10), where the arrow meets the line
+constexpr int kLetteredGlyph = 35;  // "MR", the removable backing strip
 
 enum class Need { Required, Optional };
 
@@ -51,7 +54,31 @@ private:
         const bool read = m_t.ReadWeldGlyph(m_glyphs, m_glyphs.offset(k), gx, gy, orientation, m_colour) == 1;
         return read || need == Need::Optional;
     }
-    bool sideXGlyph(int k, Need need) { return glyph(k, x(), sideX(), 1, need); }
+    // On side 'x' a glyph is mirrored about the line; a glyph of letters is not (it would read upside down):
+    // it stands upright in the same place.
+    bool sideXGlyph(int k, Need need)
+    {
+        if (k != kLetteredGlyph)
+            return glyph(k, x(), sideX(), 1, need);
+        const auto strokes = m_glyphs.strokesAt(m_glyphs.offset(k));
+        return glyph(k, x(), sideX() + (strokes ? heightSpan(*strokes) : 0) * s / 10, 0, need);
+    }
+    // The lowest plus the highest y of a glyph's lines, in glyph units.
+    static float heightSpan(const QList<symbrel::WeldStroke>& strokes)
+    {
+        float low = 0, high = 0;
+        bool first = true;
+        for (const symbrel::WeldStroke& stroke : strokes) {
+            if (stroke.kind != 'l')
+                continue;
+            for (const int32_t y : {stroke.v[1], stroke.v[3]}) {
+                low = first ? float(y) : std::min(low, float(y));
+                high = first ? float(y) : std::max(high, float(y));
+                first = false;
+            }
+        }
+        return low + high;
+    }
 
     void text(int entry, float tx, float ty, float g = 0)
     {
@@ -83,10 +110,12 @@ private:
         W = 8 * u;
         const int n = marks & 0xF, e = n < 5 ? n + 24 : n + 33;
         if ((flags & 0xF) == 4) {
+            // The extension alone: one glyph on the line, then the tail and its text after them.
             glyph(e, kBase + W / 2, kBase, 0, Need::Optional);
             if ((marks & 0x40) && !glyph(24, kBase + W, kBase, 0, Need::Required))
                 return false;
             text(1, kBase + W + 3 * s, kBase - 2.5f * s);
+            return true;
         }
         glyph(e, kBase + W + 4 * s, kBase, 0, Need::Optional);
         if (marks & 0x40)

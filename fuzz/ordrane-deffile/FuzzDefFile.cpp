@@ -1,13 +1,38 @@
 // DEF and GXK text comes from outside: read the input as a DEF body and, every table of it, as a GXK file,
-// then write what was read in every form.
+// then write what was read in every form. An input that starts with '<' is a table definition in XML
+// instead, filled into a document and written as a DEF file. What one input may make is bounded: more than
+// kMostOutput bytes written to one stream, or more memory than the limits below, fails the run.
+#include "ordrane/OvDefTable.h"
 #include "ordrane/OvFileDef.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+constexpr size_t kMostOutput = size_t(64) << 20;
+
+// A write-only stream that counts what it is given and stops the run past kMostOutput.
+FILE* boundedSink()
+{
+    static size_t written = 0;
+    written = 0;
+    cookie_io_functions_t io{};
+    io.write = [](void*, const char*, size_t size) -> ssize_t {
+        written += size;
+        if (written > kMostOutput) {
+            std::fprintf(stderr, "fuzz_ordrane-deffile: more than %zu bytes written to one stream\n", kMostOutput);
+            std::abort();
+        }
+        return ssize_t(size);
+    };
+    return fopencookie(nullptr, "w", io);
+}
 
 // A read-only stream over the input (fmemopen refuses an empty buffer).
 FILE* streamOf(std::vector<char>& bytes)
@@ -17,7 +42,7 @@ FILE* streamOf(std::vector<char>& bytes)
 
 void writeAll(COvFileDef& doc)
 {
-    FILE* sink = std::fopen("/dev/null", "w");
+    FILE* sink = boundedSink();
     if (!sink)
         return;
     doc.SaveFile_GXK_InDLL(sink, 'p', 1);
@@ -27,10 +52,48 @@ void writeAll(COvFileDef& doc)
     std::fclose(sink);
 }
 
+// The table named 卡 of a table-definition XML file, as a DEF file.
+void readTableXml(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+    file.close();
+    COvDefTable table;
+    table.SetName(QStringLiteral("卡"));
+    if (table.LoadFromXml(path) != 0)
+        return;
+    COvFileDef doc;
+    if (doc.SetFileInfo(&table) == 0)
+        writeAll(doc);
+}
+
 }  // namespace
+
+// The memory one input may take, set before libFuzzer reads its flags (given last, so they hold).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    static char rss[] = "-rss_limit_mb=1024";
+    static char mallocLimit[] = "-malloc_limit_mb=256";
+    args.push_back(rss);
+    args.push_back(mallocLimit);
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > 0 && data[0] == '<') {
+        readTableXml(data, size);
+        return 0;
+    }
     std::vector<char> bytes(data, data + size);
     bytes.push_back('\0');
     if (FILE* in = streamOf(bytes)) {

@@ -83,6 +83,15 @@ int COvCappRecordSet::guarded(const char* operation, Op op)
     }
 }
 
+int COvCappRecordSet::step(const char* operation, void (ado::Recordset::*move)())
+{
+    return guarded(operation, [&] {
+        autoOpen();
+        (*Recordset().*move)();
+        return 0;
+    });
+}
+
 const RecordsetPtr& COvCappRecordSet::Recordset()
 {
     if (!m_recordset)
@@ -184,29 +193,17 @@ int COvCappRecordSet::MoveFirst()
 
 int COvCappRecordSet::MoveLast()
 {
-    return guarded("MoveLast", [&] {
-        autoOpen();
-        Recordset()->moveLast();
-        return 0;
-    });
+    return step("MoveLast", &ado::Recordset::moveLast);
 }
 
 int COvCappRecordSet::MoveNext()
 {
-    return guarded("MoveNext", [&] {
-        autoOpen();
-        Recordset()->moveNext();
-        return 0;
-    });
+    return step("MoveNext", &ado::Recordset::moveNext);
 }
 
 int COvCappRecordSet::MovePrevious()
 {
-    return guarded("MovePrevious", [&] {
-        autoOpen();
-        Recordset()->movePrevious();
-        return 0;
-    });
+    return step("MovePrevious", &ado::Recordset::movePrevious);
 }
 
 int COvCappRecordSet::isBOF()
@@ -226,9 +223,7 @@ int COvCappRecordSet::isEOF()
 void COvCappRecordSet::findRecordId(const QString& recordId)
 {
     const RecordsetPtr& rs = Recordset();
-    const int column = rs->columnIndex(QStringLiteral("F_RECORDID"));
-    if (column < 0)
-        throw DbError(QStringLiteral("字段“F_RECORDID”未找到。"));
+    const int column = requiredColumn(*rs, QStringLiteral("F_RECORDID"));
     rs->moveFirst();
     // The id is one value compared with the column, never part of an expression.
     if (!rs->findForward(column, literalValue(recordId)))
@@ -257,9 +252,7 @@ int COvCappRecordSet::MoveRow(QMap<QString, QString>& columnValues)
         for (auto it = columnValues.cbegin(); it != columnValues.cend(); ++it) {
             if (it.key().isEmpty() || it.value().isEmpty())
                 continue;
-            const int column = rs->columnIndex(it.key());
-            if (column < 0)
-                throw DbError(QStringLiteral("字段“%1”未找到。").arg(it.key()));
+            const int column = requiredColumn(*rs, it.key());
             terms.emplace_back(column, literalValue(it.value()));
             text << QStringLiteral(" [%1] = %2 ").arg(it.key(), it.value());
         }
@@ -278,11 +271,7 @@ int COvCappRecordSet::MoveRow(QMap<QString, QString>& columnValues)
 
 int COvCappRecordSet::InsertRow()
 {
-    return guarded("InsertRow", [&] {
-        autoOpen();
-        Recordset()->addNew();
-        return 0;
-    });
+    return step("InsertRow", &ado::Recordset::addNew);
 }
 
 int COvCappRecordSet::InsertRow(const char* recordId)
@@ -290,10 +279,8 @@ int COvCappRecordSet::InsertRow(const char* recordId)
     return guarded("InsertRow", [&] {
         autoOpen();
         const RecordsetPtr& rs = Recordset();
-        const int idColumn = rs->columnIndex(QStringLiteral("F_RECORDID"));
-        const int docColumn = rs->columnIndex(QStringLiteral("F_DOCID"));
-        if (idColumn < 0 || docColumn < 0)
-            throw DbError(QStringLiteral("字段“F_RECORDID”或“F_DOCID”未找到。"));
+        const int idColumn = requiredColumn(*rs, QStringLiteral("F_RECORDID"));
+        const int docColumn = requiredColumn(*rs, QStringLiteral("F_DOCID"));
         rs->addNew();
         rs->setValue(idColumn, QString::fromUtf8(recordId));
         rs->setValue(docColumn, m_docId);
@@ -310,9 +297,7 @@ int COvCappRecordSet::InsertRow(QMap<QString, QString>& columnValues)
         for (auto it = columnValues.cbegin(); it != columnValues.cend(); ++it) {
             if (it.key().isEmpty() || it.value().isEmpty())
                 continue;
-            const int column = rs->columnIndex(it.key());
-            if (column < 0)
-                throw DbError(QStringLiteral("字段“%1”未找到。").arg(it.key()));
+            const int column = requiredColumn(*rs, it.key());
             const Column& c = rs->column(column);
             if (c.type == adInteger) {
                 rs->setValue(column, leadingInt(it.value()));
@@ -329,11 +314,7 @@ int COvCappRecordSet::InsertRow(QMap<QString, QString>& columnValues)
 
 int COvCappRecordSet::DeleteRow()
 {
-    return guarded("DeleteRow", [&] {
-        autoOpen();
-        Recordset()->deleteCurrent();
-        return 0;
-    });
+    return step("DeleteRow", &ado::Recordset::deleteCurrent);
 }
 
 int COvCappRecordSet::DeleteRow(const char* recordId)
@@ -341,9 +322,7 @@ int COvCappRecordSet::DeleteRow(const char* recordId)
     return guarded("DeleteRow", [&] {
         autoOpen();
         const RecordsetPtr& rs = Recordset();
-        const int column = rs->columnIndex(QStringLiteral("F_RECORDID"));
-        if (column < 0)
-            throw DbError(QStringLiteral("字段“F_RECORDID”未找到。"));
+        const int column = requiredColumn(*rs, QStringLiteral("F_RECORDID"));
         const QString id = QString::fromUtf8(recordId);
         rs->setFilter(RowFilter::allEqual({{column, literalValue(id)}}, QStringLiteral("[F_RECORDID]=") + id));
         rs->moveFirst();  // no such row: fails, and the filter stays
@@ -368,12 +347,35 @@ FieldPtr COvCappRecordSet::FieldOf(long position)
     return std::make_shared<Field>(m_recordset, int(position));
 }
 
-// A column that is not there is a database error when writing (ADO raises one).
-static FieldPtr require(FieldPtr field, const QString& what)
+// A column that is not there is a database error (ADO raises one).
+static DbError missingColumn(const QString& what)
 {
-    if (!field)
-        throw DbError(QStringLiteral("字段“%1”未找到。").arg(what));
-    return field;
+    return DbError(QStringLiteral("字段“%1”未找到。").arg(what));
+}
+
+int COvCappRecordSet::requiredColumn(const ado::Recordset& rs, const QString& name)
+{
+    const int column = rs.columnIndex(name);
+    if (column < 0)
+        throw missingColumn(name);
+    return column;
+}
+
+FieldPtr COvCappRecordSet::requiredField(const char* name)
+{
+    autoOpen();
+    const QString column = QString::fromUtf8(name);
+    if (FieldPtr field = FieldOf(column))
+        return field;
+    throw missingColumn(column);
+}
+
+FieldPtr COvCappRecordSet::requiredField(long position)
+{
+    autoOpen();
+    if (FieldPtr field = FieldOf(position))
+        return field;
+    throw missingColumn(QString::number(position));
 }
 
 int COvCappRecordSet::setText(const FieldPtr& field, QString& value, int chunked, bool byName)
@@ -420,26 +422,21 @@ int COvCappRecordSet::setText(const FieldPtr& field, QString& value, int chunked
 int COvCappRecordSet::SetFeild(const char* name, QString& value, int chunked)
 {
     return guarded("SetFeild", [&] {
-        autoOpen();
-        const QString column = QString::fromUtf8(name);
-        return setText(require(FieldOf(column), column), value, chunked, true);
+        return setText(requiredField(name), value, chunked, true);
     });
 }
 
 int COvCappRecordSet::SetFeild(long position, QString& value, int chunked)
 {
     return guarded("SetFeild", [&] {
-        autoOpen();
-        return setText(require(FieldOf(position), QString::number(position)), value, chunked, false);
+        return setText(requiredField(position), value, chunked, false);
     });
 }
 
 int COvCappRecordSet::SetFeild(const char* name, int value)
 {
     return guarded("SetFeild", [&] {
-        autoOpen();
-        const QString column = QString::fromUtf8(name);
-        require(FieldOf(column), column)->setValue(value);
+        requiredField(name)->setValue(value);
         return 0;
     });
 }
@@ -447,9 +444,7 @@ int COvCappRecordSet::SetFeild(const char* name, int value)
 int COvCappRecordSet::SetFeild(const char* name, float value)
 {
     return guarded("SetFeild", [&] {
-        autoOpen();
-        const QString column = QString::fromUtf8(name);
-        require(FieldOf(column), column)->setValue(value);
+        requiredField(name)->setValue(value);
         return 0;
     });
 }
@@ -457,8 +452,7 @@ int COvCappRecordSet::SetFeild(const char* name, float value)
 int COvCappRecordSet::SetFeild(long position, int value)
 {
     return guarded("SetFeild", [&] {
-        autoOpen();
-        require(FieldOf(position), QString::number(position))->setValue(value);
+        requiredField(position)->setValue(value);
         return 0;
     });
 }
@@ -466,9 +460,7 @@ int COvCappRecordSet::SetFeild(long position, int value)
 int COvCappRecordSet::DeleteField(const char* name)
 {
     return guarded("DeleteField", [&] {
-        autoOpen();
-        const QString column = QString::fromUtf8(name);
-        require(FieldOf(column), column)->setValue(QVariant());
+        requiredField(name)->setValue(QVariant());
         return 0;
     });
 }
@@ -476,8 +468,7 @@ int COvCappRecordSet::DeleteField(const char* name)
 int COvCappRecordSet::DeleteField(long position)
 {
     return guarded("DeleteField", [&] {
-        autoOpen();
-        require(FieldOf(position), QString::number(position))->setValue(QVariant());
+        requiredField(position)->setValue(QVariant());
         return 0;
     });
 }
@@ -518,17 +509,14 @@ int COvCappRecordSet::GetFeild(const char* name, QString& value, int chunked)
 int COvCappRecordSet::GetFeild(long position, QString& value, int chunked)
 {
     return guarded("GetFeild", [&] {
-        autoOpen();
-        return getText(require(FieldOf(position), QString::number(position)), value, chunked, false);
+        return getText(requiredField(position), value, chunked, false);
     });
 }
 
 int COvCappRecordSet::GetFeild(const char* name, int& value)
 {
     return guarded("GetFeild", [&] {
-        autoOpen();
-        const QString column = QString::fromUtf8(name);
-        value = valueInt(require(FieldOf(column), column)->value());
+        value = valueInt(requiredField(name)->value());
         return 0;
     });
 }
@@ -536,9 +524,7 @@ int COvCappRecordSet::GetFeild(const char* name, int& value)
 int COvCappRecordSet::GetFeild(const char* name, float& value)
 {
     return guarded("GetFeild", [&] {
-        autoOpen();
-        const QString column = QString::fromUtf8(name);
-        value = float(valueReal(require(FieldOf(column), column)->value()));
+        value = float(valueReal(requiredField(name)->value()));
         return 0;
     });
 }
@@ -546,8 +532,7 @@ int COvCappRecordSet::GetFeild(const char* name, float& value)
 int COvCappRecordSet::GetFeild(long position, int& value)
 {
     return guarded("GetFeild", [&] {
-        autoOpen();
-        value = valueInt(require(FieldOf(position), QString::number(position))->value());
+        value = valueInt(requiredField(position)->value());
         return 0;
     });
 }
@@ -580,9 +565,7 @@ int COvCappRecordSet::FilterToDocument()
         const RecordsetPtr& rs = Recordset();
         if (!rs->isOpen())
             throw DbError(m_lastError);
-        const int column = rs->columnIndex(QStringLiteral("F_DOCID"));
-        if (column < 0)
-            throw DbError(QStringLiteral("字段“F_DOCID”未找到。"));
+        const int column = requiredColumn(*rs, QStringLiteral("F_DOCID"));
         rs->setFilter(RowFilter::allEqual({{column, m_docId}}, QStringLiteral("F_DOCID = '%1'").arg(m_docId)));
         return 0;
     });

@@ -83,11 +83,18 @@ public:
 
 private:
     template <class Op> int guarded(const char* operation, Op op);
+    // One move or row operation of the record set, opened first; its error under the operation's name.
+    int step(const char* operation, void (ado::Recordset::*move)());
     void autoOpen();
     int setText(const ado::FieldPtr& field, QString& value, int chunked, bool byName);
     int getText(const ado::FieldPtr& field, QString& value, int chunked, bool byName);
     int insertValues(const QMap<QString, QString>& columnValues);
     void findRecordId(const QString& recordId);
+    // The column's index, or the field of the current row after opening: a column that is not there throws the
+    // database error that names it.
+    static int requiredColumn(const ado::Recordset& rs, const QString& name);
+    ado::FieldPtr requiredField(const char* name);
+    ado::FieldPtr requiredField(long position);
 
     ado::RecordsetPtr m_recordset;
     QString m_tableName;

@@ -4,6 +4,9 @@
 #include "platform/system/Prompt.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,9 +19,27 @@ const QString kRootText = QStringLiteral("记录集集合");
 // The window's designed size (476 x 256 dialog units at 9 points) is its minimum; it opens 20 % larger.
 constexpr int kDesignedWidth = 714;
 constexpr int kDesignedHeight = 416;
-// Widths the grid was designed in: twips at 96 dots per inch (15 twips a pixel).
+// Column 0 is 500 twips wide: 15 twips a pixel at 96 dots per inch.
 constexpr int kFirstColumnWidth = 500 / 15;
-constexpr double kPixelsPerCharacter = 100.0 / 15.0;
+// Room beside a cell's text, both sides together.
+constexpr int kCellPadding = 12;
+
+// The tree's one image: a small table (the theme's spreadsheet icon where there is one).
+QIcon recordSetImage()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QColor ink(0, 0, 128);
+    painter.setPen(ink);
+    painter.setBrush(Qt::white);
+    painter.drawRect(1, 2, 13, 11);
+    painter.fillRect(2, 3, 12, 3, ink);
+    painter.drawLine(6, 6, 6, 12);
+    painter.drawLine(10, 6, 10, 12);
+    painter.drawLine(2, 9, 13, 9);
+    return QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), QIcon(pixmap));
+}
 
 }  // namespace
 
@@ -31,8 +52,9 @@ CRecordSetViewerDlg::CRecordSetViewerDlg(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("6010"));
     m_tree->setObjectName(QStringLiteral("6011"));
     m_close->setObjectName(QStringLiteral("IDOK"));
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
+    // The header row (column names) and column 0 are the grid's headers: they stay while the cells scroll.
+    m_grid->verticalHeader()->setFixedWidth(kFirstColumnWidth);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tree->setHeaderHidden(true);
@@ -52,7 +74,7 @@ CRecordSetViewerDlg::CRecordSetViewerDlg(QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnSelChanged(item); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &CRecordSetViewerDlg::OnDblClickGrid);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { OnDblClickGrid(row + 1, column + 1); });
 }
 
 void CRecordSetViewerDlg::showEvent(QShowEvent* event)
@@ -70,9 +92,11 @@ void CRecordSetViewerDlg::OnInitDialog()
         FillGrid();
         return;
     }
+    const QIcon image = recordSetImage();
     auto* root = new QTreeWidgetItem(m_tree, {kRootText});
+    root->setIcon(0, image);
     for (const COvCappRecordSet& rs : m_recordSets)
-        new QTreeWidgetItem(root, {rs.TableName()});
+        (new QTreeWidgetItem(root, {rs.TableName()}))->setIcon(0, image);
     root->setExpanded(true);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);  // the user may resize columns
 }
@@ -98,7 +122,7 @@ void CRecordSetViewerDlg::OnSelChanged(QTreeWidgetItem* item)
 
 void CRecordSetViewerDlg::widenColumn(int column, const QString& text)
 {
-    const int wanted = int(text.size() * kPixelsPerCharacter);
+    const int wanted = m_grid->fontMetrics().horizontalAdvance(text) + kCellPadding;
     if (m_grid->columnWidth(column) < wanted)
         m_grid->setColumnWidth(column, wanted);
 }
@@ -111,25 +135,24 @@ void CRecordSetViewerDlg::FillGrid()
     if (!m_current || !m_current->isOpen())
         return;
     const int n = m_current->columnCount();
-    m_grid->setColumnCount(n + 1);
-    m_grid->setRowCount(1);
-    m_grid->setColumnWidth(0, kFirstColumnWidth);
+    m_grid->setColumnCount(n);
     for (int i = 0; i < n; ++i)
-        m_grid->setItem(0, i + 1, new QTableWidgetItem(m_current->column(i).name));
+        m_grid->setHorizontalHeaderItem(i, new QTableWidgetItem(m_current->column(i).name));
     if (m_current->bof() && m_current->eof())
         return;
     try {
         for (m_current->moveFirst(); !m_current->eof(); m_current->moveNext()) {
             const int row = m_grid->rowCount();
             m_grid->setRowCount(row + 1);
+            m_grid->setVerticalHeaderItem(row, new QTableWidgetItem);  // column 0 stays empty
             for (int i = 0; i < n; ++i) {
                 const QVariant value = m_current->value(i);
                 if (!value.isValid())
                     continue;
                 const QString text = value.typeId() == QMetaType::QByteArray ? ado::valueText(value)
                                                                              : value.toString();
-                m_grid->setItem(row, i + 1, new QTableWidgetItem(text));
-                widenColumn(i + 1, text);
+                m_grid->setItem(row, i, new QTableWidgetItem(text));
+                widenColumn(i, text);
             }
         }
     } catch (const ado::DbError& e) {
@@ -141,6 +164,6 @@ void CRecordSetViewerDlg::OnDblClickGrid(int row, int column)
 {
     if (row <= 0 || column <= 0)
         return;
-    const QTableWidgetItem* item = m_grid->item(row, column);
+    const QTableWidgetItem* item = m_grid->item(row - 1, column - 1);
     sys::prompts().messageBox(item ? item->text() : QString(), windowTitle(), sys::MB_OK);
 }

@@ -24,6 +24,8 @@ public:
     // Fills the window for its mode; runs once, when the window is first shown.
     void OnInitDialog();
     void OnSelChanged(QTreeWidgetItem* item);
+    // Row and column as the table is shown: row 0 is the header row, column 0 the empty first column, so
+    // cell (r, c) of the data is (r + 1, c + 1); the header row and column 0 show nothing.
     void OnDblClickGrid(int row, int column);
     void FillGrid();
 

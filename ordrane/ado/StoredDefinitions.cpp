@@ -12,9 +12,13 @@ constexpr int kInvalidArgument = -4;
 constexpr int kNoData = -512;
 constexpr int kBlobToDisk = -803;
 
-// Writes FCONTENT of the record set's first row to the path; a failure is shown, naming only the file.
+// Writes FCONTENT of the record set's first row to the path; a failure is shown, naming only the file. A row
+// without content has nothing stored: the path is not touched.
 int writeContent(COvCappRecordSet& rows, const QString& targetPath)
 {
+    const ado::FieldPtr content = rows.FieldOf(QStringLiteral("FCONTENT"));
+    if (!content || content->value().isNull())
+        return kNoData;
     QString path = targetPath;
     const int r = rows.GetFeild("FCONTENT", path, 1);
     if (r == 0)

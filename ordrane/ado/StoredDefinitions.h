@@ -13,7 +13,7 @@ int ReadTableNames(CADOConnection& connection, bool validOnly, QStringList& name
 
 // Writes the stored file "<table>.CHA" (FCONTENT of the table's row) or "<table>.DEF" (FCONTENT of the
 // CAPP_TF_FILE row with the table's FID) to targetPath. 0; -4 for a name without '.' or another extension;
-// -512 when nothing is stored; the long-field result (-801, -803) after a warning naming only the file.
+// -512 when nothing is stored (no row, or no content: the target is left as it is); the long-field result (-801, -803) after a warning naming only the file.
 int DownLoadTable(CADOConnection& connection, const QString& fileName, const QString& targetPath);
 
 // Writes FCONTENT of the CAPP_TF_FILE row with that FID (a table's .DEF, a template's file) to targetPath, with

@@ -23,6 +23,9 @@ QString uniqueSuffix()
 
 }  // namespace
 
+const QStringList DbTest::kSchemaSteps = {QStringLiteral("V1__capp.sql"), QStringLiteral("V2__idcounter.sql"),
+                                          QStringLiteral("V3__wide_field_texts.sql")};
+
 std::string engineName(const testing::TestParamInfo<Engine>& info)
 {
     switch (info.param) {
@@ -67,8 +70,8 @@ void DbTest::SetUp()
         ASSERT_EQ(db.Excute(QStringLiteral("SET search_path TO ") + schema), 0);
         ASSERT_EQ(db.Excute(QStringLiteral("SET client_min_messages TO warning")), 0);
     }
-    runScript(testkit::sourceDir() + QStringLiteral("/ordrane/ado/schema/V1__capp.sql"));
-    runScript(testkit::sourceDir() + QStringLiteral("/ordrane/ado/schema/V2__idcounter.sql"));
+    for (const QString& step : kSchemaSteps.first(schemaVersion))
+        runScript(testkit::sourceDir() + QStringLiteral("/ordrane/ado/schema/") + step);
     runScript(fixture(QStringLiteral("db/seed.sql")));
 }
 

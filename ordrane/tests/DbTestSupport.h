@@ -38,6 +38,9 @@ public:
 
 class DbTest : public testing::TestWithParam<Engine> {
 protected:
+    // The schema steps of ado/schema, in order (step n makes version n).
+    static const QStringList kSchemaSteps;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -51,6 +54,7 @@ protected:
     CADOConnection db;
     QString sqliteFile;
     QString schema;  // PostgreSQL only
+    qsizetype schemaVersion = kSchemaSteps.size();  // SetUp runs the steps up to this version
 };
 
 // DbTest with the table definitions of fixtures/db/definitions.sql added to the seed.

@@ -227,6 +227,22 @@ TEST(DefinitionConversion, FillsCellsMiddleAreaAndRepeatedBlocks)
     EXPECT_FLOAT_EQ(doc.table_bianhao_head(9)->fLeft, 120);
 }
 
+// A head is linked by one byte: repeats that would make more than 254 heads are refused at once, and a
+// block without columns has nothing to repeat.
+TEST(DefinitionConversion, RepeatsAreBoundedByWhatTheLinksCanName)
+{
+    const std::pair<int, int> cases[] = {{127, 0}, {128, -100}, {2000000000, -100}, {-5, 0}};
+    for (const auto& [repeats, result] : cases) {
+        COvDefTable table;
+        table.AppendBlock(blockOf(0, {column("A", 100, 110), column("B", 110, 130)}))->SetProperty_Int("FSUM", repeats);
+        table.AppendBlock(blockOf(0, {}))->SetProperty_Int("FSUM", 2000000000);
+        COvFileDef doc;
+        EXPECT_EQ(doc.SetFileInfo(&table), result) << repeats;
+        if (result == 0)
+            EXPECT_EQ(doc.get_block_end(), 2 * std::max(repeats, 1)) << repeats;
+    }
+}
+
 TEST(DefinitionConversion, ListsTheTablesOfATemplate)
 {
     COvDefTemplate process;
@@ -268,6 +284,14 @@ TEST_P(DefinitionExportTest, ExportsAStoredTableAsADefFile)
     EXPECT_TRUE(QString::fromStdString(text).endsWith("A:6.1.0\r\n"));
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
     EXPECT_EQ(library.ExportDBTableToDefFile("工序卡", "C1", testkit::sandboxDir() + "/none/x.def"), -1);
+
+    // Repeats the links cannot name: refused at once, the earlier file kept.
+    ASSERT_EQ(db.Excute("INSERT INTO CAPP_TF_GRID (FID, FBLOCKID, FNAME, FGYGRID, FORDER, FVALID) VALUES ('R5', 'B3', '重复', 0, 1, 1)"), 0);
+    ASSERT_EQ(db.Excute("INSERT INTO CAPP_TF_FIELD (FID, FGROUPID, FNAME, FTYPE, FLEFTTOPX, FRIGHTBOTTOMX, FORDER) "
+                        "VALUES ('F7', 'R5', '重复列', 1, 10, 20, 1)"), 0);
+    ASSERT_EQ(db.Excute("UPDATE CAPP_TF_BLOCK SET FSUM = 2000000000 WHERE FID = 'B3'"), 0);
+    EXPECT_EQ(library.ExportDBTableToDefFile("工序卡", "C1", path), -100);
+    EXPECT_EQ(readFile(path), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DefinitionExportTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

@@ -147,6 +147,14 @@ TEST(DefinitionFile, RealsAreWholeNumbersWithinAHundredth)
         {2.004f, "2"}, {2.5f, "2.500000"}, {2.995f, "3"}, {-0.004f, "0"}, {-1.0f, "-1"}, {12.345f, "12.345000"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(realText(value), text) << value;
+    // Beyond the int range: the nearer end, and the real written as it is.
+    using ordrane::deftext::my_ceil;
+    const std::pair<float, int> wholes[] = {{3e9f, std::numeric_limits<int>::max()}, {-3e9f, std::numeric_limits<int>::min()},
+                                            {2147483648.0f, std::numeric_limits<int>::max()}, {std::nanf(""), 0}};
+    for (const auto& [value, whole] : wholes)
+        EXPECT_EQ(my_ceil(value), whole) << value;
+    EXPECT_EQ(realText(3e9f), "3000000000.000000");
+    EXPECT_EQ(realText(2147483648.0f), "2147483648.000000");
 }
 
 TEST(DefinitionFile, ReadsEveryCellLineWithItsCleaningRules)
@@ -381,6 +389,81 @@ TEST(DefinitionFile, StreamErrorsAnswerMinusOne)
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(doc.SaveFile_DEF(full, 0), -1);
     std::fclose(full);
+}
+
+// A summary line announcing more strings than the file holds: refused, and the head keeps only the strings
+// read, so writing it back is as short as the file was.
+TEST(DefinitionFile, SummaryCountsAreBoundedByTheStringsRead)
+{
+    COvFileDef doc;
+    const QByteArray unbacked = "S:1\np:x\nd:0,0,1,1#p,1#0,b4,0,10,0,0,0,0,0,0\nR:1,1,2147483647\nr,\nr,\n";
+    EXPECT_EQ(doc.ReadFile_DEF(InStream(unbacked), -1, 'p'), -105);
+    ASSERT_EQ(doc.m_nSummaryCount, 1);
+    EXPECT_EQ(doc.table_summary_head(1)->nStringCount, 2);
+    const QByteArray out = written([&](FILE* s) { return doc.SaveFile_DEF(s, 0); });
+    EXPECT_LT(out.size(), 1000);
+    EXPECT_TRUE(out.contains("R:1,1,2\r\nr,\r\nr,\r\n")) << out.toStdString();
+
+    // Lines too short to be strings are consumed but not counted.
+    COvFileDef shortLines;
+    EXPECT_EQ(shortLines.ReadFile_DEF(InStream("S:1\nR:1,1,3\nr,a\nr\nr,b\nR:2,2,1\nr,c\n"), -1, 'p'), 0);
+    EXPECT_EQ(shortLines.table_summary_head(1)->nStringCount, 2);
+    EXPECT_EQ(shortLines.table_summary_head(2)->nFirstString, 3);
+    EXPECT_EQ(*shortLines.table_summary_string_head(3), "c");
+}
+
+// An area letter outside ASCII does not fit the one-byte field: it is not taken, the rest of the line is,
+// and what is written reads back whole.
+TEST(DefinitionFile, AnAreaLetterOutsideAsciiIsNotTaken)
+{
+    REQUIRE_TOOL("iconv");
+    COvFileDef doc;
+    readDef(doc, QStringLiteral("S:1\np:名\nd:0,0,1,1#中,1#0,b4,0,10,5,0,0,3.5,0,7\nS:2\np:次\nd:0,0,1,1#°,1#0,b4,0,10,0,0,0,0,0,0\n"));
+    EXPECT_EQ(doc.table_bianhao_head(1)->cAreaKind, 'p');
+    EXPECT_EQ(doc.table_bianhao_head(2)->cAreaKind, 'p');
+    EXPECT_FLOAT_EQ(doc.table_bianhao_head(1)->fFontHeight, 5);
+    EXPECT_EQ(doc.table_bianhao_head(1)->byBlockNo, 7);
+    const QByteArray out = written([&](FILE* s) { return doc.SaveFile_DEF(s, 0); });
+    EXPECT_FALSE(out.contains('\0'));
+    EXPECT_THAT(str(decoded(out)), HasSubstr("\r\nd:0,0,1,1#p,1#0,b4,0,10,5,0,0,3.500000,0,7\r\n"));
+}
+
+// A version too long for the number it makes is the largest one, never a wrapped (old) one.
+TEST(DefinitionFile, ALongVersionIsNotTakenForAnOldOne)
+{
+    COvFileDef doc;
+    readDef(doc, QStringLiteral("S:1\np:第页\nd:0,0,1,1#p,1#0,b4,0,10,0,0,0,0,0,0\nA:21474837.0.0\n"));
+    EXPECT_EQ(doc.table_bianhao_head(1)->nCellProperty, 0);  // only files up to 6.0.0 mark page cells by name
+    EXPECT_EQ(doc.m_arVersions.value(0), unsigned(std::numeric_limits<int>::max()));
+}
+
+// An old process card whose middle area gets virtual columns from V lines keeps them when written in the
+// modern or stored form and read again.
+TEST(DefinitionFile, VirtualColumnsOfOldFilesStayInTheMiddleArea)
+{
+    const QString card = QStringLiteral(
+        "BEGIN:TABLE\nN:过程卡:a.cha\nK,1,0,0,0,0\n"
+        "S:1\np:工序号\nd:10,100,30,110#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+        "S:2\np:名称\nd:30,100,50,110#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+        "S:3\np:内容\nd:50,100,80,110#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+        "M:y,10,110,80,10#5,8\nm:3,1,2,3\nY:y,0,0\n"
+        "V:3,1,0,12,设备,设备名\nv:1,40,设备库,\nj:节点\nk:字段\n"
+        "V:3,2,0,10,工装,工装名\nv:1,40,工装库,\nq:y\nA:5.2.3\nEND:TABLE\n");
+    COvFileDef old;
+    readGxk(old, sys::toGbk(card));
+    const QStringList columns = {"工序号", "名称", "内容", "设备名", "工装名"};
+    QStringList names;
+    old.GetMidColNames(&names);
+    ASSERT_EQ(names, columns);
+    const QByteArray modern = written([&](FILE* s) { return old.SaveFile_GXK(s, 'p', nullptr); });
+    const QByteArray stored = written([&](FILE* s) { return old.SaveFile_GXK_InDLL(s, 'p', 0); });
+    for (const QByteArray& bytes : {modern, stored}) {
+        COvFileDef again;
+        readGxk(again, bytes);
+        again.GetMidColNames(&names);
+        EXPECT_EQ(names, columns) << bytes.toStdString();
+        EXPECT_EQ(again.get_bianhao_end(), 5);
+    }
 }
 
 // Inputs that run past the document's fixed lists, and a table that does not exist.

@@ -182,6 +182,53 @@ TEST_P(DefinitionSaveTest, TemplatesSaveAfterTheStoredTablesAndLinkTheirContinua
               QStringList({again->GetTableAt(1)->GetID()}));
 }
 
+// A template read from a definition file is saved in use: the valid-only reads list it.
+TEST_P(DefinitionSaveTest, TemplatesFromDefinitionFilesAreSavedValid)
+{
+    countIds();
+    std::unique_ptr<COvDefTemplate> cards = twoCards();
+    ASSERT_EQ(saveTemplate(*cards), 0);
+    const COvDefTableGroup* group = cards->GetTableGroup(COvDefTemplate::kProcessCard);
+    EXPECT_EQ(tool(QStringLiteral("SELECT FVALID FROM CAPP_TF_GCHTYPE WHERE FID = '%1' UNION ALL "
+                                  "SELECT FVALID FROM CAPP_TF_TABLEGROUP WHERE FID = '%2' UNION ALL "
+                                  "SELECT FVALID FROM CAPP_TF_CHA WHERE FID IN ('%3', '%4')")
+                       .arg(cards->GetID(), group->GetID(), group->GetTableAt(0)->GetID(), group->GetTableAt(1)->GetID())),
+              QStringList({"1", "1", "1", "1"}));
+    QStringList valid;
+    ASSERT_EQ(library.GetChaListFromDB(&valid, 1), 0);
+    EXPECT_TRUE(valid.contains("首页卡") && valid.contains("续页卡")) << valid.join(',').toStdString();
+    ASSERT_EQ(library.LoadAllDBData(), 0);
+    EXPECT_NE(library.GetTemplate("卡片工艺"), nullptr);
+}
+
+// Defaults and selected-parameter lists run to the 2000 characters a definition file allows.
+TEST_P(DefinitionSaveTest, LongDefaultsAndParameterListsAreKeptWhole)
+{
+    countIds();
+    const QString longDefault = QString(1500, QChar(u'默'));
+    QString params = QStringLiteral("R:1,1,40\n");
+    for (int i = 0; i < 40; ++i)
+        params += QStringLiteral("r,长参数甲乙丙丁戊%1\n").arg(i + 1);
+    const QString body = QStringLiteral("S:1\np:零件号\nd:10,10,40,20#p,1#0,b4,0,10,5,0,0,3.5,0,0\nP:") + longDefault +
+                         QStringLiteral("\n") + params + QStringLiteral("A:6.1.0\n");
+    const QString path = testkit::sandboxDir() + "/long.def";
+    writeFile(path, sys::toGbk(body));
+    ASSERT_EQ(library.ImportDefFileToDBTable(path, "长卡", "C8", 1), 0);
+    EXPECT_EQ(tool("SELECT LENGTH(FDEFAULT) FROM CAPP_TF_FIELD WHERE FNAME = '零件号'"), QStringList({"1500"}));
+    EXPECT_EQ(tool("SELECT LENGTH(FBOMCOLLET) > 255 FROM CAPP_TF_FIELD WHERE FNAME = '零件号'").value(0).left(1),
+              GetParam() == Engine::Postgres ? "t" : "1");
+}
+
+// A table that is not stored is refused, and the file at the path stays as it was.
+TEST_P(DefinitionSaveTest, ExportingATableThatIsNotStoredKeepsTheFile)
+{
+    const QString path = testkit::sandboxDir() + "/kept.def";
+    writeFile(path, "previous");
+    EXPECT_EQ(library.ExportDBTableToDefFile("不存在", "NOSUCHFID", path), -521);
+    EXPECT_EQ(library.ExportDBTableToDefFile("不存在", "", path), -521);
+    EXPECT_EQ(readFile(path), "previous");
+}
+
 TEST_P(DefinitionSaveTest, NestedGridsNumberDepthFirst)
 {
     countIds();
@@ -250,6 +297,30 @@ TEST_P(DefinitionSaveTest, DefaultServiceGivesTwoConnectionsDistinctIdentifiers)
     EXPECT_EQ(tool("SELECT COUNT(*) - COUNT(DISTINCT FID) FROM CAPP_TF_CHA"), QStringList({"0"}));
     other.CloseDataBase();
 }
+
+// A database of the earlier schema: the widening step keeps what its fields hold, and the layer then takes
+// texts past 255 bytes.
+class SchemaStepTest : public DbTest {
+protected:
+    SchemaStepTest() { schemaVersion = 2; }
+};
+
+TEST_P(SchemaStepTest, WideningKeepsTheStoredTexts)
+{
+    ASSERT_EQ(db.Excute("INSERT INTO CAPP_TF_FIELD (FID, FGROUPID, FNAME, FDEFAULT, FBOMCOLLET) VALUES ('W1', 'G', '宽', '旧值', '选择=甲,')"), 0);
+    runScript(testkit::sourceDir() + "/ordrane/ado/schema/V3__wide_field_texts.sql");
+    EXPECT_EQ(tool("SELECT FDEFAULT, FBOMCOLLET FROM CAPP_TF_FIELD WHERE FID = 'W1'"), QStringList({"旧值|选择=甲,"}));
+    EXPECT_EQ(tool("SELECT FVERSION FROM CAPP_SCHEMA"), QStringList({"3"}));
+    COvCappRecordSet rows(db);
+    ASSERT_EQ(rows.Open("SELECT * FROM CAPP_TF_FIELD WHERE FID = 'W1'", 0), 0);
+    QString wide(600, QChar(u'值')), list = QStringLiteral("选择=") + QString(300, QChar(u'参'));
+    EXPECT_EQ(rows.SetFeild("FDEFAULT", wide, 0), 0);
+    EXPECT_EQ(rows.SetFeild("FBOMCOLLET", list, 0), 0);
+    ASSERT_EQ(rows.Save(), 0) << rows.GetLastError().toStdString();
+    EXPECT_EQ(tool("SELECT LENGTH(FDEFAULT), LENGTH(FBOMCOLLET) FROM CAPP_TF_FIELD WHERE FID = 'W1'"), QStringList({"600|303"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SchemaStepTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 INSTANTIATE_TEST_SUITE_P(Databases, DefinitionSaveTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 

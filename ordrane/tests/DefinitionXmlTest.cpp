@@ -258,6 +258,12 @@ TEST_P(DefinitionXmlDbTest, StoredTableDownloadsTheSeededBytes)
     EXPECT_EQ(testkit::runTool("cmp", {source, target}), 0);
     EXPECT_EQ(library.DownLoadTable("工序卡.DEF", target), -512);
     EXPECT_EQ(library.DownLoadTable("工序卡.txt", target), -4);
+
+    // A row without content has nothing stored: refused, and the file at the path is kept.
+    ASSERT_EQ(db.Excute("INSERT INTO CAPP_TF_FILE (FID, FCONTENT) VALUES ('C1', NULL)"), 0);
+    EXPECT_EQ(library.DownLoadTable("工序卡.DEF", target), -512);
+    EXPECT_EQ(library.DownLoadTable("新卡.cha", target), -512);
+    EXPECT_EQ(testkit::runTool("cmp", {source, target}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DefinitionXmlDbTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

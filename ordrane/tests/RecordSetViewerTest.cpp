@@ -5,6 +5,8 @@
 #include "platform/system/Prompt.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -15,11 +17,15 @@ namespace {
 
 class RecordSetViewerTest : public DbTest {
 protected:
+    // Row r as the table shows it: row 0 is the header row, and every row starts with the empty column 0.
     static QStringList gridRow(QTableWidget* grid, int row)
     {
-        QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            cells << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+        const QTableWidgetItem* first = row > 0 ? grid->verticalHeaderItem(row - 1) : nullptr;
+        QStringList cells{first ? first->text() : QString()};
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* item = row == 0 ? grid->horizontalHeaderItem(c) : grid->item(row - 1, c);
+            cells << (item ? item->text() : QString());
+        }
         return cells;
     }
 };
@@ -48,20 +54,23 @@ TEST_P(RecordSetViewerTest, TreeModeShowsTheChosenRecordSet)
     ASSERT_EQ(root->childCount(), 3);
     EXPECT_EQ(grid->columnCount(), 0);
 
+    for (QTreeWidgetItem* item : {root, root->child(0), root->child(1), root->child(2)})
+        EXPECT_FALSE(item->icon(0).isNull()) << item->text(0).toStdString();
+
     tree->setCurrentItem(root->child(2));  // the first CARD_HEADER record set is shown
-    ASSERT_EQ(grid->rowCount(), 2);
+    ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(gridRow(grid, 0).join(',').toUpper(), ",F_DOCID,F_RECORDID,FTITLE");
     EXPECT_EQ(gridRow(grid, 1).mid(2), QStringList({"H1", "轴 工艺"}));
 
     tree->setCurrentItem(root->child(1));  // columns but no rows: the header row only
-    EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(gridRow(grid, 0), QStringList({"", "F_DOCID", "F_RECORDID"}));
 
     sys::ScriptedPromptService prompts;
     sys::ScopedPrompts scope(prompts);
     tree->setCurrentItem(root->child(0));
     tree->setCurrentItem(root);  // the root keeps what the grid shows
-    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->rowCount(), 1);
     dialog.OnDblClickGrid(1, 3);
     dialog.OnDblClickGrid(0, 3);  // the header row shows nothing
     dialog.OnDblClickGrid(1, 0);
@@ -80,9 +89,9 @@ TEST_P(RecordSetViewerTest, ShowRecordSetRunsTheSingleWindowModally)
         ASSERT_NE(dialog, nullptr);
         auto* grid = dialog->findChild<QTableWidget*>("6010");
         EXPECT_FALSE(dialog->findChild<QTreeWidget*>("6011")->isVisible());
-        for (int r = 1; r < grid->rowCount(); ++r)
-            shown << (grid->item(r, 2) ? grid->item(r, 2)->text() : QString());
-        EXPECT_EQ(grid->item(3, 3), nullptr);  // NULL: an empty cell
+        for (int r = 1; r <= grid->rowCount(); ++r)
+            shown << gridRow(grid, r).value(2);
+        EXPECT_EQ(grid->item(2, 2), nullptr);  // NULL: an empty cell
         dialog->accept();
     });
     EXPECT_EQ(rs.ShowRecordSet(), 0);
@@ -99,6 +108,40 @@ TEST_P(RecordSetViewerTest, ShowRecordSetRunsTheSingleWindowModally)
     ASSERT_NE(viewer, nullptr);
     EXPECT_FALSE(viewer->isModal());
     EXPECT_EQ(viewer->findChild<QTreeWidget*>("6011")->topLevelItem(0)->child(0)->text(0), "CARD_PROCESS");
+}
+
+// A long table: scrolled to its last row and column, the header row and column 0 are still where they were,
+// and every cell is as wide as its text in the grid's font.
+TEST_P(RecordSetViewerTest, HeadersStayWhileTheCellsScrollAndCellsFitTheirText)
+{
+    ASSERT_EQ(db.Excute("CREATE TABLE LONG_CARD (F_DOCID VARCHAR(40), F_RECORDID VARCHAR(40), FTEXT VARCHAR(200))"), 0);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_EQ(db.Excute(QStringLiteral("INSERT INTO LONG_CARD VALUES ('7', 'R%1', '%2')")
+                                .arg(i).arg(QString(i % 7 + 8, QChar(u'轴')))), 0);
+    COvCappRecordSet rs(db);
+    ASSERT_EQ(rs.Open("SELECT * FROM LONG_CARD", 0), 0);
+    CRecordSetViewerDlg dialog;
+    dialog.SetRecordSet(rs.Recordset());
+    dialog.resize(500, 300);
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>("6010");
+    ASSERT_EQ(grid->rowCount(), 60);
+    const QFontMetrics metrics(grid->font());
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(grid->item(r, c)->text())) << r << "," << c;
+
+    const QPoint headerAt = grid->horizontalHeader()->mapTo(grid, QPoint(0, 0));
+    const QPoint firstColumnAt = grid->verticalHeader()->mapTo(grid, QPoint(0, 0));
+    grid->scrollToBottom();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(grid->horizontalHeader()->isVisible());
+    EXPECT_TRUE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->horizontalHeader()->mapTo(grid, QPoint(0, 0)), headerAt);
+    EXPECT_EQ(grid->verticalHeader()->mapTo(grid, QPoint(0, 0)), firstColumnAt);
+    EXPECT_EQ(gridRow(grid, 0), QStringList({"", "F_DOCID", "F_RECORDID", "FTEXT"}));
+    EXPECT_EQ(gridRow(grid, 60).value(0), "");  // column 0 stays empty
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RecordSetViewerTest, testing::Values(Engine::Sqlite), engineName);

@@ -248,6 +248,32 @@ TEST_F(Chooser, WeldDialogPreviewsAStoredCodeAndTellsOnceOfAMissingLibrary)
     EXPECT_TRUE(prompts.asked[0].text.startsWith("打开库文件ov013s.lib失败！ 库文件路径为：/nonexistent/ov013s.lib"));
 }
 
+// The preview is the schematic fitted into its panel and centred there, over the panel's own background.
+TEST_F(Chooser, WeldDialogPreviewIsFittedAndCentredOnThePanel)
+{
+    symbrel::WeldDialogValues values;
+    values.entries.setBytes(0, QByteArray("\x80\x00\x91\x00\x00\x00\x00\x00\x00", 9));  // a V weld below
+    symbrel::CWeldDialog dlg(values);
+    dlg.resize(900, 700);
+    QWidget* preview = dlg.findChild<QWidget*>("1230");
+    ASSERT_NE(preview, nullptr);
+    const QImage image = preview->grab().toImage();
+    const QColor background = preview->palette().color(QPalette::Window);
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) != background)
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_EQ(QColor(image.pixel(0, 0)), background);
+    EXPECT_EQ(QColor(image.pixel(image.width() - 1, image.height() - 1)), background);
+    // Fitted: it fills the panel in one direction; centred: equal room on either side, within a few pixels.
+    EXPECT_TRUE(drawn.width() > image.width() / 2 || drawn.height() > image.height() / 2)
+        << drawn.width() << "x" << drawn.height() << " in " << image.width() << "x" << image.height();
+    EXPECT_NEAR(drawn.center().x(), image.width() / 2, 4);
+    EXPECT_NEAR(drawn.center().y(), image.height() / 2, 4);
+}
+
 TEST_F(Chooser, EditingOpensTheStoredCategoryAtOnce)
 {
     COvSymbolObject o;
@@ -331,6 +357,19 @@ TEST_F(Chooser, RoughnessAndOtherSymbolResults)
         ASSERT_EQ(o.SetTemplateParam2(), 1);
         EXPECT_EQ(o.GetTemplateID(), 901);
         EXPECT_EQ(o.GetTemplateParam().params[1], "A");
+    }
+    {
+        // A double-byte letter is kept, and editing the symbol opens with it.
+        ModalScript script({pick(11), ok("136", [](QWidget& w) { type(w, "1016", "甲"); })});
+        ASSERT_EQ(o.SetTemplateParam2(), 1);
+        EXPECT_EQ(o.GetTemplateID(), 901);
+        EXPECT_EQ(o.GetTemplateParam().params[1], "甲");
+    }
+    {
+        ModalScript script({ok("136", [](QWidget& w) { EXPECT_EQ(w.findChild<QLineEdit*>("1016")->text(), "甲"); })});
+        ASSERT_EQ(o.ChangeTemplateParam(fixture::info(901, {"甲"})), 1);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(o.GetTemplateParam().params[1], "甲");
     }
     for (int k = 2; k <= 6; ++k) {
         ModalScript script({pick(11), ok("136", [k](QWidget& w) { click(w, QString::number(1032 + k - 1)); })});

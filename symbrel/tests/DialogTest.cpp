@@ -5,6 +5,7 @@
 #include "symbrel/DialogSupport.h"
 #include "symbrel/HostProfile.h"
 #include "symbrel/TemplateLibrary.h"
+#include "symbrel/SpinButton.h"
 #include "symbrel/ToleranceDialog.h"
 #include "symbrel/ToleranceTable.h"
 
@@ -21,7 +22,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QToolButton>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -175,11 +176,24 @@ TEST_F(ToleranceDialogTest, NewSymbolProposesTheTableValueAndFollowsTheSpins)
     EXPECT_EQ(text(dlg, 1021), "4");
     EXPECT_EQ(text(dlg, 1022), "0--10");
     EXPECT_EQ(text(dlg, 1002), "0.012");  // grade 7 of 40..63 mm
-    control<QScrollBar>(dlg, 1031)->setValue(5);
+    // ▲ counts up, ▼ down, as the user clicks them.
+    const auto click = [&](int spin, bool up) {
+        auto* s = control<symbrel::CSpinButton>(dlg, spin);
+        (up ? s->upButton() : s->downButton())->click();
+    };
+    click(1031, true);
+    EXPECT_EQ(text(dlg, 1021), "5");
     EXPECT_EQ(text(dlg, 1022), "63--100");
     EXPECT_EQ(text(dlg, 1002), "0.015");
-    control<QScrollBar>(dlg, 1030)->setValue(0);  // grade 0 reads grade 1
+    click(1030, true);
+    EXPECT_EQ(text(dlg, 1020), "8");
+    click(1030, false);
+    click(1030, false);
+    EXPECT_EQ(text(dlg, 1020), "6");
+    control<symbrel::CSpinButton>(dlg, 1030)->setValue(0);  // grade 0 reads grade 1
     EXPECT_EQ(text(dlg, 1002), "0.0006");
+    click(1030, false);  // the range ends at 0
+    EXPECT_EQ(text(dlg, 1020), "0");
     EXPECT_TRUE(prompts.asked.empty());
 
     control<QPushButton>(dlg, 1)->click();

@@ -170,3 +170,30 @@ TEST_F(Pickers, OtherSymbolHistoriesShiftWhenFull)
     EXPECT_EQ(saved(s10, 1), "old");
     EXPECT_EQ(saved(s10, 2), "new");
 }
+
+// The frame goes round the symbols and ends above the OK and Cancel row: it crosses no row of buttons.
+TEST_F(Pickers, TheFrameEnclosesEveryRowOfSymbols)
+{
+    int car = 1, steel = 1, tolerance = 1, weld = 1, other = 1;
+    QString param;
+    symbrel::CCarSymbolDlg a(car);
+    symbrel::CXingGangSymbolDlg b(steel);
+    symbrel::CToleranceSymbolDlg c(tolerance);
+    symbrel::CWeldBasicSymbolDlg d(weld);
+    symbrel::COtherSymbolDlg e(other, param);
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&a, &b, &c, &d, &e}) {
+        dlg->show();
+        const QWidget* frame = dlg->findChild<QWidget*>("1004");
+        ASSERT_NE(frame, nullptr);
+        const QRect inside = frame->geometry();
+        for (const symbrel::CBitmapButton* button : dlg->findChildren<symbrel::CBitmapButton*>()) {
+            if (button->isHidden())
+                continue;
+            const QRect at(button->mapTo(dlg, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(inside.contains(at)) << dlg->objectName().toStdString() << " " << button->objectName().toStdString();
+        }
+        const QWidget* okButton = dlg->findChild<QWidget*>("1");
+        EXPECT_GT(okButton->mapTo(dlg, QPoint(0, 0)).y(), inside.bottom()) << dlg->objectName().toStdString();
+        dlg->hide();
+    }
+}

@@ -63,10 +63,11 @@ TEST(TextLayout, DeviationsStackAtHalfHeightWhereTheSuperscriptStarted)
     EXPECT_FLOAT_EQ(t.m_glyphs[7].x, t.m_glyphs[6].x);
 }
 
-TEST(TextLayout, DoubleByteCharactersTakeTwoCellsExceptTheDiamond)
+TEST(TextLayout, DoubleByteCharactersTakeTwoCellsExceptTheDiamondAndLatinSigns)
 {
     struct Case { QString lead; float offsetCells; };
-    for (const Case& c : {Case{"A", 1}, Case{QString(QChar(0x25C6)), 1}, Case{QString(QChar(0x57FA)), 2}}) {
+    for (const Case& c : {Case{"A", 1}, Case{QString(QChar(0x25C6)), 1}, Case{QString(QChar(0x57FA)), 2},
+                          Case{QStringLiteral("×"), 1}, Case{QStringLiteral("°"), 1}}) {
         CSymbolTemplate t;
         t.LayoutTextBox(request(c.lead + "B", 100, 20, 0x31));
         ASSERT_EQ(t.m_glyphs.size(), 2);
@@ -147,4 +148,14 @@ TEST(TextLayout, BottomAlignmentKeepsTheTextInsideItsBox)
     // The line's pitch is 6.4: its slot starts 6.4 above the box bottom at 30.
     EXPECT_FLOAT_EQ(t.m_glyphs[0].y, 30 - 6.4f + (6.4f - 5) / 2);
     EXPECT_LE(t.m_glyphs[0].y + t.m_glyphs[0].height, 30);
+}
+
+// "4×50" laid out as a welding text: the sign takes one advance like the digits, leaving no gap.
+TEST(TextLayout, ARunAdvancesOneCellForALatinSign)
+{
+    CSymbolTemplate t;
+    t.EmitGlyphRun(0, 0, 1, 0, QStringLiteral("4×50"), 1, 1, 1);
+    ASSERT_EQ(t.m_glyphs.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FLOAT_EQ(t.m_glyphs[i].x - t.m_glyphs[i - 1].x, 3) << i;
 }

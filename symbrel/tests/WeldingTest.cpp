@@ -498,14 +498,19 @@ TEST_F(WeldingLayout, ContourBesideAFilletWeldAndSpecialExtension)
     ASSERT_EQ(run(code({0x80, 0x80, 0x93, 0x80, 0xA2, 0x80, 0x80, 0x80, 0})), 1);
     EXPECT_EQ(m_calls[1].glyph, 18);
 
+    // The extension alone is drawn once; with a tail, the tail text comes after the glyph and the tail.
     ASSERT_EQ(run(code({0x84, 0x85, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0})), 1);
-    ASSERT_EQ(m_calls.size(), 2u);
+    ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].glyph, 38);
-    EXPECT_EQ(m_calls[1].glyph, 38);
     EXPECT_NEAR(m_calls[0].x, 10 + 4 * kU, 1e-4);
-    EXPECT_NEAR(m_calls[1].x, 10 + 8 * kU + 4, 1e-4);
     ASSERT_TRUE(line(1) && line(2));
     EXPECT_NEAR(line(1)->m_fEndX - line(1)->m_fStartX, 8 * kU, 1e-4);
+    ASSERT_EQ(run(code({0x84, 0xC5, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0}), {{1, "GB"}}), 1);
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_EQ(m_calls[1].glyph, 24);
+    ASSERT_FALSE(weld().m_glyphs.isEmpty());
+    const float moved = line(1)->m_fStartX - 10;  // the symbol is moved to the origin after the layout
+    EXPECT_GT(weld().m_glyphs[0].x - moved, m_calls[1].x);
 }
 
 TEST_F(WeldingLayout, LeftTextsReserveTheirLongestText)

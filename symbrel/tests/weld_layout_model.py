@@ -27,7 +27,11 @@ def layout(case):
         glyphs.append([k, x, y, o])
 
     def side_x(k, x):
-        place(k, x, 10 if both else 10 + 2 * s, 1)
+        y = 10 if both else 10 + 2 * s
+        if k == 35:  # the letters MR (lines from y 8 to 36) stand upright where the mirror would put them
+            place(k, x, y + (8 + 36) * s / 10, 0)
+        else:
+            place(k, x, y, 1)
 
     def weld(b):
         return (b & 0xF) or 16
@@ -47,9 +51,11 @@ def layout(case):
         nib = code[1] & 0xF
         e = nib + 24 if nib < 5 else nib + 33
         if code[0] & 0xF == 4:
+            # the extension alone: its glyph once, then the tail
             place(e, 10 + W / 2, 10)
             if code[1] & 0x40:
                 place(24, 10 + W, 10)
+            return {"W": W, "glyphs": glyphs}
         place(e, 10 + W + 4 * s, 10)
         if code[1] & 0x40:
             place(24, 10 + W, 10)

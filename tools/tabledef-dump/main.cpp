@@ -84,7 +84,8 @@ int main(int argc, char** argv)
         connection = QStringLiteral("Engine=sqlite;Database=") + connection;
     COvCappTableDef library;
     if (library.ConnectDB(connection) != 0 || library.LoadAllDBData() != 0) {
-        err << "tabledef-dump: " << library.GetConnection()->GetLastError() << '\n';
+        const QString why = library.GetLastError();
+        err << "tabledef-dump: " << (why.isEmpty() ? library.GetConnection()->GetLastError() : why) << '\n';
         return 1;
     }
     QTextStream out(stdout);

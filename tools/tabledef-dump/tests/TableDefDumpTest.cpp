@@ -3,6 +3,7 @@
 #include "ordrane/tests/OrdraneTestSupport.h"
 
 #include <QProcessEnvironment>
+#include <gmock/gmock.h>
 
 using namespace ordrane_test;
 
@@ -45,6 +46,16 @@ TEST(TableDefDump, RefusesAMissingDatabaseAndBadUsage)
     QByteArray out;
     EXPECT_EQ(testkit::runTool(kTool, {testkit::sandboxDir() + "/none.db"}, &out), 1);
     EXPECT_EQ(testkit::runTool(kTool, {"a", "b"}, &out), 2);
+}
+
+// A file that is no database: the record set's own reason is printed (SQLite's text, independent of us).
+TEST(TableDefDump, NamesWhyAFileIsNoDatabase)
+{
+    const QString path = testkit::sandboxDir() + "/text.db";
+    writeFile(path, QByteArray(4096, 'x'));
+    QByteArray out;
+    EXPECT_EQ(testkit::runTool(kTool, {path}, &out), 1);
+    EXPECT_THAT(out.toStdString(), testing::HasSubstr("file is not a database"));
 }
 
 }  // namespace

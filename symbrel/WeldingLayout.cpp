@@ -216,8 +216,9 @@ private:
         text(9, tx, m_bothSided ? kBase + 10 * s : kBase + 14 * s);
         if (m_t.UsesSmallTextSide1())
             text(10, x() - 1.5f * s, kBase - 7 * s, 0.6f * s);
+        // The lower groove angle mirrors the upper one: under the ends of the symbol's strokes, not across them.
         if (m_t.UsesSmallTextSide2())
-            text(11, tx, m_bothSided ? kBase + 3 * s : kBase + 5 * s, 0.6f * s);
+            text(11, x() - 1.5f * s, sideX() + 4 * s, 0.6f * s);
     }
 
     bool takesSymbolSpace() const

@@ -513,6 +513,23 @@ TEST_F(WeldingLayout, ContourBesideAFilletWeldAndSpecialExtension)
     EXPECT_GT(weld().m_glyphs[0].x - moved, m_calls[1].x);
 }
 
+// The lower groove angle stands under the ends of the lower symbol's strokes (4 units below its place), as
+// the upper one stands over them, in an X weld and on a weld below the line alike.
+TEST_F(WeldingLayout, TheLowerGrooveAngleKeepsClearOfTheStrokes)
+{
+    const std::pair<QByteArray, float> cases[] = {{code({0x81, 0x80, 0x93, 0x93, 0x80, 0x80, 0x80, 0x80, 0}), 10 + 4},
+                                                  {code({0x80, 0x80, 0x80, 0x93, 0x80, 0x80, 0x80, 0x80, 0}), 12 + 4}};
+    for (const auto& [bytes, top] : cases) {
+        ASSERT_EQ(run(bytes, {{11, "60"}}), 1);
+        ASSERT_EQ(weld().m_glyphs.size(), 2);
+        const float moved = line(1)->m_fStartX - 10;
+        const Call& lower = m_calls.back();
+        EXPECT_EQ(lower.orientation, 1);
+        EXPECT_NEAR(weld().m_glyphs[0].y - line(1)->m_fStartY + 10, top, 1e-4);
+        EXPECT_NEAR(weld().m_glyphs[0].x - moved, lower.x - 1.5f, 1e-4);
+    }
+}
+
 TEST_F(WeldingLayout, LeftTextsReserveTheirLongestText)
 {
     ASSERT_EQ(run(code({0x80, 0x80, 0x93, 0x80, 0x80, 0x80, 0x80, 0x80, 0}), {{2, "5"}, {4, "12"}}), 1);

@@ -28,8 +28,8 @@ def layout(case):
 
     def side_x(k, x):
         y = 10 if both else 10 + 2 * s
-        if k == 35:  # the letters MR (lines from y 8 to 36) stand upright where the mirror would put them
-            place(k, x, y + (8 + 36) * s / 10, 0)
+        if k == 35:  # the letters MR (lines from y 2 to 54) stand upright where the mirror would put them
+            place(k, x, y + (2 + 54) * s / 10, 0)
         else:
             place(k, x, y, 1)
 

@@ -1,10 +1,14 @@
 #include "platform/framework/Configs.h"
 
 #include "platform/framework/BlendCompare.h"
+#include "platform/framework/Progress.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
 
 #include <QDir>
+#include <QSet>
+#include <mutex>
+#include <optional>
 
 HL_IMPLEMENT_CONFIG(CWaterMarkConfig, CSettingConfig)
 HL_IMPLEMENT_CONFIG(CPrintSettingConfig, CSettingConfig)
@@ -286,6 +290,39 @@ QString bomDefineFileName(const QString& name)
     return encoded + kXml;
 }
 
+// The definition a file holds; nothing for a file that is missing or not a definition.
+std::optional<CBomDefine> readBomDefineFile(const QString& path)
+{
+    QFile source(path);
+    BomDefineFile file;
+    if (!source.open(QIODevice::ReadOnly) || !file.FromXml(source.readAll()))
+        return std::nullopt;
+    return file.m_define;
+}
+
+// Names the definition files that could not be read in the output pane, each once in a run.
+void reportUnreadBomFiles(const QStringList& paths)
+{
+    static std::mutex lock;
+    static QSet<QString> reported;
+    QStringList fresh;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (const QString& path : paths)
+            if (!reported.contains(path)) {
+                reported.insert(path);
+                fresh.append(path);
+            }
+    }
+    if (fresh.isEmpty())
+        return;
+    CDiggerReport report;
+    constexpr int kErrorLoadXml = 16;
+    report.addRecord(kErrorLoadXml, QStringLiteral("汇总表定义文件无法读取，已保留不动"),
+                     QStringLiteral("CBOMConfig::Load"), fresh.join(QStringLiteral(", ")));
+    report.Flush();
+}
+
 }  // namespace
 
 bool CBOMConfig::Save(const QString& configName) const
@@ -303,9 +340,10 @@ bool CBOMConfig::Save(const QString& configName) const
             return false;
         written.append(name);
     }
-    // Definitions removed from the configuration leave its folder too.
+    // Definitions removed from the configuration leave its folder too; a file that holds no readable
+    // definition was never loaded, so it is kept.
     for (const QString& stale : bomDir.entryList({QStringLiteral("*") + kXml}, QDir::Files))
-        if (!written.contains(stale))
+        if (!written.contains(stale) && readBomDefineFile(bomDir.filePath(stale)))
             bomDir.remove(stale);
     // The order file: the definitions' file names in order.
     CBOMConfig order;
@@ -335,12 +373,14 @@ bool CBOMConfig::Load(const QString& configName)
     std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) { return BlendCompare(a, b) < 0; });
     ordered += files;
     QList<CBomDefine> defines;
+    QStringList unread;
     for (const QString& name : ordered) {
-        QFile source(bomDir.filePath(name));
-        BomDefineFile file;
-        if (source.open(QIODevice::ReadOnly) && file.FromXml(source.readAll()))
-            defines.append(file.m_define);
+        if (const std::optional<CBomDefine> define = readBomDefineFile(bomDir.filePath(name)))
+            defines.append(*define);
+        else
+            unread.append(bomDir.filePath(name));
     }
+    reportUnreadBomFiles(unread);
     m_bomDefines = defines;
     return true;
 }

@@ -14,6 +14,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,13 +89,15 @@ struct ArchiveEntry {
 // The entry's name as a safe relative path, or empty when it must not be extracted.
 QString checkedEntryName(const unz_file_info64& info, const QByteArray& rawName)
 {
-    const bool unixHost = (info.version >> 8) == 3;
-    if (unixHost && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixLink)
+    const uLong host = info.version >> 8;
+    if (host == 3 && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixLink)
         return {};
     QString name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(rawName) : sys::fromGbk(rawName);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);  // the earlier program wrote one leading separator
+    // The earlier program's zip layer (host 0, MS-DOS) wrote one leading separator; any other absolute
+    // name is refused.
+    if (name.startsWith(QLatin1Char('/')) && host == 0)
+        name.remove(0, 1);
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(0)))
         return {};
     if (name.size() >= 2 && name[1] == QLatin1Char(':'))
@@ -104,23 +107,35 @@ QString checkedEntryName(const unz_file_info64& info, const QByteArray& rawName)
     return name;
 }
 
-// Every entry of the archive, checked; false when one is refused or the archive cannot be walked.
-bool readEntries(void* archive, QList<ArchiveEntry>* entries)
+// Every entry of the archive, checked against the names allowed and the limits; the walk itself never
+// goes past the entry limit.
+UnzipProblem readEntries(void* archive, const UnzipLimits& limits, QList<ArchiveEntry>* entries)
 {
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
+        return UnzipProblem::kUnreadable;
+    if (global.number_entry > ZPOS64_T(limits.maxEntries))
+        return UnzipProblem::kTooLarge;
+    qint64 total = 0;
     for (int rc = unzGoToFirstFile(archive); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(archive)) {
         unz_file_info64 info{};
         if (rc != UNZ_OK || unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            return false;
+            return UnzipProblem::kUnreadable;
+        if (entries->size() >= limits.maxEntries || info.uncompressed_size > ZPOS64_T(limits.maxEntryBytes))
+            return UnzipProblem::kTooLarge;
+        total += qint64(info.uncompressed_size);
+        if (total > limits.maxTotalBytes)
+            return UnzipProblem::kTooLarge;
         QByteArray rawName(qsizetype(info.size_filename), '\0');
         if (unzGetCurrentFileInfo64(archive, &info, rawName.data(), uLong(rawName.size()), nullptr, 0, nullptr, 0) !=
             UNZ_OK)
-            return false;
+            return UnzipProblem::kUnreadable;
         const QString name = checkedEntryName(info, rawName);
         if (name.isEmpty())
-            return false;
+            return UnzipProblem::kUnsafeEntry;
         entries->append({name, name.endsWith(QLatin1Char('/'))});
     }
-    return true;
+    return UnzipProblem::kNone;
 }
 
 // The ZIP layer cannot open an archive without entries: only the end record (and its comment).
@@ -135,17 +150,31 @@ bool isEmptyArchive(const QString& path)
            qFromLittleEndian<quint16>(b + 20) == bytes.size() - 22;
 }
 
-bool extractCurrent(void* archive, const QString& target)
+// The current entry into the target, at most `budget` bytes (what is left of the limits); the zip layer
+// stops at the entry's stated size and checks its CRC.
+UnzipProblem extractCurrent(void* archive, const QString& target, qint64 budget, qint64* written)
 {
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || unzOpenCurrentFile(archive) != UNZ_OK)
-        return false;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return UnzipProblem::kWriteFailed;
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return UnzipProblem::kUnreadable;
     QSaveFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly);
+    UnzipProblem problem = out.open(QIODevice::WriteOnly) ? UnzipProblem::kNone : UnzipProblem::kWriteFailed;
     QByteArray buffer(kBufferSize, Qt::Uninitialized);
-    for (int n; ok && (n = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()))) != 0;)
-        ok = n > 0 && out.write(buffer.constData(), n) == n;
-    ok = unzCloseCurrentFile(archive) == UNZ_OK && ok;  // UNZ_CRCERROR for damaged data
-    return ok && out.commit();
+    for (int n; problem == UnzipProblem::kNone && (n = unzReadCurrentFile(archive, buffer.data(), unsigned(buffer.size()))) != 0;) {
+        *written += std::max(n, 0);
+        if (n < 0)
+            problem = UnzipProblem::kUnreadable;
+        else if (*written > budget)
+            problem = UnzipProblem::kTooLarge;
+        else if (out.write(buffer.constData(), n) != n)
+            problem = UnzipProblem::kWriteFailed;
+    }
+    if (unzCloseCurrentFile(archive) != UNZ_OK && problem == UnzipProblem::kNone)
+        problem = UnzipProblem::kUnreadable;  // UNZ_CRCERROR for damaged data
+    if (problem == UnzipProblem::kNone && !out.commit())
+        problem = UnzipProblem::kWriteFailed;
+    return problem;
 }
 
 }  // namespace
@@ -219,29 +248,50 @@ int CFolderZipper::ZipFolder(const QString& folder, const QString& archive)
     return written && QFileInfo::exists(m_skipPrefix) ? 1 : 0;
 }
 
-int CFolderZipper::UnzipToFolder(const QString& folder, const QString& archive)
+int CFolderZipper::Fail(UnzipProblem problem)
 {
+    m_problem = problem;
+    return 0;
+}
+
+int CFolderZipper::UnzipToFolder(const QString& folder, const QString& archive, const UnzipLimits& limits)
+{
+    m_problem = UnzipProblem::kNone;
     const QString archivePath = sys::path::normalized(archive);
     if (folder.isEmpty() || archive.isEmpty() || !QFileInfo(archivePath).isFile())
-        return 0;
+        return Fail(UnzipProblem::kUnreadable);
     const UnzHandle unz(unzOpen64(QFile::encodeName(archivePath).constData()));
     const bool empty = !unz && isEmptyArchive(archivePath);
     QList<ArchiveEntry> entries;
-    if (!empty && (!unz || !readEntries(unz.get(), &entries)))
-        return 0;  // refused before anything was written
+    if (!empty) {
+        // Refused before anything was written.
+        const UnzipProblem problem = unz ? readEntries(unz.get(), limits, &entries) : UnzipProblem::kUnreadable;
+        if (problem != UnzipProblem::kNone)
+            return Fail(problem);
+    }
     const QString base = sys::path::normalized(folder);
     if (!IsExistingFolder(base) && !CreateDirectoryPath(base))
-        return 0;
+        return Fail(UnzipProblem::kWriteFailed);
     if (entries.isEmpty())
         return 1;
     int rc = unzGoToFirstFile(unz.get());
+    qint64 written = 0;
     for (const ArchiveEntry& entry : entries) {
+        if (rc != UNZ_OK)
+            return Fail(UnzipProblem::kUnreadable);
         // Checked again against the folder as it is now: a link inside it is never followed.
         const QString target = sys::path::resolveInside(base, entry.name);
-        if (rc != UNZ_OK || target.isEmpty())
-            return 0;
-        if (!(entry.isFolder ? QDir().mkpath(target) : extractCurrent(unz.get(), target)))
-            return 0;
+        if (target.isEmpty())
+            return Fail(UnzipProblem::kUnsafeEntry);
+        if (entry.isFolder) {
+            if (!QDir().mkpath(target))
+                return Fail(UnzipProblem::kWriteFailed);
+        } else {
+            const qint64 budget = written + std::min(limits.maxEntryBytes, limits.maxTotalBytes - written);
+            if (const UnzipProblem problem = extractCurrent(unz.get(), target, budget, &written);
+                problem != UnzipProblem::kNone)
+                return Fail(problem);
+        }
         rc = unzGoToNextFile(unz.get());
     }
     return 1;

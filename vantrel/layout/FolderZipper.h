@@ -3,6 +3,22 @@
 // One object per operation.
 #include <QString>
 
+// What an archive may unpack to; an archive past any bound is refused before anything is written.
+struct UnzipLimits {
+    qint64 maxEntries = 100000;
+    qint64 maxEntryBytes = qint64(1) << 32;  // inflated size of one entry
+    qint64 maxTotalBytes = qint64(1) << 34;  // inflated size of all entries
+};
+
+// Why the last unpacking failed.
+enum class UnzipProblem {
+    kNone,
+    kUnreadable,     // no archive, or a damaged one (truncated, bad data)
+    kUnsafeEntry,    // a name with "..", a drive or an absolute path, or a link
+    kTooLarge,       // past the limits
+    kWriteFailed,    // the folder or a file could not be written
+};
+
 class CFolderZipper {
 public:
     CFolderZipper() = default;
@@ -16,15 +32,21 @@ public:
     // replaced only when complete: 1 when it was written, else 0 and the old archive stays.
     int ZipFolder(const QString& folder, const QString& archive);
     // Extracts every entry below the folder (created with its parents when missing), in archive order.
-    // Names may use '\' and start with one separator; names without the UTF-8 flag are GBK. An archive
-    // holding a name with "..", a drive or an absolute path, or a link, is refused before anything is
-    // written. 1 when every entry was extracted (also for an empty archive), 0 at the first failure.
-    int UnzipToFolder(const QString& folder, const QString& archive);
+    // Names may use '\'; names without the UTF-8 flag are GBK. One leading separator is taken as the
+    // earlier program wrote it, on entries made by an MS-DOS host only. An archive holding a name with
+    // "..", a drive or an absolute path, or a link, or more entries or inflated bytes than the limits allow,
+    // is refused before anything is written. 1 when every entry was extracted (also for an empty archive),
+    // 0 at the first failure, with Problem() telling why.
+    int UnzipToFolder(const QString& folder, const QString& archive, const UnzipLimits& limits = {});
+    UnzipProblem Problem() const { return m_problem; }
 
 private:
     bool AddFolderEntries(const QString& folder);
     bool addEntry(const QString& path, bool isFolder);
 
+    int Fail(UnzipProblem problem);  // 0, the problem kept
+
+    UnzipProblem m_problem = UnzipProblem::kNone;
     void* m_zip = nullptr;  // the archive being written
     QString m_baseFolder;   // absolute, without a trailing '/'
     QString m_rootName;     // "Job/" or empty

@@ -1,6 +1,7 @@
 // Configuration kinds: XML round trips, Compare bits, named configurations on disk.
 #include "FieldMutator.h"
 #include "platform/framework/Configs.h"
+#include "platform/framework/HostWindow.h"
 #include "platform/system/Folders.h"
 #include "platform/testkit/TestEnv.h"
 
@@ -243,6 +244,41 @@ TEST(NamedConfiguration, SummaryTablesAreOneFileEachAndKeepTheirOrder)
     loaded.m_bomDefines.removeFirst();
     ASSERT_TRUE(loaded.Save(QStringLiteral("汇总")));
     EXPECT_EQ(boms.entryList(QDir::Files), QStringList{QStringLiteral("外购件.xml")});
+}
+
+// Definition files that cannot be read are never deleted by a save, and the output pane names them once.
+TEST(NamedConfiguration, UnreadableSummaryTableFilesAreKeptAndNamedOnce)
+{
+    struct Pane : CHostMainWindow {
+        Pane() { SetHostMainWindow(this); }
+        ~Pane() override { SetHostMainWindow(nullptr); }
+        void OutPutMsg(const CReport* report) override { records += report->Records(); }
+        void SendMeterMessage(int, long long, const QString&) override {}
+        QList<CReportRecord> records;
+    } pane;
+    const QString name = QStringLiteral("外来");
+    CBOMConfig saved;
+    saved.m_bomDefines = {namedDefine(QStringLiteral("甲"))};
+    ASSERT_TRUE(saved.Save(name));
+    const QDir boms(NamedConfigFolder(name) + QStringLiteral("/BOMs"));
+    for (const char* other : {"乙.xml", "丙.xml"})
+        testkit::writeFile(boms.filePath(QString::fromUtf8(other)), "<?xml version=\"1.0\"?><Other><m_strName>x</m_strName></Other>");
+    testkit::writeFile(boms.filePath(QStringLiteral("丁.xml")), "not xml at all");
+
+    CBOMConfig loaded;
+    ASSERT_TRUE(loaded.Load(name));
+    ASSERT_EQ(loaded.m_bomDefines.size(), 1);
+    loaded.m_bomDefines = {namedDefine(QStringLiteral("戊"))};  // the one read goes, another comes
+    ASSERT_TRUE(loaded.Save(name));
+    ASSERT_TRUE(loaded.Load(name));
+    QStringList files = boms.entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"丁.xml", "丙.xml", "乙.xml", "戊.xml"}));
+    ASSERT_EQ(pane.records.size(), 1);
+    EXPECT_EQ(pane.records[0].code, 16);
+    for (const char* unread : {"乙.xml", "丙.xml", "丁.xml"})
+        EXPECT_TRUE(pane.records[0].userMessage2.contains(QString::fromUtf8(unread))) << unread;
+    QDir(NamedConfigFolder(name)).removeRecursively();
 }
 
 }  // namespace

@@ -224,6 +224,7 @@ TEST_F(FolderZipper, UnsafeArchivesAreRefusedAndWriteNothing)
         {"drive", {"C:\\x", "x"}},
         {"drive-relative", {"C:x", "x"}},
         {"absolute after the leading separator", {"//etc/x", "x"}},
+        {"absolute from a Unix host", {"/etc/x", "x", 0, 0100644ul << 16, (3u << 8) | 20}},
         {"link", {"ln", "/etc/passwd", 0, unixLink, (3u << 8) | 20}},
         {"empty name", {"/", ""}},
     };
@@ -231,11 +232,42 @@ TEST_F(FolderZipper, UnsafeArchivesAreRefusedAndWriteNothing)
         const QString archive = path(QStringLiteral("bad.zip"));
         writeRawZip(archive, {{"good.txt", "good"}, c.bad, {"after.txt", "after"}});
         const QString target = path(QStringLiteral("target/inner"));
-        EXPECT_EQ(CFolderZipper().UnzipToFolder(target, archive), 0) << c.what;
+        CFolderZipper zipper;
+        EXPECT_EQ(zipper.UnzipToFolder(target, archive), 0) << c.what;
+        EXPECT_EQ(zipper.Problem(), UnzipProblem::kUnsafeEntry) << c.what;
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("target")))) << c.what << ": nothing written";
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("target/x")))) << c.what;
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x")))) << c.what;
     }
+}
+
+TEST_F(FolderZipper, ArchivesPastTheLimitsAreRefusedBeforeWriting)
+{
+    const UnzipLimits limits{2, 10, 15};
+    const struct {
+        const char* what;
+        QList<RawEntry> entries;
+        int result;
+    } cases[] = {
+        {"within", {{"a", "12345678"}, {"b", "1234567"}}, 1},
+        {"too many entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, 0},
+        {"an entry too large", {{"a", "12345678901"}}, 0},
+        {"too large together", {{"a", "12345678"}, {"b", "12345678"}}, 0},
+    };
+    for (const auto& c : cases) {
+        const QString archive = path(QStringLiteral("limits.zip"));
+        const QString target = path(QStringLiteral("limits"));
+        writeRawZip(archive, c.entries);
+        CFolderZipper zipper;
+        EXPECT_EQ(zipper.UnzipToFolder(target, archive, limits), c.result) << c.what;
+        EXPECT_EQ(zipper.Problem(), c.result ? UnzipProblem::kNone : UnzipProblem::kTooLarge) << c.what;
+        EXPECT_EQ(QFileInfo::exists(target), c.result == 1) << c.what;
+        QDir(target).removeRecursively();
+    }
+    writeFile(path(QStringLiteral("cut.zip")), readFile(path(QStringLiteral("limits.zip"))).chopped(30));
+    CFolderZipper zipper;
+    EXPECT_EQ(zipper.UnzipToFolder(path(QStringLiteral("cut")), path(QStringLiteral("cut.zip")), limits), 0);
+    EXPECT_EQ(zipper.Problem(), UnzipProblem::kUnreadable);
 }
 
 TEST_F(FolderZipper, LinksInTheTargetAreNeverFollowed)

@@ -20,13 +20,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 CBomAllSettingDlg::CBomAllSettingDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("图纸信息提取及汇总表设置"));
     auto* layout = new QVBoxLayout(this);
-    m_name = dlgkit::Named(new QLabel, IDC_NAME);
+    m_name = dlgkit::WrappingLabel(IDC_NAME);
     layout->addWidget(m_name);
     m_tabs = dlgkit::Named(new QTabWidget, IDC_TABS);
     layout->addWidget(m_tabs, 1);
@@ -56,10 +57,12 @@ bool CBomAllSettingDlg::ReadWorkingConfig(CSettingConfig& config)
     return true;
 }
 
-void CBomAllSettingDlg::showEvent(QShowEvent* event)
+// The pages are made before the dialog is first sized and placed, so that it opens at its size, centred.
+void CBomAllSettingDlg::setVisible(bool visible)
 {
-    InitDialog();
-    QDialog::showEvent(event);
+    if (visible)
+        InitDialog();
+    QDialog::setVisible(visible);
 }
 
 void CBomAllSettingDlg::InitDialog()
@@ -67,7 +70,7 @@ void CBomAllSettingDlg::InitDialog()
     if (m_plt)
         return;
     if (!m_strConfigName.isEmpty())
-        m_name->setText(CResourceString(40726, "配置名称").Text() + QLatin1Char('\t') + m_strConfigName);
+        m_name->setText(CResourceString(40726, "配置名称").Text() + QLatin1Char('\t') + dlgkit::Breakable(m_strConfigName));
     LoadFrameSizes();
     MakePages();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabActivated(index); });
@@ -146,18 +149,27 @@ void CBomAllSettingDlg::OnTabActivated(int index)
     }
 }
 
-// Runs a page's OK; false when the page refused (it then stays as it was, shown when it is the tab's).
-bool CBomAllSettingDlg::PageAccepts(QDialog& page)
+// Runs a page's OK (confirm, or the page's accept); false when the page refused (it then stays as it was,
+// shown when it is the tab's).
+bool CBomAllSettingDlg::PageAccepts(QDialog& page, const std::function<void()>& confirm)
 {
     page.setResult(0);
-    page.accept();
+    if (confirm)
+        confirm();
+    else
+        page.accept();
     if (m_tabs->currentWidget() == &page)
         page.show();
     if (page.result() == QDialog::Accepted)
         return true;
+    ShowPage(page);
+    return false;
+}
+
+void CBomAllSettingDlg::ShowPage(QDialog& page)
+{
     m_tabs->setCurrentWidget(&page);
     page.show();
-    return false;
 }
 
 bool CBomAllSettingDlg::SaveFrameSizes()
@@ -173,12 +185,19 @@ bool CBomAllSettingDlg::SaveFrameSizes()
 void CBomAllSettingDlg::accept()
 {
     InitDialog();
-    // The pages that can refuse go first, so that a refusal leaves the configuration as it was.
-    for (QDialog* page : {static_cast<QDialog*>(m_framePage), static_cast<QDialog*>(m_plt)})
+    // Every page that can refuse is asked before any page stores, so that a refusal leaves the configuration
+    // as it was; then the pages store in their order.
+    if (!PageAccepts(*m_framePage))
+        return;
+    const CPltSetDlg::Verdict plt = m_plt->Check();
+    if (plt == CPltSetDlg::Verdict::kRefuse)
+        return ShowPage(*m_plt);
+    for (QDialog* page : {static_cast<QDialog*>(m_summary), static_cast<QDialog*>(m_extraction), m_fileTypes})
         if (!PageAccepts(*page))
             return;
-    for (QDialog* page : {static_cast<QDialog*>(m_summary), static_cast<QDialog*>(m_extraction), m_fileTypes,
-                          static_cast<QDialog*>(m_pdfPage), static_cast<QDialog*>(m_scales), m_output})
+    if (!PageAccepts(*m_plt, [this, plt] { m_plt->AcceptChecked(plt); }))
+        return;
+    for (QDialog* page : {static_cast<QDialog*>(m_pdfPage), static_cast<QDialog*>(m_scales), m_output})
         if (!PageAccepts(*page))
             return;
     if (!SaveFrameSizes())
@@ -187,16 +206,17 @@ void CBomAllSettingDlg::accept()
     End(QDialog::Accepted);
 }
 
-// A new configuration is written even when cancelled, under its name; an existing one is left alone.
+// A new configuration is written even when cancelled, under its name and without any check; the current
+// settings keep nothing of it. An existing one is left alone.
 void CBomAllSettingDlg::reject()
 {
     InitDialog();
     if (m_bNewConfig) {
         m_summary->WorkingConfig().Save(m_strConfigName);
         m_extraction->DiggerConfig().Save(m_strConfigName);
-        m_plt->accept();  // a refusing page stores nothing and holds nothing back
+        m_plt->SaveUnchecked();
         m_pdfPage->WorkingPdfSettings().Save(m_strConfigName);
-        m_scales->accept();
+        m_scales->SaveToConfiguration();
         m_frames.Save(m_strConfigName);
     }
     End(QDialog::Rejected);

@@ -1,11 +1,12 @@
 #pragma once
 // Dialog 1090 "图纸信息提取及汇总表设置": one named configuration on eight pages (and the signature page,
 // made without a tab). The caller sets the name and flags, and for the in-memory mode the working set,
-// then runs it. OK checks the pages that can refuse before any page stores: a refusal keeps the dialog
-// open on that page with the configuration as it was.
+// then runs it. OK checks every page that can refuse before any page stores: a refusal keeps the dialog
+// open on that page with the configuration as it was. Cancel checks nothing.
 #include "vantrel/settings/AllSettingsContext.h"
 
 #include <QDialog>
+#include <functional>
 
 class CBomTableSetDlg;
 class CDrawingSetDlg;
@@ -46,7 +47,7 @@ public:
     bool ReadTaskConfig(CSettingConfig& config) const override;
     bool ReadWorkingConfig(CSettingConfig& config) override;
 
-    // Makes the pages (once); run by the first show.
+    // Makes the pages (once); run by the first show, before the dialog is sized.
     void InitDialog();
     QTabWidget& Tabs() { return *m_tabs; }
     int TabSwitchState() const { return m_nTabSwitchState; }
@@ -55,14 +56,15 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LoadFrameSizes();
     void MakePages();
     void OnTabActivated(int index);
-    bool PageAccepts(QDialog& page);
+    bool PageAccepts(QDialog& page, const std::function<void()>& confirm = {});
+    void ShowPage(QDialog& page);
     bool SaveFrameSizes();
     void End(int result);
 

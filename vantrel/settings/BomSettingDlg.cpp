@@ -42,6 +42,30 @@ std::unique_ptr<QTemporaryDir> PrivateFolder()
     return folder->isValid() ? std::move(folder) : nullptr;
 }
 
+// What a configuration file may unpack to: a configuration is a few setting files and definitions.
+constexpr UnzipLimits kConfigFileLimits{10000, qint64(64) << 20, qint64(256) << 20};
+
+// Why a configuration file could not be unpacked, in the user's words.
+QString UnpackFailure(const QString& file, UnzipProblem problem)
+{
+    switch (problem) {
+    case UnzipProblem::kUnreadable:
+        return QStringLiteral("配置文件“%1”已损坏或不是配置文件，未导入。").arg(file);
+    case UnzipProblem::kUnsafeEntry:
+        return QStringLiteral("配置文件“%1”含有指向配置文件夹以外的条目（绝对路径、“..”或链接），未导入。").arg(file);
+    case UnzipProblem::kTooLarge:
+        return QStringLiteral("配置文件“%1”解压后超过导入的限度（最多%2个条目，每个文件最大%3 MB，合计最大%4 MB），未导入。")
+            .arg(file)
+            .arg(kConfigFileLimits.maxEntries)
+            .arg(kConfigFileLimits.maxEntryBytes >> 20)
+            .arg(kConfigFileLimits.maxTotalBytes >> 20);
+    case UnzipProblem::kWriteFailed:
+    case UnzipProblem::kNone:
+        break;
+    }
+    return QStringLiteral("配置文件“%1”无法导入。").arg(file);
+}
+
 // The export name: the configuration's, raised until nothing in the folder bears it or it with ".cfg".
 QString ExportName(const QString& name, const QString& folder)
 {
@@ -249,9 +273,12 @@ void CBomSettingDlg::OnImport()
         return;
     const QString file = QFileInfo(*chosen).fileName();
     const auto work = PrivateFolder();
+    if (!work)
+        return TellFailure(UnpackFailure(file, UnzipProblem::kWriteFailed));
+    // Whatever a refused file left in the work folder goes with it.
     CFolderZipper zipper;
-    if (!work || !zipper.UnzipToFolder(work->path(), *chosen))
-        return TellFailure(QStringLiteral("配置文件“%1”无法导入。").arg(file));
+    if (!zipper.UnzipToFolder(work->path(), *chosen, kConfigFileLimits))
+        return TellFailure(UnpackFailure(file, zipper.Problem()));
     const QStringList roots = QDir(work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (roots.size() != 1 || !QFileInfo(work->filePath(roots[0])).isDir())
         return TellFailure(QStringLiteral("配置文件“%1”应当只含一个配置文件夹。").arg(file));

@@ -76,7 +76,10 @@ CCustomDlg::CCustomDlg(CCustomDlgOwner& owner, CUserClassifyDefine& edited, Mode
     layout->addWidget(m_expression);
     layout->addLayout(dlgkit::OkCancelRow(this));
 
-    if (!filter)
+    // A filter has no name: its edit stays empty and off.
+    if (filter)
+        m_name->setEnabled(false);
+    else
         m_name->setText(edited.m_strName);
     m_expression->setText(edited.m_strExpression);
     CInforDiggerConfig config;

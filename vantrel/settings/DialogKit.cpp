@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +50,33 @@ QWidget* CurrentSettingsTwin(QDialog* dialog, int id, const QString& caption)
     auto* buttons = new QWidget;
     buttons->setLayout(OkCancelRow(dialog));
     return buttons;
+}
+
+QLabel* WrappingLabel(int id)
+{
+    auto* label = Named(new QLabel, id);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QString Breakable(const QString& text)
+{
+    constexpr int kLongestRun = 16;
+    constexpr QChar kZeroWidthSpace(0x200B);
+    QString shown;
+    int run = 0;
+    for (const QChar c : text) {
+        // Spaces and the ideographs already allow a line break; Latin letters, digits and their
+        // punctuation do not.
+        run = c.isSpace() || c.unicode() >= 0x2E80 ? 0 : run + 1;
+        if (run > kLongestRun) {
+            shown += kZeroWidthSpace;
+            run = 1;
+        }
+        shown += c;
+    }
+    return shown;
 }
 
 }  // namespace dlgkit

@@ -5,6 +5,7 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -30,5 +31,11 @@ QWidget* UpDown(int id, QToolButton*& up, QToolButton*& down);
 QHBoxLayout* OkCancelRow(QDialog* dialog);
 // The current-settings twin of a settings page: its dialog id and caption; returns its own button row.
 QWidget* CurrentSettingsTwin(QDialog* dialog, int id, const QString& caption);
+
+// A label whose text wraps to the width its layout gives it and never widens its dialog.
+QLabel* WrappingLabel(int id);
+// The text as a wrapping label shows it: a long run of digits or letters (a huge number) gets a
+// zero-width space after every 16 characters, so that it can wrap too.
+QString Breakable(const QString& text);
 
 }  // namespace dlgkit

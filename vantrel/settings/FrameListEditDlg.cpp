@@ -46,7 +46,8 @@ CFrameListEditDlg::CFrameListEditDlg(CPredefineDrawingFormList& formList, QWidge
 }
 
 CFrameListEditDlg::CFrameListEditDlg(CurrentSettings, QWidget* parent)
-    : QDialog(parent), m_pFormList(&MainUserPreference::m_cPredefineDrawingFormList), m_current(true)
+    : QDialog(parent), m_currentSettings(std::in_place, MainUserPreference::m_cPredefineDrawingFormList),
+      m_pFormList(&m_currentSettings->Working())
 {
     BuildControls(dlgkit::CurrentSettingsTwin(this, IDD_CUR, QStringLiteral("图纸幅面列表编辑")));
     Initialise();
@@ -60,15 +61,11 @@ void CFrameListEditDlg::BuildControls(QWidget* buttonsRow)
     auto* group = new QGroupBox(QStringLiteral("图纸幅面列表"));
     auto* grid = new QGridLayout(group);
     m_list = MakeEditedList(4, IDC_LIST);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The four columns share the list's width, whatever it is.
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_list->setHorizontalHeaderLabels({CResourceString(40010, "名称"), CResourceString(40011, "单位"),
                                        CResourceString(40012, "长度"), CResourceString(40013, "宽度")});
-    const int width = dlgkit::DluX(180), quarter = width / 4;
-    m_list->setMinimumSize(width, dlgkit::DluY(110));
-    for (int column : {kName, kUnit})
-        m_list->setColumnWidth(column, quarter);
-    for (int column : {kLength, kWidth})
-        m_list->setColumnWidth(column, int(0.9 * quarter));
+    m_list->setMinimumSize(dlgkit::DluX(180), dlgkit::DluY(110));
     grid->addWidget(m_list, 0, 0);
     ListEditButtons b;
     QVBoxLayout* buttons = MakeListEditButtons(IDC_ADD, b);
@@ -90,12 +87,7 @@ void CFrameListEditDlg::BuildControls(QWidget* buttonsRow)
     m_unit->hide();
     m_cell->hide();
 
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnListClicked(); });
-    connect(b.add, &QPushButton::clicked, this, [this] { OnAdd(); });
-    connect(m_up, &QPushButton::clicked, this, [this] { Move(-1); });
-    connect(m_down, &QPushButton::clicked, this, [this] { Move(1); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
-    connect(b.reset, &QPushButton::clicked, this, [this] { OnReset(); });
+    ConnectListEditButtons(this, *m_list, b, *this);
     connect(m_unit, &QComboBox::activated, this, [this] { CommitUnit(); });
     connect(m_cell, &QLineEdit::editingFinished, this, [this] { CommitCell(); });
     connect(m_summary, &QComboBox::activated, this, [this] { OnSummaryChosen(); });
@@ -335,7 +327,9 @@ void CFrameListEditDlg::accept()
     CommitEditors();
     if (!CheckNames())
         return;
-    if (m_current)
+    if (m_currentSettings) {
         SaveFormList();
+        m_currentSettings->Store();
+    }
     QDialog::accept();
 }

@@ -7,13 +7,14 @@
 #include "vantrel/settings/ListCellEditing.h"
 
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class CFrameListEditDlg : public QDialog, private CListCellEditing::Owner {
+class CFrameListEditDlg : public QDialog, private CListCellEditing::Owner, private ListEditActions {
 public:
     enum {
         IDD = 1023, IDD_CUR = 366, IDC_LIST = 1024, IDC_ADD = 1025, IDC_UP = 1026, IDC_DOWN = 1027,
@@ -21,7 +22,7 @@ public:
     };
     enum Column { kName, kUnit, kLength, kWidth };
 
-    // formList: the list edited, not owned.
+    // formList: the list edited in place, not owned (the all-settings dialog's shared list).
     CFrameListEditDlg(CPredefineDrawingFormList& formList, QWidget* parent);
 
     // Rows from the edited list (the rows must be empty).
@@ -52,16 +53,18 @@ private:
     void InsertRow(int row, const CPredefineDrawingForm& form);
     void FillSummaryFormCombo();
     void OnSummaryChosen();
-    void OnAdd();
-    void Move(int by);
-    void OnDelete();
-    void OnReset();
+    // ListEditActions
+    void OnAdd() override;
+    void Move(int by) override;
+    void OnDelete() override;
+    void OnReset() override;
     void CommitCell();
     void CommitUnit();
     void RebuildForm(int row);
 
+    // The current settings' list, edited as a copy that only OK stores.
+    std::optional<CEditedCopy<CPredefineDrawingFormList>> m_currentSettings;
     CPredefineDrawingFormList* m_pFormList;
-    bool m_current = false;
     QTableWidget* m_list = nullptr;
     CPredefineDrawingFormList m_listForms;
     int m_nAddCount = -1;
@@ -74,7 +77,8 @@ private:
     CListCellEditing* m_editing = nullptr;
 };
 
-// Dialog 366: the current settings' frame sizes, which the settings road applies to the active task on OK.
+// Dialog 366: the current settings' frame sizes, stored by OK only, which the settings road then applies to
+// the active task.
 class CCurFrameListEditDlg : public CFrameListEditDlg {
 public:
     explicit CCurFrameListEditDlg(QWidget* parent);

@@ -1,7 +1,9 @@
 #include "vantrel/settings/LengthField.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -34,9 +36,17 @@ double LeadingNumber(const QString& text)
     return negative ? -value : value;
 }
 
+int TruncatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    return int(std::clamp(std::trunc(value), lowest, highest));
+}
+
 int TenthsFromTyped(double value, bool millimetres)
 {
-    return int(std::trunc((millimetres ? value : value * kMmPerInch) * 10));
+    return TruncatedInt((millimetres ? value : value * kMmPerInch) * 10);
 }
 
 QString CLengthField::Format(int tenths, bool millimetres, LengthFormat format)

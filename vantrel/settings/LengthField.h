@@ -25,7 +25,10 @@ inline constexpr LengthFormat kPdfMargin{0, 2, true, false, true};  // PDF margi
 QString TrimZeros(QString text);
 // A number as atof reads it: leading blanks, sign, digits, one ".", digits and an exponent; 0 for none.
 double LeadingNumber(const QString& text);
-// Tenths of a millimetre from a typed value (x 25.4 first in inches), truncated toward zero.
+// A number truncated toward zero into an int: past the int range the nearest end of it, NaN 0.
+int TruncatedInt(double value);
+// Tenths of a millimetre from a typed value (x 25.4 first in inches), truncated toward zero; a value past
+// what an int holds gives the nearest end of its range.
 int TenthsFromTyped(double value, bool millimetres);
 
 class CLengthField {

@@ -92,6 +92,18 @@ QVBoxLayout* MakeListEditButtons(int firstId, ListEditButtons& buttons)
     return column;
 }
 
+void ConnectListEditButtons(QObject* context, QTableWidget& list, const ListEditButtons& b, ListEditActions& actions)
+{
+    // Keyboard selection counts as much as a click.
+    QObject::connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, context,
+                     [&list, b] { EnableRowButtons(list, *b.up, *b.down, *b.remove); });
+    QObject::connect(b.add, &QPushButton::clicked, context, [&actions] { actions.OnAdd(); });
+    QObject::connect(b.up, &QPushButton::clicked, context, [&actions] { actions.Move(-1); });
+    QObject::connect(b.down, &QPushButton::clicked, context, [&actions] { actions.Move(1); });
+    QObject::connect(b.remove, &QPushButton::clicked, context, [&actions] { actions.OnDelete(); });
+    QObject::connect(b.reset, &QPushButton::clicked, context, [&actions] { actions.OnReset(); });
+}
+
 bool CListCellEditing::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)

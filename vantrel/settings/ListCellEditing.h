@@ -30,6 +30,33 @@ struct ListEditButtons {
 };
 QVBoxLayout* MakeListEditButtons(int firstId, ListEditButtons& buttons);
 
+// What a list editor's buttons do.
+class ListEditActions {
+public:
+    virtual ~ListEditActions() = default;
+    virtual void OnAdd() = 0;
+    virtual void Move(int by) = 0;  // -1 up, 1 down
+    virtual void OnDelete() = 0;
+    virtual void OnReset() = 0;
+};
+// Wires the buttons to the actions and the list's selection to EnableRowButtons, for the life of context.
+void ConnectListEditButtons(QObject* context, QTableWidget& list, const ListEditButtons& buttons,
+                            ListEditActions& actions);
+
+// The list a list editor edits: a copy of the stored list, which only Store (the editor's OK) writes back,
+// so that Cancel keeps nothing of the edit.
+template <class List>
+class CEditedCopy {
+public:
+    explicit CEditedCopy(List& stored) : m_stored(stored), m_working(stored) {}
+    List& Working() { return m_working; }
+    void Store() const { m_stored = m_working; }
+
+private:
+    List& m_stored;
+    List m_working;
+};
+
 class CListCellEditing : public QObject {
 public:
     class Owner {

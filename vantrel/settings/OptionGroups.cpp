@@ -38,6 +38,9 @@ QLabel* UnitLabel(int id)
     return id ? dlgkit::Named(label, id) : label;
 }
 
+// A number field is as wide as its numbers, never as wide as its group.
+constexpr int kNumberFieldWidth = 40;
+
 int GapRule(double typed, bool mm) { return Gap(typed, mm) * 10; }
 
 int MaxLengthRule(double typed, bool mm) { return MaxLayoutLength(typed, mm) * 10; }
@@ -123,6 +126,7 @@ QGroupBox* CRenderOptionsGroup::BuildLineWidth(const RenderIds& ids)
     m_automatic = Radio("自动线宽", ids.lineWidth[0]);
     m_fixed = Radio("固定线宽系数:", ids.lineWidth[1]);
     m_factor = dlgkit::Named(new QLineEdit, ids.lineWidth[2]);
+    m_factor->setMinimumWidth(dlgkit::DluX(kNumberFieldWidth) / 2);
     m_slider = dlgkit::Named(new QSlider(Qt::Horizontal), ids.lineWidth[3]);
     m_slider->setRange(1, 100);
     grid->addWidget(m_automatic, 0, 0, 1, 2);
@@ -266,6 +270,7 @@ CPrintLayoutGroup::CPrintLayoutGroup(bool withMaxLength) : QGroupBox(QStringLite
     int row = 0;
     if (withMaxLength) {
         m_maxLength = new CLengthEdit(1516, LengthFormat{0, 2}, &MaxLengthRule);
+        m_maxLength->setMaximumWidth(dlgkit::DluX(kNumberFieldWidth));
         m_maxUnit = UnitLabel(1517);
         m_maxNote = UnitLabel(1518);
         grid->addWidget(new QLabel(QStringLiteral("最大拼图长度：")), row, 0);
@@ -283,6 +288,9 @@ CPrintLayoutGroup::CPrintLayoutGroup(bool withMaxLength) : QGroupBox(QStringLite
     grid->addWidget(new QLabel(QStringLiteral("图纸间垂直间距：")), row, 0);
     grid->addWidget(BuildGap(1178, 1179, m_vertGap), row, 1);
     grid->addWidget(m_vertUnit, row++, 2);
+    // The fields keep their width and their rows their height; the room left stays empty.
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
 }
 
 QWidget* CPrintLayoutGroup::BuildGap(int id, int spinId, CLengthEdit*& edit)
@@ -292,6 +300,7 @@ QWidget* CPrintLayoutGroup::BuildGap(int id, int spinId, CLengthEdit*& edit)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     edit = new CLengthEdit(id, lengthformat::kGap, &GapRule);
+    edit->setMaximumWidth(dlgkit::DluX(kNumberFieldWidth));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
     QToolButton *up, *down;
     row->addWidget(edit);
@@ -306,7 +315,7 @@ void CPrintLayoutGroup::Step(CLengthEdit* gap, bool up)
 {
     const double shown = LeadingNumber(gap->text());
     if (gap->Millimetres())
-        gap->setText(QString::number(std::clamp(int(shown) + (up ? 1 : -1), 0, kMaxGap)));
+        gap->setText(QString::number(std::clamp(Gap(shown, true) + (up ? 1 : -1), 0, kMaxGap)));
     else
         gap->setText(QString::number(GapSpinStep(shown, up), 'f', 2));
 }
@@ -314,7 +323,7 @@ void CPrintLayoutGroup::Step(CLengthEdit* gap, bool up)
 void CPrintLayoutGroup::Load(const CPrintSettingConfig& print, bool mm)
 {
     if (m_maxLength)
-        m_maxLength->Show(int(std::trunc(print.m_dMaxJoinLength * 10)), mm);
+        m_maxLength->Show(TruncatedInt(std::clamp(print.m_dMaxJoinLength, 0.0, double(kMaxLayoutLength)) * 10), mm);
     m_shrink->setChecked(print.m_bAutoShrink != 0);
     m_horzGap->Show(print.m_nHorzGap * 10, mm);
     m_vertGap->Show(print.m_nVertGap * 10, mm);

@@ -1,6 +1,7 @@
 #include "vantrel/settings/OutputOptions.h"
 
 #include "platform/framework/ResourceString.h"
+#include "vantrel/settings/LengthField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,10 @@ int MaxLayoutLength(double typed, bool mm)
     const double length = Millimetres(typed, mm);
     if (length < 0)
         return 0;
-    return std::min(int(std::trunc(length)), kMaxLayoutLength);
+    return std::min(TruncatedInt(length), kMaxLayoutLength);
 }
 
-int Gap(double typed, bool mm) { return std::clamp(int(std::trunc(Millimetres(typed, mm))), 0, kMaxGap); }
+int Gap(double typed, bool mm) { return std::clamp(TruncatedInt(Millimetres(typed, mm)), 0, kMaxGap); }
 
 double GapSpinStep(double shownInches, bool up)
 {
@@ -34,10 +35,10 @@ double GapSpinStep(double shownInches, bool up)
 int Margin(double typed, bool mm)
 {
     const double millimetres = mm ? typed : std::trunc(typed * kMmPerInch);
-    return int(std::trunc(millimetres * 10));
+    return TruncatedInt(millimetres * 10);
 }
 
-int PdfMargin(double typed, bool mm) { return int(std::trunc(Millimetres(typed, mm))) * 10; }
+int PdfMargin(double typed, bool mm) { return TruncatedInt(Millimetres(typed, mm) * 10) / 10 * 10; }
 
 Precision OpeningPrecision(int dotsPerMm)
 {
@@ -77,7 +78,7 @@ int Fixed(int stored) { return std::abs(stored); }
 
 QString LineWidthText(int slider) { return QString::number(slider * 0.02, 'f', 2); }
 
-int LineWidthFromText(double typedFactor) { return int(std::trunc(typedFactor * 50)); }
+int LineWidthFromText(double typedFactor) { return TruncatedInt(typedFactor * 50); }
 
 int FolderModeEntry(bool chosenFolder, bool subFolder)
 {

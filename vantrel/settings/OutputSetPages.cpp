@@ -100,44 +100,79 @@ void CPltSetDlg::SetUnit(bool mm)
     m_insets->SetUnit(mm);
 }
 
-bool CPltSetDlg::HandOver(const CPrintSettingConfig& edited)
+// The page's values; the printer and paper as stored while the user left the printer group alone.
+CPrintSettingConfig CPltSetDlg::Collected() const
+{
+    CPrintSettingConfig edited = m_print;
+    m_face->Store(edited, m_mm);
+    PutPrintInsets(m_insets->Stored(), edited);
+    if (!m_face->printer->Edited()) {
+        edited.m_strPrinterName = m_print.m_strPrinterName;
+        edited.m_nPaperSizeCode = m_print.m_nPaperSizeCode;
+        edited.m_nPaperWidth = m_print.m_nPaperWidth;
+        edited.m_nPaperLength = m_print.m_nPaperLength;
+    }
+    return edited;
+}
+
+bool CPltSetDlg::Deliver(const CPrintSettingConfig& edited) const
 {
     const CSettingsScope scope(m_context, ScopeName(m_context));
     CConfigurationSet* set = m_context ? &m_context->WorkingSet() : nullptr;
     CPrintSettingConfig unusedPrint;
     CCandidatePaperList unusedPapers;
-    if (!scope.Deliver(edited, set ? set->m_cPrintSettingConfig : unusedPrint) ||
-        !scope.Deliver(m_papers, set ? set->m_cCandidatePaperList : unusedPapers)) {
-        sys::prompts().messageBox(QStringLiteral("配置“%1”的打印设置无法保存。").arg(scope.Name()), QString(),
-                                  sys::MB_OK | sys::MB_ICONERROR);
+    if (scope.Deliver(edited, set ? set->m_cPrintSettingConfig : unusedPrint) &&
+        scope.Deliver(m_papers, set ? set->m_cCandidatePaperList : unusedPapers))
+        return true;
+    sys::prompts().messageBox(QStringLiteral("配置“%1”的打印设置无法保存。").arg(scope.Name()), QString(),
+                              sys::MB_OK | sys::MB_ICONERROR);
+    return false;
+}
+
+bool CPltSetDlg::HandOver(const CPrintSettingConfig& edited)
+{
+    if (!Deliver(edited))
         return false;
-    }
     m_print = edited;
     MainUserPreference::m_cPrintSettingConfig = edited;
     MainUserPreference::m_cCandidatePaperList = m_papers;
     return true;
 }
 
-void CPltSetDlg::accept()
+CPltSetDlg::Verdict CPltSetDlg::Check()
 {
-    if (!m_readable) {
-        QDialog::accept();
-        return;
-    }
+    if (!m_readable)
+        return Verdict::kKeep;
+    // Values the user never touched are the stored ones: nothing to refuse.
+    if (!m_face->printer->Edited())
+        return Verdict::kStore;
     if (!m_face->printer->CheckPaperSize(PltSizeMessages()))
-        return;
-    CPrintSettingConfig edited = m_print;
-    m_face->Store(edited, m_mm);
-    PutPrintInsets(m_insets->Stored(), edited);
+        return Verdict::kRefuse;
     if (m_face->printer->TakeChecks() == 0) {
         const QString question = CResourceString(40056, "没有选择任何打印机，确定要关闭设置窗口吗？");
-        if (sys::prompts().messageBox(question, QString(), sys::MB_OKCANCEL | sys::MB_ICONQUESTION) == sys::IDOK)
-            QDialog::accept();
-        return;
+        return sys::prompts().messageBox(question, QString(), sys::MB_OKCANCEL | sys::MB_ICONQUESTION) == sys::IDOK
+                   ? Verdict::kKeep
+                   : Verdict::kRefuse;
     }
-    if (HandOver(edited))
-        QDialog::accept();
+    return Verdict::kStore;
 }
+
+void CPltSetDlg::AcceptChecked(Verdict verdict)
+{
+    if (verdict == Verdict::kRefuse || (verdict == Verdict::kStore && !HandOver(Collected())))
+        return;
+    QDialog::accept();
+}
+
+bool CPltSetDlg::SaveUnchecked()
+{
+    if (!m_readable)
+        return true;
+    m_face->printer->TakeChecks();
+    return Deliver(Collected());
+}
+
+void CPltSetDlg::accept() { AcceptChecked(Check()); }
 
 // ---- PDF page ----------------------------------------------------------------------------------------------
 

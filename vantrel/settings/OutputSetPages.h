@@ -3,7 +3,8 @@
 // face and the PDF face of the page settings dialog as pages on the all-settings dialog's working settings
 // (the output page edits the same objects), or on the current settings outside one. A page whose task
 // object could not be read stores nothing; a PLT page that refuses its values stays unaccepted, which tells
-// the all-settings dialog to stay open on it.
+// the all-settings dialog to stay open on it. A PLT page whose printer group the user left alone keeps the
+// stored printer and paper and checks nothing.
 #include "platform/framework/Configs.h"
 #include "vantrel/settings/OptionGroups.h"
 
@@ -24,12 +25,24 @@ public:
 
     const CPrintSettingConfig& WorkingPrintSettings() const { return m_print; }
     const CCandidatePaperList& WorkingPapers() const { return m_papers; }
+
+    // What OK would do: store the page, close it storing nothing (no printer chosen, and the user agreed,
+    // or a task object that could not be read), or refuse (a message was shown).
+    enum class Verdict { kStore, kKeep, kRefuse };
+    Verdict Check();
+    // OK after Check gave that verdict (not kRefuse): the page closes unless storing failed.
+    void AcceptChecked(Verdict verdict);
+    // The page's values into the configuration without any check, the current settings left alone (the
+    // Cancel of a new configuration); false when the save failed.
+    bool SaveUnchecked();
     void accept() override;
 
 private:
     void BuildControls();
     void Load();
     void SetUnit(bool mm);
+    CPrintSettingConfig Collected() const;
+    bool Deliver(const CPrintSettingConfig& edited) const;
     bool HandOver(const CPrintSettingConfig& edited);
 
     AllSettingsContext* m_context;

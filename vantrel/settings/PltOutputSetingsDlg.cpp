@@ -73,7 +73,7 @@ void CPltOutputSetingsDlg::BuildControls(bool pltMode)
     layout->addLayout(dlgkit::OkCancelRow(this));
     connect(m_perDrawing, &QRadioButton::clicked, this, [this] { OnOneFilePerDrawing(); });
     connect(m_perTask, &QRadioButton::clicked, this, [this] { OnOneFilePerTask(); });
-    connect(m_location, &QListWidget::currentRowChanged, this, [this](int entry) { ShowLocation(entry); });
+    connect(m_location, &QListWidget::currentRowChanged, this, [this](int entry) { OnLocationChosen(entry); });
     connect(m_browse, &QPushButton::clicked, this, [this] { OnSpecifyFolder(); });
 }
 
@@ -88,6 +88,7 @@ void CPltOutputSetingsDlg::Open()
     } else {
         m_location->setCurrentRow(outputopt::FolderModeEntry(o.m_bSpecifiedFolder != 0, o.m_bSubFolder != 0));
         OnOneFilePerDrawing();
+        m_appendVersion->setEnabled(o.m_bSpecifiedFolder != 0);
         if (!o.m_bSpecifiedFolder) {
             // The sub-folder box opens shown beside the drawing's own folder, whatever the entry.
             m_subFolderLabel->show();
@@ -114,6 +115,14 @@ void CPltOutputSetingsDlg::OnOneFilePerDrawing()
     m_rule->show();
     m_appendVersion->setEnabled(true);
     ShowLocation(m_location->currentRow());
+}
+
+// A folder mode chosen: its controls, and 1058 only with a chosen folder.
+void CPltOutputSetingsDlg::OnLocationChosen(int entry)
+{
+    ShowLocation(entry);
+    if (entry >= 0)
+        m_appendVersion->setEnabled(entry >= 2);
 }
 
 void CPltOutputSetingsDlg::OnOneFilePerTask()
@@ -144,7 +153,6 @@ void CPltOutputSetingsDlg::ShowLocation(int entry)
     m_subFolder->setVisible(entry == 1 || entry == 3);
     m_browse->setVisible(entry >= 2);
     m_folder->setVisible(entry >= 2);
-    m_appendVersion->setEnabled(entry >= 2);
 }
 
 void CPltOutputSetingsDlg::OnSpecifyFolder()

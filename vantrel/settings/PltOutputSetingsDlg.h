@@ -36,6 +36,8 @@ private:
     void Open();
     void OnOneFilePerDrawing();
     void OnOneFilePerTask();
+    void OnLocationChosen(int entry);
+    // The folder controls of a folder mode (-1: none shown).
     void ShowLocation(int entry);
     void OnSpecifyFolder();
 

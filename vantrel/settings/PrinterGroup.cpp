@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,6 +90,7 @@ void CCandidatePaperListCtrl::ShowHeaders(bool mm)
 
 void CCandidatePaperListCtrl::Fill(const CCandidatePaperList& papers, bool mm)
 {
+    const QSignalBlocker quiet(this);  // filling is no edit
     ShowHeaders(mm);
     setRowCount(0);
     for (const CCandidatePaper& paper : papers.m_papers) {
@@ -141,10 +143,11 @@ CPrinterPaperGroup::CPrinterPaperGroup(bool withMedia)
     layout->addWidget(m_picture, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
     layout->addWidget(m_list, 2, 0, 1, 2);
     layout->addWidget(m_settings, 3, 0, 1, 2, Qt::AlignRight);
-    connect(m_single, &QRadioButton::clicked, this, [this] { SetMode(0); });
-    connect(m_multiple, &QRadioButton::clicked, this, [this] { SetMode(1); });
+    connect(m_single, &QRadioButton::clicked, this, [this] { ChooseMode(0); });
+    connect(m_multiple, &QRadioButton::clicked, this, [this] { ChooseMode(1); });
     connect(m_settings, &QPushButton::clicked, this, [this] { EditCandidates(); });
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { EditCandidates(); });
+    connect(m_list, &QTableWidget::itemChanged, this, [this] { m_edited = true; });  // a box ticked
 }
 
 QWidget* CPrinterPaperGroup::BuildPrinterRows()
@@ -217,6 +220,7 @@ void CPrinterPaperGroup::Load(const CPrintSettingConfig& print, CCandidatePaperL
     }
     m_list->Fill(papers, mm);
     SetMode(print.m_nPaperMode ? 1 : 0);
+    m_edited = false;
 }
 
 void CPrinterPaperGroup::PresetSize(int width, int length)
@@ -293,12 +297,14 @@ void CPrinterPaperGroup::ShowSize()
 
 void CPrinterPaperGroup::OnPrinterChosen(int index)
 {
+    m_edited = true;
     if (m_selection.ChoosePrinter(m_printer->itemText(index)))
         ShowPapers();
 }
 
 void CPrinterPaperGroup::OnPaperChosen(int index)
 {
+    m_edited = true;
     m_selection.SelectPaper(index);
     ShowSize();
 }
@@ -327,11 +333,13 @@ void CPrinterPaperGroup::EditProperties()
     const int index = listed == m_selection.m_papers.end() ? 0 : int(listed - m_selection.m_papers.begin());
     m_selection.SelectPaper(index);
     m_paper->setCurrentIndex(index);
+    m_edited = true;
     ShowSize();
 }
 
 void CPrinterPaperGroup::CheckNumber(CLengthEdit* field, int messageId, const char* message)
 {
+    m_edited = true;
     if (!CPrinterSelection::IsNumberText(field->text()))
         sys::prompts().messageBox(CResourceString(messageId, message), QString(), sys::MB_OK);
 }
@@ -360,8 +368,15 @@ void CPrinterPaperGroup::SetMode(int mode)
         onModeChanged();
 }
 
+void CPrinterPaperGroup::ChooseMode(int mode)
+{
+    m_edited = true;
+    SetMode(mode);
+}
+
 void CPrinterPaperGroup::SetMedia(int media)
 {
+    m_edited = true;
     m_media = media;
     SetMode(m_mode);
 }
@@ -378,8 +393,10 @@ void CPrinterPaperGroup::EditCandidates()
     if (!m_papers)
         return;
     TakeChecks();
-    if (CSetPageSizeDlg(*m_papers, this).exec() == QDialog::Accepted)
-        m_list->Fill(*m_papers, m_mm);
+    if (CSetPageSizeDlg(*m_papers, this).exec() != QDialog::Accepted)
+        return;
+    m_edited = true;
+    m_list->Fill(*m_papers, m_mm);
 }
 
 int CPrinterPaperGroup::TakeChecks() const { return m_papers ? m_list->TakeChecks(*m_papers) : 0; }
@@ -397,25 +414,27 @@ void CPrinterPaperGroup::Store(CPrintSettingConfig& print) const
 bool CPrinterPaperGroup::CheckPaperSize(const PaperSizeMessages& messages) const
 {
     const int width = m_width->Stored(), length = m_length->Stored();
-    double maxWidth = 0, maxLength = 0;
-    QString problem;
-    // The printer's limits come upright (width not above length), so a sideways printer limits the
-    // length by its larger extent and the width by its smaller one.
+    // A typed size past what a length holds is too large for any printer; the printer's own limits come
+    // upright (width not above length), so a sideways printer limits the length by its larger extent and
+    // the width by its smaller one.
+    int maxWidth = std::numeric_limits<int>::max() - 1, maxLength = maxWidth;
+    double printerWidth = 0, printerLength = 0;
     if (m_selection.m_nPaperId == kUserDefinedPaper &&
-        paperquery::GetMaxCustomPaper(m_selection.m_strPrinter, maxWidth, maxLength)) {
-        if (width > int(maxWidth * 10))
-            problem = messages.widthTooLarge;
-        else if (length > int(maxLength * 10))
-            problem = messages.lengthTooLarge;
+        paperquery::GetMaxCustomPaper(m_selection.m_strPrinter, printerWidth, printerLength)) {
+        maxWidth = TruncatedInt(printerWidth * 10);
+        maxLength = TruncatedInt(printerLength * 10);
     }
-    if (problem.isEmpty()) {
-        if (width == 0)
-            problem = messages.zeroWidth;
-        else if (length == 0)
-            problem = messages.zeroLength;
-        else if (width > length)
-            problem = messages.widthAboveLength;
-    }
+    QString problem;
+    if (width > maxWidth)
+        problem = messages.widthTooLarge;
+    else if (length > maxLength)
+        problem = messages.lengthTooLarge;
+    else if (width <= 0)
+        problem = messages.zeroWidth;
+    else if (length <= 0)
+        problem = messages.zeroLength;
+    else if (width > length)
+        problem = messages.widthAboveLength;
     if (problem.isEmpty())
         return true;
     sys::prompts().messageBox(problem, QString(), sys::MB_OK);

@@ -63,6 +63,8 @@ public:
     bool CheckPaperSize(const PaperSizeMessages& messages) const;
 
     bool SinglePrinter() const { return m_mode == 0; }
+    // Whether the user changed anything in the group since it was loaded.
+    bool Edited() const { return m_edited; }
     // The picture shown: 341 roll, 342 single sheets, 0 none (several printers).
     int ShownPicture() const;
     // Called when the printer mode changes.
@@ -77,13 +79,15 @@ private:
     void EditProperties();
     void CheckNumber(CLengthEdit* field, int messageId, const char* message);
     void SetMode(int mode);
-    void SetMedia(int media);
+    void ChooseMode(int mode);  // by the user
+    void SetMedia(int media);   // by the user
     void EditCandidates();
 
     bool m_withMedia;
     CPrinterSelection m_selection;
     int m_mode = 0;
     int m_media = 1;
+    bool m_edited = false;
     bool m_mm = true;
     CCandidatePaperList* m_papers = nullptr;
     QRadioButton* m_single;

@@ -1,5 +1,6 @@
 #include "vantrel/settings/PrinterSelection.h"
 
+#include "vantrel/settings/LengthField.h"
 #include "vantrel/settings/PaperQueries.h"
 
 #include <QCollator>
@@ -97,8 +98,8 @@ void CPrinterSelection::TakeMaxCustomSize()
 {
     double width = 0, length = 0;
     paperquery::GetMaxCustomPaper(m_strPrinter, width, length);  // width not above length
-    m_nWidth = int(width * 10);
-    m_nLength = int(length * 10);
+    m_nWidth = TruncatedInt(width * 10);
+    m_nLength = TruncatedInt(length * 10);
 }
 
 void CPrinterSelection::FillPaperList(bool preset)
@@ -147,8 +148,33 @@ bool CPrinterSelection::ChoosePrinter(const QString& text)
         return false;
     }
     m_strPrinter = text;
+    if (m_nPaperId != kUserDefinedPaper)
+        KeepOrDefaultPaper();
     FillPaperList(true);
     return true;
+}
+
+// On another printer the paper stays when that printer has a paper of its size (its own id preferred), else
+// the printer's default paper is taken; never the paper nearest to an unset size.
+void CPrinterSelection::KeepOrDefaultPaper()
+{
+    const QList<PrinterPaperEntry> papers = paperquery::PaperChoices(m_strPrinter);
+    const auto sameSize = [&](const PrinterPaperEntry& p) {
+        return p.id != kUserDefinedPaper && p.width == m_nWidth && p.length == m_nLength && m_nWidth > 0;
+    };
+    auto kept = std::find_if(papers.cbegin(), papers.cend(),
+                             [&](const PrinterPaperEntry& p) { return p.id == m_nPaperId && sameSize(p); });
+    if (kept == papers.cend())
+        kept = std::find_if(papers.cbegin(), papers.cend(), sameSize);
+    PrinterPaperEntry paper{0, QString(), 0, 0};
+    if (kept != papers.cend())
+        paper = *kept;
+    else if (!paperquery::GetDefaultPaper(m_strPrinter, paper))
+        return;
+    m_nPaperId = paper.id;
+    m_strPaperName = paper.name;
+    m_nWidth = paper.width;
+    m_nLength = paper.length;
 }
 
 void CPrinterSelection::SelectPaper(int index)

@@ -31,7 +31,8 @@ public:
     // the printer's largest size).
     void FillPaperList(bool preset);
     // A printer chosen by the user (an empty text or NoneText() only empties the printer name); true when
-    // its paper list was filled again.
+    // its paper list was filled again. The paper stays when the printer has its size, else the printer's
+    // default paper is taken; the custom paper stays custom.
     bool ChoosePrinter(const QString& text);
     // A paper list entry chosen by the user.
     void SelectPaper(int index);
@@ -47,4 +48,5 @@ public:
 
 private:
     void TakeMaxCustomSize();
+    void KeepOrDefaultPaper();
 };

@@ -15,10 +15,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 void Tell(const QString& text) { sys::prompts().messageBox(text, QString(), sys::MB_OK); }
+
+// A scale compares lengths: both numbers and their ratio must be finite and above zero.
+bool UsableScale(double paperUnits, double drawingUnits)
+{
+    const double ratio = drawingUnits / paperUnits;
+    return std::isfinite(paperUnits) && std::isfinite(drawingUnits) && paperUnits > 0 && drawingUnits > 0 &&
+           std::isfinite(ratio) && ratio > 0;
+}
 
 }  // namespace
 
@@ -59,7 +68,7 @@ void CScaleEditDlg::accept()
     bool paperOk = false, drawingOk = false;
     const double paperUnits = paper.trimmed().toDouble(&paperOk), drawingUnits = drawing.trimmed().toDouble(&drawingOk);
     // A text that is no number is refused like a negative one (nothing would be stored for it).
-    if (!paperOk || !drawingOk || paperUnits < 0 || drawingUnits < 0)
+    if (!paperOk || !drawingOk || !UsableScale(paperUnits, drawingUnits))
         return Tell(CResourceString(40006, "非法的比例值!"));
     for (int i = 0; i < m_list.count(); ++i)
         if (m_list.item(i)->text() == name && !(m_bEditMode && i == m_list.currentRow()))
@@ -106,7 +115,7 @@ void CScaleListEditDlg::BuildControls(QWidget* buttonsRow)
         buttons->addWidget(b);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 1);
-    m_info = dlgkit::Named(new QLabel, IDC_INFO);
+    m_info = dlgkit::WrappingLabel(IDC_INFO);
     grid->addWidget(m_info, 1, 0, 1, 2);
     layout->addWidget(group);
     if (buttonsRow)
@@ -164,7 +173,7 @@ void CScaleListEditDlg::OnSelchangeScaleList()
         m_up->setEnabled(c > 0);
         m_down->setEnabled(c >= 0 && c != m_list->count() - 1);
         const bool one = c >= 0 && c < m_working.size();
-        m_info->setText(one ? Description(m_working[c]) : CResourceString(40000, "多种:已选择多个比例!").Text());
+        m_info->setText(one ? dlgkit::Breakable(Description(m_working[c])) : CResourceString(40000, "多种:已选择多个比例!").Text());
         m_edit->setEnabled(one);
     }
     m_delete->setEnabled(selected > 0);
@@ -233,20 +242,24 @@ void CScaleListEditDlg::OnResetScales()
     FillScaleList();
 }
 
-void CScaleListEditDlg::accept()
+bool CScaleListEditDlg::SaveToConfiguration()
 {
     m_cLoadedList.m_proportions = m_working;
-    if (m_current) {
+    if (!m_context)
+        return true;
+    const CSettingsScope scope(m_context, m_context->ConfigurationName());
+    if (scope.Deliver(m_cLoadedList, m_context->WorkingSet().m_cProportionList))
+        return true;
+    sys::prompts().messageBox(QStringLiteral("配置“%1”的比例列表无法保存。").arg(m_context->ConfigurationName()),
+                              QString(), sys::MB_OK | sys::MB_ICONERROR);
+    return false;
+}
+
+void CScaleListEditDlg::accept()
+{
+    if (!SaveToConfiguration())
+        return;
+    if (m_current || (m_context && !m_context->IsInMemory()))
         MainUserPreference::m_cProportionList.m_proportions = m_working;
-    } else if (m_context) {
-        const CSettingsScope scope(m_context, m_context->ConfigurationName());
-        if (!scope.Deliver(m_cLoadedList, m_context->WorkingSet().m_cProportionList)) {
-            sys::prompts().messageBox(QStringLiteral("配置“%1”的比例列表无法保存。").arg(m_context->ConfigurationName()),
-                                      QString(), sys::MB_OK | sys::MB_ICONERROR);
-            return;
-        }
-        if (!m_context->IsInMemory())
-            MainUserPreference::m_cProportionList.m_proportions = m_working;
-    }
     QDialog::accept();
 }

@@ -46,6 +46,9 @@ public:
     // "1图纸单位=100图形单位." for a scale of 1 to 100.
     static QString Description(const CDrawingProportion& scale);
     const QList<CDrawingProportion>& WorkingScales() const { return m_working; }
+    // In the all-settings dialog: the list into the configuration only (the current settings keep nothing
+    // of it); false after telling that the save failed.
+    bool SaveToConfiguration();
 
     void accept() override;
 

@@ -27,7 +27,8 @@ QTableWidgetItem* CentredItem(const QString& text)
 
 }  // namespace
 
-CSetPageSizeDlg::CSetPageSizeDlg(CCandidatePaperList& papers, QWidget* parent) : QDialog(parent), m_papers(papers)
+CSetPageSizeDlg::CSetPageSizeDlg(CCandidatePaperList& papers, QWidget* parent)
+    : QDialog(parent), m_edited(papers), m_papers(m_edited.Working())
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("打印机设置"));
@@ -74,13 +75,7 @@ void CSetPageSizeDlg::BuildControls()
     for (QWidget* editor : {static_cast<QWidget*>(m_printer), static_cast<QWidget*>(m_paper), static_cast<QWidget*>(m_size)})
         editor->hide();
 
-    // Keyboard selection counts as much as a click.
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
-    connect(b.add, &QPushButton::clicked, this, [this] { OnAdd(); });
-    connect(m_up, &QPushButton::clicked, this, [this] { Move(-1); });
-    connect(m_down, &QPushButton::clicked, this, [this] { Move(1); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
-    connect(b.reset, &QPushButton::clicked, this, [this] { OnReset(); });
+    ConnectListEditButtons(this, *m_list, b, *this);
     connect(m_printer, &QComboBox::activated, this, [this] { CommitPrinter(); });
     connect(m_paper, &QComboBox::activated, this, [this] { CommitPaper(); });
     connect(m_size, &QLineEdit::editingFinished, this, [this] { CommitSize(); });
@@ -275,8 +270,8 @@ void CSetPageSizeDlg::CommitPaper()
     if (paper.m_nPaperId == kUserDefinedPaper) {
         double width = 0, length = 0;
         paperquery::GetMaxCustomPaper(paper.m_strPrinterName, width, length);
-        paper.m_nWidth = int(width * 10);
-        paper.m_nLength = int(length * 10);
+        paper.m_nWidth = TruncatedInt(width * 10);
+        paper.m_nLength = TruncatedInt(length * 10);
     } else {
         const PrinterPaperEntry found = paperquery::LookupPaperById(paper.m_strPrinterName, paper.m_nPaperId);
         paper.m_nWidth = found.width;
@@ -322,6 +317,7 @@ void CSetPageSizeDlg::accept()
             services->GetPrinterPaperInfo(paper);
         paper.m_bEnabled = m_list->item(row, kEnabled)->checkState() == Qt::Checked ? 1 : 0;
     }
+    m_edited.Store();
     MainUserPreference::m_cCandidatePaperList = m_papers;
     QDialog::accept();
 }

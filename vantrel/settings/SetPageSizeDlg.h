@@ -1,6 +1,6 @@
 #pragma once
 // Dialog 1290 "打印机设置": the candidate papers of multiple-printer output (printer, paper, size,
-// additional margins, enabled), edited in place; every action changes the list at once. CSetPageSizeDlg
+// additional margins, enabled), edited in place on a copy of the list that only OK stores. CSetPageSizeDlg
 // edits the list of the settings dialog that opens it, CCurSetPageSizeDlg the current settings' list. Both
 // leave a copy of the list in the current settings on OK.
 #include "platform/framework/Configs.h"
@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class CSetPageSizeDlg : public QDialog, private CListCellEditing::Owner {
+class CSetPageSizeDlg : public QDialog, private CListCellEditing::Owner, private ListEditActions {
 public:
     enum {
         IDD = 1290, IDC_LIST = 1291, IDC_ADD = 1292, IDC_UP = 1293, IDC_DOWN = 1294, IDC_DELETE = 1295,
@@ -26,6 +26,8 @@ public:
 
     // The printer new rows get, and its default paper.
     const QString& DefaultPrinter() const { return m_strDefaultPrinter; }
+    // The list as edited so far.
+    const CCandidatePaperList& WorkingPapers() const { return m_papers; }
 
     void accept() override;
 
@@ -41,16 +43,18 @@ private:
     void ShowRow(int row);
     void UpdateButtons();
     void SelectRow(int row);
-    void OnAdd();
-    void Move(int by);
-    void OnDelete();
-    void OnReset();
+    // ListEditActions
+    void OnAdd() override;
+    void Move(int by) override;
+    void OnDelete() override;
+    void OnReset() override;
     void CommitPrinter();
     void CommitPaper();
     void CommitSize();
     void EditMargins(int row);
 
-    CCandidatePaperList& m_papers;
+    CEditedCopy<CCandidatePaperList> m_edited;
+    CCandidatePaperList& m_papers;  // the copy edited
     QTableWidget* m_list = nullptr;
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;

@@ -44,6 +44,14 @@ QString Decimal(double value) { return QString::number(value, 'f', 1); }
 
 QString Pair(double a, double b) { return TrimZeros(Decimal(a)) + QStringLiteral(", ") + TrimZeros(Decimal(b)); }
 
+// The texts of a field's place: "x, y" and "w, h" in the attribute layout, else the left and right boundary.
+std::pair<QString, QString> PositionTexts(const CInforField& f, bool attribute)
+{
+    if (attribute)
+        return {Pair(f.m_dLeft, f.m_dBottom), Pair(f.m_dRight - f.m_dLeft, f.m_dTop - f.m_dBottom)};
+    return {Decimal(f.m_dLeft), Decimal(f.m_dRight)};
+}
+
 // "x, y": the numbers before and after the first ","; without "," the whole text is the second.
 std::pair<double, double> ReadPair(const QString& text)
 {
@@ -201,31 +209,32 @@ void CTableSetDlg::AppendEmptyRow() { m_list->setRowCount(m_list->rowCount() + 1
 
 void CTableSetDlg::ShowPositions(int row)
 {
-    const CInforField& f = m_fields[row];
-    if (m_bAttributeLayout) {
-        SetCell(row, kPosition, Pair(f.m_dLeft, f.m_dBottom));
-        SetCell(row, kSize, Pair(f.m_dRight - f.m_dLeft, f.m_dTop - f.m_dBottom));
-    } else {
-        SetCell(row, kPosition, Decimal(f.m_dLeft));
-        SetCell(row, kSize, Decimal(f.m_dRight));
-    }
+    const auto [position, size] = PositionTexts(m_fields[row], m_bAttributeLayout);
+    SetCell(row, kPosition, position);
+    SetCell(row, kSize, size);
 }
 
-// The position texts as typed, into the fields: x, y and w, h, or the left and right boundary.
+// The position texts the user changed, into the fields: x, y and w, h, or the left and right boundary. A
+// text left as shown keeps the field's own numbers, which the text shows rounded.
 void CTableSetDlg::TakePositions()
 {
     for (int row = 0; row < m_fields.size(); ++row) {
         CInforField& f = m_fields[row];
-        if (m_bAttributeLayout) {
-            const auto [x, y] = ReadPair(Cell(row, kPosition));
-            const auto [w, h] = ReadPair(Cell(row, kSize));
+        const auto [position, size] = PositionTexts(f, m_bAttributeLayout);
+        const QString typedPosition = Cell(row, kPosition), typedSize = Cell(row, kSize);
+        const bool positionTyped = typedPosition != position, sizeTyped = typedSize != size;
+        if (m_bAttributeLayout && (positionTyped || sizeTyped)) {
+            const auto [x, y] = positionTyped ? ReadPair(typedPosition) : std::pair{f.m_dLeft, f.m_dBottom};
+            const auto [w, h] = sizeTyped ? ReadPair(typedSize) : std::pair{f.m_dRight - f.m_dLeft, f.m_dTop - f.m_dBottom};
             f.m_dLeft = x;
             f.m_dBottom = y;
             f.m_dRight = Sum(x, w);
             f.m_dTop = Sum(y, h);
-        } else {
-            f.m_dLeft = LeadingNumber(Cell(row, kPosition));
-            f.m_dRight = LeadingNumber(Cell(row, kSize));
+        } else if (!m_bAttributeLayout) {
+            if (positionTyped)
+                f.m_dLeft = LeadingNumber(typedPosition);
+            if (sizeTyped)
+                f.m_dRight = LeadingNumber(typedSize);
         }
     }
 }
@@ -444,7 +453,7 @@ void CTableSetDlg::OnOK()
         setFlag(CInforTableConfig::kNormalOrder, !m_reversed->isChecked());
         setFlag(CInforTableConfig::kSegmented, m_segmented->isChecked());
         if (m_segmented->isChecked())
-            t.m_nSegmentRows = int(LeadingNumber(m_segmentRows->text()));
+            t.m_nSegmentRows = TruncatedInt(LeadingNumber(m_segmentRows->text()));
         t.m_dHeaderHeight = LeadingNumber(m_headerHeight->text());
         t.m_dRowHeight = LeadingNumber(m_rowHeight->text());
     }

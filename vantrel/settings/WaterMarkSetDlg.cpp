@@ -277,7 +277,7 @@ void CWaterMarkSetDlg::OpenSpacing(Spacing& spacing, int mode, const QString& te
     if (mode == kFixed || mode == kMultiple) {
         const bool inches = mode == kFixed && !m_millimetres;
         const QString value = inches ? Fixed2(LeadingNumber(text) / kMmPerInch) : text;
-        spacing.position = std::clamp(4 * int(LeadingNumber(value)), 1, kMaxPosition);
+        spacing.position = std::max(4 * std::clamp(TruncatedInt(LeadingNumber(value)), 0, kMaxPosition / 4), 1);
         spacing.value->setText(mode == kFixed ? value + m_strUnitSuffix : value);
     }
     spacing.shown = spacing.value->text();
@@ -348,7 +348,7 @@ void CWaterMarkSetDlg::OnStep(Spacing& spacing, int delta)
     if (mode != kFixed && mode != kMultiple)
         spacing.mode->setCurrentIndex(kMultiple);
     else if (spacing.typed) {
-        const double value = std::clamp(double(int(LeadingNumber(spacing.value->text()))) + delta * 0.25, 0.25,
+        const double value = std::clamp(double(TruncatedInt(LeadingNumber(spacing.value->text()))) + delta * 0.25, 0.25,
                                         kMaxPosition / 4.0);
         spacing.typed = false;
         spacing.position = int(value * 4);
@@ -402,7 +402,7 @@ void CWaterMarkSetDlg::accept()
         m_config.m_nWaterMarkType = m_type->checkedId() - IDC_NONE;
     m_config.m_strPictureFile = m_strPictureFile;
     const QString scale = m_scale->currentText();
-    m_config.m_nPictureScale = scale == kAutomatic ? 0 : std::max(0, int(LeadingNumber(QString(scale).replace(u'%', u' '))));
+    m_config.m_nPictureScale = scale == kAutomatic ? 0 : std::max(0, TruncatedInt(LeadingNumber(QString(scale).replace(u'%', u' '))));
     m_config.m_bWashout = m_washout->isChecked() ? 1 : 0;
     m_config.m_strText = m_textCombo->currentText();
     m_config.m_strFontName = m_font->currentText();

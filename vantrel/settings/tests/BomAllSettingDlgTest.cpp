@@ -2,10 +2,13 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/settings/BomAllSettingDlg.h"
 #include "vantrel/settings/FrameListEditDlg.h"
+#include "platform/testkit/TestEnv.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -188,6 +191,7 @@ TEST_F(BomAllSettingDlgTest, ARefusingPltPageKeepsOkOpenButNeverHoldsCancelBack)
     CBomAllSettingDlg dialog(nullptr);
     dialog.m_strConfigName = kName;
     dialog.InitDialog();
+    Child<QRadioButton>(*dialog.Tabs().widget(CBomAllSettingDlg::kPlt), 1156)->click();  // the printer group edited
     dialog.Tabs().setCurrentIndex(CBomAllSettingDlg::kFrames);
     AddForm(dialog);
     prompts.messageAnswers = {sys::IDCANCEL};
@@ -212,10 +216,83 @@ TEST_F(BomAllSettingDlgTest, ARefusingPltPageKeepsOkOpenButNeverHoldsCancelBack)
     created.m_strConfigName = fresh;
     created.m_bNewConfig = true;
     created.InitDialog();
-    prompts.messageAnswers = {sys::IDCANCEL};
+    Child<QRadioButton>(*created.Tabs().widget(CBomAllSettingDlg::kPlt), 1156)->click();
+    prompts.asked.clear();
     created.reject();
     EXPECT_EQ(created.result(), QDialog::Rejected);
+    EXPECT_TRUE(prompts.asked.empty()) << "Cancel checks nothing";
     EXPECT_FALSE(StoredFormNames(fresh).isEmpty());
+}
+
+// Without a default printer a new configuration is confirmed as it stands: the PLT page the user left alone
+// keeps its stored values and refuses nothing; its Cancel asks nothing either.
+TEST_F(BomAllSettingDlgTest, ANewConfigurationWithoutADefaultPrinterConfirms)
+{
+    ScopedPrinterCatalog noDefault{QMap<QString, QueueDescription>{{"office", PaperQueue({{210, 297}})}}};
+    const QString fresh = QStringLiteral("新的");
+    for (bool ok : {false, true}) {
+        CBomAllSettingDlg created(nullptr);
+        created.m_strConfigName = fresh;
+        created.m_bNewConfig = true;
+        created.show();
+        ok ? created.accept() : created.reject();
+        EXPECT_EQ(created.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_TRUE(prompts.asked.empty()) << ok;
+        CPrintSettingConfig stored;
+        ASSERT_TRUE(stored.Load(fresh));
+        EXPECT_EQ(std::pair(stored.m_strPrinterName, stored.m_nPaperWidth), std::pair(QString(), 2970));
+    }
+}
+
+// OK checks every page before any stores: a summary table that cannot be saved leaves the print settings,
+// which store after it, as they were.
+TEST_F(BomAllSettingDlgTest, NothingIsStoredAheadOfAPageThatFails)
+{
+    testkit::writeFile(NamedConfigFolder(kName) + QStringLiteral("/BOMs"), "a file where the folder goes");
+    CBomAllSettingDlg dialog(nullptr);
+    dialog.m_strConfigName = kName;
+    dialog.show();
+    dialog.Tabs().setCurrentIndex(CBomAllSettingDlg::kSummary);
+    settingstest::Type(*dialog.Tabs().widget(CBomAllSettingDlg::kPlt), 1175, QStringLiteral("9"));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.asked.back().text, "配置“全设”的汇总表无法保存。");
+    CPrintSettingConfig stored;
+    ASSERT_TRUE(stored.Load(kName));
+    EXPECT_EQ(stored.m_nHorzGap, CPrintSettingConfig{}.m_nHorzGap);
+}
+
+// A long scale wraps its description: the dialog stays within the screen. The frame-size columns fill
+// their list, and the PLT page's gap fields keep a number's width.
+TEST_F(BomAllSettingDlgTest, LooksFitTheScreen)
+{
+    CProportionList scales;
+    scales.m_proportions = {CDrawingProportion{QStringLiteral("长"), 1e300, 1}};
+    ASSERT_TRUE(scales.Save(kName));
+    CBomAllSettingDlg dialog(nullptr);
+    dialog.m_strConfigName = kName;
+    dialog.show();
+    dialog.Tabs().setCurrentIndex(CBomAllSettingDlg::kScales);
+    QApplication::processEvents();
+    // The widest page, not the scale, sets the width; it fits a 1280 pixel screen.
+    const QWidget& scalePage = *dialog.Tabs().widget(CBomAllSettingDlg::kScales);
+    const QWidget& pltPage = *dialog.Tabs().widget(CBomAllSettingDlg::kPlt);
+    EXPECT_LE(scalePage.minimumSizeHint().width(), pltPage.minimumSizeHint().width());
+    EXPECT_LE(scalePage.sizeHint().width(), pltPage.sizeHint().width());
+    EXPECT_LE(dialog.width(), 1280);
+
+    dialog.Tabs().setCurrentIndex(CBomAllSettingDlg::kFrames);
+    QApplication::processEvents();
+    QTableWidget& rows = FramePage(dialog).List();
+    int columns = 0;
+    for (int column = 0; column < rows.columnCount(); ++column)
+        columns += rows.columnWidth(column);
+    EXPECT_GE(columns, rows.viewport()->width() - 4);
+
+    dialog.Tabs().setCurrentIndex(CBomAllSettingDlg::kPlt);
+    QApplication::processEvents();
+    for (int gap : {1175, 1178})
+        EXPECT_LE(Child<QLineEdit>(*dialog.Tabs().widget(CBomAllSettingDlg::kPlt), gap)->width(), 100) << gap;
 }
 
 // In memory the pages start from the working set the caller filled, so a second edit starts from the first.

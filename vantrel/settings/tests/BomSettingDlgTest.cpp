@@ -216,25 +216,41 @@ TEST_F(BomSettingDlgTest, ImportTakesTheNameInTheArchive)
               QStringList({"config"}));  // no work folder left
 }
 
+// Hostile configuration files are refused with their reason, and nothing is left anywhere: not in the
+// configuration folder, not beside it (the work folder), not where an entry points.
 TEST_F(BomSettingDlgTest, ImportRefusesBadArchivesAndWritesNothing)
 {
     if (!testkit::haveTool(QStringLiteral("python3")))
         GTEST_SKIP() << "needs python3";
+    const QString outside = exportTo + QStringLiteral("outside/a.txt");
     const struct {
         const char* file;
-        const char* entries;  // python list of (name, text)
+        QString entries;  // python list of (name, text[, unix mode])
+        const char* reason;
     } cases[] = {
-        {"up.cfg", "[('../x/a.txt','x')]"},
-        {"two.cfg", "[('P/a.txt','1'),('Q/b.txt','2')]"},
-        {"flat.cfg", "[('a.txt','1')]"},
+        {"up.cfg", "[('../x/a.txt','x')]", "绝对路径、“..”或链接"},
+        {"absolute.cfg", QStringLiteral("[('%1','x')]").arg(outside), "绝对路径、“..”或链接"},
+        {"link.cfg", "[('P/a.txt','x'),('P/link','/etc',0o120777)]", "绝对路径、“..”或链接"},
+        {"bomb.cfg", "[('P/a.xml','\\0'*(65<<20))]", "超过导入的限度"},
+        {"bombs.cfg", "[('P/%d.xml'%i,'\\0'*(60<<20)) for i in range(5)]", "超过导入的限度"},
+        {"many.cfg", "[('P/%d.xml'%i,'') for i in range(10001)]", "超过导入的限度"},
+        {"truncated.cfg", "[('P/a.xml','x'*5000)]", "已损坏"},
+        {"two.cfg", "[('P/a.txt','1'),('Q/b.txt','2')]", "只含一个配置文件夹"},
+        {"flat.cfg", "[('a.txt','1')]", "只含一个配置文件夹"},
     };
     CBomSettingDlg dialog(nullptr);
     for (const auto& c : cases) {
         const QString archive = exportTo + QString::fromUtf8(c.file);
         ASSERT_EQ(testkit::runTool(QStringLiteral("python3"),
                                    {QStringLiteral("-c"),
-                                    QStringLiteral("import sys,zipfile\nwith zipfile.ZipFile(sys.argv[1],'w') as z:\n"
-                                                   "  for n,t in %1: z.writestr(n,t)").arg(QString::fromUtf8(c.entries)),
+                                    QStringLiteral("import os,sys,zipfile\n"
+                                                   "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+                                                   "  for e in %1:\n"
+                                                   "    i=zipfile.ZipInfo(e[0]); i.create_system=3\n"
+                                                   "    i.external_attr=(e[2] if len(e)>2 else 0o100644)<<16\n"
+                                                   "    z.writestr(i,e[1],zipfile.ZIP_DEFLATED)\n"
+                                                   "if 'truncated' in sys.argv[1]: os.truncate(sys.argv[1],os.path.getsize(sys.argv[1])-30)")
+                                        .arg(c.entries),
                                     archive}),
                   0);
         prompts.asked.clear();
@@ -242,8 +258,16 @@ TEST_F(BomSettingDlgTest, ImportRefusesBadArchivesAndWritesNothing)
         Press(dialog, CBomSettingDlg::IDC_IMPORT);
         ASSERT_EQ(prompts.asked.size(), 2u) << c.file;  // the file chosen, then the refusal
         EXPECT_EQ(prompts.asked[1].style & sys::MB_ICONERROR, unsigned(sys::MB_ICONERROR)) << c.file;
+        EXPECT_TRUE(prompts.asked[1].text.contains(QString::fromUtf8(c.reason))) << c.file << ": "
+                                                                                 << prompts.asked[1].text.toStdString();
         EXPECT_TRUE(Listed(dialog).isEmpty()) << c.file;
         EXPECT_TRUE(QDir(GetUserConfigFolder()).isEmpty()) << c.file;
+        EXPECT_EQ(QDir(GetUserConfigFolder() + QStringLiteral("..")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"config"}))
+            << c.file << ": no work folder left";
+        QFile::remove(archive);
     }
     EXPECT_FALSE(QFileInfo::exists(GetUserConfigFolder() + QStringLiteral("../x")));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QDir(exportTo).isEmpty());
 }

@@ -170,7 +170,8 @@ TEST_F(FrameListEditDlgTest, ResetAndOk)
     EXPECT_EQ(Names(MainUserPreference::m_cPredefineDrawingFormList), QStringList({"A3", "B", "A4"}));
     Press(dialog, CFrameListEditDlg::IDC_RESET);
     EXPECT_EQ(prompts.asked.back().text, "此操作将恢复为默认的幅面,自定义的幅面将被移除.恢复默认幅面吗?");
-    EXPECT_EQ(Names(MainUserPreference::m_cPredefineDrawingFormList), Names(CPredefineDrawingFormList()));
+    EXPECT_EQ(dialog.List().rowCount(), CPredefineDrawingFormList().m_forms.size());
+    EXPECT_EQ(Names(MainUserPreference::m_cPredefineDrawingFormList), QStringList({"A3", "B", "A4"}));  // until OK
     EXPECT_FALSE(Child<QPushButton>(dialog, CFrameListEditDlg::IDC_UP)->isEnabled());
     EXPECT_TRUE(Child<QPushButton>(dialog, CFrameListEditDlg::IDC_DOWN)->isEnabled());
 
@@ -186,4 +187,24 @@ TEST_F(FrameListEditDlgTest, ResetAndOk)
     dialog.List().item(0, CFrameListEditDlg::kName)->setText(QStringLiteral("A9"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Names(MainUserPreference::m_cPredefineDrawingFormList),
+              QStringList{"未知"} + Names(CPredefineDrawingFormList()));
+}
+
+// Cancel keeps nothing of the edit, so the next dialog's first added form is the only "未知".
+TEST_F(FrameListEditDlgTest, CancelKeepsNothing)
+{
+    MainUserPreference::m_cPredefineDrawingFormList = forms;
+    for (int run = 0; run < 2; ++run) {
+        CCurFrameListEditDlg dialog(nullptr);
+        dialog.List().clearSelection();
+        Press(dialog, CFrameListEditDlg::IDC_ADD);
+        EXPECT_EQ(Row(dialog.List(), 0)[0], "未知");
+        EXPECT_EQ(dialog.List().rowCount(), 4);
+        Child<QComboBox>(dialog, CFrameListEditDlg::IDC_SUMMARY)->setCurrentIndex(0);
+        emit Child<QComboBox>(dialog, CFrameListEditDlg::IDC_SUMMARY)->activated(0);
+        dialog.reject();
+        EXPECT_EQ(Names(MainUserPreference::m_cPredefineDrawingFormList), QStringList({"A3", "B", "A4"}));
+        EXPECT_EQ(MainUserPreference::m_cPredefineDrawingFormList.m_strSummaryFormName, "A4");
+    }
 }

@@ -2,6 +2,7 @@
 #include "vantrel/settings/OutputOptions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace outputopt;
 
@@ -18,6 +19,30 @@ TEST(OutputOptions, TypedLengthsStoreWithinTheirRanges)
     EXPECT_EQ(Margin(12.7, true), 127);
     EXPECT_EQ(PdfMargin(12.7, true), 120);
     EXPECT_EQ(PdfMargin(0.5, false), 120);
+}
+
+// A typed number past what an int holds ends at the nearest end of the range instead of wrapping around.
+TEST(OutputOptions, HugeTypedNumbersStayWithinTheirRanges)
+{
+    constexpr int kLargest = std::numeric_limits<int>::max(), kSmallest = std::numeric_limits<int>::min();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        int stored, expected;
+    } cases[] = {
+        {"typed paper width", TenthsFromTyped(99999999999.0, true), kLargest},
+        {"typed paper width in inches", TenthsFromTyped(1e300, false), kLargest},
+        {"typed negative width", TenthsFromTyped(-99999999999.0, true), kSmallest},
+        {"not a number", TenthsFromTyped(nan, true), 0},
+        {"maximum layout length", MaxLayoutLength(999999999999.0, true), 3200},
+        {"gap", Gap(1e20, true), 80},
+        {"margin", Margin(1e20, true), kLargest},
+        {"PDF margin", PdfMargin(1e20, true), kLargest / 10 * 10},
+        {"line width factor", LineWidthFromText(1e20), kLargest},
+        {"count", TruncatedInt(-1e20), kSmallest},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.stored, c.expected) << c.what;
 }
 
 TEST(OutputOptions, InchGapSpinStepsByHundredthsWithinItsRange)

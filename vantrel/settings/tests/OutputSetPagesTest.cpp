@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using settingstest::Child;
 using settingstest::FakeAllSettings;
@@ -173,6 +174,7 @@ TEST_F(OutputSetPagesTest, PltPageWithItsOnlyCandidateUncheckedHandsNothingOver)
         prompts.messageAnswers = {answer};
         CPltSetDlg page(&all, nullptr);
         Type(page, 1175, "9");
+        Child<QRadioButton>(page, 1156)->click();  // the printer group is the user's now
         page.accept();
         EXPECT_EQ(prompts.asked.back().text, "没有选择任何打印机，确定要关闭设置窗口吗？");
         EXPECT_EQ(page.result() == QDialog::Accepted, answer == sys::IDOK);
@@ -206,7 +208,8 @@ TEST_F(OutputSetPagesTest, PltPageKeepsTheMediaAndStoresItsBoxes)
     EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_bTrims, 1);
 }
 
-// Loaded at its construction, the page stores on every OK of the all-settings dialog.
+// Loaded at its construction, the page stores on every OK of the all-settings dialog; a printer group left
+// alone keeps the stored printer and paper.
 TEST_F(OutputSetPagesTest, PltPageNeverActivatedStoresItsLoadedValues)
 {
     CPrintSettingConfig print = OfficePrint();
@@ -220,4 +223,45 @@ TEST_F(OutputSetPagesTest, PltPageNeverActivatedStoresItsLoadedValues)
     EXPECT_EQ(all.set.m_cCandidatePaperList.m_papers.size(), 1);
     EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nHorzGap, 12);
     EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nPaperSizeCode, 8);
+}
+
+// Without a default printer the page opens on "<无>"; left alone it stores what was stored and refuses
+// nothing.
+TEST_F(OutputSetPagesTest, PltPageLeftAloneKeepsTheStoredPaperAndRefusesNothing)
+{
+    printers.reset();
+    ScopedPrinterCatalog noDefault({{"office", PaperQueue({{210, 297}})}});
+    SaveY(CPrintSettingConfig{});
+    all.inMemory = true;
+    CPltSetDlg page(&all, nullptr);
+    EXPECT_EQ(Child<QComboBox>(page, 1159)->currentText(), "<无>");
+    EXPECT_EQ(Child<QLineEdit>(page, 1164)->text(), "0.0");
+    Type(page, 1175, "9");
+    page.accept();
+    EXPECT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts.asked.empty());
+    const CPrintSettingConfig& stored = all.set.m_cPrintSettingConfig;
+    EXPECT_EQ(std::tuple(stored.m_strPrinterName, stored.m_nPaperWidth, stored.m_nHorzGap), std::tuple(QString(), 2970, 9));
+}
+
+// Another printer keeps the paper when it has one of that size, else takes its default paper, never the
+// paper nearest to an unset size.
+TEST_F(OutputSetPagesTest, AnotherPrinterKeepsThePaperOrTakesItsDefault)
+{
+    printers.reset();
+    ScopedPrinterCatalog noDefault({{"office", PaperQueue({{210, 297}, {297, 420}})},
+                                    {"plotter", PaperQueue({{297, 420}, {98.4, 190.5}})},
+                                    {"roll", PaperQueue({{841, 1189}, {594, 841}})}});
+    CPltSetDlg page(&all, nullptr);
+    auto* printer = Child<QComboBox>(page, 1159);
+    auto* paper = Child<QComboBox>(page, 1162);
+    const auto choose = [&](const QString& name) {
+        printer->setCurrentIndex(printer->findText(name));
+        emit printer->activated(printer->currentIndex());
+        return std::pair(paper->currentText(), Child<QLineEdit>(page, 1164)->text());
+    };
+    ASSERT_EQ(printer->currentText(), "<无>");
+    EXPECT_EQ(choose("plotter"), std::pair(QStringLiteral("P0"), QStringLiteral("297.0")));  // its default
+    EXPECT_EQ(choose("office"), std::pair(QStringLiteral("P1"), QStringLiteral("297.0")));   // the same size
+    EXPECT_EQ(choose("roll"), std::pair(QStringLiteral("P0"), QStringLiteral("841.0")));     // its default
 }

@@ -174,6 +174,9 @@ TEST_F(PageSetDlgTest, OkRefusesPaperSizesThePrinterCannotTake)
         {0, "200", "1200", "填入纸张的长度太大，打印机无法支持，请重新输入长度！"},
         {0, "250", "200", "纸张的宽度大于长度，请重新输入！"},
         {1, "0", "200", "纸张的宽度不能为零，请重新输入！"},
+        {0, "99999999999", "99999999999", "填入纸张的宽度太大，打印机无法支持，请重新输入宽度！"},
+        {1, "-100", "-100", "纸张的宽度不能为零，请重新输入！"},
+        {0, "200", "-5", "纸张的长度不能为零，请重新输入！"},
     };
     for (const Case& c : cases) {
         prompts.asked.clear();
@@ -188,6 +191,17 @@ TEST_F(PageSetDlgTest, OkRefusesPaperSizesThePrinterCannotTake)
         EXPECT_EQ(prompts.asked[0].text, c.message);
         EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nPaperSizeCode, 8);
     }
+}
+
+// A stored maximum layout length past its limit opens as the limit and is stored as it.
+TEST_F(PageSetDlgTest, MaximumLayoutLengthPastItsLimitOpensAsTheLimit)
+{
+    MainUserPreference::m_cPrintSettingConfig.m_dMaxJoinLength = 999999999;
+    CPageSetDlg dialog(nullptr);
+    EXPECT_EQ(Child<QLineEdit>(dialog, 1516)->text(), "3200");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_dMaxJoinLength, 3200);
 }
 
 TEST_F(PageSetDlgTest, NoPrinterInstalledRefusesThePdfFaceToo)

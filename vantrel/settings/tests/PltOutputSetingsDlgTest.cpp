@@ -65,6 +65,22 @@ TEST(PltOutputSetingsDlg, TheDrawingsOwnFolderOpensWithTheSubFolderShown)
     EXPECT_EQ(pdf.m_strNamingRule, "[项目号]-[文件号]-[版次]-[工程名称]");
 }
 
+// Back to one file per drawing, the version box is offered whatever folder mode the list shows.
+TEST(PltOutputSetingsDlg, OneFilePerDrawingOffersTheVersionBox)
+{
+    CPrintSettingConfig print;
+    CPltOutputSetingsDlg dialog(true, print, nullptr);
+    auto* version = Child<QCheckBox>(dialog, 1058);
+    EXPECT_EQ(Child<QListWidget>(dialog, 1304)->currentRow(), 0);
+    EXPECT_FALSE(version->isEnabled());
+    Child<QRadioButton>(dialog, 1303)->click();
+    EXPECT_FALSE(version->isEnabled());
+    Child<QRadioButton>(dialog, 1302)->click();
+    EXPECT_TRUE(version->isEnabled());
+    Child<QListWidget>(dialog, 1304)->setCurrentRow(1);
+    EXPECT_FALSE(version->isEnabled());
+}
+
 TEST(PltOutputSetingsDlg, CancelChangesNothing)
 {
     CPrintSettingConfig print;

@@ -83,7 +83,12 @@ TEST_F(ScaleListEditDlgTest, ScalesAreCheckedWhenEntered)
         {"  ", "1", "1", "请输入此比例的名称!"},
         {"负", "-1", "1", "非法的比例值!"},
         {"空", "", "1", "非法的比例值!"},
-        {"零", "0", "1", ""},
+        {"零", "0", "1", "非法的比例值!"},
+        {"无穷", "1e300", "0", "非法的比例值!"},
+        {"溢出", "1e-300", "1e300", "非法的比例值!"},
+        {"非数", "nan", "1", "非法的比例值!"},
+        {"无限", "inf", "1", "非法的比例值!"},
+        {"大", "1e300", "1", ""},
     };
     for (const Case& c : cases) {
         prompts.asked.clear();
@@ -100,7 +105,7 @@ TEST_F(ScaleListEditDlgTest, ScalesAreCheckedWhenEntered)
             EXPECT_EQ(prompts.asked[0].text, QString::fromUtf8(c.refusal));
         }
     }
-    EXPECT_EQ(Names(dialog.WorkingScales()), QStringList({"1:1", "零", "1:100", "半"}));
+    EXPECT_EQ(Names(dialog.WorkingScales()), QStringList({"1:1", "大", "1:100", "半"}));
 
     // Editing a scale without changing its name is accepted.
     Child<QListWidget>(dialog, CScaleListEditDlg::IDC_LIST)->setCurrentRow(2);

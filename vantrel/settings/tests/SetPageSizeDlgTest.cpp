@@ -80,7 +80,7 @@ TEST_F(SetPageSizeDlgTest, RowZeroEditsAtTheFirstClickOtherRowsAtTheSecond)
     QTest::keyClick(size, Qt::Key_Return);  // commits, and never closes the dialog
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(size->isVisible());
-    EXPECT_EQ(papers.m_papers[0].m_nWidth, 2975);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[0].m_nWidth, 2975);
 
     Click(dialog, 1, CSetPageSizeDlg::kWidth);  // a listed paper's size cannot be typed
     Click(dialog, 1, CSetPageSizeDlg::kWidth);
@@ -93,8 +93,8 @@ TEST_F(SetPageSizeDlgTest, RowZeroEditsAtTheFirstClickOtherRowsAtTheSecond)
     ASSERT_TRUE(printer->isVisible());
     printer->setCurrentIndex(printer->findText("office"));
     QTest::keyClick(printer, Qt::Key_Return);
-    EXPECT_EQ(papers.m_papers[2].m_strPrinterName, "office");
-    EXPECT_EQ(papers.m_papers[2].m_nPaperId, 9);  // the new printer's default paper
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[2].m_strPrinterName, "office");
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[2].m_nPaperId, 9);  // the new printer's default paper
     EXPECT_EQ(list->item(2, CSetPageSizeDlg::kPaper)->text(), "P0");
 
     Click(dialog, 2, CSetPageSizeDlg::kPaper);
@@ -103,9 +103,9 @@ TEST_F(SetPageSizeDlgTest, RowZeroEditsAtTheFirstClickOtherRowsAtTheSecond)
     EXPECT_EQ(paper->itemText(paper->count() - 1), "最大自定义纸张");
     paper->setCurrentIndex(paper->count() - 1);
     QTest::keyClick(paper, Qt::Key_Return);
-    EXPECT_EQ(papers.m_papers[2].m_nPaperId, 256);
-    EXPECT_EQ(papers.m_papers[2].m_nWidth, 2970);
-    EXPECT_EQ(papers.m_papers[2].m_nLength, 10000);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[2].m_nPaperId, 256);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[2].m_nWidth, 2970);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[2].m_nLength, 10000);
 }
 
 TEST_F(SetPageSizeDlgTest, AddDeleteAndReset)
@@ -113,25 +113,25 @@ TEST_F(SetPageSizeDlgTest, AddDeleteAndReset)
     CSetPageSizeDlg dialog(papers, nullptr);
     auto* list = Child<QTableWidget>(dialog, CSetPageSizeDlg::IDC_LIST);
     Child<QPushButton>(dialog, CSetPageSizeDlg::IDC_ADD)->click();
-    ASSERT_EQ(papers.m_papers.size(), 4);
-    EXPECT_EQ(papers.m_papers[3].m_strPrinterName, "office");
-    EXPECT_EQ(papers.m_papers[3].m_nWidth, 2100);
-    EXPECT_EQ(papers.m_papers[3].m_nMediaType, 0);
+    ASSERT_EQ(dialog.WorkingPapers().m_papers.size(), 4);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[3].m_strPrinterName, "office");
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[3].m_nWidth, 2100);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[3].m_nMediaType, 0);
 
     list->selectRow(1);
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     list->selectRow(2);
     list->selectRow(3);
     Child<QPushButton>(dialog, CSetPageSizeDlg::IDC_DELETE)->click();
-    ASSERT_EQ(papers.m_papers.size(), 3);  // only the first selected row
-    EXPECT_EQ(papers.m_papers[1].m_strPrinterName, "plotter");
+    ASSERT_EQ(dialog.WorkingPapers().m_papers.size(), 3);  // only the first selected row
+    EXPECT_EQ(dialog.WorkingPapers().m_papers[1].m_strPrinterName, "plotter");
 
     prompts.messageAnswers = {sys::IDNO, sys::IDYES};
     Child<QPushButton>(dialog, CSetPageSizeDlg::IDC_RESET)->click();
-    EXPECT_EQ(papers.m_papers.size(), 3);
+    EXPECT_EQ(dialog.WorkingPapers().m_papers.size(), 3);
     Child<QPushButton>(dialog, CSetPageSizeDlg::IDC_RESET)->click();
     EXPECT_EQ(prompts.asked.back().text, "此操作将恢复默认打印机设置,自定义的设置将被移除.确认恢复吗?");
-    EXPECT_TRUE(papers.m_papers.isEmpty());
+    EXPECT_TRUE(dialog.WorkingPapers().m_papers.isEmpty());
     EXPECT_EQ(list->rowCount(), 0);
     EXPECT_FALSE(Child<QPushButton>(dialog, CSetPageSizeDlg::IDC_DELETE)->isEnabled());
 }
@@ -152,6 +152,25 @@ TEST_F(SetPageSizeDlgTest, OkMeasuresEveryPaperAndKeepsTheList)
     // The office papers were measured: 10 pt side bands give margins; the plotter prints to the edges.
     EXPECT_GT(papers.m_papers[1].m_dPrinterMargins[0], 3);
     EXPECT_EQ(papers.m_papers[2].m_dPrinterMargins[0], 0);
+}
+
+// The list edited is a copy: Cancel leaves the opener's list and the current settings as they were.
+TEST_F(SetPageSizeDlgTest, CancelKeepsNothing)
+{
+    MainUserPreference::m_cCandidatePaperList = papers;
+    const CCandidatePaperList before = papers;
+    for (bool current : {false, true}) {
+        std::unique_ptr<CSetPageSizeDlg> dialog =
+            current ? std::make_unique<CCurSetPageSizeDlg>(nullptr) : std::make_unique<CSetPageSizeDlg>(papers, nullptr);
+        Child<QPushButton>(*dialog, CSetPageSizeDlg::IDC_ADD)->click();
+        prompts.messageAnswers = {sys::IDYES};
+        Child<QPushButton>(*dialog, CSetPageSizeDlg::IDC_RESET)->click();
+        Child<QPushButton>(*dialog, CSetPageSizeDlg::IDC_ADD)->click();
+        EXPECT_EQ(dialog->WorkingPapers().m_papers.size(), 1) << current;
+        dialog->reject();
+        EXPECT_EQ(papers.Compare(before), 0u) << current;
+        EXPECT_EQ(MainUserPreference::m_cCandidatePaperList.Compare(before), 0u) << current;
+    }
 }
 
 TEST(AddMarginDlg, ShowsThePrinterMarginsByTheirSlots)

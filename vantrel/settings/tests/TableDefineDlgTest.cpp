@@ -314,10 +314,12 @@ TEST_F(TableDefineDlgTest, CustomClassStoresCompleteRowsWithTheirReferences)
     EXPECT_EQ(reopened.findChild<QLineEdit*>("1146")->text(), "3");
     EXPECT_EQ(reopened.findChild<QComboBox*>("1137")->currentText(), "");
 
-    // The filter: captions of its own, the name is ignored and OK never refuses.
+    // The filter: captions of its own, no name to type and OK never refuses.
     CUserClassifyDefine filter;
     CCustomDlg filterDlg(owner, filter, CCustomDlg::Mode::kFilter, false, nullptr);
     EXPECT_EQ(filterDlg.windowTitle(), "过滤条件");
+    EXPECT_FALSE(filterDlg.findChild<QLineEdit*>("1134")->isEnabled());
+    EXPECT_TRUE(reopened.findChild<QLineEdit*>("1134")->isEnabled());
     filterDlg.accept();
     EXPECT_EQ(filterDlg.result(), QDialog::Accepted);
     EXPECT_TRUE(filter.m_strName.isEmpty());

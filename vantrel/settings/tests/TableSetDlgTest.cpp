@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <limits>
+#include <tuple>
 
 using settingstest::Child;
 
@@ -208,4 +210,27 @@ TEST(TableSetDlg, SwitchingTheLayoutKeepsThePositions)
     const CInforTableConfig table = rig.Confirmed();
     EXPECT_DOUBLE_EQ(table.m_fields[0].m_dBottom, 30.5);
     EXPECT_DOUBLE_EQ(table.m_fields[1].m_dLeft, 3.5);
+}
+
+// Positions shown rounded and left alone keep their stored numbers; a typed count past what an int holds
+// ends at the largest one.
+TEST(TableSetDlg, UntouchedPositionsAndHugeCountsStoreWhatTheyHold)
+{
+    CInforTableConfig attribute = AttributeTable();
+    attribute.m_fields[0] = Field("图号", 12.34, 30.25, 112.37, 50.26);
+    PageRig rig(attribute);
+    rig.SetText(1, CTableSetDlg::kSize, "5, 5");
+    const CInforTableConfig stored = rig.Confirmed();
+    const CInforField& f = stored.m_fields[0];
+    EXPECT_EQ(std::tuple(f.m_dLeft, f.m_dBottom, f.m_dRight, f.m_dTop), std::tuple(12.34, 30.25, 112.37, 50.26));
+    EXPECT_DOUBLE_EQ(stored.m_fields[1].m_dRight, 5);
+
+    CInforTableConfig columns;
+    columns.m_nFlags = CInforTableConfig::kNormalOrder | CInforTableConfig::kSegmented;
+    columns.m_fields = {Field("序号", 30.25, 0, 40.07, 0)};
+    PageRig column(columns);
+    settingstest::Type(*column.page, CTableSetDlg::IDC_SEGMENT_ROWS, QStringLiteral("1e20"));
+    const CInforTableConfig table = column.Confirmed();
+    EXPECT_EQ(std::pair(table.m_fields[0].m_dLeft, table.m_fields[0].m_dRight), std::pair(30.25, 40.07));
+    EXPECT_EQ(table.m_nSegmentRows, std::numeric_limits<int>::max());
 }

@@ -44,7 +44,9 @@ const std::vector<MenuItem> DrawingItems = {
 const std::vector<MenuItem> RasterItems = {
     {ID_RASTER_ONE_TO_ONE, "原始大小"}, {ID_IMAGE_PROPERTIES, "图像属性..."}, {0, nullptr}};
 const std::vector<MenuItem> GroupItems = {{0, "内容", {{ID_GROUP_FIRST, ""}}}, {0, nullptr}};
-const std::vector<MenuItem> MarkupItems = {{ID_MARKUP_STATE, "圈阅状态"}, {32886, "新增圈阅意见"}, {0, nullptr}};
+// Showing and filtering stay on the menus, so opinions hidden by either can be brought back.
+const std::vector<MenuItem> MarkupItems = {{ID_MARKUP_STATE, "圈阅状态"}, {32886, "新增圈阅意见"},
+                                           {32890, "显示圈阅意见"},   {32885, "过滤圈阅意见"}, {0, nullptr}};
 const std::vector<MenuItem> TailItems = {{ID_BACKGROUND, "设置背景色"}, {ID_ABOUT, "关于"}};
 const std::vector<MenuItem> OpinionItems = {
     {32880, "修改圈阅意见"},   {32883, "删除圈阅意见"},   {32881, "新增引出点"},

@@ -53,7 +53,7 @@ struct COvBaseDoc::TrangelTexts {
 
 namespace {
 
-const char* const OvcappLoad = "Pellion控件不能加载ovcappdll.dll，可能是dll文件不存在，或者缺少相关文件";
+const char* const OvcappLoad = "Pellion控件不能加载ovcappdll.so，可能是dll文件不存在，或者缺少相关文件";
 constexpr unsigned ErrorBox = sys::MB_OK | sys::MB_ICONERROR;
 
 QByteArray Utf8(const QString& path)
@@ -103,13 +103,13 @@ bool COvBaseDoc::TestProcessXml(const QString& path)
     const PluginOutcome call =
         CallPlugin<IsCappXmlFn>(CModuleLibraries::Ovcappdll, "ovcappdll.so", "IsCappXML", Utf8(path).constData());
     if (!PluginRan(call, {OvcappLoad,
-                          "Pellion控件不能获得动态库ovcappdll.dll中的IsCappXML接口,请检查您使用的动态库版本是否正确。",
-                          "Pellion控件调用ovcappdll.dll中的IsCappXML接口出错，可能缺少相关文件"}))
+                          "Pellion控件不能获得动态库ovcappdll.so中的IsCappXML接口,请检查您使用的动态库版本是否正确。",
+                          "Pellion控件调用ovcappdll.so中的IsCappXML接口出错，可能缺少相关文件"}))
         return false;
     m_nXmlTest = call.result;
     if (call.result == 0)
         return true;
-    ReportConverter(QStringLiteral("Pellion控件调用ovcappdll.dll中的IsCappXMLe接口不成功。错误码：%1").arg(call.result),
+    ReportConverter(QStringLiteral("Pellion控件调用ovcappdll.so中的IsCappXMLe接口不成功。错误码：%1").arg(call.result),
                     false, QStringLiteral("错误"), ErrorBox);
     return false;
 }
@@ -123,12 +123,12 @@ bool COvBaseDoc::ConvertXmlToOsd(const QString& path)
         CallPlugin<WriteShowFileFn>(CModuleLibraries::Ovcappdll, "ovcappdll.so", "OvA_WriteStandardShowFile",
                                     Utf8(path).constData(), Utf8(m_strTempOsdPath).constData(), 0);
     if (!PluginRan(call, {OvcappLoad,
-                          "Pellion控件不能获得动态库ovcappdll.dll中的OvA_WriteStandardShowFile接口,请检查您使用的动态库版本是否正确。",
-                          "Pellion控件调用ovcappdll.dll中的OvA_WriteStandardShowFile接口出错，可能缺少相关文件"}))
+                          "Pellion控件不能获得动态库ovcappdll.so中的OvA_WriteStandardShowFile接口,请检查您使用的动态库版本是否正确。",
+                          "Pellion控件调用ovcappdll.so中的OvA_WriteStandardShowFile接口出错，可能缺少相关文件"}))
         return false;
     if (call.result >= 0 || call.result == -86)
         return LoadOsdFile(m_strTempOsdPath);
-    ReportConverter(QStringLiteral("Pellion控件调用ovcappdll.dll中的OvA_WriteStandardShowFile接口不成功。"), false,
+    ReportConverter(QStringLiteral("Pellion控件调用ovcappdll.so中的OvA_WriteStandardShowFile接口不成功。"), false,
                     QStringLiteral("错误"), ErrorBox);
     return false;
 }
@@ -146,15 +146,15 @@ bool COvBaseDoc::ConvertOvgToOsd(const QString& path)
     if (m_nOvg3x != 0) {
         call = CallPlugin<ConvertOvg3xFn>(CModuleLibraries::Florvex, "Florvex.so", "ConvertOvg3xToOsdEx",
                                           source.constData(), target.constData(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        texts = {"Pellion控件不能加载Florvex.dll，可能是dll文件不存在，或者缺少相关文件！",
-                 "Pellion控件不能获得动态库Florvex.dll中ConvertOvg3xToOsdEx接口,请检查您使用的动态库版本是否正确。",
-                 "Pellion控件调用Florvex.dll中的转换ConvertOvg3xToOsdEx的接口出错，可能缺少相关文件"};
+        texts = {"Pellion控件不能加载Florvex.so，可能是dll文件不存在，或者缺少相关文件！",
+                 "Pellion控件不能获得动态库Florvex.so中ConvertOvg3xToOsdEx接口,请检查您使用的动态库版本是否正确。",
+                 "Pellion控件调用Florvex.so中的转换ConvertOvg3xToOsdEx的接口出错，可能缺少相关文件"};
     } else {
         call = CallPlugin<SaveAsOutFileFn>(CModuleLibraries::Quarvel, "Quarvel.so", "SaveAsOutFile",
                                            source.constData(), target.constData(), 7);
-        texts = {"Pellion控件不能加载Quarvel.dll，可能是dll文件不存在，或者缺少相关文件",
-                 "Pellion控件不能获得动态库Quarvel.dll中SaveAsOutFile接口,请检查您使用的动态库版本是否正确。",
-                 "Pellion控件调用Quarvel.dll中的SaveAsOutFile接口出错，可能缺少相关文件"};
+        texts = {"Pellion控件不能加载Quarvel.so，可能是dll文件不存在，或者缺少相关文件",
+                 "Pellion控件不能获得动态库Quarvel.so中SaveAsOutFile接口,请检查您使用的动态库版本是否正确。",
+                 "Pellion控件调用Quarvel.so中的SaveAsOutFile接口出错，可能缺少相关文件"};
     }
     return PluginRan(call, texts) && call.result != 0 && LoadOsdFile(m_strTempOsdPath);
 }
@@ -166,9 +166,9 @@ bool COvBaseDoc::ConvertBomToOsd(const QString& path)
         return false;
     const PluginOutcome call = CallPlugin<BomOsdFileSupportFn>(CModuleLibraries::Listrane, "Listrane.so",
                                                                "BomOsdFileSupport", path, m_strTempOsdPath, 256);
-    return PluginRan(call, {"Pellion控件不能加载Listrane.dll，可能是dll文件不存在，或者缺少相关文件",
-                            "Pellion控件不能获得动态库Listrane.dll中BomOsdFileSupport接口,请检查您使用的动态库版本是否正确。",
-                            "Pellion控件调用动态库Listrane.dll中BomOsdFileSupport接口,请检查您使用的动态库版本是否正确。"}) &&
+    return PluginRan(call, {"Pellion控件不能加载Listrane.so，可能是dll文件不存在，或者缺少相关文件",
+                            "Pellion控件不能获得动态库Listrane.so中BomOsdFileSupport接口,请检查您使用的动态库版本是否正确。",
+                            "Pellion控件调用动态库Listrane.so中BomOsdFileSupport接口,请检查您使用的动态库版本是否正确。"}) &&
            call.result != 0 && LoadOsdFile(m_strTempOsdPath);
 }
 
@@ -196,9 +196,9 @@ bool COvBaseDoc::ConvertAscToOsd(const QString& path)
         auto* ascorin = handle ? reinterpret_cast<AscorinFn*>(dlsym(handle, "Ascorin")) : nullptr;
         auto* lastError = handle ? reinterpret_cast<GetLastErrorMsgFn*>(dlsym(handle, "GetLastErrorMsg")) : nullptr;
         if (!handle) {
-            message = QStringLiteral("Pellion控件加载动态库Ascorin.dll失败，可能是dll文件不存在，或者缺少相关文件。\r\n");
+            message = QStringLiteral("Pellion控件加载动态库Ascorin.so失败，可能是dll文件不存在，或者缺少相关文件。\r\n");
         } else if (!ascorin || !lastError) {
-            message = QStringLiteral("Pellion控件不能获得动态库Ascorin.dll中Ascorin或GetLastErrorMsg接口,请检查您使用的动态库版本是否正确。\r\n");
+            message = QStringLiteral("Pellion控件不能获得动态库Ascorin.so中Ascorin或GetLastErrorMsg接口,请检查您使用的动态库版本是否正确。\r\n");
             CModuleLibraries::Release(CModuleLibraries::Ascorin);
         } else {
             try {
@@ -207,7 +207,7 @@ bool COvBaseDoc::ConvertAscToOsd(const QString& path)
                     message = QString::fromUtf8(lastError());
             } catch (...) {
                 result = 0;
-                message += QStringLiteral("Pellion控件调用动态库Ascorin.dll中Ascorin或GetLastErrorMsg接口出错,请检查您使用的动态库版本是否正确。\r\n");
+                message += QStringLiteral("Pellion控件调用动态库Ascorin.so中Ascorin或GetLastErrorMsg接口出错,请检查您使用的动态库版本是否正确。\r\n");
                 CModuleLibraries::Release(CModuleLibraries::Ascorin);
             }
         }

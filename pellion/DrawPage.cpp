@@ -26,10 +26,19 @@ void COvBaseDoc::OnDraw(canvas::DeviceContext& dc)
     m_fPageExtent[3] = r.top;
     Trace("COvBaseDoc::OnDraw：    scale=%f\n", double(m_fScale));
     m_transform = CPageTransform::ForPage(m_fOriginX, m_fOriginY, m_fScale, r.left, r.top);
-    if (m_strExtension != ".DWG" && m_strExtension != ".DXF")
+    if (m_strExtension != ".DWG" && m_strExtension != ".DXF") {
         DrawPage(m_nCurrentPage, dc, m_transform, 1);
-    else
-        DrawDwgPage(dc, r);
+        return;
+    }
+    DrawDwgPage(dc, r);
+    if (!DrawStopped("COvBaseDoc::OnDraw m_nPostilTool.draw Stop\n"))
+        DrawMarkup(dc, m_transform);
+}
+
+void COvBaseDoc::DrawMarkup(canvas::DeviceContext& dc, const CPageTransform& t)
+{
+    if (m_pCtrl && m_pCtrl->m_bShowMarkup && m_pCtrl->m_pTool)
+        m_pCtrl->m_pTool->DrawOpinions(dc, t);
 }
 
 bool COvBaseDoc::DrawStopped(const char* trace) const
@@ -49,7 +58,10 @@ void COvBaseDoc::DrawLevels(canvas::DeviceContext& dc, int page, const CPageTran
 {
     if (!m_pLevels)
         return;
-    for (int level = from; level <= to; ++level) {
+    // Only the levels something lies on: the levels of a file may be far apart.
+    for (const int level : UsedLevels(page)) {
+        if (level < from || level > to)
+            continue;
         m_pLevels->DrawObjects(dc, page, t, level);
         m_pLevels->DrawItems(dc, page, t, level);
     }
@@ -149,10 +161,8 @@ void COvBaseDoc::DrawPage(int n, canvas::DeviceContext& dc, const CPageTransform
     if (levels && page.m_nLastLevel >= 1)
         DrawLevels(dc, n, t, 1, page.m_nLastLevel);
     dc.selectBrush(oldBrush);
-    if (DrawStopped("COvBaseDoc::DrawPage m_nPostilTool.draw Stop\n"))
-        return;
-    if (m_pCtrl && m_pCtrl->m_bShowMarkup && m_pCtrl->m_pTool)
-        m_pCtrl->m_pTool->DrawOpinions(dc, t);
+    if (!DrawStopped("COvBaseDoc::DrawPage m_nPostilTool.draw Stop\n"))
+        DrawMarkup(dc, t);
 }
 
 int COvBaseDoc::DimensionView(int dimension)

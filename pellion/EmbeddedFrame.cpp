@@ -61,7 +61,8 @@ void CStructureTree::Rebuild()
                         : name == QStringLiteral("工序卡") ? 2 : i;
             const int first = g < int(doc.m_groups.size()) ? doc.m_groups[size_t(g)].first : 0;
             const bool operation = name == QStringLiteral("工序卡");
-            for (int j = 0; j < e.m_nPageCount; ++j) {
+            // One node per page the document holds: a content line may announce pages that do not exist.
+            for (int j = 0; j < e.m_nPageCount && r <= doc.m_nPageCount; ++j) {
                 QString text = QStringLiteral("第%1页").arg(operation ? j : j + 1);
                 const int page = first + j;
                 if (page >= 1 && page <= doc.m_nPageCount && page < int(doc.m_pages.size()) &&

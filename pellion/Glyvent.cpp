@@ -80,14 +80,14 @@ bool CGlyvent::Bind(CControlDocuments* control)
     const auto setCallbacks = Symbol<SetCallBackFun>("ovcad_SetCallBackFun");
     const auto setShowDlg = Symbol<SetShowShxDlg>("Ovcad_SetShowSHXDlg");
     if (!setCallbacks || !setShowDlg || !Symbol<ShowOsdText>("ovcad_ShowOsdText")) {
-        Fail(control, "Pellion控件不能获得动态库Glyvent.dll中显示形文字的相关接口,请检查您使用的CAD平台版本是否正确。");
+        Fail(control, "Pellion控件不能获得动态库Glyvent.so中显示形文字的相关接口,请检查您使用的CAD平台版本是否正确。");
         return false;
     }
     try {
         setCallbacks(&CGlyvent::TransformPoint, &CGlyvent::InversePoint);
         setShowDlg(0);
     } catch (...) {
-        Fail(control, "Pellion控件调用动态库Glyvent.dll中的前两个接口出错,请检查您使用的CAD平台版本是否正确。");
+        Fail(control, "Pellion控件调用动态库Glyvent.so中的前两个接口出错,请检查您使用的CAD平台版本是否正确。");
         return false;
     }
     return true;
@@ -110,7 +110,7 @@ void CGlyvent::Refresh(CControlDocuments* control)
         if (!loaded && m_nFailures == 0) {
             if (!CModuleLibraries::Load(CModuleLibraries::Glyvent, FileName)) {
                 if (++m_nFailures == 1)
-                    Fail(control, "Pellion控件不能加载Glyvent.dll，可能是dll文件不存在，或者缺少相关文件。");
+                    Fail(control, "Pellion控件不能加载Glyvent.so，可能是dll文件不存在，或者缺少相关文件。");
             } else if (!Bind(control)) {
                 CModuleLibraries::Release(CModuleLibraries::Glyvent);
                 ++m_nFailures;

@@ -3,6 +3,7 @@
 #include "platform/system/Gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace pellion {
 
@@ -13,6 +14,7 @@ namespace {
 const QByteArray VersionSection = sys::toGbk(u"[版本信息]");
 const QByteArray OpinionSection = sys::toGbk(u"[圈阅意见开始]");
 constexpr int Version = 1;
+constexpr qint64 SignatureLineLimit = 256;  // the signature test looks at 255 bytes of the first line
 
 // Lines of any length; a CR before the LF goes with it, and a last line without a LF stays whole.
 QList<QByteArray> SplitLines(const QByteArray& data)
@@ -28,6 +30,8 @@ QList<QByteArray> SplitLines(const QByteArray& data)
 
 bool SignatureMatches(QByteArray first)
 {
+    if (first.endsWith('\n'))
+        first.chop(1);
     first.truncate(255);
     while (!first.isEmpty() && (first.back() == ' ' || first.back() == '\t' || first.back() == '\r'))
         first.chop(1);
@@ -104,8 +108,17 @@ int COpsFile::Load(const QString& path, const CPostilFileInfo& file, CPostilList
 {
     if (groups)
         *groups = 0;
+    // Only a regular file of a markup file's size whose first line is the signature is read whole: a device,
+    // a pipe or a huge file is refused before anything is read into memory.
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? Read(f.readAll(), file, lists, groups) : 0;
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly) || f.size() > MaxFileSize)
+        return 0;
+    if (f.size() == 0)
+        return 1;
+    if (!SignatureMatches(f.readLine(SignatureLineLimit)))
+        return 0;
+    f.seek(0);
+    return Read(f.readAll(), file, lists, groups);
 }
 
 int COpsFile::Read(const QByteArray& data, const CPostilFileInfo& file, CPostilLists* lists, int* groups)

@@ -8,11 +8,13 @@ namespace pellion {
 class PELLION_EXPORT COpsFile {
 public:
     static const QByteArray Signature;
+    // The largest markup file read: far beyond what reviewers write, far below what memory holds.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     // The head of every markup file: the signature, the version section and the opening of the opinions.
     static QByteArray Head();
 
-    // Reads a markup file. With lists the opinions are appended to them, owned by `file`; without, they are
+    // Reads a markup file (a regular file of at most MaxFileSize bytes). With lists the opinions are appended to them, owned by `file`; without, they are
     // only read and counted. Result 1, or 0 when the file cannot be read, its signature differs or a group
     // fails (reading stops there; opinions appended before stay). `groups` receives the groups read.
     static int Load(const QString& path, const CPostilFileInfo& file, CPostilLists* lists, int* groups = nullptr);

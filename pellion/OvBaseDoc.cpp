@@ -1,5 +1,7 @@
 #include "pellion/OvBaseDoc.h"
 
+#include <algorithm>
+
 #include "pellion/ControlDocuments.h"
 #include "pellion/Archive.h"
 #include "pellion/DocumentKind.h"
@@ -183,22 +185,27 @@ void COvBaseDoc::ReadEmbeddedItems(CArchive& ar)
     }
 }
 
+std::vector<int> COvBaseDoc::UsedLevels(int page)
+{
+    std::vector<int> levels;
+    for (int i = 1; i <= m_nObjectCount; ++i)
+        if (const osd::CInsertObject& o = GetObject(i); !o.m_bArchive)
+            levels.push_back(o.m_nLevel);
+    for (const auto& item : m_items)
+        if (PageHasView(item->m_nView, page))
+            levels.push_back(item->m_nLevel);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    return levels;
+}
+
 void COvBaseDoc::SetLevelRanges()
 {
     for (int n = 1; n <= m_nPageCount; ++n) {
         osd::COsdPage& page = GetPage(n);
-        page.m_nFirstLevel = 1;
-        page.m_nLastLevel = -1;
-        const auto widen = [&page](int level) {
-            page.m_nFirstLevel = std::min(page.m_nFirstLevel, level);
-            page.m_nLastLevel = std::max(page.m_nLastLevel, level);
-        };
-        for (int i = 1; i <= m_nObjectCount; ++i)
-            if (const osd::CInsertObject& o = GetObject(i); !o.m_bArchive)
-                widen(o.m_nLevel);
-        for (const auto& item : m_items)
-            if (PageHasView(item->m_nView, n))
-                widen(item->m_nLevel);
+        const std::vector<int> levels = UsedLevels(n);
+        page.m_nFirstLevel = levels.empty() ? 1 : std::min(1, levels.front());
+        page.m_nLastLevel = levels.empty() ? -1 : std::max(-1, levels.back());
     }
 }
 

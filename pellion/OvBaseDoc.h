@@ -95,6 +95,8 @@ public:
 
 private:
     bool DrawStopped(const char* trace) const;
+    // The opinions of the displayed page over what is drawn, while markup is shown.
+    void DrawMarkup(canvas::DeviceContext& dc, const CPageTransform& t);
     int DimensionView(int dimension);
     int PenModeOf(int dimension, int penMode);
     void DrawLevels(canvas::DeviceContext& dc, int page, const CPageTransform& t, int from, int to);
@@ -110,6 +112,8 @@ private:
     bool ConvertThroughTrangel(const QString& path, const TrangelTexts& texts);
     void ReadItemArchives();
     void SetLevelRanges();
+    // The levels, in order and each once, of the page's objects and embedded items.
+    std::vector<int> UsedLevels(int page);
 
     std::unique_ptr<CObjectLayer> m_objectLayer;
     bool m_bModified = false;

@@ -340,6 +340,14 @@ void CPellionCtrl::WriteScrollBarsFromOrigin()
     const QPointF origin = ActiveOrigin();
     m_scrollPos[0] = m_mapping.PositionX(float(origin.x()));
     m_scrollPos[1] = m_mapping.PositionY(float(origin.y()));
+    // The view's bars take the nearest position, so their next step starts where the page is.
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const bool x = axis == Qt::Horizontal;
+        const double step = x ? m_mapping.hStep : m_mapping.vStep;
+        const double base = x ? m_mapping.hBase : m_mapping.vBase;
+        if (m_pView && step != 0)
+            m_pView->SetScrollPosition(axis, osd::rnd(float(((x ? origin.x() : origin.y()) - base) / step)));
+    }
 }
 
 void CPellionCtrl::SetZoomFull()
@@ -463,6 +471,7 @@ void CPellionCtrl::OnScroll(Qt::Orientation axis, int code, int thumb)
         return;
     p = next;
     ScrollOriginTo(axis, p);
+    WriteScrollBarsFromOrigin();
 }
 
 void CPellionCtrl::ScrollOriginTo(Qt::Orientation axis, int position)
@@ -500,14 +509,7 @@ bool CPellionCtrl::ZoomToRect(const QRect& band)
     m_docs.m_fZoom = ActiveScale() = float(f);
     RecomputeMapping();
     SetActiveOrigin(k - d * f);
-    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
-        const QPointF o = ActiveOrigin();
-        const double base = axis == Qt::Horizontal ? m_mapping.hBase : m_mapping.vBase;
-        const double step = axis == Qt::Horizontal ? m_mapping.hStep : m_mapping.vStep;
-        const double value = axis == Qt::Horizontal ? o.x() : o.y();
-        if (m_pView && step != 0)
-            m_pView->SetScrollPosition(axis, osd::rnd(float((value - base) / step)));
-    }
+    WriteScrollBarsFromOrigin();
     if (m_pView)
         m_pView->Repaint();
     return true;
@@ -613,6 +615,8 @@ bool CPellionCtrl::SetClickRect(float xb, float yb, float xe, float ye)
     doc.m_fRectEnd[0] = xe + doc.m_fRefX;
     doc.m_fRectEnd[1] = ye + doc.m_fRefY;
     m_bRectSet = true;
+    if (m_pView)
+        m_pView->Repaint();
     return true;
 }
 

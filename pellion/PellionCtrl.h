@@ -71,6 +71,9 @@ public:
     void ShowDimension(long index, quint32 oleColor, short lorxor, bool setColor);
     QString GetDbClickSelectedDimString() const { return m_strSelectedDim; }
     bool GetCurRectPoint(float* outXy);
+    // The click rectangle the host set is drawn over the page until the next pan starts.
+    bool ClickRectSet() const { return m_bRectSet; }
+    void ClearClickRect() { m_bRectSet = false; }
     bool SetClickRect(float xb, float yb, float xe, float ye);
     void GotoFirst() { m_nav.GotoFirst(); }
     void GotoPre() { m_nav.GotoPre(); }
@@ -140,6 +143,8 @@ public:
     // Zooms so that a client rectangle fills the client area, its centre going to the area's centre; false
     // when the rectangle is under 20 pixels or the capped raster factor is within 0.01 of the current one.
     bool ZoomToRect(const QRect& band);
+    // The control's and the view's scroll positions from the active origin, after every move of it.
+    void WriteScrollBarsFromOrigin();
     // The page point of a client point on the active document.
     QPointF ClientToPage(QPointF point) { return WindowToPage(point); }
     void RestorePlacement();
@@ -207,7 +212,6 @@ private:
     int OpenDocument(const QString& path, int forMarkup);
     void RecomputeMapping();
     void OriginFromScrollPositions();
-    void WriteScrollBarsFromOrigin();
     QPointF ActiveOrigin();
     void SetActiveOrigin(QPointF origin);
     float& ActiveScale();

@@ -16,6 +16,8 @@ namespace pellion {
 
 namespace {
 
+constexpr osd::COLORREF ClickRectColour = 0x0000FF;  // red
+
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -84,6 +86,7 @@ void CPellionView::mousePressEvent(QMouseEvent* event)
             Repaint();
             return m_control.RelayViewMouse(*this, event);
         }
+        m_control.ClearClickRect();
         m_panOrigin = docs.m_cActiveDoc == 'y' ? docs.m_imageDoc.Origin()
                                                : QPointF(docs.m_baseDoc.m_fOriginX, docs.m_baseDoc.m_fOriginY);
         setCursor(PanningCursor);
@@ -115,6 +118,7 @@ void CPellionView::mouseMoveEvent(QMouseEvent* event)
                 docs.m_baseDoc.m_fOriginX = float(origin.x());
                 docs.m_baseDoc.m_fOriginY = float(origin.y());
             }
+            m_control.WriteScrollBarsFromOrigin();
             Repaint();
         }
     }
@@ -247,10 +251,15 @@ void CPellionView::RenderPicture()
         }
         QPainter painter(&picture);
         canvas::DeviceContext dc(painter);
-        if (raster)
+        if (raster) {
             docs.m_imageDoc.Draw(dc);
-        else
-            docs.m_baseDoc.OnDraw(dc);
+        } else {
+            COvBaseDoc& doc = docs.m_baseDoc;
+            doc.OnDraw(dc);
+            if (m_control.ClickRectSet())
+                doc.DrawFrameRect(dc, doc.m_fRectBegin[0], doc.m_fRectBegin[1], doc.m_fRectEnd[0], doc.m_fRectEnd[1],
+                                  ClickRectColour);
+        }
     }
     m_picture = picture;
     docs.m_baseDoc.SetModifiedFlag(false);

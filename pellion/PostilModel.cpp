@@ -87,6 +87,13 @@ QByteArray Whole(int v)
     return QByteArray::number(v);
 }
 
+// A field written as it stands (a name, a font, a time the host gave): a line break in it would split the
+// record, so CR and LF become blanks.
+QByteArray Plain(const QString& field)
+{
+    return sys::toGbk(field).replace('\r', ' ').replace('\n', ' ');
+}
+
 // The rest of a line after its n-th comma, or null when it has fewer.
 QByteArray AfterComma(const QByteArray& line, int n)
 {
@@ -220,8 +227,8 @@ void CPostilOpinion::TextWrite(QByteArray& b) const
 {
     b += "P0," + Whole(m_nDisplayMode) + ',' + Whole(m_nPage) + ',' + Whole(m_nReserved) + ',' + Real(m_fLeft) +
          ',' + Real(m_fTop) + ',' + Real(m_fRight) + ',' + Real(m_fBottom) + '\n';
-    b += "F," + Real(m_fHeight) + ',' + sys::toGbk(m_strFont) + '\n';
-    b += "T," + sys::toGbk(m_strTime) + '\n';
+    b += "F," + Real(m_fHeight) + ',' + Plain(m_strFont) + '\n';
+    b += "T," + Plain(m_strTime) + '\n';
     b += "K," + Whole(int(sys::gbkLength(m_strText))) + ',' + HexText(m_strText) + '\n';
     b += "N," + Whole(int(m_points.size())) + ',' + Whole(int(m_replies.size())) + '\n';
     for (size_t i = 0; i < m_points.size(); ++i) {
@@ -230,7 +237,7 @@ void CPostilOpinion::TextWrite(QByteArray& b) const
              Real(p.m_fRadiusX) + ',' + Real(p.m_fRadiusY) + '\n';
     }
     for (const CPostilReply& r : m_replies) {
-        b += 'r' + Whole(r.m_nIndex) + ',' + sys::toGbk(r.m_strReplier) + ',' + sys::toGbk(r.m_strTime) + ',' +
+        b += 'r' + Whole(r.m_nIndex) + ',' + Plain(r.m_strReplier) + ',' + Plain(r.m_strTime) + ',' +
              Whole(r.m_nQuickState) + '\n';
         b += "R," + Whole(int(sys::gbkLength(r.m_strText))) + ',' + HexText(r.m_strText) + '\n';
     }

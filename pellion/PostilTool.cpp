@@ -204,6 +204,12 @@ CPostilFileInfo* CPostilTool::FileOf(const CPostilOpinion& o) const
     return Lists().FileById(o.m_nFileId);
 }
 
+CPostilFileInfo* CPostilTool::CreatingFile() const
+{
+    CPostilFileInfo* main = Lists().MainFile();
+    return main && main->m_nMayMarkup ? main : nullptr;
+}
+
 bool CPostilTool::SelectedFileAllows(int CPostilFileInfo::*right) const
 {
     const CPostilFileInfo* f = HasSelectedOpinion() ? FileOf(m_working) : nullptr;
@@ -360,7 +366,7 @@ void CPostilTool::FirstClick(QPointF page, QPoint client)
 
 void CPostilTool::SecondClick(QPointF page)
 {
-    const CPostilFileInfo* main = Lists().MainFile();
+    const CPostilFileInfo* main = CreatingFile();
     if (!main)
         return;
     m_bRubberShown = false;
@@ -368,7 +374,8 @@ void CPostilTool::SecondClick(QPointF page)
     m_working.m_strAuthor = main->m_strUserName;
     m_working.m_strText.clear();
     const int mainId = main->m_nFileId;
-    if (EditOpinion(m_working)) {
+    // The dialog is modal: the opinion goes to the file only when that file may still take it.
+    if (EditOpinion(m_working) && CreatingFile() && CreatingFile()->m_nFileId == mainId) {
         const float halfWidth = float(sys::gbkLength(m_working.m_strText)) * m_working.m_fHeight * 0.4f / 2;
         const float halfHeight = m_working.m_fHeight / 2;
         const float x = float(page.x()), y = float(page.y());
@@ -531,13 +538,12 @@ CmdState CPostilTool::UpdateCommand(int id) const
 {
     const bool files = FilesLoaded();
     const bool rect = m_pCtrl && m_pCtrl->RectMode() == 1;
-    const CPostilFileInfo* main = Lists().MainFile();
     switch (id) {
     case ID_SHOW: return {files, m_docs.m_bShowMarkup};
     case ID_FILTER: return {files && m_docs.m_bShowMarkup, false};
     case ID_MOVE_BOX: return {!rect && m_docs.m_cClickState == 'n', m_bMoveBox};
-    case ID_NEW: return {m_pCtrl && m_pCtrl->RectMode() == 0 && files && main && main->m_nMayMarkup, false};
-    case ID_NEW_BUTTON:
+    case ID_NEW:
+    case ID_NEW_BUTTON: return {m_pCtrl && m_pCtrl->RectMode() == 0 && CreatingFile(), false};
     case ID_SAVE_ALL: return {m_pCtrl && m_pCtrl->RectMode() == 0 && files, false};
     case ID_ALL_REPLIES: return {SelectedFileAllows(&CPostilFileInfo::m_nMayReadReplies), false};
     case ID_EDIT:
@@ -563,7 +569,7 @@ void CPostilTool::OnCommand(int id)
         switch (id) {
         case ID_NEW:
         case ID_NEW_BUTTON:
-            if (FilesLoaded()) {
+            if (CreatingFile()) {
                 m_nActive = 1;
                 m_nMode = ModeCreate;
                 m_nStep = 0;
@@ -861,13 +867,14 @@ void CPostilTool::DrawOpinion(canvas::DeviceContext& dc, const CPageTransform& t
     dc.selectPen(oldPen);
     dc.selectBrush(oldBrush);
 
-    // The text lines from the top-left corner down, one text height apart, by the page's text drawing.
+    // The text lines from the top-left corner down, one text height apart, by the page's text drawing, which
+    // places a text by its top: line 0 hangs from the box's top.
     CEntityPainter painter(dc, t, m_docs.m_baseDoc, CPellionApp::m_crCurrentBackground);
     const std::vector<QByteArray> lines = PostilTextLines(o.m_strText, o.m_fRight - o.m_fLeft, o.m_fHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
         osd::COsdText text;
         text.m_fX = o.m_fLeft;
-        text.m_fY = o.m_fTop - float(i + 1) * o.m_fHeight;
+        text.m_fY = o.m_fTop - float(i) * o.m_fHeight;
         text.m_nHeight100 = int(std::ceil(o.m_fHeight * 100));
         text.m_nWidth100 = 80;
         text.m_fSpacing = 1.0f;

@@ -87,6 +87,8 @@ private:
     bool OnPage(const CPostilOpinion& o) const;
     CPostilFileInfo* FileOf(const CPostilOpinion& o) const;
     bool FilesLoaded() const { return !Lists().m_files.empty(); }
+    // The main file when its reviewer may mark up: new opinions go there; none without that right.
+    CPostilFileInfo* CreatingFile() const;
     bool SelectedFileAllows(int CPostilFileInfo::*right) const;
     QPoint Client(QPointF page) const;
     void Repaint();

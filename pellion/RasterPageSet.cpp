@@ -21,6 +21,23 @@ void InitialiseFreeImage()
     (void)once;
 }
 
+// A bitmap of more than 8 bits per sample (16-bit grey, 48- and 64-bit colour, other sample types) as a
+// standard bitmap of 8 bits per sample, which the page drawing reads; nullptr when FreeImage cannot convert it.
+FIBITMAP* EightBitsPerSample(FIBITMAP* bitmap)
+{
+    switch (FreeImage_GetImageType(bitmap)) {
+    case FIT_UINT16: return FreeImage_ConvertTo8Bits(bitmap);  // the high byte of each sample
+    case FIT_RGB16: return FreeImage_ConvertTo24Bits(bitmap);
+    case FIT_RGBA16: return FreeImage_ConvertTo32Bits(bitmap);
+    default: return FreeImage_ConvertToStandardType(bitmap, TRUE);
+    }
+}
+
+bool IsStandard(FIBITMAP* bitmap)
+{
+    return FreeImage_GetImageType(bitmap) == FIT_BITMAP;
+}
+
 DibPage PageOf(FIBITMAP* bitmap)
 {
     BITMAPINFO* info = bitmap ? FreeImage_GetInfo(bitmap) : nullptr;
@@ -40,8 +57,11 @@ void CRasterPageSet::Close()
     } else if (m_single) {
         FreeImage_Unload(static_cast<FIBITMAP*>(m_single));
     }
+    for (void* page : m_converted)
+        FreeImage_Unload(static_cast<FIBITMAP*>(page));
     m_multi = m_single = nullptr;
     m_locked.clear();
+    m_converted.clear();
     m_pages.clear();
     m_nCurrent = 0;
     m_jpeg2000.reset();
@@ -83,6 +103,12 @@ bool CRasterPageSet::LoadWithFreeImage(const QString& path)
             if (!page)
                 continue;
             m_locked[d] = page;
+            if (!IsStandard(page)) {
+                page = EightBitsPerSample(page);
+                if (!page)
+                    continue;
+                m_converted.push_back(page);
+            }
             const DibPage p = PageOf(page);
             if (p.header)
                 m_pages.push_back(p);
@@ -93,6 +119,11 @@ bool CRasterPageSet::LoadWithFreeImage(const QString& path)
     if (multi)
         FreeImage_CloseMultiBitmap(multi, 0);
     FIBITMAP* single = FreeImage_Load(format, name.constData(), 0);
+    if (single && !IsStandard(single)) {
+        FIBITMAP* converted = EightBitsPerSample(single);
+        FreeImage_Unload(single);
+        single = converted;
+    }
     m_single = single;
     const DibPage p = PageOf(single);
     if (p.header)

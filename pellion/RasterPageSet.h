@@ -47,6 +47,7 @@ private:
     void* m_single = nullptr;  // FIBITMAP*
     void* m_multi = nullptr;   // FIMULTIBITMAP*
     std::map<int, void*> m_locked;
+    std::vector<void*> m_converted;  // FIBITMAP*: pages of the multi-page file made 8 bits per sample
     std::vector<DibPage> m_pages;
     int m_nCurrent = 0;
     std::unique_ptr<COvImageJAS> m_jpeg2000;

@@ -11,8 +11,10 @@ for bin in "$dir"/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin"); corpus=fuzz/corpus/${name#fuzz_}
   work=$(mktemp -d); [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  # A target's own libFuzzer flags (tighter memory limits) come after the defaults and win.
+  own=(); [ -f "fuzz/${name#fuzz_}/options" ] && read -ra own <"fuzz/${name#fuzz_}/options"
   echo "== $name (${seconds}s)"
-  "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" 2>"$work.log" \
+  "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "${own[@]}" "$work" 2>"$work.log" \
     || { tail -n 60 "$work.log"; exit 1; }
   rm -rf "$work" "$work.log"
 done

@@ -165,7 +165,7 @@ TEST_F(Converters, ResultsThatCountAsFailureAndTheirTexts)
     qputenv("STUB_RESULT", "3");
     EXPECT_FALSE(d.TestProcessXml(xml));
     EXPECT_EQ(d.m_nXmlTest, 3);
-    EXPECT_EQ(c.m_strLastError, "Pellion控件调用ovcappdll.dll中的IsCappXMLe接口不成功。错误码：3");
+    EXPECT_EQ(c.m_strLastError, "Pellion控件调用ovcappdll.so中的IsCappXMLe接口不成功。错误码：3");
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, "错误");
     EXPECT_EQ(prompts.asked[0].style & sys::MB_ICONMASK, unsigned(sys::MB_ICONERROR));
@@ -174,7 +174,7 @@ TEST_F(Converters, ResultsThatCountAsFailureAndTheirTexts)
     EXPECT_TRUE(d.ConvertXmlToOsd(xml)) << "-86 still counts as written";
     qputenv("STUB_RESULT", "-85");
     EXPECT_FALSE(d.ConvertXmlToOsd(xml));
-    EXPECT_EQ(c.m_strLastError, "Pellion控件调用ovcappdll.dll中的OvA_WriteStandardShowFile接口不成功。");
+    EXPECT_EQ(c.m_strLastError, "Pellion控件调用ovcappdll.so中的OvA_WriteStandardShowFile接口不成功。");
 
     // Converters that report failure by their result are quiet.
     qputenv("STUB_RESULT", "0");
@@ -191,17 +191,17 @@ TEST_F(Converters, MissingLibrariesExportsAndThrowingCallsReplaceTheLastError)
     QFile::remove(module.filePath("Quarvel.so"));
     d.m_nOvg3x = 0;
     EXPECT_FALSE(d.ConvertOvgToOsd(Source("a.ovg")));
-    EXPECT_EQ(c.m_strLastError, "Pellion控件不能加载Quarvel.dll，可能是dll文件不存在，或者缺少相关文件");
+    EXPECT_EQ(c.m_strLastError, "Pellion控件不能加载Quarvel.so，可能是dll文件不存在，或者缺少相关文件");
 
     // A library without the export (here a system library under the converter's name) is freed again.
     QFile::copy("/lib/x86_64-linux-gnu/libz.so.1", module.filePath("Quarvel.so"));
     EXPECT_FALSE(d.ConvertOvgToOsd(Source("a.ovg")));
-    EXPECT_EQ(c.m_strLastError, "Pellion控件不能获得动态库Quarvel.dll中SaveAsOutFile接口,请检查您使用的动态库版本是否正确。");
+    EXPECT_EQ(c.m_strLastError, "Pellion控件不能获得动态库Quarvel.so中SaveAsOutFile接口,请检查您使用的动态库版本是否正确。");
     EXPECT_FALSE(CModuleLibraries::IsLoaded(CModuleLibraries::Quarvel));
 
     qputenv("STUB_THROW", "1");
     EXPECT_FALSE(d.ConvertBomToOsd(Source("b.bom")));
-    EXPECT_EQ(c.m_strLastError, "Pellion控件调用动态库Listrane.dll中BomOsdFileSupport接口,请检查您使用的动态库版本是否正确。");
+    EXPECT_EQ(c.m_strLastError, "Pellion控件调用动态库Listrane.so中BomOsdFileSupport接口,请检查您使用的动态库版本是否正确。");
     EXPECT_FALSE(CModuleLibraries::IsLoaded(CModuleLibraries::Listrane)) << "a call that threw frees its library";
     qunsetenv("STUB_THROW");
     EXPECT_EQ(prompts.asked.size(), 3u);
@@ -228,7 +228,7 @@ TEST_F(Converters, AscConversionAppendsItsTexts)
     c.m_strLastError.clear();
     EXPECT_FALSE(d.ConvertAscToOsd(asc));
     EXPECT_EQ(c.m_strLastError,
-              "Pellion控件不能获得动态库Ascorin.dll中Ascorin或GetLastErrorMsg接口,请检查您使用的动态库版本是否正确。\r\n");
+              "Pellion控件不能获得动态库Ascorin.so中Ascorin或GetLastErrorMsg接口,请检查您使用的动态库版本是否正确。\r\n");
     EXPECT_TRUE(Calls().size() == 2) << "Ascorin was not called";
     EXPECT_TRUE(QDir(tmp.path()).entryList({"*.dxf"}).isEmpty()) << "no drawing left behind";
 }

@@ -106,6 +106,19 @@ TEST_F(Frame, TreeNodesGroupsAndSelection)
     EXPECT_EQ(Tree()->currentItem()->data(0, Qt::UserRole).toInt() >> 8, 3);
 }
 
+// Content lines announce page counts; the tree shows only the pages the document holds.
+TEST_F(Frame, TreeHoldsOnlyPagesThatExist)
+{
+    const QStringList body{"[总体信息]", "图纸类型=OSD", "源版本号=1", "尺寸数目=0", "[内容]", "1,0,5000,x",
+                           "1,0,7,y", "[页信息]", "P1,0,0,200,100#0,0,1,1,", "P2,0,0,200,100#0,0,1,1,"};
+    ASSERT_EQ(control.LoadOSDFile(Fixture("announced.osd", osdtest::osdText(body)), ""), 1);
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(Texts(root->child(0)), QStringList({"第1页", "第2页"}));
+    EXPECT_EQ(root->child(1)->childCount(), 0);
+}
+
 TEST_F(Frame, ButtonsRunTheControlsCommands)
 {
     ASSERT_EQ(control.LoadOSDFile(Cards(), ""), 1);

@@ -197,6 +197,29 @@ TEST_F(MarkupFiles, IsEmptyCountsOpinions)
     EXPECT_EQ(Lists().OpinionCount(), 0) << "nothing is added to the document";
 }
 
+// Devices, folders and files too large for markup are refused before they are read: the signature line and the
+// size come first, so nothing is held in memory.
+TEST_F(MarkupFiles, OnlyRegularFilesOfAMarkupFileSizeAreRead)
+{
+    const QString sparse = NewFile("sparse.ops");
+    ASSERT_TRUE(QFile::resize(sparse, 700LL * 1024 * 1024));
+    const QString huge = Fixture("huge.ops", COpsFile::Head());
+    ASSERT_TRUE(QFile::resize(huge, COpsFile::MaxFileSize + 1));
+    const QString wrong = Fixture("wrong.ops", "not a markup file\r\n");
+    ASSERT_TRUE(QFile::resize(wrong, 200 * 1024 * 1024));
+    const QString folder = dir.filePath("folder.ops");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {QStringLiteral("/dev/zero"), sparse, huge, wrong, folder}) {
+        EXPECT_EQ(Query(IsEmpty, path), std::make_pair(0, QVariant(0))) << path.toStdString();
+        EXPECT_EQ(Load(path, "张三"), 0) << path.toStdString();
+        EXPECT_EQ(LastError(), "读OPS文件 " + path + " 出错。\r\n");
+        EXPECT_TRUE(Lists().m_files.empty());
+    }
+    const QString largest = Fixture("largest.ops", COpsFile::Head());
+    ASSERT_TRUE(QFile::resize(largest, COpsFile::MaxFileSize));
+    EXPECT_EQ(Load(largest, "张三"), 1) << "a file of the largest size still reads";
+}
+
 // A write that fails part-way (the file size limit cuts it) keeps the previous file byte for byte.
 TEST_F(MarkupFiles, FailedSaveKeepsThePreviousFile)
 {

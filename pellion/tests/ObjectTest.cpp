@@ -186,6 +186,25 @@ TEST_F(Objects, LevelRangesComeFromObjectsAndTheItemsOfThePage)
     EXPECT_EQ(doc.GetPage(1).m_nLastLevel, 3);
 }
 
+// Levels far apart are drawn one by one, never by walking every level between them.
+TEST_F(Objects, OnlyTheLevelsInUseAreDrawn)
+{
+    struct RecordingLayer : CLevelLayer {
+        void DrawObjects(canvas::DeviceContext&, int, const CPageTransform&, int level) override { objects.push_back(level); }
+        void DrawItems(canvas::DeviceContext&, int, const CPageTransform&, int level) override { items.push_back(level); }
+        std::vector<int> objects, items;
+    } layer;
+    for (const int level : {20000, -20000, 2, 2, 0})
+        AddObject("x.ovg", level);
+    ASSERT_TRUE(doc.OnOpenDocument({}));
+    EXPECT_EQ(doc.GetPage(1).m_nFirstLevel, -20000);
+    EXPECT_EQ(doc.GetPage(1).m_nLastLevel, 20000);
+    doc.m_pLevels = &layer;
+    Paint();
+    EXPECT_EQ(layer.objects, std::vector<int>({-20000, 2, 20000})) << "level 0 lies between the two walks";
+    EXPECT_EQ(layer.items, layer.objects);
+}
+
 TEST_F(Objects, ItemArchivesOfBothFormsAndTheMovedRule)
 {
     const auto item = [](float version, float dx) {

@@ -154,6 +154,35 @@ TEST_F(OpsFile, PythonReaderAgreesAndItsFileLoads)
     ExpectSameOpinion(back.GetOpinion(2), lists.GetOpinion(2));
 }
 
+// Names, fonts and times come from the host as they are: a line break in one never splits a record.
+TEST_F(OpsFile, LineBreaksInPlainFieldsBecomeBlanks)
+{
+    REQUIRE_TOOL(kPython);
+    CPostilLists lists;
+    lists.m_files = {FileRecord(0, "李四")};
+    CPostilOpinion o = SampleOpinion();
+    o.m_strFont = "宋体\n(CHINESE_GB2312)";
+    o.m_strTime = "2026-03-04\r\n09:15";
+    o.m_replies[0].m_strReplier = "张\n三";
+    o.m_replies[0].m_strTime = "2026-03-05\r10:00";
+    lists.AddOpinion(o, 2, 4);
+    lists.AddOpinion(SampleOpinion(), 2, 4);
+    const QString path = Save(lists, "breaks.ops");
+    QByteArray json;
+    ASSERT_EQ(testkit::runTool(kPython, {ParserScript(), "read", path}, &json), 0) << json.data();
+    const QJsonArray read = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].toObject()["font"].toString(), "宋体 (CHINESE_GB2312)");
+    EXPECT_EQ(read[0].toObject()["time"].toString(), "2026-03-04  09:15");
+    EXPECT_EQ(read[0].toObject()["replies"].toArray()[0].toArray(),
+              QJsonArray({0, "张 三", "2026-03-05 10:00", 1, "已改"}));
+    CPostilLists back;
+    back.m_files = {FileRecord(0, "李四")};
+    ASSERT_EQ(COpsFile::Load(path, back.m_files[0], &back), 1);
+    ASSERT_EQ(back.OpinionCount(), 2);
+    ExpectSameOpinion(back.GetOpinion(2), SampleOpinion());
+}
+
 TEST_F(OpsFile, SignatureAndGroupRules)
 {
     const QByteArray head = COpsFile::Head();

@@ -61,7 +61,9 @@ protected:
     {
         control.resize(600, 400);
         control.show();
-        ASSERT_EQ(control.LoadOSDFile(writeFile(dir.filePath("card.osd"), processCards("GXK")), ""), 1);
+        const QString document = Document();
+        ASSERT_FALSE(document.isEmpty());
+        ASSERT_EQ(control.LoadOSDFile(document, ""), 1);
         view = control.findChild<CPellionView*>();
         ASSERT_TRUE(view);
         QCoreApplication::processEvents();
@@ -74,8 +76,23 @@ protected:
             paths << path;
         }
     }
+    virtual QString Document() { return writeFile(dir.filePath("card.osd"), processCards("GXK")); }
     CPostilLists& Lists() { return control.Documents().ActivePostil(); }
     CPostilTool& Tool() { return control.Tool(); }
+    // Pixels of the picture in a page rectangle (left, top, right, bottom) near a colour.
+    int Near(QRgb colour, CPartRect r)
+    {
+        const QRect area = QRect(ClientOf({r.left, r.top}), ClientOf({r.right, r.bottom})).normalized();
+        const QImage& picture = view->Picture();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (const QRgb p = picture.pixel(x, y); std::abs(qRed(p) - qRed(colour)) < 90 &&
+                                                         std::abs(qGreen(p) - qGreen(colour)) < 90 &&
+                                                         std::abs(qBlue(p) - qBlue(colour)) < 90)
+                    ++n;
+        return n;
+    }
     const CPageTransform& Transform() { return control.Documents().m_baseDoc.m_transform; }
     QPoint ClientOf(QPointF page) { return Transform().Device(page.x(), page.y()); }
     QPointF PageOf(QPoint client) { return control.ClientToPage(client); }
@@ -114,6 +131,22 @@ protected:
     QStringList paths;
     sys::ScriptedPromptService prompts;
     sys::ScopedPrompts scope{prompts};
+};
+
+// The same markup over a DXF drawing, which Tessmor draws: a square of 100 with its diagonal, written by ezdxf.
+class MarkupOnDxf : public Markup {
+protected:
+    QString Document() override
+    {
+        const QString path = dir.filePath("part.dxf");
+        const QString script = "import ezdxf,sys\n"
+                               "d=ezdxf.new('R2000'); m=d.modelspace()\n"
+                               "m.add_lwpolyline([(0,0),(100,0),(100,100),(0,100)], close=True)\n"
+                               "m.add_line((0,0),(100,100))\n"
+                               "d.saveas(sys.argv[1])\n";
+        QByteArray out;
+        return testkit::runTool("/usr/bin/python3", {"-c", script, path}, &out) == 0 ? path : QString();
+    }
 };
 
 }  // namespace
@@ -427,6 +460,108 @@ TEST_F(Markup, AllRepliesOfThePageAndTheCommandStates)
     control.OnCommand(32890);
     EXPECT_FALSE(control.UpdateCommand(32890).checked);
     EXPECT_FALSE(control.UpdateCommand(32885).enabled) << "the filter needs the opinions shown";
+}
+
+// Opinions on a DXF page are drawn over the drawing, hit, moved and saved as on the pages of an OSD file.
+TEST_F(MarkupOnDxf, OpinionsAreDrawnHitMovedAndSaved)
+{
+    ASSERT_EQ(control.Documents().m_baseDoc.m_strExtension, ".DXF");
+    const QRgb red = qRgb(255, 0, 0);
+    Add(0, {20, 80, 50, 70}, "abc").m_points.clear();
+    view->repaint();
+    EXPECT_GT(Near(red, {20, 80.5, 50, 79.5}), 10) << "the box's top edge";
+
+    // A new opinion made with two clicks is drawn too.
+    control.OnCommand(32886);
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientOf({60, 30}));
+    OnNextDialog([](QDialog& d) {
+        Child<QPlainTextEdit>(d, COpinionDialog::IDC_TEXT)->setPlainText("new");
+        Click(d, 1);
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientOf({70, 20}));
+    ASSERT_EQ(Lists().OpinionCount(), 2);
+    const CPostilOpinion& made = Lists().GetOpinion(2);
+    view->repaint();
+    EXPECT_GT(Near(red, {made.m_fLeft, made.m_fTop + 0.5f, made.m_fRight, made.m_fTop - 0.5f}), 5);
+
+    // Hit and moved by the mouse, then saved where it was moved to.
+    QTest::mousePress(view, Qt::LeftButton, {}, ClientOf({35, 75}));
+    EXPECT_EQ(Tool().SelectedSerial(), 1);
+    QTest::mouseMove(view, ClientOf({45, 65}));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, ClientOf({45, 65}));
+    const CPostilOpinion& moved = Lists().GetOpinion(1);
+    const QPointF d = PageOf(ClientOf({45, 65})) - PageOf(ClientOf({35, 75}));
+    EXPECT_NEAR(moved.m_fLeft, 20 + d.x(), 1e-3);
+    EXPECT_NEAR(moved.m_fTop, 80 + d.y(), 1e-3);
+    const QJsonArray saved = SavedByPython(0);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_NEAR(saved[0].toObject()["box"].toArray()[0].toDouble(), moved.m_fLeft, 1e-3);
+    EXPECT_EQ(saved[1].toObject()["text"].toString(), "new");
+}
+
+// Text lines hang from the box's top: one line of text fills a box one text height high.
+TEST_F(Markup, OpinionTextStartsAtTheBoxTop)
+{
+    Add(0, {40, 60, 100, 50}, "WWWWWW").m_points.clear();
+    view->repaint();
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_GT(Near(red, {42, 58, 98, 52}), 20) << "the line inside its box";
+    EXPECT_EQ(Near(red, {42, 48, 98, 41}), 0) << "nothing below the box";
+}
+
+// With every reviewer unticked, the context menu still offers the filter and the show command.
+TEST_F(Markup, FilterAndShowStayReachableWhenEveryOpinionIsHidden)
+{
+    Add(0, {40, 60, 100, 40});
+    Add(1, {40, 90, 100, 70});
+    for (CPostilFileInfo& f : Lists().m_files)
+        f.m_nShown = 0;
+    const int menuId = control.ChooseContextMenu();
+    std::unique_ptr<QMenu> menu(control.BuildContextMenu(menuId));
+    QAction* filter = menu->findChild<QAction*>("32885");
+    QAction* show = menu->findChild<QAction*>("32890");
+    ASSERT_TRUE(filter && show) << menuId;
+    EXPECT_EQ(show->text(), "显示圈阅意见");
+    EXPECT_TRUE(show->isChecked());
+    ASSERT_TRUE(filter->isEnabled());
+    OnNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "209");
+        auto* list = Child<QListWidget>(d, CReviewerFilterDialog::IDC_REVIEWERS);
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Checked);
+        Click(d, 1);
+    });
+    filter->trigger();
+    EXPECT_TRUE(Lists().m_files[0].m_nShown && Lists().m_files[1].m_nShown);
+
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    EXPECT_FALSE(control.Documents().m_bShowMarkup);
+    menu.reset(control.BuildContextMenu(control.ChooseContextMenu()));
+    show = menu->findChild<QAction*>("32890");
+    ASSERT_TRUE(show && show->isEnabled());
+    EXPECT_FALSE(show->isChecked());
+    show->trigger();
+    EXPECT_TRUE(control.Documents().m_bShowMarkup);
+}
+
+// A reviewer without the markup right makes no opinion: both new-opinion commands are off and do nothing.
+TEST_F(Markup, NoNewOpinionWithoutTheMarkupRight)
+{
+    const QString path = dir.filePath("王五.ops");
+    ASSERT_EQ(control.NewOPSFile(path, ""), 1);
+    ASSERT_EQ(control.LoadOPSFile(path, "王五", "王五", "RGB(0,128,0)", 0, 1, 1, 1, 1, ""), 1);
+    for (const int id : {32886, 32906}) {
+        EXPECT_FALSE(control.UpdateCommand(id).enabled) << id;
+        control.OnCommand(id);
+        EXPECT_EQ(Tool().m_nMode, 0) << id;
+    }
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientOf({40, 30}));
+    QTest::mouseClick(view, Qt::LeftButton, {}, ClientOf({100, 60}));
+    EXPECT_EQ(Lists().OpinionCount(), 0);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(control.SaveOPSFile(path, 0), 1);
+    EXPECT_EQ(testkit::readFile(path), COpsFile::Head()) << "no empty box is written";
 }
 
 TEST(PostilDialogs, FontListHoldsChineseFacesPerScript)

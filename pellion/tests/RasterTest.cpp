@@ -99,6 +99,39 @@ TEST_F(Raster, FreeImageFormatsDrawAsTheirReferenceDecode)
     }
 }
 
+// Samples of 16 bits (colour and grey, PNG and TIFF, one page or several) show as their 8-bit decode.
+TEST_F(Raster, SixteenBitSamplesDrawAsEightBitOnes)
+{
+    Run(Convert, {Path("ref.png"), "-colorspace", "Gray", "-depth", "8", Path("grey.png")});
+    // Each 8-bit sample v becomes v·257 in 16 bits, whose high byte is v again.
+    const struct {
+        const char* name;
+        QStringList convert;
+        const char* reference;
+    } cases[] = {
+        {"rgb16.png", {"-depth", "16"}, "ref.png"},
+        {"rgba16.png", {"-depth", "16", "-alpha", "on"}, "ref.png"},
+        {"rgb16.tif", {"-depth", "16", "-compress", "None"}, "ref.png"},
+        {"grey16.png", {"-depth", "16"}, "grey.png"},
+        {"grey16.tif", {"-depth", "16"}, "grey.png"},
+    };
+    for (const auto& c : cases) {
+        const QString file = Path(c.name);
+        Run(Convert, QStringList{Path(c.reference)} + c.convert + QStringList{file});
+        COvImageDoc doc;
+        ASSERT_TRUE(doc.Open(file)) << c.name;
+        EXPECT_EQ(Difference(DrawDocument(doc), Path(c.reference)), "0") << c.name;
+    }
+    const QString pages = Path("two16.tif");
+    Run(Convert, {Path("ref.png"), "(", Path("ref.png"), "-negate", ")", "-depth", "16", pages});
+    Run(Convert, {Path("ref.png"), "-negate", Path("negated.png")});
+    COvImageDoc doc;
+    ASSERT_TRUE(doc.Open(pages));
+    ASSERT_EQ(doc.PageCount(), 2);
+    ASSERT_TRUE(doc.SelectPage(1));
+    EXPECT_EQ(Difference(DrawDocument(doc), Path("negated.png")), "0");
+}
+
 TEST_F(Raster, MultiPageTiffStartsOnPageZeroAndRefusesPagesPastItsEnd)
 {
     const QString tif = Path("three.tif");

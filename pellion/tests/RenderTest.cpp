@@ -134,6 +134,8 @@ TEST_F(Render, LevelsBelowAndAboveTheEntitiesButNeverZero)
     AddOpinion();
     LevelLog levels;
     doc.m_pLevels = &levels;
+    for (const int level : {3, 0, -3, 1, -1, 2, -2})
+        doc.GetObject(++doc.m_nObjectCount).m_nLevel = level;
     doc.GetPage(1).m_nFirstLevel = -3;
     doc.GetPage(1).m_nLastLevel = 3;
     Draw();
@@ -309,7 +311,7 @@ TEST_F(Render, MissingTextPluginIsToldOnceAndTextsUseFonts)
     EXPECT_EQ(Count(Draw(), DrawCall::Kind::Text), 2);
     Draw();
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "Pellion控件不能加载Glyvent.dll，可能是dll文件不存在，或者缺少相关文件。");
+    EXPECT_EQ(prompts.asked[0].text, "Pellion控件不能加载Glyvent.so，可能是dll文件不存在，或者缺少相关文件。");
     EXPECT_EQ(docs.m_strLastError, prompts.asked[0].text);
     EXPECT_FALSE(CGlyvent::Usable());
 }

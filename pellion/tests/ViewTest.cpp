@@ -124,3 +124,83 @@ TEST_F(View, RubberBandZoomAndPanByMouse)
     EXPECT_FLOAT_EQ(doc.m_fOriginX, float(origin.x() + 30));
     EXPECT_FLOAT_EQ(doc.m_fOriginY, float(origin.y() - 10));
 }
+
+// After every move of the page the scroll bars stand where the page is, so their next step goes on from there.
+TEST_F(View, ScrollBarsFollowEveryMoveOfThePage)
+{
+    view->repaint();
+    QCoreApplication::processEvents();
+    COvBaseDoc& doc = control.Documents().m_baseDoc;
+    const auto bar = [this](Qt::Orientation axis) {
+        for (QScrollBar* b : view->findChildren<QScrollBar*>())
+            if (b->orientation() == axis)
+                return b;
+        return static_cast<QScrollBar*>(nullptr);
+    };
+    const auto origin = [&doc](Qt::Orientation axis) { return axis == Qt::Horizontal ? doc.m_fOriginX : doc.m_fOriginY; };
+    // The origin the bar's position stands for, found by a step forth and back; it lies within half a step
+    // (and the mapping's 4 pixels) of the page's origin.
+    const auto expectBarAtOrigin = [&](Qt::Orientation axis, const char* move) {
+        QScrollBar* b = bar(axis);
+        ASSERT_TRUE(b);
+        const float now = origin(axis);
+        b->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        const float forth = origin(axis);
+        b->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        const float back = origin(axis);
+        const float step = std::fabs(forth - back) / 10;
+        ASSERT_GT(step, 0) << move;
+        EXPECT_LE(std::fabs(back - now), step / 2 + 4.01f) << move << ": the bar jumped from where the page was";
+        doc.m_fOriginX = axis == Qt::Horizontal ? now : doc.m_fOriginX;
+        doc.m_fOriginY = axis == Qt::Vertical ? now : doc.m_fOriginY;
+    };
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view, QPoint(160, 140));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(160, 140));
+    expectBarAtOrigin(Qt::Horizontal, "pan");
+    expectBarAtOrigin(Qt::Vertical, "pan");
+
+    QWheelEvent wheel(QPointF(150, 120), view->mapToGlobal(QPointF(150, 120)), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    expectBarAtOrigin(Qt::Horizontal, "wheel");
+
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&control, Qt::Key_Right);
+    expectBarAtOrigin(Qt::Horizontal, "arrow right");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&control, Qt::Key_Down);
+    expectBarAtOrigin(Qt::Vertical, "arrow down");
+}
+
+// The rectangle a host sets after a click is drawn in red with its diagonals, until the next pan starts.
+TEST_F(View, ClickRectangleIsDrawnWithItsDiagonals)
+{
+    view->repaint();
+    QCoreApplication::processEvents();
+    control.SetClickGetRectFlag(true);
+    COvBaseDoc& doc = control.Documents().m_baseDoc;
+    const QPoint click = doc.m_transform.Device(50, 50);
+    QTest::mouseClick(view, Qt::LeftButton, {}, click);
+    ASSERT_TRUE(control.SetClickRect(20 - doc.m_fRefX, 30 - doc.m_fRefY, 80 - doc.m_fRefX, 70 - doc.m_fRefY));
+    view->repaint();
+    // Red within a pixel of a page point: lines fall on whole pixels.
+    const auto redAt = [&](double x, double y) {
+        const QPoint c = doc.m_transform.Device(x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((view->Picture().pixel(c + QPoint(dx, dy)) & 0xFFFFFF) == 0xFF0000)
+                    return true;
+        return false;
+    };
+    const QPointF onFigure[] = {{50, 30}, {50, 70}, {20, 50}, {80, 50}, {35, 40}, {65, 40}, {50, 50}};
+    for (const QPointF& p : onFigure)
+        EXPECT_TRUE(redAt(p.x(), p.y())) << p.x() << "," << p.y();
+    EXPECT_FALSE(redAt(50, 40)) << "inside, away from the diagonals";
+
+    QTest::mousePress(view, Qt::LeftButton, {}, click);  // a pan starts: the rectangle goes
+    QTest::mouseRelease(view, Qt::LeftButton, {}, click);
+    view->repaint();
+    EXPECT_FALSE(redAt(50, 30));
+}

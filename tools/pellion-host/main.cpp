@@ -2,6 +2,7 @@
 // Embeds the browse control in a window, opens FILE through LoadOSDFile (other files through FileName),
 // shows the toolbar and the structure tree on request, and with --screenshot saves the window and ends.
 #include "pellion/PellionCtrl.h"
+#include "platform/prompts/QtPromptService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +13,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The control's message boxes and its background colour chooser open on Qt.
+    CQtPromptService prompts(QStringLiteral("Pellion"));
+    sys::setPrompts(&prompts);
+    struct Uninstall {
+        ~Uninstall() { sys::setPrompts(nullptr); }
+    } uninstall;
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"toolbar", "Show the control's toolbar."});

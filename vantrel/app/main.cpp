@@ -1,5 +1,6 @@
 // The program Vantrel.
-#include "vantrel/app/QtPromptService.h"
+#include "platform/framework/ResourceString.h"
+#include "platform/prompts/QtPromptService.h"
 #include "vantrel/app/VantrelApp.h"
 #include "vantrel/print/setup/PrintingSetup.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
 {
     CVantrelApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    CQtPromptService prompts;
+    CQtPromptService prompts(CResourceString(40908, "HarluneVantrel"));
     sys::setPrompts(&prompts);
     // The printers, page devices, PDF printer program and print log, for the whole run.
     const CPrintingSetup printing;

@@ -1,7 +1,8 @@
 // The Qt prompt service answers every button set of the prompt interface as its buttons say.
-#include "vantrel/app/QtPromptService.h"
+#include "platform/prompts/QtPromptService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -22,7 +23,7 @@ int Answer(unsigned style, const std::function<void(QMessageBox&)>& act)
         if (box->isVisible())  // never leave the test blocked
             box->done(0);
     });
-    return CQtPromptService().messageBox(QStringLiteral("D:/x/a.dxf 已存在"), QStringLiteral("选择"), style);
+    return CQtPromptService(QStringLiteral("产品")).messageBox(QStringLiteral("D:/x/a.dxf 已存在"), QStringLiteral("选择"), style);
 }
 
 std::function<void(QMessageBox&)> Click(const QString& label)
@@ -59,6 +60,23 @@ TEST(QtPromptService, WindowsSetsAnswerTheirButtonsAndEscape)
     EXPECT_EQ(Answer(sys::MB_YESNOCANCEL, PressEscape), sys::IDCANCEL);
     EXPECT_EQ(Answer(sys::MB_OKCANCEL, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }), sys::IDOK);
     EXPECT_EQ(Answer(sys::MB_OK, PressEscape), sys::IDOK);
+}
+
+// The colour chooser opens on the colour given and answers the chosen one, 0x00BBGGRR; Cancel answers none.
+TEST(QtPromptService, ColourChooserAnswersTheChosenColour)
+{
+    const auto choose = [](bool accept) {
+        QTimer::singleShot(0, [accept] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->currentColor(), QColor(0x10, 0x20, 0x30));
+            dialog->setCurrentColor(QColor(0xAA, 0xBB, 0xCC));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        return CQtPromptService(QStringLiteral("产品")).chooseColour(0x302010, QString());
+    };
+    EXPECT_EQ(choose(true), std::optional<quint32>(0xCCBBAA));
+    EXPECT_EQ(choose(false), std::nullopt);
 }
 
 }  // namespace

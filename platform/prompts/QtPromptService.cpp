@@ -1,8 +1,9 @@
-#include "vantrel/app/QtPromptService.h"
+#include "platform/prompts/QtPromptService.h"
 
 #include "platform/system/FileFilter.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -12,11 +13,6 @@
 namespace {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
-
-QString Caption(const QString& caption)
-{
-    return caption.isEmpty() ? QStringLiteral("HarluneVantrel") : caption;
-}
 
 QMessageBox::Icon IconOf(unsigned style)
 {
@@ -70,7 +66,7 @@ int ResultOf(int button)
 // "是", "否", "全是", "全否" answer 1 to 4; Esc or closing the box is "否".
 int OverwriteChoice(const QString& text, const QString& caption, unsigned style)
 {
-    QMessageBox box(IconOf(style), Caption(caption), text, QMessageBox::NoButton, Owner());
+    QMessageBox box(IconOf(style), caption, text, QMessageBox::NoButton, Owner());
     QList<QAbstractButton*> added;
     for (const char* label : {"是", "否", "全是", "全否"})  // one role keeps them in this order
         added.append(box.addButton(QString::fromUtf8(label), QMessageBox::ActionRole));
@@ -93,7 +89,7 @@ std::optional<QString> Chosen(const QString& path)
 int CQtPromptService::messageBox(const QString& text, const QString& caption, unsigned style)
 {
     if ((style & sys::MB_BUTTONMASK) == sys::MB_OVERWRITE_CHOICES)
-        return OverwriteChoice(text, caption, style);
+        return OverwriteChoice(text, Caption(caption), style);
     const ButtonSet set = ButtonsOf(style);
     QMessageBox box(IconOf(style), Caption(caption), text, set.buttons, Owner());
     box.setEscapeButton(set.escape);
@@ -125,4 +121,14 @@ std::optional<QString> CQtPromptService::folder(const QString& caption, const QS
 bool CQtPromptService::openWithDesktop(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// Colours cross the interface as 0x00BBGGRR.
+std::optional<quint32> CQtPromptService::chooseColour(quint32 initial, const QString& caption)
+{
+    const QColor start(int(initial & 0xFF), int(initial >> 8 & 0xFF), int(initial >> 16 & 0xFF));
+    const QColor chosen = QColorDialog::getColor(start, Owner(), caption);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return quint32(chosen.red()) | quint32(chosen.green()) << 8 | quint32(chosen.blue()) << 16;
 }

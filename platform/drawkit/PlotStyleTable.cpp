@@ -13,7 +13,6 @@
 namespace drawkit {
 namespace {
 
-constexpr qsizetype kHeaderSize = 60;  // text line, "pmzlibcodec", adler32, text length, stream length
 constexpr int kMaxDepth = 3;           // table { style { field } }
 
 [[noreturn]] void damaged(const QString& reason)
@@ -34,17 +33,57 @@ PlotStyleTable::Kind kindOf(const QByteArray& bytes)
                                             + QString::fromLatin1(line.left(60)));
 }
 
+// Where the compressed text lies. After the header line and "pmzlibcodec" come three little-endian fields:
+// checksum, text length and stream length, 4 bytes each as the original writes them, or 8 bytes each where a
+// writer packed them as native longs (Debian's python3-ezdxf). The form whose stream length fits the file and
+// points at a zlib header is taken.
+struct Stream {
+    qsizetype start = 0, length = 0;
+};
+
+quint64 littleEndian(const QByteArray& bytes, qsizetype at, int width)
+{
+    quint64 v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = v << 8 | quint8(bytes[at + i]);
+    return v;
+}
+
+bool zlibHeaderAt(const QByteArray& bytes, qsizetype at)
+{
+    if (at + 2 > bytes.size())
+        return false;
+    const unsigned cmf = quint8(bytes[at]), flg = quint8(bytes[at + 1]);
+    return (cmf & 0x0F) == Z_DEFLATED && (cmf << 8 | flg) % 31 == 0;
+}
+
+Stream locateStream(const QByteArray& bytes)
+{
+    const qsizetype codec = bytes.indexOf("\r\n") + 2;
+    if (codec < 2 || bytes.mid(codec, 11) != "pmzlibcodec")
+        damaged(QStringLiteral("no compressed text after the header"));
+    const qsizetype fields = codec + 11;
+    for (const int width : {4, 8}) {
+        const qsizetype start = fields + 3 * width;
+        if (start > bytes.size())
+            break;
+        const quint64 length = littleEndian(bytes, fields + 2 * width, width);
+        if (length > 0 && length <= quint64(bytes.size() - start) && zlibHeaderAt(bytes, start))
+            return {start, qsizetype(length)};
+    }
+    damaged(QStringLiteral("the header's stream length does not fit the file"));
+}
+
 // The text form, inflated up to the limit.
 QByteArray inflateText(const QByteArray& bytes)
 {
-    if (bytes.size() <= kHeaderSize || bytes.mid(kHeaderSize - 23, 11) != "pmzlibcodec")
-        damaged(QStringLiteral("no compressed text after the header"));
+    const Stream stream = locateStream(bytes);
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         damaged(QStringLiteral("zlib cannot start"));
     QByteArray text(kMaxPlotStyleText + 1, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + kHeaderSize));
-    z.avail_in = uInt(bytes.size() - kHeaderSize);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + stream.start));
+    z.avail_in = uInt(stream.length);
     z.next_out = reinterpret_cast<Bytef*>(text.data());
     z.avail_out = uInt(text.size());
     const int result = inflate(&z, Z_FINISH);
@@ -243,10 +282,12 @@ PlotStyleTable interpret(const Node& root, PlotStyleTable::Kind kind)
     f.number("scale_factor", t.scaleFactor, 1e-6, 1e6);
     f.flag("apply_factor", t.applyFactor);
     f.integer("custom_lineweight_display_units", t.lineWeightDisplayUnits, 0, 1);
+    // The text says which kind the table is; its header only where the text is silent (python3-ezdxf writes
+    // CTBVER1 into the header of named tables too).
     bool aciTable = kind == PlotStyleTable::Kind::ColourDependent;
     f.flag("aci_table_available", aciTable);
-    if (aciTable != (kind == PlotStyleTable::Kind::ColourDependent))
-        damaged(QStringLiteral("aci_table_available does not fit the kind of table its header names"));
+    kind = aciTable ? PlotStyleTable::Kind::ColourDependent : PlotStyleTable::Kind::Named;
+    t.kind = kind;
     t.lineWeights = readLineWeights(root);
     const Node* styles = root.child(QStringLiteral("plot_style"));
     if (!styles || !styles->list)

@@ -1,6 +1,9 @@
 // tessmor-render: draws a drawing file through Tessmor into a PNG image (the screen road) or a PDF page
 // (the print road), for looking at what a host would see.
 #include "platform/canvas/DeviceContext.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/Errors.h"
+#include "platform/drawkit/PlotStyleTable.h"
 #include "platform/system/AtomicFile.h"
 #include "tessmor/Tessmor.h"
 
@@ -103,6 +106,24 @@ bool writePdf(DWGOperate* h, const Options& o)
     });
 }
 
+// A table that cannot be found or read is an error of the print: Tessmor's draw would end quietly with a
+// blank page. The name is found as Tessmor finds it: as given, then beside the drawing.
+bool plotStyleTableReadable(const Options& o)
+{
+    if (o.plotStyleTable.isEmpty())
+        return true;
+    drawkit::Database drawing;
+    drawing.fileName = o.input;
+    try {
+        drawkit::loadPlotStyleTable(o.plotStyleTable, &drawing);
+        return true;
+    } catch (const drawkit::Error& e) {
+        std::fprintf(stderr, "tessmor-render: plot style table %s: %s\n", qUtf8Printable(o.plotStyleTable),
+                     qUtf8Printable(e.description()));
+        return false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +134,8 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(app.arguments().mid(1), o))
         return usage();
+    if (!plotStyleTableReadable(o))
+        return 1;
     DWGOperate* h = InitDWG();
     OpenDWG(h, o.input.toUtf8().constData());
     const bool opened = !IsEmptyDrawing(h) || GetDWGVersion(h) != 0;

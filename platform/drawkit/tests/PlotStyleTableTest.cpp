@@ -1,5 +1,6 @@
-// Plot style tables written by ezdxf (python3-ezdxf's acadctb, a writer we did not write) read back entry by
-// entry, and damaged or hostile tables refused with their reason.
+// Plot style tables written by ezdxf (python3-ezdxf's acadctb, a writer we did not write, with its own 64-bit
+// header fields, and framed with the format's 32-bit ones) read back entry by entry, and damaged or hostile
+// tables refused with their reason.
 #include "platform/drawkit/Errors.h"
 #include "platform/drawkit/PlotStyleApplier.h"
 #include "platform/drawkit/PlotStyleTable.h"
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(PlotStyleTables, EveryEntryReadsAsEzdxfWroteIt)
 {
-    for (const char* file : {"mono.ctb", "chosen.ctb", "three.stb"}) {
+    for (const char* file : {"mono.ctb", "chosen.ctb", "three.stb", "framed.ctb", "framed.stb"}) {
         SCOPED_TRACE(file);
         const QJsonObject want = ezdxfReading(file);
         const PlotStyleTable table = readPlotStyleTableFile(dir.filePath(file));
@@ -118,15 +119,19 @@ QByteArray framed(const QByteArray& text, const QByteArray& header = "PIAFILEVER
 
 TEST_F(PlotStyleTables, DamagedOrHostileTablesAreRefusedWithTheirReason)
 {
-    const QByteArray good = testkit::readFile(dir.filePath("chosen.ctb"));
+    const QByteArray good = testkit::readFile(dir.filePath("framed.ctb"));
     QByteArray text;
     {
         // ezdxf's text form of the good table, for the cases that change it.
         QByteArray out;
         ASSERT_EQ(testkit::runTool(kPython, {"-c", "import zlib,sys; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],'rb').read()[60:])[:-1])",
-                                             dir.filePath("chosen.ctb")}, &out), 0);
+                                             dir.filePath("framed.ctb")}, &out), 0);
         text = out;
     }
+    QByteArray longer = framed(text);
+    qToLittleEndian<quint32>(quint32(longer.size()), longer.data() + 56);
+    QByteArray cut = good.left(good.size() / 2);  // its header says so
+    qToLittleEndian<quint32>(quint32(cut.size() - 60), cut.data() + 56);
     ASSERT_TRUE(text.contains("screen=50"));
     const QByteArray lastStyle = text.mid(text.lastIndexOf(" 254{"), text.indexOf(" }\n", text.lastIndexOf(" 254{")) + 3 - text.lastIndexOf(" 254{"));
     const struct {
@@ -137,15 +142,16 @@ TEST_F(PlotStyleTables, DamagedOrHostileTablesAreRefusedWithTheirReason)
     } cases[] = {
         {"not a table", "hello", ErrorCode::NotADrawing, "not a plot style table"},
         {"a plot device file", framed(text, "PIAFILEVERSION_2.0,PC3VER1,compress"), ErrorCode::NotADrawing, "another kind"},
-        {"truncated stream", good.left(good.size() / 2), ErrorCode::InvalidInput, "cut short"},
-        {"damaged stream", good.left(70) + QByteArray(200, 'x'), ErrorCode::InvalidInput, "damaged"},
+        {"truncated file", good.left(good.size() / 2), ErrorCode::InvalidInput, "does not fit"},
+        {"truncated stream", cut, ErrorCode::InvalidInput, "cut short"},
+        {"damaged stream", good.left(70) + QByteArray(good.size() - 70, 'x'), ErrorCode::InvalidInput, "damaged"},
         {"254 colours", framed(QByteArray(text).replace(lastStyle, "")), ErrorCode::InvalidInput, "254"},
         {"screen out of range", framed(QByteArray(text).replace("screen=50", "screen=150")), ErrorCode::InvalidInput, "screen"},
         {"line weight index past the table", framed(QByteArray(text).replace("lineweight=20", "lineweight=99")), ErrorCode::InvalidInput, "lineweight"},
         {"unclosed list", framed(text.chopped(2)), ErrorCode::InvalidInput, "not closed"},
         {"nesting past the format", framed(QByteArray(text).replace(" }\n", "\n")), ErrorCode::InvalidInput, "too deep"},
         {"a line that does not parse", framed(QByteArray(text).replace("screen=50", "screen 50")), ErrorCode::InvalidInput, "neither"},
-        {"named kind, colour table", framed(text, "PIAFILEVERSION_2.0,STBVER1,compress"), ErrorCode::InvalidInput, "aci_table_available"},
+        {"stream longer than the file", longer, ErrorCode::InvalidInput, "does not fit"},
         {"inflates without bound", framed(QByteArray(kMaxPlotStyleText + 1024, ' ')), ErrorCode::InvalidInput, "inflates past"},
     };
     for (const auto& c : cases) {
@@ -158,6 +164,9 @@ TEST_F(PlotStyleTables, DamagedOrHostileTablesAreRefusedWithTheirReason)
         }
     }
     EXPECT_EQ(readPlotStyleTable(framed(text)).styles.size(), 255u);  // the frame itself is right
+    // The text's aci_table_available decides the kind where the header names the other one.
+    EXPECT_EQ(readPlotStyleTable(framed(text, "PIAFILEVERSION_2.0,STBVER1,compress")).kind,
+              PlotStyleTable::Kind::ColourDependent);
     EXPECT_THROW(readPlotStyleTableFile(dir.filePath("missing.ctb")), Error);
 }
 

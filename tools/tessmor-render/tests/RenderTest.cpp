@@ -114,3 +114,25 @@ TEST(TessmorRender, WhatCannotBeDrawnWritesNothing)
     EXPECT_FALSE(QFile::exists(out("missing.png")));
     EXPECT_EQ(testkit::runTool(TESSMOR_RENDER_PATH, {"--size", "0x5", kSample, out("x.png")}, &log), 2);
 }
+
+// A plot style table that cannot be found or read ends the print with the reason, and no page is written.
+TEST(TessmorRender, UnreadablePlotStyleTableIsAnError)
+{
+    const QString damaged = out("damaged.ctb");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec");
+    file.close();
+    const struct {
+        QString table;
+        const char* reason;
+    } cases[] = {{"/nonexistent.ctb", "/nonexistent.ctb"}, {damaged, "the header's stream length does not fit"}};
+    for (const auto& c : cases) {
+        const QString pdf = out("styled.pdf");
+        QByteArray log;
+        EXPECT_EQ(testkit::runTool(TESSMOR_RENDER_PATH, {"--pdf", "--plot-style", c.table, kSample, pdf}, &log), 1)
+            << c.table.toStdString();
+        EXPECT_TRUE(log.contains(c.reason)) << log.constData();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}

@@ -3,6 +3,7 @@
 #include "pellion/PellionCtrl.h"
 #include "pellion/PellionView.h"
 #include "platform/osd/tests/OsdTestUtil.h"
+#include "platform/testkit/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,19 @@ inline QString writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+// A drawing of a 100 × 100 square with its diagonal, written by ezdxf (Debian's python3 with python3-ezdxf);
+// empty when it cannot be written.
+inline QString WriteDxf(const QString& path)
+{
+    const QString script = "import ezdxf,sys\n"
+                           "d=ezdxf.new('R2000'); m=d.modelspace()\n"
+                           "m.add_lwpolyline([(0,0),(100,0),(100,100),(0,100)], close=True)\n"
+                           "m.add_line((0,0),(100,100))\n"
+                           "d.saveas(sys.argv[1])\n";
+    QByteArray out;
+    return testkit::runTool("/usr/bin/python3", {"-c", script, path}, &out) == 0 ? path : QString();
 }
 
 // A process document of the given type: cover 1 page, process cards 2, operation cards 3 (pages 1; 2-3; 4-6).

@@ -16,18 +16,6 @@ namespace {
 
 const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf and python3-olefile
 
-// A drawing of a 100 × 100 square with its diagonal, written by ezdxf.
-QString WriteDxf(const QString& path)
-{
-    const QString script = "import ezdxf,sys\n"
-                           "d=ezdxf.new('R2000'); m=d.modelspace()\n"
-                           "m.add_lwpolyline([(0,0),(100,0),(100,100),(0,100)], close=True)\n"
-                           "m.add_line((0,0),(100,100))\n"
-                           "d.saveas(sys.argv[1])\n";
-    QByteArray out;
-    return testkit::runTool(kPython, {"-c", script, path}, &out) == 0 ? path : QString();
-}
-
 // Pixels of the picture that differ from its background.
 int Drawn(const QImage& image, QRgb background, const QRect& area = {})
 {

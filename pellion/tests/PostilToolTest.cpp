@@ -136,17 +136,7 @@ protected:
 // The same markup over a DXF drawing, which Tessmor draws: a square of 100 with its diagonal, written by ezdxf.
 class MarkupOnDxf : public Markup {
 protected:
-    QString Document() override
-    {
-        const QString path = dir.filePath("part.dxf");
-        const QString script = "import ezdxf,sys\n"
-                               "d=ezdxf.new('R2000'); m=d.modelspace()\n"
-                               "m.add_lwpolyline([(0,0),(100,0),(100,100),(0,100)], close=True)\n"
-                               "m.add_line((0,0),(100,100))\n"
-                               "d.saveas(sys.argv[1])\n";
-        QByteArray out;
-        return testkit::runTool("/usr/bin/python3", {"-c", script, path}, &out) == 0 ? path : QString();
-    }
+    QString Document() override { return pelliontest::WriteDxf(dir.filePath("part.dxf")); }
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "platform/drawkit/ChildProcess.h"
 
-#include <chrono>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,102 +18,44 @@ namespace {
 struct Pipe {
     int fd[2] = {-1, -1};
     bool open() { return ::pipe2(fd, O_CLOEXEC) == 0; }
-    void close(int end)
-    {
-        if (fd[end] >= 0)
-            ::close(fd[end]);
-        fd[end] = -1;
-    }
+    int take(int end) { return std::exchange(fd[end], -1); }
     ~Pipe()
     {
-        close(0);
-        close(1);
+        for (int f : fd)
+            if (f >= 0)
+                ::close(f);
     }
 };
 
-// Writing to a child that has already ended must not end this process: SIGPIPE is held back in this thread
-// while the child runs and a pending one is taken afterwards.
-class SigpipeHold {
-public:
-    SigpipeHold()
-    {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
-    }
-    ~SigpipeHold()
-    {
-        const timespec zero{0, 0};
-        while (sigtimedwait(&m_pipe, nullptr, &zero) > 0) {
-        }
-        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
-    }
-    const sigset_t& old() const { return m_old; }
-
-private:
-    sigset_t m_pipe, m_old;
-};
-
-// The exchange with a started child: input written, output and error read, until both close or time runs out.
-using Deadline = std::chrono::steady_clock::time_point;
-
-bool exchange(Pipe& in, Pipe& out, Pipe& err, const QByteArray& input, ChildResult& r, Deadline deadline)
+int millisecondsLeft(Deadline deadline)
 {
-    for (int fd : {in.fd[1], out.fd[0], err.fd[0]})
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    qsizetype written = 0;
-    if (input.isEmpty())
-        in.close(1);
-    while (out.fd[0] >= 0 || err.fd[0] >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd fds[3] = {{in.fd[1], POLLOUT, 0}, {out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
-        if (::poll(fds, 3, int(left.count())) < 0 && errno != EINTR)
-            return false;
-        if (fds[0].revents) {
-            const ssize_t n = ::write(in.fd[1], input.constData() + written, size_t(input.size() - written));
-            if (n > 0)
-                written += n;
-            if ((n < 0 && errno != EAGAIN) || written == input.size())
-                in.close(1);  // all given, or the child stopped reading
-        }
-        for (auto [pipe, fd, into] : {std::tuple{&out, fds[1], &r.out}, std::tuple{&err, fds[2], &r.err}}) {
-            if (!fd.revents)
-                continue;
-            char buffer[65536];
-            const ssize_t n = ::read(pipe->fd[0], buffer, sizeof buffer);
-            if (n > 0)
-                into->append(buffer, n);
-            else if (n == 0 || errno != EAGAIN)
-                pipe->close(0);
-        }
-    }
-    return true;
-}
-
-// The child's end, within the deadline (a child may close its output and go on running).
-bool waitForEnd(pid_t pid, int& status, Deadline deadline)
-{
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR))
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        ::usleep(5000);
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
 }
 
 }  // namespace
 
-ChildResult runChild(const QString& program, const QStringList& arguments, const QByteArray& input, int timeoutMs)
+SigpipeHold::SigpipeHold()
 {
-    ChildResult r;
+    sigemptyset(&m_pipe);
+    sigaddset(&m_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+}
+
+SigpipeHold::~SigpipeHold()
+{
+    const timespec zero{0, 0};
+    while (sigtimedwait(&m_pipe, nullptr, &zero) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const QStringList& arguments, QString& error)
+{
     Pipe in, out, err, exec;
     if (!in.open() || !out.open() || !err.open() || !exec.open()) {
-        r.startError = QString::fromLocal8Bit(std::strerror(errno));
-        return r;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
     }
     // Everything the child needs is made before the fork: it only calls what is safe after one.
     std::vector<QByteArray> strings{program.toLocal8Bit()};
@@ -122,49 +65,155 @@ ChildResult runChild(const QString& program, const QStringList& arguments, const
     for (QByteArray& s : strings)
         argv.push_back(s.data());
     argv.push_back(nullptr);
-    SigpipeHold hold;
+    sigset_t none;
+    sigemptyset(&none);
     const pid_t pid = ::fork();
     if (pid < 0) {
-        r.startError = QString::fromLocal8Bit(std::strerror(errno));
-        return r;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
     }
     if (pid == 0) {
-        pthread_sigmask(SIG_SETMASK, &hold.old(), nullptr);
+        pthread_sigmask(SIG_SETMASK, &none, nullptr);
         ::dup2(in.fd[0], 0);
         ::dup2(out.fd[1], 1);
         ::dup2(err.fd[1], 2);
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         ::execv(argv[0], argv.data());
-        const int error = errno;
-        [[maybe_unused]] ssize_t n = ::write(exec.fd[1], &error, sizeof error);
+        const int failure = errno;
+        [[maybe_unused]] ssize_t n = ::write(exec.fd[1], &failure, sizeof failure);
         ::_exit(127);
     }
-    in.close(0);
-    out.close(1);
-    err.close(1);
-    exec.close(1);
+    ::close(exec.take(1));
     int execError = 0;
     if (::read(exec.fd[0], &execError, sizeof execError) == ssize_t(sizeof execError)) {
-        ::waitpid(pid, nullptr, 0);
-        r.startError = QString::fromLocal8Bit(std::strerror(execError));
-        return r;
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        error = QString::fromLocal8Bit(std::strerror(execError));
+        return nullptr;
     }
-    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    const bool answered = exchange(in, out, err, input, r, deadline) && waitForEnd(pid, status, deadline);
-    if (!answered) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pid, in.take(1), out.take(0), err.take(0)));
+}
+
+ChildProcess::ChildProcess(pid_t pid, int in, int out, int err) : m_pid(pid), m_in(in), m_out(out), m_err(err)
+{
+    for (int fd : {m_in, m_out, m_err})
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+ChildProcess::~ChildProcess()
+{
+    for (int* fd : {&m_in, &m_out, &m_err})
+        closeEnd(*fd);
+    kill();
+}
+
+void ChildProcess::closeEnd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void ChildProcess::kill()
+{
+    if (m_reaped)
+        return;
+    ::kill(m_pid, SIGKILL);
+    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_reaped = true;
+}
+
+// What one read of a ready output gives; false once the output has ended (closed here).
+bool ChildProcess::readInto(int& fd, const Sink& sink)
+{
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0)
+        sink(buffer, n);
+    else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        closeEnd(fd);
+    return fd >= 0;
+}
+
+bool ChildProcess::exchange(const QByteArray& input, Input after, const Sink& out, const Sink& err,
+                            const std::function<bool()>& done, Deadline deadline)
+{
+    qsizetype written = 0;
+    auto inputGiven = [&] {
+        if (after == Input::CloseWhenWritten)
+            closeEnd(m_in);
+    };
+    if (input.isEmpty())
+        inputGiven();
+    while (m_out >= 0 || m_err >= 0) {
+        const bool writing = m_in >= 0 && written < input.size();
+        pollfd fds[3] = {{writing ? m_in : -1, POLLOUT, 0}, {m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+        const int left = millisecondsLeft(deadline);
+        if (left == 0 || (::poll(fds, 3, left) < 0 && errno != EINTR))
+            return false;
+        if (fds[0].revents) {
+            const ssize_t n = ::write(m_in, input.constData() + written, size_t(input.size() - written));
+            if (n > 0)
+                written += n;
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                closeEnd(m_in);  // the child stopped reading
+            else if (written == input.size())
+                inputGiven();
+        }
+        if (fds[2].revents)
+            readInto(m_err, err);
+        if (fds[1].revents) {
+            readInto(m_out, out);
+            if (done())
+                return true;
         }
     }
-    if (!answered)
-        r.outcome = ChildResult::TimedOut;
-    else if (WIFSIGNALED(status))
-        r.outcome = ChildResult::Crashed;
-    else {
-        r.outcome = ChildResult::Exited;
-        r.exitCode = WEXITSTATUS(status);
+    return true;
+}
+
+bool ChildProcess::quiet() const
+{
+    pollfd output{m_out, POLLIN, 0};
+    return m_out >= 0 && ::poll(&output, 1, 0) == 0;
+}
+
+ChildProcess::Outcome ChildProcess::finish(Deadline deadline, int& exitCode)
+{
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid)
+            break;
+        if ((ended < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            kill();
+            return TimedOut;
+        }
+        ::usleep(5000);
     }
-    return r;
+    m_reaped = true;
+    if (WIFSIGNALED(status))
+        return Crashed;
+    exitCode = WEXITSTATUS(status);
+    return Exited;
+}
+
+ChildResult runChild(const QString& program, const QStringList& arguments, const QByteArray& input, int timeoutMs)
+{
+    ChildResult r;
+    SigpipeHold hold;
+    const auto child = ChildProcess::start(program, arguments, r.startError);
+    if (!child)
+        return r;
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const bool answered = child->exchange(
+        input, ChildProcess::Input::CloseWhenWritten, [&](const char* d, qsizetype n) { r.out.append(d, n); },
+        [&](const char* d, qsizetype n) { r.err.append(d, n); }, [] { return false; }, deadline);
+    const ChildProcess::Outcome end = answered ? child->finish(deadline, r.exitCode) : ChildProcess::TimedOut;
+    r.outcome = end == ChildProcess::Exited    ? ChildResult::Exited
+                : end == ChildProcess::Crashed ? ChildResult::Crashed
+                                               : ChildResult::TimedOut;
+    return r;  // a child past its time is killed as it goes
 }
 
 }  // namespace drawkit

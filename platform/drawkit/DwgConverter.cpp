@@ -1,7 +1,8 @@
 #include "platform/drawkit/DwgConverter.h"
 
-#include "platform/drawkit/ChildProcess.h"
+#include "platform/drawkit/DwgFrames.h"
 #include "platform/drawkit/Errors.h"
+#include "platform/drawkit/ResidentConverter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace drawkit::dwg {
 namespace {
@@ -23,11 +27,54 @@ bool isDxfText(const QByteArray& data)
     return start.startsWith("0") || start.startsWith("999");
 }
 
-QString firstLine(const QByteArray& text)
+// The resident converters not converting at the moment. A thread takes one, or starts one when none is
+// idle, and gives it back when its drawing is done (unless it ended). One that ended or spoke while idle
+// is ended and left out, so it fails no drawing.
+class ConverterPool {
+public:
+    std::unique_ptr<ResidentConverter> take(const QString& node, const QString& script)
+    {
+        std::unique_ptr<ResidentConverter> found;
+        std::vector<std::unique_ptr<ResidentConverter>> others;  // of another script, or gone: ended outside the lock
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto other = std::partition(m_idle.begin(), m_idle.end(),
+                                              [&](const auto& c) { return c->runs(node, script) && c->ready(); });
+            std::move(other, m_idle.end(), std::back_inserter(others));
+            m_idle.erase(other, m_idle.end());
+            if (!m_idle.empty()) {
+                found = std::move(m_idle.back());
+                m_idle.pop_back();
+            }
+        }
+        return found ? std::move(found) : std::make_unique<ResidentConverter>(node, script);
+    }
+
+    void giveBack(std::unique_ptr<ResidentConverter> converter)
+    {
+        if (!converter->alive())
+            return;
+        const std::lock_guard lock(m_mutex);
+        m_idle.push_back(std::move(converter));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<ResidentConverter>> m_idle;
+};
+
+// Lives as long as the process: the converters end when it does, as their input closes.
+ConverterPool& pool()
 {
-    const QString line = QString::fromUtf8(text).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
-    return line.isEmpty() ? QStringLiteral("no reason given") : line.left(300);
+    static ConverterPool* const converters = new ConverterPool;
+    return *converters;
 }
+
+// A converter taken for one drawing, given back when the drawing is done.
+struct Lease {
+    std::unique_ptr<ResidentConverter> converter;
+    ~Lease() { pool().giveBack(std::move(converter)); }
+};
 
 }  // namespace
 
@@ -56,7 +103,7 @@ QString converterScript()
     return QFileInfo(program).dir().filePath(QStringLiteral("dwg/dwg2dxf.mjs"));
 }
 
-QByteArray toDxf(const QByteArray& dwg)
+Converted toDxf(const QByteArray& dwg)
 {
     const QString node = nodeProgram(), script = converterScript();
     if (node.isEmpty())
@@ -64,22 +111,14 @@ QByteArray toDxf(const QByteArray& dwg)
     if (!QFileInfo(script).isFile() || !QFileInfo(QFileInfo(script).dir().filePath(QStringLiteral("node_modules"))).isDir())
         refuse(QStringLiteral("the DWG converter is not installed (%1 and its node_modules; run scripts/bootstrap.sh)")
                    .arg(script));
-    const ChildResult run = runChild(node, {script, QStringLiteral("-")}, dwg, timeoutSeconds() * 1000);
-    switch (run.outcome) {
-    case ChildResult::NotStarted:
-        refuse(QStringLiteral("node did not start: %1").arg(run.startError));
-    case ChildResult::TimedOut:
-        refuse(QStringLiteral("the DWG converter gave no answer within %1 s").arg(timeoutSeconds()));
-    case ChildResult::Crashed:
-        refuse(QStringLiteral("the DWG converter crashed"));
-    case ChildResult::Exited:
-        break;
-    }
-    if (run.exitCode != 0)
-        refuse(firstLine(run.err));
-    if (!isDxfText(run.out))
+    if (dwg.size() > kMaxDrawingBytes)
+        refuse(QStringLiteral("the drawing is larger than the DWG converter takes (%1 MiB)").arg(kMaxDrawingBytes >> 20));
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds());
+    Lease lease{pool().take(node, script)};
+    const Converted result = lease.converter->convert(dwg, deadline);
+    if (!isDxfText(result.dxf))
         refuse(QStringLiteral("the DWG converter gave no DXF"));
-    return run.out;
+    return result;
 }
 
 }  // namespace drawkit::dwg

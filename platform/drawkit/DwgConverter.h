@@ -2,6 +2,12 @@
 // DWG input: a DWG drawing is converted to DXF by LibreDWG (WebAssembly) run by node in a child process
 // (platform/dwg/dwg2dxf.mjs), so a drawing that crashes or hangs the converter costs an open error, never
 // this process. Every read of the kit (dxf::read, dxf::readFile and so every caller) takes this road.
+//
+// The converters are resident: one is started on first need and converts one drawing after another, each
+// in a fresh instance of LibreDWG's module. Threads converting at once each get a converter of their own,
+// so there are as many as drawings were ever converted at the same time (one per engine worker). A
+// converter that crashes or outlasts the time-out is ended and only its drawing fails; the next drawing
+// starts a new one. Converters end with this process (their input closes).
 #include <QByteArray>
 #include <QString>
 
@@ -10,9 +16,15 @@ namespace drawkit::dwg {
 // True for the signature of a DWG file ("AC" and a release number: "AC1015", "AC1.50", "AC2.10").
 bool isDwg(const QByteArray& data);
 
+struct Converted {
+    QByteArray dxf;
+    QString warning;  // the converter's warning line (errors it read past, entities not carried), or empty
+};
+
 // The DXF form of a DWG drawing. Throws Error (NotADrawing) with the converter's one-line reason when node
-// or the converter is missing, the converter fails, crashes, gives no DXF or no answer within the time-out.
-QByteArray toDxf(const QByteArray& dwg);
+// or the converter is missing, the drawing is larger than the converter takes (512 MiB), the converter
+// refuses it, crashes, gives no DXF or no answer within the time-out.
+Converted toDxf(const QByteArray& dwg);
 
 // How long one conversion may take (60 seconds unless a host sets it).
 int timeoutSeconds();

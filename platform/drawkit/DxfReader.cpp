@@ -935,7 +935,7 @@ std::unique_ptr<Database> readOpened(QFile& file)
 std::unique_ptr<Database> read(const QByteArray& data)
 {
     if (dwg::isDwg(data)) {
-        const QByteArray dxf = dwg::toDxf(data);
+        const QByteArray dxf = dwg::toDxf(data).dxf;
         if (dwg::isDwg(dxf) || looksBinary(dxf))
             throw Error(ErrorCode::NotADrawing, QStringLiteral("the DWG converter gave no DXF"));
         return build(dxf);

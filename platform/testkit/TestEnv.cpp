@@ -1,12 +1,15 @@
 #include "platform/testkit/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace testkit {
 
@@ -44,6 +47,39 @@ int runTool(const QString& program, const QStringList& args, QByteArray* out, co
     if (out)
         *out = p.readAll();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+namespace {
+
+// True while a thread of the process runs: its first thread shows as a zombie as soon as it ends, while the
+// others may still hold the process's files.
+bool running(const QString& pid)
+{
+    QDirIterator threads("/proc/" + pid + "/task", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (threads.hasNext()) {
+        const QByteArray stat = readFile(threads.next() + "/stat");
+        const qsizetype state = stat.lastIndexOf(')') + 2;  // the state follows the name in brackets
+        if (state > 1 && state < stat.size() && stat[state] != 'Z')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QList<int> childProcesses(const QByteArray& argument)
+{
+    QList<int> pids;
+    QDirIterator threads(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (threads.hasNext())
+        for (const QByteArray& child : readFile(threads.next() + QStringLiteral("/children")).split(' ')) {
+            const QString pid = QString::fromLatin1(child.trimmed());
+            const QByteArray commandLine = readFile("/proc/" + pid + "/cmdline");
+            if (!pid.isEmpty() && running(pid) && (commandLine.isEmpty() || commandLine.contains(argument)))
+                pids << pid.toInt();
+        }
+    std::sort(pids.begin(), pids.end());
+    return pids;
 }
 
 QByteArray readFile(const QString& path, const QByteArray& missing)

@@ -18,6 +18,10 @@ bool haveTool(const QString& program);
 int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
             const QByteArray& input = {});
 
+// The children of this process with a thread that has not ended (from /proc) and whose command line holds
+// `argument`; a child on its way out, whose command line is already gone, counts as well.
+QList<int> childProcesses(const QByteArray& argument);
+
 // Whole-file helpers for fixtures. readFile gives `missing` for a missing file (tests that compare with empty
 // content pass a marker, so a missing file never passes for an empty one); writeFile creates the folders
 // above the file and fails the calling test when the file cannot be written in full.

@@ -1,6 +1,7 @@
-// DWG input through the converter child process: the sample drawings of LibreDWG's test data, damaged
-// copies of them, and converters that fail, crash, hang or answer with something else than DXF.
+// DWG input through the resident converter: the sample drawings of LibreDWG's test data, damaged copies of
+// them, converters that fail, crash, hang or answer out of protocol, and one converter serving many drawings.
 #include "platform/drawkit/DwgConverter.h"
+#include "platform/drawkit/DwgFrames.h"
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/testkit/TestEnv.h"
@@ -14,7 +15,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <map>
+#include <thread>
 
 using namespace drawkit;
 
@@ -204,7 +207,7 @@ TEST_P(DwgPair, AgreesWithEzdxfOnItsDxfTwin)
     if (!same || !twin.extents.valid || kExpectedExtentDifferences.count(QString::fromStdString(GetParam())))
         return;  // missing entities change the extents
     QTemporaryDir dir;
-    testkit::writeFile(dir.filePath("converted.dxf"), dwg::toDxf(testkit::readFile(dwg)));
+    testkit::writeFile(dir.filePath("converted.dxf"), dwg::toDxf(testkit::readFile(dwg)).dxf);
     const Box3 converted = ezdxfCensus(dir.filePath("converted.dxf")).extents;
     ASSERT_TRUE(converted.valid);
     const double tolerance = 0.01 * std::hypot(twin.extents.max.x - twin.extents.min.x,
@@ -267,13 +270,68 @@ TEST(Dwg, DamagedCopiesEndInADrawingOrAnError)
     }
 }
 
-// A converter of our making in place of the real one, with the node_modules folder the kit looks for.
+QByteArray answerFrame(char kind, const QByteArray& body, qint64 length = -1)
+{
+    QByteArray head(5, kind);
+    qToLittleEndian(quint32(length < 0 ? body.size() : length), head.data() + 1);
+    return head + body;
+}
+
+// The converter's answers as the kit reads them, whole and byte by byte: what is kept, and every length past
+// its bound refused before its bytes are taken.
+TEST(Dwg, AnswerFrames)
+{
+    using dwg::AnswerReader;
+    const QByteArray dxf = "  0\nEOF\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        AnswerReader::State state;
+        const char* warningOrReason;
+    } cases[] = {
+        {"DXF", answerFrame('D', dxf), AnswerReader::Converted, ""},
+        {"warning and DXF", answerFrame('W', "dwg2dxf: warning: 1 HATCH") + answerFrame('D', dxf), AnswerReader::Converted,
+         "dwg2dxf: warning: 1 HATCH"},
+        {"refusal", answerFrame('E', "dwg2dxf: not a DWG file\n"), AnswerReader::Failed, "dwg2dxf: not a DWG file"},
+        {"warning and refusal", answerFrame('W', "w") + answerFrame('E', "e"), AnswerReader::Failed, "e"},
+        {"empty DXF", answerFrame('D', ""), AnswerReader::Converted, ""},
+        {"cut short", answerFrame('D', dxf).chopped(1), AnswerReader::Reading, ""},
+        {"head cut short", answerFrame('D', dxf).left(3), AnswerReader::Reading, ""},
+        {"unknown kind", answerFrame('X', dxf), AnswerReader::OutOfProtocol, "kind 88"},
+        {"second warning", answerFrame('W', "a") + answerFrame('W', "b"), AnswerReader::OutOfProtocol, "kind 87"},
+        {"bytes after", answerFrame('D', dxf) + "x", AnswerReader::OutOfProtocol, "after the answer"},
+        {"reason over its bound", answerFrame('E', "", dwg::kMaxLineBytes + 1), AnswerReader::OutOfProtocol, "65537 bytes"},
+        {"warning over its bound", answerFrame('W', "", dwg::kMaxLineBytes + 1), AnswerReader::OutOfProtocol, "65537 bytes"},
+        {"DXF over its bound", answerFrame('D', "", dwg::kMaxDxfBytes + 1), AnswerReader::OutOfProtocol, "1073741825 bytes"},
+        {"largest length", answerFrame('D', "", 0xffffffff), AnswerReader::OutOfProtocol, "4294967295 bytes"},
+    };
+    for (const auto& c : cases) {
+        AnswerReader whole, byByte;
+        whole.take(c.bytes.constData(), c.bytes.size());
+        for (char b : c.bytes)
+            byByte.take(&b, 1);
+        for (const AnswerReader* r : {&whole, &byByte}) {
+            EXPECT_EQ(r->state(), c.state) << c.what;
+            const QString text = c.state == AnswerReader::Converted ? r->warning() : r->reason();
+            EXPECT_TRUE(text.contains(c.warningOrReason)) << c.what << ": " << text.toStdString();
+            if (c.state == AnswerReader::Converted) {
+                EXPECT_EQ(r->dxf(), c.bytes.endsWith(dxf) ? dxf : QByteArray()) << c.what;
+            }
+        }
+    }
+    const QByteArray request = dwg::requestFrame("AC1015");
+    EXPECT_EQ(request, QByteArray("\x06\0\0\0AC1015", 10));
+}
+
+// A converter of our making in place of the real one, with the node_modules folder the kit looks for. Its
+// script starts with `request()` (the next drawing's bytes, null at the end of the input) and `frame(kind,
+// text)` (one answer frame).
 class FakeConverter {
 public:
     explicit FakeConverter(const QByteArray& script)
     {
         QDir(m_dir.path()).mkdir("node_modules");
-        testkit::writeFile(m_dir.filePath("fake.mjs"), script);
+        testkit::writeFile(m_dir.filePath("fake.mjs"), kProtocol + script);
         qputenv("VANTREL_DWG_CONVERTER", m_dir.filePath("fake.mjs").toUtf8());
     }
     ~FakeConverter()
@@ -283,8 +341,25 @@ public:
     }
 
 private:
+    static constexpr const char* kProtocol = R"(
+import { readSync, writeSync } from 'node:fs';
+function exactly(n) {
+  const b = Buffer.alloc(n);
+  for (let got = 0; got < n;) { const r = readSync(0, b, got, n - got, null); if (!r) return null; got += r; }
+  return b;
+}
+function request() { const head = exactly(4); return head && exactly(head.readUInt32LE(0)); }
+function frame(kind, text, length) {
+  const body = Buffer.from(text, 'latin1'), head = Buffer.alloc(5);
+  head.write(kind, 0, 'latin1');
+  head.writeUInt32LE(length ?? body.length, 1);
+  writeSync(1, Buffer.concat([head, body]));
+}
+)";
     QTemporaryDir m_dir;
 };
+
+constexpr const char* kSmallDxf = "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
 
 TEST(Dwg, ConvertersThatFailGiveTheKitsErrorWithTheirReason)
 {
@@ -296,12 +371,18 @@ TEST(Dwg, ConvertersThatFailGiveTheKitsErrorWithTheirReason)
         const char* reason;
         int timeout = 60;
     } cases[] = {
-        {"process.stderr.write('dwg2dxf: LibreDWG cannot read the drawing\\nmore\\n'); process.exit(1);",
-         "LibreDWG cannot read the drawing"},
-        {"process.kill(process.pid, 'SIGSEGV');", "crashed"},
-        {"process.stdout.write('no drawing at all');", "gave no DXF"},
-        {"setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
-        {"process.stdout.end(); process.stderr.end(); setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
+        {"process.stderr.write('dwg2dxf: cannot load the module\\nmore\\n'); process.exit(1);", "cannot load the module"},
+        {"request(); frame('E', 'dwg2dxf: LibreDWG cannot read the drawing\\nmore');", "LibreDWG cannot read the drawing"},
+        {"request(); process.kill(process.pid, 'SIGSEGV');", "crashed"},
+        {"request(); process.exit(0);", "ended without an answer"},
+        {"request(); frame('D', 'no drawing at all');", "gave no DXF"},
+        {"request(); writeSync(1, 'no drawing at all');", "out of protocol"},
+        {"request(); frame('D', '', 0x7fffffff); setTimeout(() => {}, 1e9);", "out of protocol"},
+        {"request(); frame('E', 'x'.repeat(70000));", "out of protocol"},
+        {"request(); frame('W', 'one'); frame('W', 'two');", "out of protocol"},
+        {"request(); writeSync(1, Buffer.from('E\\x01\\0\\0\\0xE\\x01\\0\\0\\0y', 'latin1'));", "out of protocol"},
+        {"request(); setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
+        {"request(); process.stdout.end(); process.stderr.end(); setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
     };
     for (const auto& c : cases) {
         FakeConverter fake(c.script);
@@ -323,6 +404,72 @@ TEST(Dwg, ConvertersThatFailGiveTheKitsErrorWithTheirReason)
         EXPECT_TRUE(e.detail().contains("not installed")) << e.what();
     }
     qunsetenv("VANTREL_DWG_CONVERTER");
+}
+
+// The resident converters of this process.
+QList<int> converterProcesses() { return testkit::childProcesses("--serve"); }
+
+// One converter serves drawing after drawing, with the warning of each; a drawing it refuses does not end it.
+TEST(Dwg, OneConverterServesDrawingAfterDrawing)
+{
+    if (dwg::nodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    FakeConverter fake(QByteArray("for (let n = 1, dwg; (dwg = request());) {\n"
+                                  "  if (dwg.length < 8) { frame('E', 'dwg2dxf: too short'); continue; }\n"
+                                  "  frame('W', `dwg2dxf: warning: drawing ${n++} of ${process.pid}`);\n"
+                                  "  frame('D', '") + QByteArray(kSmallDxf).replace("\n", "\\n") + "');\n}\n");
+    QStringList warnings;
+    for (int i = 0; i < 3; ++i) {
+        warnings << dwg::toDxf(QByteArray("AC1015") + QByteArray(8, '\1')).warning;
+        EXPECT_THROW(dwg::toDxf("AC1015"), Error);
+    }
+    const QList<int> running = converterProcesses();
+    ASSERT_EQ(running.size(), 1);
+    const QString pid = QString::number(running.first());
+    EXPECT_EQ(warnings, QStringList({"dwg2dxf: warning: drawing 1 of " + pid, "dwg2dxf: warning: drawing 2 of " + pid,
+                                     "dwg2dxf: warning: drawing 3 of " + pid}));
+}
+
+// A converter that ends between drawings is replaced: the next drawing does not fail for it.
+TEST(Dwg, AConverterGoneWhileIdleIsReplaced)
+{
+    if (dwg::nodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    FakeConverter fake(QByteArray("request(); frame('D', '") + QByteArray(kSmallDxf).replace("\n", "\\n") + "');\n");
+    const QByteArray drawing = QByteArray("AC1015") + QByteArray(8, '\1');
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dwg::toDxf(drawing).dxf, kSmallDxf);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!converterProcesses().isEmpty() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Each drawing gets a fresh instance of LibreDWG's module: after drawings that trap or fail inside it, the
+// fixture converts as before, and by the same converter.
+TEST(Dwg, DrawingsThatFailLeaveTheNextOneAsBefore)
+{
+    if (dwg::nodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    const QByteArray tiny = testkit::readFile(fixture("tiny-r14.dwg"));
+    const QByteArray before = dwg::toDxf(tiny).dxf;
+    const QList<int> converters = converterProcesses();
+    for (int seed : {1, 2, 3, 4, 5}) {
+        QByteArray flipped = tiny;
+        for (qsizetype at = 30 + seed; at < flipped.size(); at += 11 * seed)
+            flipped[at] = char(~flipped[at]);
+        expectDrawingOrReason(flipped, "flipped " + std::to_string(seed));
+    }
+    EXPECT_EQ(dwg::toDxf(tiny).dxf, before);
+    EXPECT_EQ(converterProcesses(), converters);
+}
+
+TEST(Dwg, WarningsReachTheCaller)
+{
+    REQUIRE_SAMPLES();
+    const QString warning = dwg::toDxf(testkit::readFile(samplesDir() + "/example_2000.dwg")).warning;
+    EXPECT_TRUE(warning.startsWith("dwg2dxf: warning: ")) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QRegularExpression("not carried: .*\\d+ HATCH"))) << warning.toStdString();
 }
 
 }  // namespace

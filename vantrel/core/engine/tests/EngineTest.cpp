@@ -3,12 +3,17 @@
 #include "vantrel/core/engine/TaskQueue.h"
 #include "vantrel/core/engine/tests/EngineFixtures.h"
 
+#include "platform/drawkit/DxfReader.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <csignal>
+
+#include <map>
 #include <set>
 #include <thread>
 
@@ -298,7 +303,7 @@ TEST(Engine, ManyFilesOnFourWorkers)
     EXPECT_EQ(rig.document.GetDrawingFileCount() + rig.window.TextsWithCode(28).size(), 24u);
 }
 
-// DWG drawings (each converted by its worker's own child process) mixed with DXF ones on several workers.
+// DWG drawings (converted side by side, a resident converter per worker) mixed with DXF ones on several workers.
 TEST(Engine, DwgAndDxfDrawingsOnFourWorkers)
 {
     CDiggerEngineOptions options;
@@ -316,6 +321,55 @@ TEST(Engine, DwgAndDxfDrawingsOnFourWorkers)
     ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
     EXPECT_EQ(rig.Count(kDone), 12);
     EXPECT_EQ(rig.document.GetDrawingFileCount(), 12) << rig.window.TextsWithCode(2).join('\n').toStdString();
+}
+
+// Bytes a process has read (its `rchar`), or -1 when it is gone.
+qint64 BytesRead(int pid)
+{
+    const QByteArray io = testkit::readFile(QStringLiteral("/proc/%1/io").arg(pid));
+    return io.startsWith("rchar:") ? io.mid(6, io.indexOf('\n') - 6).trimmed().toLongLong() : -1;
+}
+
+// A DWG converter killed in the middle of a drawing fails that drawing with its reason; a new one converts
+// the rest of the batch.
+TEST(Engine, BatchGoesOnWhenItsDwgConverterIsKilled)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    CDiggerEngineOptions options;
+    options.workerCount = 1;
+    EngineRig rig(options);
+    const QString fixtures = testkit::sourceDir() + "/platform/drawkit/tests/fixtures/";
+    const QString big = rig.dir.filePath(QStringLiteral("big.dwg"));
+    ASSERT_EQ(testkit::runTool("/usr/bin/python3", {fixtures + "make_dwg_fixture.py", "--lines", "20000", big}), 0);
+    QStringList paths{big};
+    for (int i = 0; i < 3; ++i) {
+        paths << rig.dir.filePath(QStringLiteral("w%1.dwg").arg(i));
+        ASSERT_TRUE(QFile::copy(fixtures + "a4-frame-r14.dwg", paths.last()));
+    }
+    // Converters are resident before the batch (those of earlier tests too); the one the worker takes for
+    // the big drawing is killed once it has read that drawing's request.
+    drawkit::dxf::readFile(paths.last());
+    std::map<int, qint64> requestRead;
+    for (int pid : testkit::childProcesses("--serve"))
+        requestRead[pid] = BytesRead(pid) + QFileInfo(big).size();
+    ASSERT_FALSE(requestRead.empty());
+    rig.PostBatch(paths, kDiggerLoad | kDiggerAdd | kDiggerExtract);
+    int killed = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!killed && std::chrono::steady_clock::now() < giveUp) {
+        for (const auto& [pid, read] : requestRead)
+            if (BytesRead(pid) >= read && ::kill(pid, SIGKILL) == 0)
+                killed = pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(killed, 0);
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.document.GetDrawingFileCount(), 3);
+    const QStringList errors = rig.window.TextsWithCode(2);
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.first().contains("big.dwg") && errors.first().contains("the DWG converter crashed"))
+        << errors.first().toStdString();
+    EXPECT_FALSE(testkit::childProcesses("--serve").contains(killed));
 }
 
 // Destroying the engine mid-batch drops the running task's result and leaks nothing.

@@ -113,7 +113,8 @@ DrawingRenderer::Inherited DrawingRenderer::ownOf(const Entity& e, const Layer* 
                                                   const QString& layerName) const
 {
     const Shade shade = shadeOf(e, layer, in);
-    return {in.toDevice, shade.colour, shade.aci, weightOf(e, layer, in), layerName, in.depth};
+    return {in.toDevice, shade.colour,    shade.aci, weightOf(e, layer, in),
+            layerName,   in.depth,        m_db.plotStyleName(e, layer)};
 }
 
 int DrawingRenderer::weightOf(const Entity& e, const Layer* layer, const Inherited& in) const
@@ -180,7 +181,7 @@ PlotPen DrawingRenderer::plotted(const Inherited& own) const
 {
     const std::uint32_t rgb = std::uint32_t(canvas::redOf(own.colour)) << 16 | std::uint32_t(canvas::greenOf(own.colour)) << 8
                               | std::uint32_t(canvas::blueOf(own.colour));
-    return m_plotStyles->pen(own.aci, {}, rgb, own.lineWeight / 100.0);
+    return m_plotStyles->pen(own.aci, own.plotStyle, rgb, own.lineWeight / 100.0);
 }
 
 canvas::Pen DrawingRenderer::penFor(const Inherited& own) const

@@ -37,6 +37,7 @@ private:
         int lineWeight;
         QString layer;
         int depth;
+        QString plotStyle = {};  // its plot style name in a named table; empty for "Normal"
     };
     void drawBlock(const drawkit::Block& block, const Inherited& in);
     void drawNested(const drawkit::Block& block, const Inherited& in);

@@ -76,6 +76,13 @@ Database::Database(Units u) : units(u)
 }
 
 Layer& Database::addLayer(const QString& name) { return addRecord(*this, layers, name); }
+
+QString Database::plotStyleName(const Entity& e, const Layer* layer) const
+{
+    const ObjectId id = e.plotStyleId ? e.plotStyleId : layer ? layer->plotStyleId : 0;
+    const auto name = plotStyleNames.find(id);
+    return name != plotStyleNames.end() ? name->second : QString();
+}
 TextStyle& Database::addTextStyle(const QString& name) { return addRecord(*this, textStyles, name); }
 
 Block& Database::addBlock(const QString& name)

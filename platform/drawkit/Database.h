@@ -21,6 +21,7 @@ struct Layer {
     QString linetype = QStringLiteral("Continuous");
     int flags = 0;                           // 1 frozen, 4 locked
     int lineWeight = -3;
+    ObjectId plotStyleId = 0;  // the file's handle of its plot style name (group 390); 0 "Normal"
     bool plottable = true;
     bool erased = false;
     bool locked() const { return flags & 4; }
@@ -153,6 +154,11 @@ public:
     SymbolTable<Block> blocks;
     SymbolTable<Viewport> viewports;
     ObjectId viewTableId = 0, ucsTableId = 0;
+    // The drawing's plot style names (its ACAD_PLOTSTYLENAME dictionary) by the file's handle of each.
+    std::map<ObjectId, QString> plotStyleNames;
+    // The plot style name an entity prints with in a named table: its own, else its layer's; empty for
+    // "Normal".
+    QString plotStyleName(const Entity& e, const Layer* layer) const;
 
     ObjectId newId() { return m_nextId++; }
     // Makes `id` unavailable to newId (readers keep the handles of the file).

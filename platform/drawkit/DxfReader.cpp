@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -264,9 +265,10 @@ public:
 
     // Once the file is read: its sections kept whole, and the highest handle in it.
     std::unique_ptr<Database> build(const std::vector<Record>& tables, const std::vector<Record>& blocks,
-                                    ObjectId topHandle, size_t handles);
+                                    const std::vector<Record>& dictionaries, ObjectId topHandle, size_t handles);
 
 private:
+    void readPlotStyleNames(const std::vector<Record>& dictionaries);
     void readTables(const std::vector<Record>& recs);
     void readBlocks(const std::vector<Record>& recs);
     void completeDefaults();
@@ -347,16 +349,44 @@ void Builder::readHeader(const std::vector<RawPair>& raw)
 }
 
 std::unique_ptr<Database> Builder::build(const std::vector<Record>& tables, const std::vector<Record>& blocks,
-                                         ObjectId topHandle, size_t handles)
+                                         const std::vector<Record>& dictionaries, ObjectId topHandle, size_t handles)
 {
     // Every handle of the file is reserved first, so objects without one never take a later object's handle.
     m_db->reserveId(topHandle);
     m_used.reserve(handles);
     readTables(tables);
     readBlocks(blocks);
+    readPlotStyleNames(dictionaries);
     completeDefaults();
     place(m_entities, 0);
     return std::move(m_db);
+}
+
+// The named dictionary's entry ACAD_PLOTSTYLENAME names a dictionary whose entries are the plot style names
+// (3) with the handles (350) that entities and layers give in their group 390.
+void Builder::readPlotStyleNames(const std::vector<Record>& dictionaries)
+{
+    const auto entries = [](const Record& r) {
+        std::vector<std::pair<QString, ObjectId>> out;
+        QString name;
+        r.forEachData([&](int code, std::string_view value) {
+            if (code == 3)
+                name = r.text(value);
+            else if (code == 350 && !name.isNull())
+                out.emplace_back(std::exchange(name, QString()), parsed<ObjectId>(value, 16).value_or(0));
+        });
+        return out;
+    };
+    ObjectId names = 0;
+    for (const Record& r : dictionaries)
+        if (r.handle(330) == 0)
+            for (const auto& [name, handle] : entries(r))
+                if (name == QLatin1String("ACAD_PLOTSTYLENAME"))
+                    names = handle;
+    for (const Record& r : dictionaries)
+        if (names && r.handle(5) == names)
+            for (const auto& [name, handle] : entries(r))
+                m_db->plotStyleNames[handle] = name;
 }
 
 void Builder::readTables(const std::vector<Record>& recs)
@@ -387,6 +417,7 @@ void Builder::readTables(const std::vector<Record>& recs)
             l.linetype = r.str(6, QStringLiteral("Continuous"));
             l.flags = r.integer(70);
             l.lineWeight = r.integer(370, -3);
+            l.plotStyleId = r.handle(390);
             l.plottable = r.integer(290, 1) != 0;
             db.layers.records.push_back(l);
         } else if (r.type == "LTYPE" && !db.linetypes.has(name)) {
@@ -517,6 +548,7 @@ void Builder::readCommon(const Record& r, Entity& e)
     if (r.find(420))
         e.trueColor = std::uint32_t(r.integer(420)) & 0xFFFFFF;
     e.lineWeight = r.integer(370, -1);
+    e.plotStyleId = r.handle(390);
     e.linetypeScale = r.real(48, 1);
     e.visible = r.integer(60) == 0;
     e.xdata_ = r.xdata;
@@ -763,6 +795,9 @@ public:
         case Part::Entities:
             entityGroup(code, value);
             break;
+        case Part::Objects:
+            objectGroup(code, value);
+            break;
         }
     }
 
@@ -776,11 +811,24 @@ public:
         if (!m_sawSection)
             throw Error(ErrorCode::NotADrawing);
         return m_builder.build(recordsOf(m_tables.pairs(), m_tablesCodec), recordsOf(m_blocks.pairs(), m_blocksCodec),
-                               m_topHandle, m_handles);
+                               recordsOf(m_dictionaries.pairs(), m_objectsCodec), m_topHandle, m_handles);
     }
 
 private:
-    enum class Part { Scan, Name, SkipOne, Header, Tables, Blocks, Entities };
+    enum class Part { Scan, Name, SkipOne, Header, Tables, Blocks, Entities, Objects };
+
+    // Of the objects only the dictionaries are kept (they name the plot styles); the rest can be large.
+    void objectGroup(unsigned code, const std::string& value)
+    {
+        if (endsSection(code, value)) {
+            m_part = Part::Scan;
+            return;
+        }
+        if (code == 0)
+            m_keepObject = trimmed(value) == "DICTIONARY" || trimmed(value) == "ACDBDICTIONARYWDFLT";
+        if (m_keepObject)
+            m_dictionaries.add(code, value);
+    }
 
     void noteHandle(unsigned code, std::string_view value)
     {
@@ -810,6 +858,11 @@ private:
             m_record.clear();
             m_inRecord = false;
             m_part = Part::Entities;
+        } else if (name == "OBJECTS") {
+            m_dictionaries.clear();
+            m_keepObject = false;
+            m_objectsCodec = m_builder.codec();
+            m_part = Part::Objects;
         } else {
             m_part = Part::SkipOne;
         }
@@ -851,8 +904,9 @@ private:
     Builder& m_builder;
     Part m_part = Part::Scan;
     bool m_sawSection = false;
-    PairStore m_header, m_tables, m_blocks, m_record;
-    TextCodec m_tablesCodec = TextCodec::Gbk, m_blocksCodec = TextCodec::Gbk;
+    PairStore m_header, m_tables, m_blocks, m_record, m_dictionaries;
+    TextCodec m_tablesCodec = TextCodec::Gbk, m_blocksCodec = TextCodec::Gbk, m_objectsCodec = TextCodec::Gbk;
+    bool m_keepObject = false;
     bool m_inRecord = false;
     ObjectId m_topHandle = 0;
     size_t m_handles = 0;

@@ -48,6 +48,7 @@ public:
     int colorIndex = 256;
     std::optional<std::uint32_t> trueColor;  // 0xRRGGBB
     int lineWeight = -1;
+    ObjectId plotStyleId = 0;  // the file's handle of its plot style name (group 390); 0 "by layer"
     double linetypeScale = 1.0;
     bool visible = true;
     bool erased = false;

@@ -136,3 +136,53 @@ TEST(TessmorRender, UnreadablePlotStyleTableIsAnError)
         EXPECT_FALSE(QFile::exists(pdf));
     }
 }
+
+// A named table prints each entity with the style its plot style name (its own, else its layer's) names:
+// two red lines print black and thick ("Thick") and blue ("Blue"); nothing prints red.
+TEST(TessmorRender, NamedTablePrintsEachStyleByName)
+{
+    REQUIRE_TOOL("pdftoppm");
+    const QString python = "/usr/bin/python3";
+    QByteArray log;
+    ASSERT_EQ(testkit::runTool(python, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py", "write",
+                                        testkit::sandboxDir()}, &log), 0) << log.constData();
+    const QString drawing = out("named.dxf");
+    const QString script =
+        "import ezdxf,sys\n"
+        "d=ezdxf.new('R2010'); names=d.rootdict['ACAD_PLOTSTYLENAME']\n"
+        "def style(name):\n"
+        "    p=d.objects.add_placeholder(owner=names.dxf.handle); names[name]=p; return p.dxf.handle\n"
+        "blue=d.layers.add('BLUE'); blue.dxf.plotstyle_handle=style('Blue')\n"
+        "m=d.modelspace()\n"
+        "m.add_line((0,0),(100,0),dxfattribs={'color':1,'plotstyle_handle':style('Thick')})\n"
+        "m.add_line((0,50),(100,50),dxfattribs={'color':1,'layer':'BLUE'})\n"
+        "d.saveas(sys.argv[1])\n";
+    ASSERT_EQ(testkit::runTool(python, {"-c", script, drawing}, &log), 0) << log.constData();
+    const QString pdf = out("named.pdf");
+    ASSERT_EQ(testkit::runTool(TESSMOR_RENDER_PATH,
+                               {"--pdf", "--plot-style", QDir(testkit::sandboxDir()).filePath("three.stb"), drawing, pdf},
+                               &log), 0) << log.constData();
+    ASSERT_EQ(testkit::runTool("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, out("named")}, &log), 0);
+    const QImage page = QImage(out("named.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    QList<int> darkRows, blueRows;
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0, blue = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            dark += c.red() < 64 && c.green() < 64 && c.blue() < 64;
+            blue += c.blue() > 192 && c.red() < 96 && c.green() < 96;
+            red += c.red() > 192 && c.green() < 96 && c.blue() < 96;
+        }
+        if (dark > 50)
+            darkRows << y;
+        if (blue > 50)
+            blueRows << y;
+    }
+    EXPECT_EQ(red, 0) << "no entity prints as \"Normal\"";
+    ASSERT_FALSE(darkRows.isEmpty());
+    ASSERT_FALSE(blueRows.isEmpty());
+    EXPECT_GT(darkRows.back(), blueRows.back()) << "the thick line is the lower one";
+    EXPECT_GT(darkRows.size(), blueRows.size()) << "1 mm against the object's thin line";
+}

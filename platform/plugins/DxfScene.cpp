@@ -197,18 +197,21 @@ private:
         }
     }
 
+    // The colour an item takes and the plot style name a named table picks its style by.
     template <class Item>
-    static void setShade(Item& item, const Shade& shade)
+    void setShade(Item& item, const Entity& e, const Inherited& in, int depth) const
     {
+        const Shade shade = shadeOf(e, in, depth);
         item.colour = shade.colour;
         item.aci = shade.aci;
+        item.plotStyle = m_db.plotStyleName(e, layerOf(e));
     }
 
     // Colour, width and layer of an entity's path, and the path into the scene.
     void addStyled(ScenePath path, const Entity& e, const Inherited& in, int depth, const Placement& at,
                    double width = -1)
     {
-        setShade(path, shadeOf(e, in, depth));
+        setShade(path, e, in, depth);
         path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
         path.layer = layerOf(e, in, depth);
         m_scene.add(std::move(path));
@@ -294,7 +297,7 @@ private:
         text.rotation = t.rotation + rotationOf(at);
         text.widthFactor = t.widthFactor;
         text.visible = visible;
-        setShade(text, shadeOf(e, in, depth));
+        setShade(text, e, in, depth);
         m_scene.add(std::move(text));
     }
 
@@ -317,7 +320,7 @@ private:
         text.baseline = map(at, m.location.x + dx * cs - dy * sn, m.location.y + dx * sn + dy * cs);
         text.height = m.height * scaleOf(at);
         text.rotation = m.rotation + rotationOf(at);
-        setShade(text, shadeOf(m, in, depth));
+        setShade(text, m, in, depth);
         m_scene.add(std::move(text));
     }
 

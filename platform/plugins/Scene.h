@@ -34,6 +34,7 @@ struct ScenePath {
     int aci = 0;       // the index colour the colour came from, after by layer and by block; 0 for a true colour
     double width = 0;  // drawing units; 0 the thinnest line the device draws
     QString layer;     // the drawing's layer, where the format has layers
+    QString plotStyle;  // the plot style name a named table picks by; empty for "Normal"
     QRectF bounds;     // set when the path is added to a scene
 };
 
@@ -49,7 +50,8 @@ struct SceneText {
     double widthFactor = 1;
     bool visible = true;
     QRgb colour = qRgb(0, 0, 0);
-    int aci = 0;  // as ScenePath's
+    int aci = 0;        // as ScenePath's
+    QString plotStyle;  // as ScenePath's
 };
 
 }  // namespace plugins

@@ -91,7 +91,7 @@ QPen ScenePainter::penOf(const ScenePath& path) const
     if (m_plotStyles) {
         // The table's weights are millimetres on paper: `precision` device units each.
         const drawkit::PlotPen plotted =
-            m_plotStyles->pen(path.aci, {}, colour & 0xFFFFFF, deviceWidth / m_options.precision);
+            m_plotStyles->pen(path.aci, path.plotStyle, colour & 0xFFFFFF, deviceWidth / m_options.precision);
         colour = opaque(plotted.rgb);
         deviceWidth = plotted.widthMm * m_options.precision;
         // Diamond ends and joins have no pen of their own: the nearest one draws them.
@@ -112,7 +112,7 @@ QRgb ScenePainter::textColourOf(const SceneText& text) const
 {
     if (!m_plotStyles)
         return text.colour;
-    return opaque(m_plotStyles->pen(text.aci, {}, text.colour & 0xFFFFFF, 0).rgb);
+    return opaque(m_plotStyles->pen(text.aci, text.plotStyle, text.colour & 0xFFFFFF, 0).rgb);
 }
 
 void ScenePainter::paintPath(const ScenePath& path)

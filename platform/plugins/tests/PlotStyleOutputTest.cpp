@@ -124,6 +124,19 @@ TEST_F(PlotStyleOutput, ChosenStylesGiveWeightsScreeningAndTheObjectsColour)
     EXPECT_NEAR(WidthAcross(printed, 100, 180), 2.0 * kPxPerMm, 1);  // and its own width
 }
 
+// A named table picks each entity's style by its plot style name, its own before its layer's.
+TEST_F(PlotStyleOutput, NamedTablePrintsEachEntityWithTheStyleItNames)
+{
+    settings->m_strPlotStyleFile = StylesDir() + "/three.stb";
+    COutputJob job;
+    const QImage printed = Paint(&job);
+    EXPECT_EQ(At(printed, 100, 200), 0x000000u) << "its own \"Thick\"";
+    EXPECT_NEAR(WidthAcross(printed, 100, 200), 1.0 * kPxPerMm, 1);
+    for (double y : {180.0, 160.0, 80.0})
+        EXPECT_EQ(At(printed, 100, y), 0x0000FFu) << y << ": its layer's \"Blue\"";
+    EXPECT_TRUE(Warnings().isEmpty());
+}
+
 TEST_F(PlotStyleOutput, BareNamesAreFoundBesideTheDrawingAndInTheSupportFolder)
 {
     const QString mono = StylesDir() + "/mono.ctb";

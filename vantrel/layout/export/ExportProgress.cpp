@@ -60,7 +60,7 @@ void CExportProgress::MeterExportProgress(const QString& name, const QString& pa
     if (!name.isNull())
         dlg->Document()->setText(name);
     if (!path.isNull())
-        dlg->Location()->setText(ShortenedExportPath(path));
+        dlg->SetLocation(path);
     QProgressBar* bar = dlg->Bar();
     bar->setValue(std::min(bar->value() + 1, bar->maximum()));
     dlg->repaint();
@@ -88,5 +88,5 @@ void CExportProgress::SetExportProgressDlgExoprtName(const QString& text)
 void CExportProgress::SetExportProgressDlgExportedFilePath(const QString& path)
 {
     if (CExportProgressDlg* dlg = Dialog())
-        dlg->Location()->setText(ShortenedExportPath(path));
+        dlg->SetLocation(path);
 }

@@ -7,12 +7,35 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+// Takes its width from the dialog, never from the path, and shows as much of the path as it holds.
+class CExportProgressDlg::PathLabel : public QLabel {
+public:
+    PathLabel() { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); }
+    void SetPath(const QString& path)
+    {
+        m_path = path;
+        setToolTip(path);
+        Elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    void Elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, contentsRect().width())); }
+    QString m_path;
+};
+
 namespace {
 
-QLabel* AddRow(QGridLayout* grid, int row, const QString& caption, int id)
+template <class Label>
+Label* AddRow(QGridLayout* grid, int row, const QString& caption, int id, Label* value)
 {
     grid->addWidget(new QLabel(caption), row, 0);
-    auto* value = new QLabel;
     value->setObjectName(QString::number(id));
     grid->addWidget(value, row, 1);
     return value;
@@ -33,8 +56,8 @@ CExportProgressDlg::CExportProgressDlg(QWidget* parent) : QDialog(parent)
     m_label->setObjectName(QString::number(IDC_LABEL));
     m_label->setAlignment(Qt::AlignCenter);
     grid->addWidget(m_label, 0, 0, 1, 2);
-    m_document = AddRow(grid, 1, QStringLiteral("文档："), IDC_DOCUMENT);
-    m_location = AddRow(grid, 2, QStringLiteral("位置："), IDC_LOCATION);
+    m_document = AddRow(grid, 1, QStringLiteral("文档："), IDC_DOCUMENT, new QLabel);
+    m_location = AddRow(grid, 2, QStringLiteral("位置："), IDC_LOCATION, new PathLabel);
     grid->addWidget(new QLabel(QStringLiteral("进度：")), 3, 0);
     m_bar = new QProgressBar;
     m_bar->setObjectName(QString::number(IDC_PROGRESS));
@@ -48,6 +71,16 @@ CExportProgressDlg::CExportProgressDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(cancel, 4, 0, 1, 2, Qt::AlignCenter);
 }
 
+QLabel* CExportProgressDlg::Location() const
+{
+    return m_location;
+}
+
+void CExportProgressDlg::SetLocation(const QString& path)
+{
+    m_location->SetPath(path);
+}
+
 void CExportProgressDlg::reject()
 {
     UserAbortFlag() = 1;
@@ -56,9 +89,4 @@ void CExportProgressDlg::reject()
 QString ShortenedExportLabel(const QString& text)
 {
     return text.size() > 16 ? QStringLiteral("~") + text.right(15) : text;
-}
-
-QString ShortenedExportPath(const QString& path)
-{
-    return path.size() > 20 ? QStringLiteral("…") + path.right(20) : path;
 }

@@ -14,7 +14,9 @@ public:
 
     QLabel* Label() const { return m_label; }
     QLabel* Document() const { return m_document; }
-    QLabel* Location() const { return m_location; }
+    QLabel* Location() const;
+    // The folder shown: shortened in the middle to the label's width, whole as its tool tip.
+    void SetLocation(const QString& path);
     QProgressBar* Bar() const { return m_bar; }
 
     // Cancel (and Escape): the user cancels the output; the dialog stays.
@@ -23,11 +25,10 @@ public:
 private:
     QLabel* m_label;
     QLabel* m_document;
-    QLabel* m_location;
+    class PathLabel;
+    PathLabel* m_location;
     QProgressBar* m_bar;
 };
 
 // The label as shown: longer than 16 characters, "~" and its last 15.
 QString ShortenedExportLabel(const QString& text);
-// A path as shown: longer than 20 characters, "…" and its last 20.
-QString ShortenedExportPath(const QString& path);

@@ -7,6 +7,7 @@
 #include "platform/system/Clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -31,13 +32,36 @@ QString ContainedValue(QString value)
     return value;
 }
 
+// The forbidden characters and control characters (a title block's line break or tab) become "_".
 QString ReplaceEach(QString text, QLatin1String characters)
 {
     for (QChar& c : text) {
-        if (characters.contains(c))
+        if (characters.contains(c) || c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
     }
     return text;
+}
+
+// What one name of a path may take in the file system's bytes.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// `stem` cut at its end, by whole characters, so that it and `tail` (a duplicate suffix, an extension) fit
+// in one name of the file system.
+QString FittedName(QString stem, const QString& tail)
+{
+    const qsizetype room = kMaxNameBytes - QFile::encodeName(tail).size();
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > room)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + tail;
+}
+
+// Every level of the folder fitted to one name.
+QString FittedFolder(const QString& folder)
+{
+    QStringList levels = folder.split(QLatin1Char('/'));
+    for (QString& level : levels)
+        level = FittedName(level, QString());
+    return levels.join(QLatin1Char('/'));
 }
 
 struct DrawingFileParts {
@@ -112,7 +136,7 @@ int COutputNaming::MakeOutputName(const OutputNameRequest& r, const CDrawingProp
     ExpandDrawingPlaceholders(FolderPattern(s, parts.folder), folder, properties);
     if (folder.isEmpty())
         folder = parts.folder;
-    folder = SanitizeFolderPath(WithoutTrailingSlashes(folder));
+    folder = FittedFolder(SanitizeFolderPath(WithoutTrailingSlashes(folder)));
     if (s.m_bAppendVersion) {
         const QString wanted = folder;
         MakeUniqueOutputFolder(folder, wanted, s.m_strVersionSuffix);
@@ -168,8 +192,10 @@ void COutputNaming::MakeUniqueOutputFolder(QString& out, const QString& wanted, 
         return;
     }
     out = wanted;
+    const int slash = wanted.lastIndexOf(QLatin1Char('/'));
     for (int n = 1; QFileInfo::exists(out); ++n)
-        out = wanted + QLatin1Char('_') + QString::number(n) + suffix;
+        out = wanted.left(slash + 1)
+              + FittedName(wanted.mid(slash + 1), QLatin1Char('_') + QString::number(n) + suffix);
     m_folderMap.insert(wanted, out);
 }
 
@@ -179,9 +205,9 @@ void COutputNaming::MakeUniqueOutputFileName(const QString& folder, const QStrin
     const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QString ext = extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
     const QString stem = name.endsWith(ext) ? name.chopped(ext.size()) : name;
-    out = stem + ext;
+    out = FittedName(stem, ext);
     for (int n = 1; QFileInfo::exists(dir + out); ++n)
-        out = stem + QLatin1Char('_') + QString::number(n) + suffix + ext;
+        out = FittedName(stem, QLatin1Char('_') + QString::number(n) + suffix + ext);
 }
 
 QString COutputNaming::MakeOutputTimeStamp()

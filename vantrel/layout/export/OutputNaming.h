@@ -63,6 +63,8 @@ public:
     void MakeUniqueOutputFolder(QString& out, const QString& wanted, const QString& suffix);
     void ClearFolderMap() { m_folderMap.clear(); }
 
+    // Names (and the folder's levels) are cut to the file system's 255 bytes, keeping the duplicate suffix and
+    // the extension.
     static void MakeUniqueOutputFileName(const QString& folder, const QString& name, const QString& extension,
                                          QString& out, const QString& suffix);
     // "_" and the local time as yyyyMMddHHmm, from the process clock.

@@ -4,6 +4,7 @@
 #include "vantrel/layout/export/ExportAbort.h"
 #include "vantrel/layout/export/ExportProgressDlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,16 +49,37 @@ TEST_F(ProgressTest, CancelSetsTheAbortFlagAndTheDialogStays)
     EXPECT_EQ(UserAbortFlag(), 0) << "a new dialog starts a new output";
 }
 
-TEST_F(ProgressTest, ShortensLabelsAndPaths)
+TEST_F(ProgressTest, ShortensLabels)
 {
     progress.SetExportProgressDlgLabel(QStringLiteral("abcdefghij0123456789"));
     EXPECT_EQ(dlg.Label()->text(), QStringLiteral("~f") + QStringLiteral("ghij0123456789"));
     progress.SetExportProgressDlgLabel(QStringLiteral("0123456789abcdef"));
     EXPECT_EQ(dlg.Label()->text(), QStringLiteral("0123456789abcdef"));
-    progress.SetExportProgressDlgExportedFilePath(QStringLiteral("/out/a/b/c/d/e/f/g/hi"));
-    EXPECT_EQ(dlg.Location()->text(), QStringLiteral("…out/a/b/c/d/e/f/g/hi"));
-    progress.SetExportProgressDlgExportedFilePath(QStringLiteral("/out/a/b/c/d/e/f/g/h"));
-    EXPECT_EQ(dlg.Location()->text(), QStringLiteral("/out/a/b/c/d/e/f/g/h"));
+}
+
+// The folder is shortened in the middle to the label's width: its start and its end stay readable, and a
+// wider dialog shows more of it.
+TEST_F(ProgressTest, ShowsTheFolderShortenedInTheMiddleToTheDialogsWidth)
+{
+    progress.StartExportProgress(QStringLiteral("正在输出PDF"));
+    QLabel* location = dlg.Location();
+    const QString path = QStringLiteral("/home/user/图纸/输出/") + QString(40, 'x') + QStringLiteral("/项目/第一批/end");
+    progress.SetExportProgressDlgExportedFilePath(path);
+    QApplication::processEvents();
+    const QString shown = location->text();
+    ASSERT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(path.startsWith(shown.section(QChar(0x2026), 0, 0))) << shown.toStdString();
+    EXPECT_TRUE(path.endsWith(shown.section(QChar(0x2026), 1))) << shown.toStdString();
+    EXPECT_GT(shown.section(QChar(0x2026), 1).size(), 3) << "the end is kept";
+    EXPECT_LE(location->fontMetrics().horizontalAdvance(shown), location->contentsRect().width());
+    EXPECT_EQ(location->toolTip(), path);
+    EXPECT_LE(dlg.width(), 400) << "the path does not widen the dialog";
+
+    dlg.resize(dlg.width() * 2, dlg.height());
+    QApplication::processEvents();
+    EXPECT_GT(location->text().size(), shown.size()) << "a wider dialog shows more";
+    progress.SetExportProgressDlgExportedFilePath(QStringLiteral("/out"));
+    EXPECT_EQ(location->text(), QStringLiteral("/out"));
 }
 
 TEST_F(ProgressTest, MetersStepsAndStops)

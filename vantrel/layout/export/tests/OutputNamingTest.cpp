@@ -71,6 +71,10 @@ TEST(OutputNaming, CleansCharacters)
               QStringLiteral("a_b_c_d_e_f_g_h_i_j"));
     EXPECT_EQ(COutputNaming::SanitizeFolderPath(QStringLiteral("/o:ut/a*b?c\"d<e>f|g")),
               QStringLiteral("/o:ut/a_b_c_d_e_f_g"));
+    // A title block's line break, tab and other control characters count as forbidden.
+    const QString controls = QStringLiteral("a\nb\tc\rd") + QChar(0x7F) + QStringLiteral("e") + QChar(0x85);
+    EXPECT_EQ(COutputNaming::SanitizeFileName(controls), QStringLiteral("a_b_c_d_e_"));
+    EXPECT_EQ(COutputNaming::SanitizeFolderPath(QStringLiteral("/o/a\tb")), QStringLiteral("/o/a_b"));
 }
 
 TEST(OutputNaming, TimeStampFromTheClock)
@@ -231,6 +235,45 @@ TEST_F(NamingInFolder, UniqueFileNames)
     COutputNaming::MakeUniqueOutputFileName(root() + QStringLiteral("/out"), QStringLiteral("plan.pdf"),
                                             QStringLiteral(".PDF"), out, QString());
     EXPECT_EQ(out, QStringLiteral("plan.pdf.PDF")) << "only the exact extension is removed here";
+}
+
+// A title-block value of 120 Chinese characters (360 bytes) makes names the file system can hold: every kind
+// keeps its extension, a duplicate keeps its suffix, and a folder level is cut alike.
+TEST_F(NamingInFolder, LongValuesAreCutToWhatTheFileSystemHolds)
+{
+    const QString title = QString(119, QChar(0x8F74)) + QChar(0x6811);  // "轴…树", 3 bytes each in UTF-8
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA7").repeated(70);  // 4 bytes and 2 UTF-16 units each
+    CFileOutputSettings s;
+    s.m_bSpecifiedFolder = 1;
+    s.m_strSpecifiedFolder = root() + QStringLiteral("/out");
+    s.m_bSubFolder = 1;
+    s.m_strSubFolderName = QStringLiteral("[名称]");
+    s.m_strNamingRule = QStringLiteral("[名称]");
+    s.m_strVersionSuffix = QStringLiteral("版");
+    QDir().mkpath(root() + QStringLiteral("/out"));
+    for (const QString& value : {title, emoji}) {
+        props.values[QStringLiteral("名称")] = value;
+        for (OutputKind kind : {OutputKind::Plt, OutputKind::Pdf, OutputKind::Dwg}) {
+            SCOPED_TRACE(int(kind));
+            QString folder, name;
+            ASSERT_EQ(naming.MakeOutputName(request(kind, s), props, folder, name), 0);
+            const QString level = QFileInfo(folder).fileName();
+            EXPECT_LE(QFile::encodeName(level).size(), 255);
+            EXPECT_TRUE(value.startsWith(level));
+            EXPECT_LE(QFile::encodeName(name).size(), 255);
+            const QString extension = COutputNaming::Extension(kind);
+            ASSERT_TRUE(name.endsWith(extension)) << name.toStdString();
+            EXPECT_TRUE(value.startsWith(name.chopped(extension.size()))) << "cut by whole characters";
+            QDir().mkpath(folder);
+            QFile file(folder + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << "the file system holds the name";
+            QString again;
+            COutputNaming::MakeUniqueOutputFileName(folder, name.chopped(extension.size()), extension, again,
+                                                    s.m_strVersionSuffix);
+            EXPECT_TRUE(again.endsWith(QStringLiteral("_1版") + extension)) << again.toStdString();
+            EXPECT_LE(QFile::encodeName(again).size(), 255);
+        }
+    }
 }
 
 TEST_F(NamingInFolder, TempNamesAreFree)

@@ -1,8 +1,12 @@
 #include "platform/canvas/HpglPaintEngine.h"
 
+#include <QImage>
 #include <QPainterPath>
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace canvas {
@@ -198,6 +202,60 @@ void HpglPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawM
     }
     if (m_pen.style() != Qt::NoPen)
         stroke({polygon});
+}
+
+void HpglPaintEngine::drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& sr)
+{
+    drawImage(r, pixmap.toImage(), sr, Qt::AutoColor);
+}
+
+void HpglPaintEngine::drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags)
+{
+    const QRectF device = m_transform.mapRect(r);
+    const QImage part = image.copy(sr.toAlignedRect());
+    if (part.isNull() || device.isEmpty())
+        return;
+    const auto cells = [](double length) {
+        return std::clamp(int(std::ceil(length / kPictureCell)), 1, kMostPictureCells);
+    };
+    // Each cell is the average of the pixels it covers.
+    const QImage grid = part.convertToFormat(QImage::Format_ARGB32)
+                            .scaled(cells(device.width()), cells(device.height()), Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation);
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const QSizeF cell(r.width() / grid.width(), r.height() / grid.height());
+    // Hatch lines across each row of cells, a pitch apart on the page.
+    const int lines = std::max(1, int(std::lround(device.height() / grid.height() / kHatchPitch)));
+    std::map<QRgb, QList<QLineF>> inked;  // by colour, each channel rounded down to a quarter of its range
+    for (int y = 0; y < grid.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(grid.constScanLine(y));
+        // Neighbouring cells of one colour are one run.
+        int start = 0;
+        std::optional<QRgb> run;
+        for (int x = 0; x <= grid.width(); ++x) {
+            std::optional<QRgb> colour;
+            if (x < grid.width()) {
+                const QRgb p = row[x];
+                const double cover = qAlpha(p) / 255.0 * (1 - qGray(p) / 255.0);
+                if (cover * 16 > kBayer[y % 4][x % 4] + 0.5)
+                    colour = qRgb(qRed(p) & 0xC0, qGreen(p) & 0xC0, qBlue(p) & 0xC0);
+            }
+            if (colour == run)
+                continue;
+            for (int k = 0; run && k < lines; ++k) {
+                const double at = r.y() + (y + (k + 0.5) / lines) * cell.height();
+                inked[*run].append(QLineF(r.x() + start * cell.width(), at, r.x() + x * cell.width(), at));
+            }
+            run = colour;
+            start = x;
+        }
+    }
+    m_writer.setLineAttributes(endCode(Qt::FlatCap), joinCode(Qt::RoundJoin));
+    for (const auto& [colour, pieces] : inked) {
+        m_writer.selectPen(QColor(colour), kHatchPitch / HpglDevice::kUnitsPerMillimetre);
+        for (const QLineF& piece : pieces)
+            m_writer.polyline(toPlot(m_transform.map(QPolygonF{piece.p1(), piece.p2()})));
+    }
 }
 
 void HpglPaintEngine::fill(const QPainterPath& devicePath)

@@ -2,7 +2,7 @@
 // The paint engine of HpglDevice: maps what QPainter draws to plotter units (y flipped to the page's
 // bottom edge), flattens curves, walks dash patterns, hatches fills and hands pens and polylines to
 // HpglWriter.
-// Raster images are not plotted; clipping is not applied.
+// Pictures are hatched cell by cell (a plotter draws no pixels); clipping is not applied.
 #include <QPaintEngine>
 #include <QTransform>
 
@@ -20,12 +20,17 @@ public:
     void updateState(const QPaintEngineState& state) override;
     void drawPath(const QPainterPath& path) override;
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override;
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& sr) override;
+    // Cells of about half a millimetre, each hatched in its colour when a 4 × 4 ordered dither says its
+    // cover (darkness times opacity) is enough: a light picture plots as a light pattern.
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override;
     Type type() const override { return QPaintEngine::User; }
 
     // Fills are lines this far apart (device units: 0.1 mm), drawn with a pen as wide.
     static constexpr double kHatchPitch = 4;
+    // A picture's cells (device units), and at most this many of them along a side.
+    static constexpr double kPictureCell = 20;
+    static constexpr int kMostPictureCells = 1000;
 
     bool newPage();
     const QByteArray& data() const { return m_writer.data(); }

@@ -986,7 +986,17 @@ bool CMainFrame::DoPrintPreview(CPrintPreview& preview)
 {
     if (!m_previewFrame)
         return false;
-    m_previewFrame->View()->ShowPreview(new QMPreviewView(preview.Pages(), [this] { EndPrintPreview(); }));
+    // Print ends the preview first (its view goes with it), then prints the task as its print command does.
+    const auto print = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                EndPrintPreview();
+                OnFilePrint();
+            },
+            Qt::QueuedConnection);
+    };
+    m_previewFrame->View()->ShowPreview(new QMPreviewView(preview.Pages(), [this] { EndPrintPreview(); }, print));
     return true;
 }
 

@@ -189,8 +189,10 @@ void CVantrelView::ShowPreview(QWidget* preview)
 {
     QWidget* page = widget(0);
     m_layoutView->setVisible(!preview);
-    if (m_preview)
+    if (m_preview) {
+        m_preview->hide();  // its pages go before it does: it paints no more
         m_preview->deleteLater();  // it may be the sender of the close command
+    }
     m_preview = preview;
     if (preview) {
         setCurrentIndex(0);

@@ -9,9 +9,6 @@ class QImage;
 // 1 made; -1 the picture file does not exist or cannot be read; 0 not a picture watermark (slots untouched).
 int LoadWaterMarkBitmap(const CWaterMarkConfig& config, int colourMode);
 void FreeWaterMarkBitmap();
-// The pixel pass: grey (0.299 R + 0.587 G + 0.114 B, truncated) for colour modes 0 and 2, alpha 96 when
-// light; nothing to do for another mode without the light flag.
-void ApplyWaterMarkPixels(QImage& picture, bool light, int colourMode);
 // On task activation: frees and reloads the slots from the task's settings when they differ from the
 // user defaults' in colour mode, or for a picture watermark when a slot is empty or the picture file differs
 // (case ignored).

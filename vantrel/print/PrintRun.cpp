@@ -14,6 +14,7 @@
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/layout/export/ExportAbort.h"
 #include "vantrel/layout/export/ExportProgress.h"
+#include "vantrel/print/SheetWaterMark.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -195,10 +196,23 @@ void CPrintRun::Run(CExportStepQueue& queue, int /*stepType*/)
     OnFilePrint();
 }
 
-void CPrintRun::PrepareTaskPaths(CPrintTask& task, CDiggerContex& context)
+bool CPrintRun::PrepareTaskPaths(CPrintTask& task, CDiggerContex& context)
 {
-    if (task.PrepareOutputPaths(&context, Title()) == 0 && m_queue)
+    if (task.PrepareOutputPaths(&context, Title()) != 0) {
+        Record(*context.m_pReport, 17, QStringLiteral("文件输出错误"), kOnFilePrint, task.m_strOutputFolder);
+        return false;
+    }
+    if (m_queue)
         m_queue->AddOutputFolder(task.m_strOutputFolder);
+    return true;
+}
+
+bool CPrintRun::NextPreparedTask(CDiggerContex& context)
+{
+    for (; m_nCurPrintTask < int(m_printTasks.size()); ++m_nCurPrintTask)
+        if (PrepareTaskPaths(*GetCurPrintTask(), context))
+            return true;
+    return false;
 }
 
 bool CPrintRun::SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper)
@@ -219,6 +233,7 @@ void CPrintRun::NewPrintInfo()
 void CPrintRun::OnFilePrint()
 {
     ClassifyPrintTask();
+    PrepareWaterMark();
     if (m_printTasks.empty()) {
         PostStepDone();
         return;
@@ -247,8 +262,9 @@ void CPrintRun::OnFilePrint()
             break;
         m_nCurPrintTask = int(i);
         CPrintTask& task = *m_printTasks[i];
-        if (IsFileKind(runKind))
-            PrepareTaskPaths(task, context);
+        // A file that cannot be written in its folder is said at once; the next drawing is tried.
+        if (IsFileKind(runKind) && !PrepareTaskPaths(task, context))
+            continue;
         if (m_bOneProgressPerTask && progress) {
             progress->StartExportProgress(description + (task.m_nKind == kPrintTaskPrinter ? task.m_strPrinterName : QString()));
             progress->SetExportProgressLimit(task.GetDrawingCount());
@@ -336,6 +352,7 @@ void CPrintRun::EndRun()
 bool CPrintRun::OnPreparePrinting(CPrintInfo* info)
 {
     if (m_nCurPrintTask == -1 && info) {
+        PrepareWaterMark();
         info->SetPageRange(int(m_layout.m_sheets.size()));
         return true;
     }
@@ -476,17 +493,19 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     }
     if (!cancelled && !PrintAbortProc())
         cancelled = true;
-    if (cancelled)
-        device->AbortDoc();
-    else
-        device->EndDoc();
+    const bool completed = EndJob(*device, cancelled);
     device.reset();
     m_painted.reset();
     --m_nJobDepth;
 
     CReport fallback;
     CReport& report = context && context->m_pReport ? *context->m_pReport : fallback;
-    if (!cancelled && (kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf))
+    // A job its device could not complete (a file that cannot be written, a job the queue refuses) is said
+    // at once; the PDF printer program says its own through its failed event.
+    if (!cancelled && !completed && kind != kPrintTaskPdfProgram)
+        Record(report, 17, QStringLiteral("文件输出错误"), kOnScrollviewFilePrint,
+               IsFileKind(kind) ? task->FinalPath() : m_strJobPrinter);
+    else if (!cancelled && (kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf))
         cancelled = !TakeOutputFile(*task, kOnScrollviewFilePrint,
                                     kind == kPrintTaskOtherPdf ? FileArrival::Settles : FileArrival::Appears, report);
     if ((kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf) && m_events)
@@ -498,8 +517,22 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     return 1;
 }
 
-bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report,
-                               bool* moveFailed)
+bool CPrintRun::EndJob(CPageDevice& device, bool cancelled)
+{
+    std::vector<LogRow> rows = std::exchange(m_jobLogRows, {});
+    if (cancelled) {
+        device.AbortDoc();
+        return false;
+    }
+    if (!device.EndDoc())
+        return false;
+    if (Services().printLog)
+        for (const LogRow& row : rows)
+            Services().printLog(row.time, row.file, row.form);
+    return true;
+}
+
+bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report)
 {
     const QString finalPath = task.FinalPath();
     const int found = arrival == FileArrival::Complete
@@ -513,8 +546,6 @@ bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation,
             report.Flush();
         } else {
             Record(report, 17, QStringLiteral("文件输出错误"), operation, finalPath);
-            if (moveFailed)
-                *moveFailed = true;
         }
         return true;
     case kFileTimedOut:
@@ -576,7 +607,15 @@ SheetPrintOptions CPrintRun::PrintOptions() const
         options.lineWidth = Print().m_nLineWidth;
     }
     options.option = m_bCreatedFromApi ? kAutomationOption : 0;
+    options.waterMark = m_waterMark;
     return options;
+}
+
+void CPrintRun::PrepareWaterMark()
+{
+    const bool pdf = m_host.GetTaskType() == 1;
+    m_waterMark = CSheetWaterMark::Make(pdf ? Pdf().m_cWaterMarkConfig : Print().m_cWaterMarkConfig,
+                                        pdf ? Pdf().m_nColorMode : Print().m_nColorMode);
 }
 
 void CPrintRun::WindowPrinted(const CDrawingWindow& window)
@@ -585,7 +624,7 @@ void CPrintRun::WindowPrinted(const CDrawingWindow& window)
         if (CExportProgress* progress = Services().progress)
             progress->MeterExportProgress(window.GetLabel(), QString());
     if (Services().printLog)
-        Services().printLog(sys::clock().now(), window.GetFileName(), window.GetOutputFormName());
+        m_jobLogRows.push_back({sys::clock().now(), window.GetFileName(), window.GetOutputFormName()});
 }
 
 // ---- output files --------------------------------------------------------------------------------------------
@@ -673,21 +712,16 @@ void CPrintRun::OnMsgOutputPDFPrint()
     CDiggerContex context(&m_layout.Project(), &report);
     bool cancelled = !PrintAbortProc();
     CPrintTask* task = GetCurPrintTask();
-    if (task && !cancelled) {
-        bool moveFailed = false;
-        cancelled = !TakeOutputFile(*task, kOnMsgOutputPDFPrint, FileArrival::Complete, report, &moveFailed);
-        if (moveFailed) {
-            OnMsgOutputPDFClose();
-            return;
-        }
-    }
+    // A file that cannot be moved is said, and the later drawings are still written.
+    if (task && !cancelled)
+        cancelled = !TakeOutputFile(*task, kOnMsgOutputPDFPrint, FileArrival::Complete, report);
     if (task && m_events)
         m_events->FireEndExportOneFile(task->FinalPath());
-    if (cancelled || m_nCurPrintTask + 1 >= int(m_printTasks.size())) {
+    ++m_nCurPrintTask;
+    if (cancelled || !NextPreparedTask(context)) {
         OnMsgOutputPDFClose();
         return;
     }
-    ++m_nCurPrintTask;
     CPrintTask& next = *GetCurPrintTask();
     PrinterPaper paper;
     if (!SetJobPaper(next, kUserDefinedPaper, paper)) {
@@ -695,7 +729,6 @@ void CPrintRun::OnMsgOutputPDFPrint()
         OnMsgOutputPDFClose();
         return;
     }
-    PrepareTaskPaths(next, context);
     NewPrintInfo();
     m_strJobPrinter = next.m_strPrinterName;
     OnScrollviewFilePrint(m_pPrintInfo.get(), &context);

@@ -12,6 +12,7 @@
 #include "vantrel/print/PrintTask.h"
 #include "vantrel/print/SheetPrinter.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -115,13 +116,19 @@ private:
 
     void PostStepDone();
     void EndRun();
-    void PrepareTaskPaths(CPrintTask& task, CDiggerContex& context);
+    // The task's output folder and names; false, with a record naming the folder, when the task's file
+    // cannot be written there (the folder cannot be made, or the file cannot be named).
+    bool PrepareTaskPaths(CPrintTask& task, CDiggerContex& context);
+    // The next task from the current one on whose paths can be prepared; false when none is left.
+    bool NextPreparedTask(CDiggerContex& context);
     bool SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper);
     void NewPrintInfo();
     QString DocumentName(const CPrintTask& task, int index) const;
     // Pages of a PDF job: every sheet of a whole-task file, else the first.
     int PdfJobPages(const CPrintTask& task) const;
     SheetPrintOptions PrintOptions() const;
+    // The watermark of the run's settings, made once per run or preview (its picture is read then).
+    void PrepareWaterMark();
     // With a PDF printer program that allows it, workers paint the step's jobs ahead of the run.
     void PaintJobsAhead();
     // The device of the current job, painted ahead.
@@ -132,8 +139,10 @@ private:
     // at once, never polled for), a plot file's until it appears, an outside PDF printer's until its size holds.
     enum class FileArrival { Complete, Appears, Settles };
     // Waits for a job's temporary file and moves it; false when the wait was cancelled.
-    bool TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report,
-                        bool* moveFailed = nullptr);
+    bool TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report);
+    // Ends the job on its device: true when its output was completed (the device's EndDoc), false after a
+    // cancel or a failure. The print-log rows of its windows are written only for a completed job.
+    bool EndJob(CPageDevice& device, bool cancelled);
     void Record(CReport& report, int code, const QString& defaultText, const QString& operation,
                 const QString& detail = {});
 
@@ -158,5 +167,11 @@ private:
     bool m_bPdfStep = false;      // connected to the PDF printer program; its close ends the step
     std::unique_ptr<CPaintAhead> m_ahead;          // the PDF step's jobs painted ahead
     std::optional<CPaintAhead::Painted> m_painted;  // the current job's, while it pages
+    struct LogRow {
+        QDateTime time;
+        QString file, form;
+    };
+    std::vector<LogRow> m_jobLogRows;
+    std::shared_ptr<const CSheetWaterMark> m_waterMark;  // the current job's windows, logged once the job is completed
     int m_nStepsEnded = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/canvas/Mapping.h"
 #include "platform/framework/DrawingWindow.h"
 #include "vantrel/layout/PrintSheet.h"
+#include "vantrel/print/SheetWaterMark.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -54,6 +55,8 @@ void CSheetPrinter::PrintSheet(QPainter& painter, QPointF dpi, const ::PrintShee
     painter.save();
     // Combined: the device's own transform puts the origin at the printable area's corner (and turns it).
     painter.setTransform(PageMapping(dpi, options.precision), true);
+    if (options.waterMark)
+        options.waterMark->Paint(painter, QSizeF(sheet.HorizontalExtent(), sheet.VerticalExtent()), k);
     for (const auto& row : sheet.Rows()) {
         const double rs = row->m_dScale * k;
         // The printer margins are the device's: its origin is the printable area's corner.

@@ -7,8 +7,10 @@
 #include <QPointF>
 #include <QTransform>
 #include <functional>
+#include <memory>
 
 class CDrawingWindow;
+class CSheetWaterMark;
 class CViewContex;
 class PrintSheet;
 class QPainter;
@@ -28,6 +30,7 @@ struct SheetPrintOptions {
     int colourMode = 0;
     int lineWidth = -50;  // the settings' value: v ≥ 0 gives v × 0.02, negative the window's fit
     int option = 0;       // 0x80000000 for tasks made through the automation interface
+    std::shared_ptr<const CSheetWaterMark> waterMark;  // under every sheet; null: none
 };
 
 class CSheetPrinter {
@@ -41,7 +44,8 @@ public:
     // v ≥ 0: v × 0.02; negative: the window's auto-fit scale × row scale, at most 1.
     static double LineWidthFactor(int setting, double autoFitScale, double rowScale);
 
-    // Draws every window of the sheet; the painter's transform is set to the page mapping meanwhile.
+    // Draws the watermark, then every window of the sheet; the painter's transform is set to the page
+    // mapping meanwhile.
     static void PrintSheet(QPainter& painter, QPointF dpi, const ::PrintSheet& sheet, const SheetPrintOptions& options,
                            CViewContex* context, const WindowPrinted& printed);
 };

@@ -1,6 +1,8 @@
 // `vnt-tool export --print` on the private cups-pdf queue and `--plt` read back by hp2xx, on the print run's
 // fixture frames (python3-ezdxf): the printer jobs of a roll layout as PDFs of their sheets' papers, plot
 // files of a page per sheet, or a file per sheet on roll paper.
+#include "platform/framework/Configs.h"
+#include "platform/framework/UserPreference.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/print/cups/PrinterCatalog.h"
 #include "vantrel/print/cups/tests/CupsPdfQueues.h"
@@ -8,7 +10,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,6 +34,14 @@ QList<QSizeF> SheetSizes(const QByteArray& out)
         sizes.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
     }
     return sizes;
+}
+
+// The tool's error lines E17 that name `what`.
+qsizetype ErrorLines(const QByteArray& out, const QString& what)
+{
+    const QList<QByteArray> lines = out.split('\n');
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const QByteArray& line) { return line.startsWith("E17:") && line.contains(what.toUtf8()); });
 }
 
 class ExportFixture : public ::testing::Test {
@@ -116,6 +128,67 @@ TEST_F(ExportPrint, ARollOfThreeSheetsIsThreeJobsEachOnItsSheetsPaper)
     }
 }
 
+// A queue that refuses jobs (cupsreject): the job is an error line naming the queue, the print log gets no
+// row and the tool fails.
+TEST_F(ExportPrint, AJobTheQueueRefusesIsAnErrorAndTheToolFails)
+{
+    const QString queue = QStringLiteral("Refusing") + stem;
+    ASSERT_EQ(testkit::runTool("/usr/sbin/lpadmin", {"-p", queue, "-E", "-v", "cups-pdf:/vantrel", "-P",
+                                                     "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd"}),
+              0);
+    const auto removeQueue = qScopeGuard([&] { testkit::runTool("/usr/sbin/lpadmin", {"-x", queue}); });
+    ASSERT_EQ(testkit::runTool("/usr/sbin/cupsreject", {queue}), 0);
+    MakeTask({"A4"});
+    QByteArray out;
+    EXPECT_EQ(Tool({"export", Path(task), "--print", "--printer", queue}, &out), 1) << out.constData();
+    EXPECT_TRUE(out.contains("ended with problems")) << out.constData();
+    EXPECT_EQ(ErrorLines(out, queue), 1) << out.constData();
+    // The print log, when there is one yet, has no row of the drawing.
+    const QString log = testkit::sandboxDir() + "/data/Harlune/Vantrel/plot.mdb";
+    if (!QFile::exists(log))
+        return;
+    REQUIRE_TOOL("sqlite3");
+    QByteArray rows;
+    ASSERT_EQ(testkit::runTool("sqlite3", {log, "select count(*) from PrintLog where PrintName = '" + Path("drawings/A4-0.dxf") + "'"},
+                               &rows),
+              0);
+    EXPECT_EQ(rows.trimmed().toInt(), 0);
+}
+
+// ---- output folders that cannot be made ---------------------------------------------------------------------
+
+// The defaults' sub-folder rule "a/b" (two missing levels below the chosen folder), taken by a new task: each
+// drawing's file is an error line naming the folder at once (no wait for the file) and the tool fails.
+class ExportToMissingFolder : public ExportFixture, public testing::WithParamInterface<const char*> {
+protected:
+    CFileOutputSettings& Defaults() const
+    {
+        return QByteArray(GetParam()) == "--pdf" ? static_cast<CFileOutputSettings&>(*MainUserPreference::PdfConvertConfig())
+                                                 : *MainUserPreference::PrintSettingConfig();
+    }
+    void SubFolder(int on, const QString& name)
+    {
+        Defaults().m_bSubFolder = on;
+        Defaults().m_strSubFolderName = name;
+        ASSERT_TRUE(MainUserPreference::writeToRegistry());
+    }
+    void TearDown() override { SubFolder(0, QString()); }
+};
+
+TEST_P(ExportToMissingFolder, EveryDrawingNamesTheFolderAndTheToolFails)
+{
+    SubFolder(1, QStringLiteral("a/b"));
+    MakeTask({"A3", "A4"});
+    QByteArray out;
+    EXPECT_EQ(Tool({"export", Path(task), GetParam(), "--out", Path("out")}, &out), 1) << out.constData();
+    // Said at once: no drawing waits for its file (W46).
+    EXPECT_EQ(ErrorLines(out, QDir(Path("out/a/b")).absolutePath()), 2) << out.constData();
+    EXPECT_FALSE(out.contains("W46")) << out.constData();
+    EXPECT_FALSE(QFileInfo::exists(Path("out/a"))) << out.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportToMissingFolder, testing::Values("--pdf", "--plt"));
+
 // ---- plot files ------------------------------------------------------------------------------------------------
 
 class ExportPlt : public ExportFixture {
@@ -185,5 +258,51 @@ TEST_F(ExportPlt, OnRollPaperEachSheetIsAFileOfItsOwn)
     for (const QString& file : files)
         EXPECT_FALSE(Convert(Path("roll/" + file)).isEmpty()) << file.toStdString();
 }
+
+// The defaults' watermark, taken by a new task, lies under the plotted sheet: hp2xx draws the text or the
+// picture (hatched) across the middle of the A3 frame, where the frame itself draws nothing.
+class ExportPltWaterMark : public ExportFixture, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { REQUIRE_TOOL("hp2xx"); }
+    void TearDown() override { Mark(0); }
+    void Mark(int type)
+    {
+        CWaterMarkConfig& mark = MainUserPreference::PrintSettingConfig()->m_cWaterMarkConfig;
+        mark.m_nWaterMarkType = type;
+        mark.m_strText = QStringLiteral("公司绝密");
+        mark.m_strPictureFile = Path("logo.png");
+        ASSERT_TRUE(MainUserPreference::writeToRegistry());
+    }
+};
+
+TEST_P(ExportPltWaterMark, LiesUnderThePlottedSheet)
+{
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+            logo.setPixel(x, y, qRgb(0, 0, 0));  // a black band across the middle
+    ASSERT_TRUE(logo.save(Path("logo.png")));
+    Mark(GetParam());
+    MakeTask({"A3"});
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path(task), "--plt", "--out", Path("plt")}, &out), 0) << out.constData();
+    const QStringList files = QDir(Path("plt")).entryList({"*.PLT"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << out.constData();
+    const QTemporaryDir folder(QStringLiteral("/tmp/hp2xx-XXXXXX"));
+    ASSERT_EQ(testkit::runTool("hp2xx", {"-q", "-t", "-m", "pbm", "-d", "20", "-f", folder.filePath("o.pbm"),
+                                         Path("plt/" + files[0])}),
+              0);
+    const QImage page(folder.filePath("o.pbm"));
+    ASSERT_FALSE(page.isNull());
+    // The middle third of the page, where the frame draws nothing.
+    int dark = 0;
+    for (int y = page.height() / 3; y < page.height() * 2 / 3; ++y)
+        for (int x = page.width() / 3; x < page.width() * 2 / 3; ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, page.width() * page.height() / 200) << "type " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndPicture, ExportPltWaterMark, testing::Values(2, 1));
 
 }  // namespace

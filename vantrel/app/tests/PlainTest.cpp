@@ -10,6 +10,7 @@
 #include "vantrel/app/ShellRegistration.h"
 #include "vantrel/app/ViewKindLayout.h"
 #include "vantrel/app/WaterMark.h"
+#include "vantrel/print/SheetWaterMark.h"
 
 #include <gtest/gtest.h>
 
@@ -152,20 +153,25 @@ TEST_F(WaterMarkTest, PixelRulesByColourModeAndLightFlag)
     struct Case {
         bool light;
         int mode;
-        QRgb expected;
+        QRgb input, expected;
     };
     const Case cases[] = {
-        {false, 0, qRgba(76, 76, 76, 255)},  // 0.299 * 255 truncated
-        {true, 0, qRgba(76, 76, 76, 96)},
-        {false, 2, qRgba(76, 76, 76, 255)},
-        {false, 1, qRgba(255, 0, 0, 255)},   // untouched
-        {true, 1, qRgba(255, 0, 0, 96)},
+        {false, 0, qRgb(255, 0, 0), qRgba(76, 76, 76, 255)},  // 0.299 * 255 truncated
+        {true, 0, qRgb(255, 0, 0), qRgba(76, 76, 76, 96)},
+        {false, 2, qRgb(255, 0, 0), qRgba(76, 76, 76, 255)},
+        {false, 1, qRgb(255, 0, 0), qRgba(255, 0, 0, 255)},   // untouched
+        {true, 1, qRgb(255, 0, 0), qRgba(255, 0, 0, 96)},
+        // A transparent logo's background stays transparent in the grey modes, light or not.
+        {false, 0, qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 0)},
+        {false, 2, qRgba(255, 0, 0, 0), qRgba(76, 76, 76, 0)},
+        {true, 0, qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 0)},
+        {true, 1, qRgba(0, 0, 255, 0), qRgba(0, 0, 255, 0)},
     };
     for (const Case& c : cases) {
         QImage picture(2, 2, QImage::Format_ARGB32);
-        picture.fill(qRgb(255, 0, 0));
+        picture.fill(c.input);
         ApplyWaterMarkPixels(picture, c.light, c.mode);
-        EXPECT_EQ(picture.pixel(1, 1), c.expected) << c.light << " " << c.mode;
+        EXPECT_EQ(picture.pixel(1, 1), c.expected) << c.light << " " << c.mode << " " << std::hex << c.input;
     }
 }
 

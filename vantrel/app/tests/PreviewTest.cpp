@@ -9,6 +9,7 @@
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
+#include "vantrel/print/PrintServices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 
 using namespace apptest;
 
@@ -139,6 +144,99 @@ TEST(PrintPreview, PagesAreSteppedAndClosingTheTaskEndsThePreview)
     frame.ActiveChildFrame()->close();
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
     EXPECT_EQ(frame.PreviewView(), nullptr);
+}
+
+// Counts the jobs the print run asks a device for; makes none.
+struct CountingDevices : CPageDeviceSource {
+    std::unique_ptr<CPageDevice> CreateDevice(int, const QString&, const PrinterPaper&) override
+    {
+        ++asked;
+        return nullptr;
+    }
+    int asked = 0;
+};
+
+// Zoom in and out (a click on the page zooms in there), one or two pages, and print, which ends the preview
+// and prints the task.
+TEST(PrintPreview, ZoomsShowsTwoPagesAndPrints)
+{
+    PreviewRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_TRUE(rig.AddDrawing(QStringLiteral("two-frames.dxf")));
+    CMainFrame& frame = rig.Frame();
+    ASSERT_TRUE(frame.OnFilePrintPreview());
+    QMPreviewView* view = frame.PreviewView();
+    ASSERT_NE(view, nullptr);
+    frame.show();
+    view->resize(500, 600);
+    QApplication::processEvents();
+    const auto command = [&](const char* id) { return view->findChild<QAction*>(QString::fromLatin1(id)); };
+    QAction* zoomIn = command("58117");
+    QAction* zoomOut = command("58118");
+    QAction* pages = command("58115");
+    ASSERT_TRUE(zoomIn && zoomOut && pages && command("58116"));
+    EXPECT_FALSE(zoomOut->isEnabled());
+    const QSizeF whole = view->PageRect().size();
+
+    zoomIn->trigger();
+    zoomIn->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(view->Zoom(), 4);
+    EXPECT_NEAR(view->PageRect().width(), whole.width() * 4, 1);
+    EXPECT_TRUE(zoomOut->isEnabled());
+    // Zoomed in about the window's middle: the page's middle is still there.
+    const QRect shown(QPoint(view->Scroller()->horizontalScrollBar()->value(), view->Scroller()->verticalScrollBar()->value()),
+                      view->Scroller()->viewport()->size());
+    EXPECT_TRUE(shown.contains(view->PageRect().center().toPoint()));
+    for (int i = 0; i < 4; ++i)
+        zoomIn->trigger();
+    EXPECT_EQ(view->Zoom(), QMPreviewView::kMostZoom);
+    EXPECT_FALSE(zoomIn->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        zoomOut->trigger();
+    EXPECT_EQ(view->Zoom(), 1);
+    EXPECT_NEAR(view->PageRect().width(), whole.width(), 1);
+
+    // A click on the page zooms in there: the point clicked stays under the mouse (zoomed twice, so that
+    // the page is wider and taller than the window either way).
+    zoomIn->trigger();
+    QScrollBar* h = view->Scroller()->horizontalScrollBar();
+    QScrollBar* v = view->Scroller()->verticalScrollBar();
+    const QPointF before(h->value(), v->value());
+    const QSize window = view->Scroller()->viewport()->size();
+    const QPoint at = (before + QPointF(window.width() * 0.6, window.height() * 0.6)).toPoint();
+    const QRectF page = view->PageRect();
+    const QPointF share((at.x() - page.left()) / page.width(), (at.y() - page.top()) / page.height());
+    QTest::mouseClick(view->Desk(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Zoom(), 4);
+    const QRectF zoomed = view->PageRect();
+    const QPointF under = zoomed.topLeft() + QPointF(zoomed.width() * share.x(), zoomed.height() * share.y())
+                          - QPointF(h->value(), v->value());
+    EXPECT_NEAR(under.x(), at.x() - before.x(), 2);
+    EXPECT_NEAR(under.y(), at.y() - before.y(), 2);
+    zoomOut->trigger();
+    zoomOut->trigger();
+
+    // Two pages side by side.
+    ASSERT_TRUE(pages->isEnabled());
+    const QString one = pages->text();
+    pages->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(view->ShownPages(), 2);
+    EXPECT_NE(pages->text(), one);
+    EXPECT_LT(view->PageRect(0).right(), view->PageRect(1).left());
+    EXPECT_LE(view->PageRect(1).right(), view->Desk()->width());
+    pages->trigger();
+    EXPECT_EQ(view->ShownPages(), 1);
+
+    const QScopedValueRollback<int> direct(MainUserPreference::m_nShowPrintOptionDlg, 0);
+    CountingDevices devices;
+    const CPrintServices installed = InstalledPrintServices();
+    InstalledPrintServices().devices = &devices;
+    command("58116")->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return frame.PreviewView() == nullptr && devices.asked > 0; }));
+    InstalledPrintServices() = installed;
 }
 
 }  // namespace

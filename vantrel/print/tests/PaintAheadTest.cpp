@@ -69,8 +69,6 @@ protected:
         frame.RunUntilIdle();
         const auto logRow = [this](const QDateTime&, const QString& name, const QString&) {
             rows << QFileInfo(name).completeBaseName();
-            if (rows.size() == cancelAtRow)
-                UserAbortFlag() = 1;  // the user cancels while this row's job pages
         };
         doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, logRow, {}, {}});
     }
@@ -82,12 +80,19 @@ protected:
     }
     void OutPutMsg(const CReport* report) override { records.append(report->Records()); }
     void SendMeterMessage(int, long long, const QString&) override {}
+    // The main window is disabled as each job begins: the user cancels while the chosen job pages.
+    void EnableMainWindow(bool enable) override
+    {
+        if (!enable && ++jobsBegun == cancelAtJob)
+            UserAbortFlag() = 1;
+    }
 
     // The task's PDF output into `out`; the names of the files written, without extension.
     QStringList Publish(const QString& out)
     {
         rows.clear();
         records.clear();
+        jobsBegun = 0;
         UserAbortFlag() = 0;
         HlSmartPtr<CPdfConvertConfig> pdf = doc.Project().PdfConvertConfig().SafeOpenObject(1);
         pdf->m_bSpecifiedFolder = 1;
@@ -122,7 +127,8 @@ protected:
     QString root;
     QList<CReportRecord> records;
     QStringList rows;
-    int cancelAtRow = 0;
+    int cancelAtJob = 0;
+    int jobsBegun = 0;
     CEngineTaskFrame frame;
     CVantrelDoc doc{&frame};
     CPdfWriterPrinterDriver driver;
@@ -154,17 +160,18 @@ TEST_F(PaintAhead, EveryReadableDrawingIsPublishedInJobOrder)
 
 TEST_F(PaintAhead, CancelInTheMiddleKeepsTheJobsBeforeItAndLeavesNoTemporaryFile)
 {
-    cancelAtRow = 8;
+    cancelAtJob = 8;
     const QStringList written = Publish(root + "/cancelled");
-    ASSERT_EQ(rows.size(), 8);
-    QStringList before = rows.mid(0, 7);
+    // The cancelled job leaves no print-log row.
+    ASSERT_EQ(rows.size(), 7);
+    QStringList before = rows;
     EXPECT_EQ(SuccessLines(), before);
     before.sort();
     EXPECT_EQ(written, before);
     EXPECT_EQ(Count(47), 1);
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
     // The next run paints them all again.
-    cancelAtRow = 0;
+    cancelAtJob = 0;
     EXPECT_EQ(Publish(root + "/again").size(), kDrawings);
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
 }

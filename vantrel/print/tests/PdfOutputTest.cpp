@@ -129,6 +129,49 @@ TEST_F(PdfOutput, FrameKeepsItsSizeAndMarginsAtEveryPrecision)
         EXPECT_LT(r.code, 0) << r.text.toStdString();
 }
 
+// The PDF settings' watermark lies under the page: a text pdftotext reads, and a picture pdfimages lists
+// with its transparency (a mask): in the black-and-white mode its red square prints grey and its
+// transparent background leaves the page white.
+TEST_F(PdfOutput, TextAndPictureWatermarksLieUnderThePage)
+{
+    REQUIRE_TOOL("pdfimages");
+    ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
+    Open(root + "/frames/A3.dxf");
+    const auto mark = [&](int type, const QString& file) {
+        HlSmartPtr<CPdfConvertConfig> pdf = doc.Project().PdfConvertConfig().SafeOpenObject(1);
+        pdf->m_nColorMode = 0;
+        pdf->m_cWaterMarkConfig.m_nWaterMarkType = type;
+        pdf->m_cWaterMarkConfig.m_strText = QStringLiteral("审阅样本");
+        pdf->m_cWaterMarkConfig.m_nAngle = 0;  // level: pdftotext reads a turned text a character a line
+        pdf->m_cWaterMarkConfig.m_strPictureFile = file;
+    };
+    mark(2, QString());
+    Export(root + "/text", 17, "A3.PDF");
+    QByteArray text;
+    ASSERT_EQ(testkit::runTool("pdftotext", {root + "/text/A3.PDF", "-"}, &text), 0);
+    EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("审阅样本"))) << text.constData();
+
+    // 60 × 30 pixels, transparent but for a red square in the middle (pixels 20 to 39 across, 10 to 19 down).
+    QImage logo(60, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            logo.setPixel(x, y, qRgb(255, 0, 0));
+    ASSERT_TRUE(logo.save(root + "/logo.png"));
+    mark(1, root + "/logo.png");
+    Export(root + "/picture", 17, "A3.PDF");
+    QByteArray images;
+    ASSERT_EQ(testkit::runTool("pdfimages", {"-list", root + "/picture/A3.PDF"}, &images), 0);
+    EXPECT_TRUE(images.contains(" image ") && (images.contains(" smask ") || images.contains(" mask ")))
+        << images.constData();
+    // Fitted to the 420 × 297 mm sheet: 420 × 210 mm from 43.5 mm down; the page lies 0.2 mm around it.
+    const QImage page(root + "/picture/page-1.pgm");
+    ASSERT_FALSE(page.isNull());
+    const auto at = [&](double x, double y) { return qGray(page.pixel(qRound((x + 0.2) * 10), qRound((y + 0.2) * 10))); };
+    EXPECT_NEAR(at(210, 43.5 + 105), 76, 3) << "the red square, grey";
+    EXPECT_EQ(at(35, 43.5 + 35), 255) << "the transparent background";
+}
+
 // The lines of the plug-ins' colour fixture (an A4 frame at 1:1): red, green and blue 2 mm wide at y 200,
 // 180 and 160 from x 40 to 170.
 class PdfPlotStyles : public PdfOutput {

@@ -2,6 +2,7 @@
 // program's ready event; errors, cancels and jobs that cannot start each end the step exactly once.
 #include "PrintFixture.h"
 
+#include "platform/testkit/TestEnv.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
 #include <QDir>
@@ -54,6 +55,22 @@ TEST_F(PdfProgram, ErrorInTheSecondJobNamesItsFileAndDropsTheRest)
     EXPECT_FALSE(Written(3));
     EXPECT_EQ(run.StepsEnded(), 1);
     NextRunWritesAll();
+}
+
+// A file that cannot be moved to its final name is said, and the later drawings are still written.
+TEST_F(PdfProgram, AFileThatCannotBeMovedIsSaidAndTheLaterDrawingsAreWritten)
+{
+    bool first = true;
+    program.afterFile = [&] {
+        if (std::exchange(first, false))
+            testkit::writeFile(OutFolder() + "/a1.PDF", "mine");  // the final name taken meanwhile
+    };
+    RunStep(kStepPdf);
+    ASSERT_EQ(RecordCodes(), QList<int>({17, -1, -1}));
+    EXPECT_EQ(records[0].userMessage2, OutFolder() + "/a1.PDF");
+    EXPECT_EQ(testkit::readFile(OutFolder() + "/a1.PDF"), QByteArray("mine"));
+    EXPECT_TRUE(Written(2) && Written(3));
+    EXPECT_EQ(run.StepsEnded(), 1);
 }
 
 // The ready event says the file is complete: the run looks for it once and never sleeps in a poll; a file

@@ -64,6 +64,8 @@ bool RecordingPageDevice::EndPage()
 bool RecordingPageDevice::EndDoc()
 {
     m_log.append(QStringLiteral("EndDoc"));
+    if (m_script.completes && !m_script.completes())
+        return false;
     if (m_script.end)
         m_script.end(m_document, m_file);
     return true;
@@ -86,6 +88,7 @@ std::unique_ptr<CPageDevice> RecordingDeviceSource::CreateDevice(int kind, const
         || (kind != kPrintTaskPlotFile && (IsPdfProgramPrinter(printerName) || !m_driver.OpenPrinter(printerName))))
         return nullptr;
     RecordingPageDevice::Script script;
+    script.completes = [fails = ++made == failEndJob] { return !fails; };
     script.end = [this, kind](const QString& document, const QString& file) {
         if (kind == kPrintTaskPlotFile && !file.isEmpty() && lateFile)
             lateFile(file);
@@ -139,6 +142,8 @@ std::unique_ptr<CPageDevice> ScriptedPdfProgram::CreateDevice(int kind, const QS
         if (jobs == failJob)
             return Post(false);
         WriteFile(m_folder + QLatin1Char('/') + m_name, "%PDF-");
+        if (afterFile)
+            afterFile();
         if (jobs == lostJob)
             QFile::remove(m_folder + QLatin1Char('/') + m_name);
         if (jobs == abortAtReady)

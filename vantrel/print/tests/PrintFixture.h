@@ -65,6 +65,7 @@ public:
         std::function<void()> page;                                     // at each StartPage
         std::function<void(const QString&, const QString&)> end;        // EndDoc (document, file)
         std::function<void()> abort;
+        std::function<bool()> completes;                                // false: EndDoc fails
     };
     RecordingPageDevice(QStringList& log, Script script) : m_log(log), m_script(std::move(script)) {}
     bool StartDoc(const QString& documentName, const QString& outputFile) override;
@@ -97,6 +98,9 @@ public:
     std::function<void()> afterFile;
     // Set: a plot-file job hands its file's path here instead of writing it (a late driver).
     std::function<void(const QString&)> lateFile;
+    // 1-based: the device of that job cannot complete it (EndDoc fails, nothing is written).
+    int failEndJob = 0;
+    int made = 0;
 
 private:
     QStringList& m_log;
@@ -120,6 +124,7 @@ public:
     int cancelJob = 0;    // the user cancels during its pages
     int abortAtReady = 0; // the user cancels just before its ready event
     int lostJob = 0;      // its file is written, then removed by someone else before the run takes it
+    std::function<void()> afterFile;  // runs after a job's file was written
     int jobs = 0;
 
 private:

@@ -298,6 +298,71 @@ TEST_F(PrintRunTest, PlotFilesAreMovedAndAnExistingFinalFileIsNeverReplaced)
     EXPECT_EQ(devices.colorMode, 2);  // the plot pens follow the print settings
 }
 
+// A job its device cannot complete (a plot file that cannot be written, a job the queue refuses) is said at
+// once with its destination and leaves no print-log row; the next job still prints.
+TEST_F(PrintRunTest, AJobItsDeviceCannotCompleteIsSaidAtOnceAndTheNextJobPrints)
+{
+    ThreeSheets();
+    struct Case {
+        int step;
+        const char* pdfPrinter;
+        QString destination;
+        QList<int> codes;
+        size_t sleeps;  // the jobs that completed: an outside PDF printer's file is looked at twice
+    };
+    const Case cases[] = {
+        {kStepLayoutPrint, "", QStringLiteral("P"), {17}, 0},
+        {kStepPlotFile, "", OutFolder() + "/a2.PLT", {-1, 17, -1}, 0},
+        {kStepPdf, "Other", OutFolder() + "/a2.PDF", {-1, 17, -1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        records.clear();
+        logRows = 0;
+        clock.sleeps.clear();
+        devices.made = 0;
+        devices.failEndJob = 2;
+        Pdf().m_strPrinterName = QString::fromLatin1(c.pdfPrinter);
+        RunStep(c.step);
+        ASSERT_EQ(RecordCodes(), c.codes);
+        const CReportRecord& failed = records[c.codes.indexOf(17)];
+        EXPECT_EQ(failed.userMessage1, QStringLiteral("CQuenmarView::OnScrollviewFilePrint"));
+        EXPECT_EQ(failed.userMessage2, c.destination);
+        EXPECT_EQ(clock.sleeps.size(), c.sleeps);
+        EXPECT_EQ(logRows, 2);
+    }
+    EXPECT_EQ(run.StepsEnded(), 3);
+}
+
+// An output folder that cannot be made (two missing levels) is named at once and its drawing left out; the
+// other drawings are written, by plot files and by the PDF printer program alike.
+class MissingFolder : public PrintFixture, public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(MissingFolder, IsNamedAtOnceAndTheOtherDrawingsAreWritten)
+{
+    const auto [step, missing] = GetParam();
+    const QString extension = step == kStepPdf ? QStringLiteral(".PDF") : QStringLiteral(".PLT");
+    Print().m_bSpecifiedFolder = Pdf().m_bSpecifiedFolder = 0;  // each drawing's file beside it
+    for (int i = 1; i <= 3; ++i) {
+        const QString folder = OutFolder() + (i == missing ? QStringLiteral("/x/y") : QString());
+        AddSheet(297, 420, {AddWindow(297, 420, folder + QStringLiteral("/a%1.dxf").arg(i))});
+    }
+    RunStep(step);
+    QList<int> codes = {-1, -1};
+    codes.insert(missing - 1, 17);  // in the order of the drawings
+    ASSERT_EQ(RecordCodes(), codes);
+    const CReportRecord& named = records[missing - 1];
+    EXPECT_EQ(named.userMessage1, QStringLiteral("CQuenmarView::OnFilePrint"));
+    EXPECT_EQ(named.userMessage2, OutFolder() + "/x/y");
+    EXPECT_TRUE(clock.sleeps.empty());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(QFile::exists(OutFolder() + QStringLiteral("/a%1").arg(i) + extension), i != missing) << i;
+    EXPECT_EQ(run.StepsEnded(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MissingFolder,
+                         testing::Values(std::pair{kStepPlotFile, 2}, std::pair{kStepPdf, 1}, std::pair{kStepPdf, 2}));
+
 // A clock that runs the test's action once its time has come.
 class ActionClock : public sys::ScriptedClock {
 public:
@@ -491,7 +556,7 @@ TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
     for (int precision : {10, 17, 32}) {
         QPainter painter(&page);
         int printed = 0;
-        CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {precision, 0, -1, int(0x80000000u)}, nullptr,
+        CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {precision, 0, -1, int(0x80000000u), nullptr}, nullptr,
                                   [&](const HlSmartPtr<CDrawingWindow>&) { ++printed; });
         EXPECT_EQ(printed, 1);
         // Drawing (0, 297) is the frame's top-left and (420, 0) its bottom-right, at 10 dots per mm.
@@ -507,14 +572,14 @@ TEST(SheetPrinter, WindowsLandOnTheirMarginsAtEveryPrecision)
     // A device with unprintable margins moves its origin to the printable corner; the sheet stays on it.
     QPainter painter(&page);
     painter.translate(50, 70);
-    CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {10, 0, -1, 0}, nullptr, {});
+    CSheetPrinter::PrintSheet(painter, {254, 254}, sheet, {10, 0, -1, 0, nullptr}, nullptr, {});
     EXPECT_NEAR(viewPort->painted.last().map(QPointF(0, 297)).x(), 52, 1e-6);
     EXPECT_NEAR(viewPort->painted.last().map(QPointF(0, 297)).y(), 72, 1e-6);
 
     // A shrunk row leaves its scale in the window's auto-fit scale: the drawing prints at that scale.
     HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(1))->SetAutoFitScale(0.5);
     QPainter halved(&page);
-    CSheetPrinter::PrintSheet(halved, {254, 254}, sheet, {10, 0, -1, 0}, nullptr, {});
+    CSheetPrinter::PrintSheet(halved, {254, 254}, sheet, {10, 0, -1, 0, nullptr}, nullptr, {});
     EXPECT_NEAR(viewPort->painted.last().map(QPointF(420, 0)).x(), 2 + 2100, 1e-6);
     EXPECT_NEAR(viewPort->painted.last().map(QPointF(420, 0)).y(), 2 + 1485, 1e-6);
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -151,4 +153,30 @@ TEST(PlotPageDevice, CancelledJobLeavesNoFile)
         PrintFrames(dropped, 1);
     }  // a device destroyed mid-job drops it too
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// A disk that fills while the file is written (the process's file-size limit stands in for it): the job is
+// not completed, and neither the target nor the partial file is left.
+TEST(PlotPageDevice, AFileTheDiskCannotHoldIsNotCompleted)
+{
+    const QString folder = QDir(testkit::sandboxDir()).filePath(QStringLiteral("plot-full"));
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("full.plt"));
+    OffsetPrinter printers;
+    CPlotPageDevice device(printers, QStringLiteral("offset"), kA3Landscape, canvas::HpglDevice::ColorMode::Color);
+    ASSERT_TRUE(device.StartDoc(QStringLiteral("T"), target));
+    PrintFrames(device, 3);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t before = limit.rlim_cur;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    limit.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool completed = device.EndDoc();
+    limit.rlim_cur = before;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(Partials(folder).isEmpty());
 }

@@ -2,6 +2,7 @@
 // per sheet with each page's set-up, no print-log rows, and what its end leaves behind.
 #include "../../tests/PrintFixture.h"
 #include "platform/system/Prompt.h"
+#include "platform/testkit/TestEnv.h"
 #include "vantrel/print/preview/PrintPreview.h"
 
 namespace {
@@ -168,6 +169,41 @@ TEST_F(PrintPreviewTest, TheEndEnablesThePanesAndReArranges)
     EXPECT_EQ(frame.log, (QStringList{"tree off", "preview 3 pages", "tree on", "properties on"}));
     EXPECT_EQ(host.reArranges, 1);
     EXPECT_TRUE(preview.Pages().empty());
+}
+
+// The print settings' watermark, a text or a picture, lies on every page of the preview (the fixture's
+// windows draw nothing of their own).
+TEST_F(PrintPreviewTest, EveryPageShowsTheWatermark)
+{
+    ThreeSheets();
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::black);
+    ASSERT_TRUE(logo.save(testkit::sandboxDir() + "/preview-logo.png"));
+    CWaterMarkConfig& mark = Print().m_cWaterMarkConfig;
+    mark.m_strText = QStringLiteral("禁止带出");
+    mark.m_nTransparency = 0;
+    mark.m_crTextColor = 0x000000;
+    mark.m_strPictureFile = testkit::sandboxDir() + "/preview-logo.png";
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        mark.m_nWaterMarkType = type;
+        ASSERT_TRUE(preview.OnFilePrintPreview());
+        ASSERT_EQ(preview.Pages().size(), 3u);
+        for (const CPreviewPage& page : preview.Pages()) {
+            QImage image((page.size / 20).toSize(), QImage::Format_RGB32);  // 30 dpi
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(0.05, 0.05);
+            painter.drawPicture(page.origin, page.picture);
+            painter.end();
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            EXPECT_EQ(dark > image.width() * image.height() / 100, type != 0) << dark;
+        }
+        preview.OnEndPrintPreview();
+    }
 }
 
 }  // namespace

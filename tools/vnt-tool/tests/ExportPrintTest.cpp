@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -257,6 +259,28 @@ TEST_F(ExportPlt, OnRollPaperEachSheetIsAFileOfItsOwn)
     EXPECT_EQ(files.size(), sheets.size()) << out.constData();
     for (const QString& file : files)
         EXPECT_FALSE(Convert(Path("roll/" + file)).isEmpty()) << file.toStdString();
+}
+
+// A disk that fills while the plot files are written (a file-size limit the tool inherits stands in for it,
+// with its signal ignored, so writes past it fail as on a full disk): every drawing is an error line naming
+// its file at once (no wait for it, W46), nothing is left, and the tool fails.
+TEST_F(ExportPlt, AFullDiskIsSaidAtOnceAndTheToolFails)
+{
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t before = limit.rlim_cur;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 1024;  // less than a plot file of a frame
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QByteArray out;
+    const int code = Tool({"export", Path(task), "--plt", "--out", Path("full")}, &out);
+    limit.rlim_cur = before;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(code, 1) << out.constData();
+    EXPECT_EQ(ErrorLines(out, Path("full")), 5) << out.constData();
+    EXPECT_FALSE(out.contains("W46")) << out.constData();
+    EXPECT_TRUE(QDir(Path("full")).entryList(QDir::Files).isEmpty()) << out.constData();
 }
 
 // The defaults' watermark, taken by a new task, lies under the plotted sheet: hp2xx draws the text or the

@@ -143,7 +143,8 @@ BENCHMARK(BM_LoadPairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 constexpr int kBatch = 50;
 double g_oneWorkerSeconds = 0;
 
-// The first 50 sample drawings, through the engine with range(0) workers.
+// The first 50 sample drawings, through the engine with range(0) workers, after an untimed batch that
+// starts a converter for each worker (as a program run has them after its first batch).
 void BM_DwgBatch(benchmark::State& state)
 {
     static const QStringList batch = sampleDrawings().mid(0, kBatch);
@@ -151,6 +152,7 @@ void BM_DwgBatch(benchmark::State& state)
         state.SkipWithError("fewer than 50 sample drawings at ../shared/samples/dwg");
         return;
     }
+    enginebench::RunBatch(batch, int(state.range(0)), 1);
     state.counters["loaded"] = enginebench::TimeBatches(state, batch, g_oneWorkerSeconds);
 }
 BENCHMARK(BM_DwgBatch)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

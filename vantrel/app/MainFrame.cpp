@@ -7,6 +7,7 @@
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
+#include "platform/system/Memory.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AboutDlg.h"
 #include "vantrel/app/AutoApp.h"
@@ -927,6 +928,7 @@ bool CMainFrame::CloseTask(CChildFrame& frame, bool ask)
                 m_drawingList->FillDrawingTree(nullptr, 1);  // the list never keeps a closed task
             m_recovery->Discard(task);
             std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
+            sys::ReturnFreedMemory();  // the task's drawings, freed into the pools of the threads that read them
             if (m_tasks.empty())
                 SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
             UpdateFrameTitle();

@@ -2,6 +2,7 @@
 
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ResourceString.h"
+#include "platform/system/Memory.h"
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/engine/DiggerTaskDocument.h"
 #include "vantrel/core/engine/EngineTexts.h"
@@ -72,6 +73,7 @@ void CBatchPosting::OnTaskDone(CDiggerTask& task)
 void CBatchPosting::OnTasksDone(CDiggerTaskDocument* client)
 {
     m_view.HideBatchProgress();
+    sys::ReturnFreedMemory();  // what the workers read and dropped, held in their memory pools
     if (!client || !m_view.IsOpenTaskDocument(client))
         return;
     CDiggerReport report;

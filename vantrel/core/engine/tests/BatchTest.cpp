@@ -1,10 +1,13 @@
 // The main frame's batches around the engine: nesting, empty batches, busy engines, closed tasks.
 #include "vantrel/core/engine/tests/EngineFixtures.h"
 
+#include "platform/testkit/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
 #include <QTimer>
+#include <cstring>
 #include <thread>
 
 using namespace enginetest;
@@ -42,6 +45,39 @@ TEST(Batch, OnlyTasksWithTheAddFlagAddTheirDrawing)
     ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
     EXPECT_TRUE(rig.document.docs.empty());
     EXPECT_EQ(rig.window.TextsWithCode(-1).filter(QStringLiteral("加载成功！")).size(), 1);
+}
+
+// Kilobytes of this process's status line `name` ("VmRSS", "VmHWM").
+qint64 StatusKb(const char* name)
+{
+    for (const QByteArray& line : testkit::readFile(QStringLiteral("/proc/self/status")).split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(strlen(name)) + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// What the workers read and dropped goes back to the system once the batch is done, not only to the
+// workers' memory pools.
+TEST(Batch, MemoryReadOnTheWorkersIsGivenBackWhenTheBatchIsDone)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps pools of its own";
+#endif
+    CDiggerEngineOptions options;
+    options.workerCount = 4;
+    EngineRig rig(options);
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths << rig.dir.filePath(QStringLiteral("d%1.dxf").arg(i));
+        WriteDxf(paths.last(), 30000);
+    }
+    const qint64 before = StatusKb("VmRSS:");
+    testkit::writeFile(QStringLiteral("/proc/self/clear_refs"), "5");  // the peak starts from here
+    rig.PostBatch(paths, kDiggerLoad);  // read, extracted and dropped
+    ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
+    const qint64 peak = StatusKb("VmHWM:"), after = StatusKb("VmRSS:");
+    ASSERT_GT(peak - before, 40 * 1024) << "the drawings took less memory than this test needs";
+    EXPECT_LT(after - before, (peak - before) / 2) << "before " << before << " kB, peak " << peak << " kB, after " << after;
 }
 
 TEST(Batch, AnEmptyBatchShowsNothingAndSendsNothing)

@@ -1,0 +1,9 @@
+#include "platform/system/Memory.h"
+
+#include <malloc.h>
+
+namespace sys {
+
+void ReturnFreedMemory() { ::malloc_trim(0); }
+
+}  // namespace sys

@@ -130,6 +130,36 @@ TEST_F(ExportPrint, ARollOfThreeSheetsIsThreeJobsEachOnItsSheetsPaper)
     }
 }
 
+// The defaults' text watermark, taken by a new task, is printed with the job: the page cups-pdf makes of it
+// (pdftoppm) is marked across the middle of the A4 frame, where the frame itself draws nothing.
+TEST_F(ExportPrint, TheWatermarkIsPrintedWithTheJob)
+{
+    REQUIRE_TOOL("pdftoppm");
+    CWaterMarkConfig& mark = MainUserPreference::PrintSettingConfig()->m_cWaterMarkConfig;
+    mark.m_nWaterMarkType = 2;
+    mark.m_strText = QStringLiteral("禁止带出");
+    const auto restore = qScopeGuard([&] {
+        mark.m_nWaterMarkType = 0;
+        MainUserPreference::writeToRegistry();
+    });
+    ASSERT_TRUE(MainUserPreference::writeToRegistry());
+    MakeTask({"A4"});
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path(task), "--print", "--printer", kQueue}, &out), 0) << out.constData();
+    const QStringList files = WaitForPdfs(1);
+    ASSERT_EQ(files.size(), 1) << out.constData();
+    ASSERT_EQ(testkit::runTool("pdftoppm", {"-r", "20", "-gray", "-singlefile", cupstest::PdfFolder() + "/" + files[0],
+                                            Path("job")}),
+              0);
+    const QImage page(Path("job.pgm"));
+    ASSERT_FALSE(page.isNull());
+    int marked = 0;
+    for (int y = page.height() / 3; y < page.height() * 2 / 3; ++y)
+        for (int x = page.width() / 3; x < page.width() * 2 / 3; ++x)
+            marked += qGray(page.pixel(x, y)) < 245;
+    EXPECT_GT(marked, page.width() * page.height() / 200);
+}
+
 // A queue that refuses jobs (cupsreject): the job is an error line naming the queue, the print log gets no
 // row and the tool fails.
 TEST_F(ExportPrint, AJobTheQueueRefusesIsAnErrorAndTheToolFails)

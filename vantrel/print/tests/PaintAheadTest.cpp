@@ -97,6 +97,11 @@ protected:
         HlSmartPtr<CPdfConvertConfig> pdf = doc.Project().PdfConvertConfig().SafeOpenObject(1);
         pdf->m_bSpecifiedFolder = 1;
         pdf->m_strSpecifiedFolder = out;
+        // The workers paint the watermark too: a tiled text.
+        pdf->m_cWaterMarkConfig.m_nWaterMarkType = 2;
+        pdf->m_cWaterMarkConfig.m_strText = QStringLiteral("审阅样本");
+        pdf->m_cWaterMarkConfig.m_nTextSize = 200;
+        pdf->m_cWaterMarkConfig.m_bTile = 1;
         QDir().mkpath(out);
         CExportStepQueue& queue = doc.GetQuenmarView()->ExportQueue();
         doc.ExportDrawing(0x1);

@@ -214,12 +214,12 @@ void COvDefGrid::deriveTypeAndKey(TypeFrom rule)
     }
 }
 
-// Whether ovcapp.cfg lies beside the library: looked for once, so a missing file is told once and every
-// lookup after it keeps to the built-in names.
-static bool keyColumnConfigPresent()
+// The reader of ovcapp.cfg beside the library, made once: a missing file is told once, and every lookup
+// after it reads nothing and keeps to the built-in names.
+static COvConfigReader& keyColumnConfig()
 {
-    static const bool present = !COvConfigReader(QStringLiteral("ovcapp.cfg")).get_ConfigFileFullPath().isEmpty();
-    return present;
+    static COvConfigReader reader(QStringLiteral("ovcapp.cfg"));
+    return reader;
 }
 
 // Key-column candidates: the built-in names first, then those of ovcapp.cfg.
@@ -228,12 +228,9 @@ QStringList COvDefGrid::keyCandidates()
     const bool process = IsGridType_GongXv();
     QStringList names = process ? QStringList{QStringLiteral("工序号"), QStringLiteral("序号"), QStringLiteral("编号")}
                                 : QStringList{QStringLiteral("工步号"), QStringLiteral("序号")};
-    if (!keyColumnConfigPresent())
-        return names;
-    const QString configured = COvConfigReader(QStringLiteral("ovcapp.cfg"))
-                                   .ReadField(QStringLiteral("排序关键列"),
-                                              process ? QStringLiteral("工序") : QStringLiteral("工步"),
-                                              process ? QStringLiteral("工序号;序号;编号;") : QStringLiteral("工步号;序号;"));
+    const QString configured =
+        keyColumnConfig().ReadField(QStringLiteral("排序关键列"), process ? QStringLiteral("工序") : QStringLiteral("工步"),
+                                    process ? QStringLiteral("工序号;序号;编号;") : QStringLiteral("工步号;序号;"));
     if (configured.isEmpty())
         return names;
     int count = 0;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,10 @@ TEST_F(DefinitionNodes, KeyColumnComesFromTheCandidatesOrTheFirstColumn)
         if (!c.root)
             delete g;
     }
+    // ovcapp.cfg is missing here: that is told once in the process at most, not once a lookup.
+    const auto told = std::count_if(prompts.asked.begin(), prompts.asked.end(),
+                                    [](const sys::ScriptedPromptService::Prompt& p) { return p.text.contains("ovcapp.cfg"); });
+    EXPECT_LE(told, 1);
 }
 
 // ovcapp.cfg lies beside libbasnell.so: the host runs against a private copy of that library, with its own file.

@@ -1,5 +1,7 @@
 #include "tessmor/DrawingRenderer.h"
 
+#include "platform/drawkit/Curves.h"
+
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <cmath>
@@ -16,13 +18,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kMaxTextPixels = 1e6;
 
 QTransform toQTransform(const Placement& p) { return QTransform(p.a, p.c, p.b, p.d, p.tx, p.ty); }
-
-// Segments for an arc of radius r device pixels so that no chord strays more than a quarter pixel.
-int segmentsFor(double radiusPx, double sweep)
-{
-    const double step = radiusPx > 0.25 ? 2 * std::acos(1 - 0.25 / radiusPx) : kTwoPi;
-    return std::clamp(int(std::ceil(std::abs(sweep) / step)), 4, 4096);
-}
 
 double sweepOf(double start, double end)
 {
@@ -65,7 +60,10 @@ void DrawingRenderer::drawModelSpace(const std::optional<QRectF>& clearArea)
         m_dc.setBkMode(callersBkMode);
         m_dc.setMapping(callers);
     });
+    m_shapeSettings.extents = m_db.extents();
     drawBlock(m_db.modelSpace(), {m_worldToDevice, indexed(7), 7, kDefaultWeight, QStringLiteral("0"), 0});
+    if (m_notes.patternTooDense)
+        qWarning("%s", qPrintable(patternTooDenseWarning()));
 }
 
 void DrawingRenderer::drawBlock(const Block& block, const Inherited& in)
@@ -154,10 +152,16 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
     case EntityKind::MText: drawMText(static_cast<const MText&>(e), own); break;
     case EntityKind::BlockReference: drawReference(static_cast<const BlockReference&>(e), in, own); break;
     case EntityKind::Dimension:
-        if (const Block* graphics = m_db.blocks.find(static_cast<const Dimension&>(e).blockName))
-            drawNested(*graphics, {in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1});
+        if (!drawGraphicsBlock(e, in, own))
+            drawShapes(drawingOf(static_cast<const Dimension&>(e), m_db), own);
         break;
-    default: break;  // attribute definitions show only in the block editor; unknown entities have no graphics here
+    case EntityKind::Unknown:
+        if (!drawGraphicsBlock(e, in, own)) {
+            m_shapeSettings.flattening = flatteningFor(own.toDevice);
+            drawShapes(drawingOf(static_cast<const UnknownEntity&>(e), m_db, m_shapeSettings, m_notes), own);
+        }
+        break;
+    default: break;  // attribute definitions show only in the block editor
     }
 }
 
@@ -210,39 +214,87 @@ void DrawingRenderer::stroke(const std::vector<QPointF>& points, const Inherited
 std::vector<QPointF> DrawingRenderer::arcPoints(const Point3& centre, double radius, double start, double sweep,
                                                 const QTransform& toDevice) const
 {
-    const double radiusPx = radius * std::sqrt(std::abs(toDevice.determinant()));
-    const int n = segmentsFor(radiusPx, sweep);
-    std::vector<QPointF> points;
-    points.reserve(n + 1);
-    for (int i = 0; i <= n; ++i) {
-        const double a = start + sweep * i / n;
-        points.push_back(toDevice.map(QPointF(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a))));
-    }
-    return points;
+    Points points;
+    appendArc(points, {centre.x, centre.y}, radius, start, sweep, flatteningFor(toDevice));
+    return mapped(points, toDevice);
 }
 
 std::vector<QPointF> DrawingRenderer::polylinePoints(const Polyline& p, const QTransform& toDevice) const
 {
-    std::vector<QPointF> points;
-    const size_t n = p.vertices.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Polyline::Vertex& a = p.vertices[i];
-        points.push_back(toDevice.map(QPointF(a.x, a.y)));
-        if (a.bulge == 0 || (i + 1 == n && !p.closed))
-            continue;
-        const Polyline::Vertex& b = p.vertices[(i + 1) % n];
-        const double chord = std::hypot(b.x - a.x, b.y - a.y);
-        if (chord == 0)
-            continue;
-        const double theta = 4 * std::atan(a.bulge), radius = chord / (2 * std::sin(std::abs(theta) / 2));
-        const double offset = chord / 2 / std::tan(theta / 2);
-        const Point3 c{(a.x + b.x) / 2 - (b.y - a.y) / chord * offset, (a.y + b.y) / 2 + (b.x - a.x) / chord * offset, 0};
-        auto arc = arcPoints(c, radius, std::atan2(a.y - c.y, a.x - c.x), theta, toDevice);
-        points.insert(points.end(), arc.begin() + 1, arc.end() - 1);
-    }
-    if (p.closed && n > 1)
+    std::vector<QPointF> points = mapped(bulgedPoints(p.vertices, p.closed, flatteningFor(toDevice)), toDevice);
+    if (p.closed && points.size() > 1)
         points.push_back(points.front());
     return points;
+}
+
+std::vector<QPointF> DrawingRenderer::mapped(const Points& points, const QTransform& toDevice)
+{
+    std::vector<QPointF> out;
+    out.reserve(points.size());
+    for (const QPointF& p : points)
+        out.push_back(toDevice.map(p));
+    return out;
+}
+
+// Chords that stray no more than a quarter pixel on the device.
+Flattening DrawingRenderer::flatteningFor(const QTransform& toDevice)
+{
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    return {std::numbers::pi / 2, scale > 0 ? 0.25 / scale : 0};
+}
+
+// A dimension's graphics block, when it has one.
+bool DrawingRenderer::drawGraphicsBlock(const Entity& e, const Inherited& in, const Inherited& own)
+{
+    const QString name = graphicsBlockOf(e);
+    const Block* graphics = name.isEmpty() ? nullptr : m_db.blocks.find(name);
+    if (graphics)
+        drawNested(*graphics, {in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1});
+    return graphics;
+}
+
+void DrawingRenderer::drawShapes(const EntityDrawing& drawing, const Inherited& own)
+{
+    for (const Shape& shape : drawing.shapes) {
+        if (shape.paint == Shape::Paint::Stroke) {
+            for (const Points& outline : shape.outlines) {
+                std::vector<QPointF> points = mapped(outline, own.toDevice);
+                if (shape.closed && points.size() > 2)
+                    points.push_back(points.front());
+                if (points.size() == 1)
+                    m_dc.setPixel(points.front(), penFor(own).color);
+                else
+                    stroke(points, own);
+            }
+            continue;
+        }
+        std::vector<std::vector<QPointF>> rings;
+        for (const Points& ring : shape.outlines)
+            rings.push_back(mapped(ring, own.toDevice));
+        fill(rings, shape, own);
+    }
+    for (const MText& text : drawing.texts)
+        drawMText(text, own);
+}
+
+// An area in the entity's pen (so plot styles and line weights apply to it as to lines), its own colour
+// (a gradient's) or the paper's (a wipeout).
+void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const Shape& shape, const Inherited& own)
+{
+    Inherited painted = own;
+    if (shape.rgb)
+        painted.colour = canvas::rgb(int(*shape.rgb >> 16), int(*shape.rgb >> 8 & 0xFF), int(*shape.rgb & 0xFF)), painted.aci = 0;
+    canvas::Pen pen = penFor(painted);
+    if (shape.paint == Shape::Paint::Blank)
+        pen = canvas::Pen::plain(canvas::PS_NULL, 0, indexed(0));
+    const canvas::Brush brush = canvas::Brush::solid(shape.paint == Shape::Paint::Blank ? indexed(0) : pen.color);
+    const canvas::Pen previousPen = m_dc.selectPen(pen);
+    const canvas::Brush previousBrush = m_dc.selectBrush(brush);
+    const int previousMode = m_dc.setPolyFillMode(canvas::ALTERNATE);
+    m_dc.polyPolygon(rings);
+    m_dc.setPolyFillMode(previousMode);
+    m_dc.selectBrush(previousBrush);
+    m_dc.selectPen(previousPen);
 }
 
 void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
@@ -264,6 +316,11 @@ void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
                                           canvas::TA_CENTER, canvas::TA_LEFT};
     static constexpr int kVertical[] = {canvas::TA_BASELINE, canvas::TA_BOTTOM, canvas::TA_BASELINE, canvas::TA_TOP};
     const canvas::LogFont previousFont = m_dc.selectFont(font);
+    // A drawing's text height is the height of its capitals: the font's em is made as much larger.
+    if (const double cap = m_dc.textMetrics().capHeight; cap > 0 && heightPx * heightPx / cap <= kMaxTextPixels) {
+        font.height = -std::max(1, int(std::lround(heightPx * heightPx / cap)));
+        m_dc.selectFont(font);
+    }
     if (t.widthFactor > 0 && std::abs(t.widthFactor - 1) > 1e-6) {  // narrower or wider glyphs
         font.width = std::max(1, int(std::lround(m_dc.textMetrics().averageCharWidth * t.widthFactor)));
         m_dc.selectFont(font);

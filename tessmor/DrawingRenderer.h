@@ -4,6 +4,7 @@
 #include "platform/canvas/DeviceContext.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityBudget.h"
+#include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/PlotStyleApplier.h"
 #include "tessmor/Palette.h"
 
@@ -45,7 +46,12 @@ private:
     void drawReference(const drawkit::BlockReference& ref, const Inherited& in, const Inherited& own);
     void drawText(const drawkit::TextData& t, const Inherited& own);
     void drawMText(const drawkit::MText& m, const Inherited& own);
+    bool drawGraphicsBlock(const drawkit::Entity& e, const Inherited& in, const Inherited& own);
+    void drawShapes(const drawkit::EntityDrawing& drawing, const Inherited& own);
+    void fill(const std::vector<std::vector<QPointF>>& rings, const drawkit::Shape& shape, const Inherited& own);
     void stroke(const std::vector<QPointF>& world, const Inherited& own);
+    static std::vector<QPointF> mapped(const drawkit::Points& points, const QTransform& toDevice);
+    static drawkit::Flattening flatteningFor(const QTransform& toDevice);
     std::vector<QPointF> arcPoints(const drawkit::Point3& centre, double radius, double start, double sweep,
                                    const QTransform& toDevice) const;
     std::vector<QPointF> polylinePoints(const drawkit::Polyline& p, const QTransform& toDevice) const;
@@ -71,6 +77,8 @@ private:
     std::optional<drawkit::PlotStyleApplier> m_plotStyles;
     std::vector<const drawkit::Block*> m_drawing;  // the blocks being drawn, outermost first
     drawkit::EntityBudget m_budget;
+    drawkit::ShapeSettings m_shapeSettings;
+    drawkit::ShapeNotes m_notes;
 };
 
 }  // namespace tessmor

@@ -143,15 +143,23 @@ void DeviceContext::polyline(const std::vector<QPointF>& points)
 
 void DeviceContext::polygon(const std::vector<QPointF>& points)
 {
-    if (points.empty())
-        return;
+    polyPolygon({points});
+}
+
+void DeviceContext::polyPolygon(const std::vector<std::vector<QPointF>>& rings)
+{
     QPainterPath path;
     path.setFillRule(m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    path.moveTo(lpToDp(points.front()));
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(lpToDp(points[i]));
-    path.closeSubpath();
-    drawFigure(path, true);
+    for (const std::vector<QPointF>& ring : rings) {
+        if (ring.empty())
+            continue;
+        path.moveTo(lpToDp(ring.front()));
+        for (size_t i = 1; i < ring.size(); ++i)
+            path.lineTo(lpToDp(ring[i]));
+        path.closeSubpath();
+    }
+    if (!path.isEmpty())
+        drawFigure(path, true);
 }
 
 QRectF DeviceContext::deviceBox(const QRectF& logicalBox) const
@@ -277,7 +285,8 @@ TextMetric DeviceContext::textMetrics() const
 {
     const DeviceFontMetrics m = m_deviceFont.metrics();
     const double sx = std::abs(m_mapping.scaleX()), sy = std::abs(m_mapping.scaleY());
-    return {m.height / sy, m.ascent / sy, m.descent / sy, m.internalLeading / sy, m.averageCharWidth / sx};
+    return {m.height / sy, m.ascent / sy, m.descent / sy, m.internalLeading / sy, m.averageCharWidth / sx,
+            m.capHeight / sy};
 }
 
 void DeviceContext::applyPen()

@@ -21,7 +21,7 @@ namespace canvas {
 // Text metrics of the selected font, in logical units.
 struct TextMetric
 {
-    double height = 0, ascent = 0, descent = 0, internalLeading = 0, averageCharWidth = 0;
+    double height = 0, ascent = 0, descent = 0, internalLeading = 0, averageCharWidth = 0, capHeight = 0;
 };
 
 class DeviceContext
@@ -76,6 +76,8 @@ public:
     // Closed figures: outlined with the pen and filled with the brush. Bounding boxes leave out their right
     // and bottom device edge (a one-pixel pen draws on l .. r-1; without a pen the fill ends at r-2).
     void polygon(const std::vector<QPointF>& points);
+    // Several closed rings as one figure (an area with islands) under the current fill mode.
+    void polyPolygon(const std::vector<std::vector<QPointF>>& rings);
     void rectangle(const QRectF& box);
     void ellipse(const QRectF& box);
     // Arcs of the ellipse in `box`, from the ray through `start` to the ray through `end`, in the arc

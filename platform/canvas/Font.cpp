@@ -86,6 +86,7 @@ DeviceFontMetrics DeviceFont::metrics() const
     out.height = out.ascent + out.descent;
     out.internalLeading = out.height - m_font.pixelSize();
     out.averageCharWidth = m.horizontalAdvance(QLatin1Char('x')) * m_stretch;
+    out.capHeight = m.capHeight();
     return out;
 }
 

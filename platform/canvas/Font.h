@@ -37,6 +37,7 @@ struct DeviceFontMetrics
     double descent = 0;
     double internalLeading = 0;  // cell height minus character height
     double averageCharWidth = 0; // the width of "x", after any width stretch
+    double capHeight = 0;        // the height of capital letters above the baseline
 };
 
 // A logical font realised for a device: a QFont at a whole device pixel size and a horizontal stretch that

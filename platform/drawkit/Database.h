@@ -144,6 +144,8 @@ public:
     int originalFileVersion = 25;
     Units units = Units::Metric;
     Point3 insertionBase;
+    int pointMode = 0;      // $PDMODE: how points are drawn
+    double pointSize = 0;   // $PDSIZE: their size (> 0 drawing units, < 0 per cent of the view, 0 five per cent)
     QString fileName;  // the file it was read from, if any
 
     SymbolTable<Layer> layers;

@@ -333,6 +333,10 @@ void Builder::readHeader(const std::vector<RawPair>& raw)
             codePage = value;
         else if (name == "$MEASUREMENT")
             m_db->units = value.toInt() == 1 ? Database::Units::Metric : Database::Units::English;
+        else if (name == "$PDMODE")
+            m_db->pointMode = parsed<int>(raw[i + 1].value()).value_or(0);
+        else if (name == "$PDSIZE")
+            m_db->pointSize = realOr(raw[i + 1].value());
         else if (name == "$INSBASE") {
             Point3& p = m_db->insertionBase;
             for (size_t k = i + 1; k < raw.size() && raw[k].code >= 10 && raw[k].code <= 30; ++k) {

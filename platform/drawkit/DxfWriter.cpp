@@ -206,6 +206,10 @@ void Writer::header()
     w.point(10, m_db.insertionBase);
     w.dxfString(9, "$MEASUREMENT");
     w.dxfInt(70, m_db.units == Database::Units::Metric ? 1 : 0);
+    w.dxfString(9, "$PDMODE");
+    w.dxfInt(70, m_db.pointMode);
+    w.dxfString(9, "$PDSIZE");
+    w.dxfReal(40, m_db.pointSize);
     w.dxfString(9, "$HANDSEED");
     w.hex(5, m_nextId);
     w.sectionEnd();

@@ -1,6 +1,7 @@
 #include "platform/drawkit/Entities.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityShapes.h"
 
 #include <cmath>
 #include <numbers>
@@ -143,6 +144,19 @@ void Dimension::addExtents(const Database& db, const Placement& at, Box3& box, i
             box.add(at.apply(p));
 }
 
-void UnknownEntity::addExtents(const Database&, const Placement&, Box3&, int) const {}
+// What the entity draws, its construction lines aside (they have no end).
+void UnknownEntity::addExtents(const Database& db, const Placement& at, Box3& box, int) const
+{
+    ShapeSettings settings;
+    settings.patterns = false;
+    ShapeNotes notes;
+    const EntityDrawing drawing = drawingOf(*this, db, settings, notes);
+    for (const Shape& shape : drawing.shapes)
+        for (const Points& outline : shape.outlines)
+            for (const QPointF& p : outline)
+                box.add(at.apply({p.x(), p.y(), 0}));
+    for (const MText& text : drawing.texts)
+        text.addExtents(db, at, box, 0);
+}
 
 }  // namespace drawkit

@@ -63,6 +63,7 @@ function common(o, e, type) {
   o.text(8, e.layer || '0');
   if (e.lineType) o.text(6, e.lineType);
   if (e.colorIndex !== undefined && e.colorIndex !== 256) o.pair(62, e.colorIndex);
+  if (Number.isInteger(e.color)) o.pair(420, e.color & 0xffffff);  // a true colour, beside its nearest index
   o.pair(370, weight(e.lineweight));
   if (e.isVisible === false) o.pair(60, 1);
   o.pair(100, 'AcDbEntity');
@@ -84,6 +85,77 @@ function textBase(o, t, verticalCode, secondClass) {
 }
 
 function vertexFlags(closed) { return closed ? 1 : 0; }
+
+const list = (v) => (Array.isArray(v) ? v : []);
+const xy = (p) => p?.point ?? p;  // a point, or a point with a weight or bulge beside it
+
+// A hatch edge: line, circular arc, elliptic arc or spline; angles are radians in the database form.
+function hatchEdge(o, edge) {
+  o.pair(72, edge.type);
+  if (edge.type === 1) { o.point(10, edge.start, false); o.point(11, edge.end, false); return; }
+  if (edge.type === 2 || edge.type === 3) {
+    o.point(10, edge.center, false);
+    if (edge.type === 3) { o.point(11, edge.end, false); o.num(40, edge.lengthOfMinorAxis); } else o.num(40, edge.radius);
+    o.num(50, (edge.startAngle ?? 0) * DEG); o.num(51, (edge.endAngle ?? 0) * DEG); o.pair(73, edge.isCCW ? 1 : 0);
+    return;
+  }
+  const knots = list(edge.knots), controls = list(edge.controlPoints), fit = list(edge.fitDatum);
+  const rational = controls.some((c) => (c.weight ?? c.w ?? 1) !== 1);
+  o.pair(94, edge.degree ?? 3); o.pair(73, rational ? 1 : 0); o.pair(74, edge.isPeriodic ? 1 : 0);
+  o.pair(95, knots.length); o.pair(96, controls.length);
+  for (const k of knots) o.num(40, k);
+  for (const c of controls) { o.point(10, xy(c), false); if (rational) o.num(42, c.weight ?? c.w ?? 1); }
+  o.pair(97, fit.length);
+  for (const p of fit) o.point(11, xy(p), false);
+  if (fit.length) { o.point(12, edge.startTangent ?? {}, false); o.point(13, edge.endTangent ?? {}, false); }
+}
+
+function hatchPath(o, path) {
+  const flag = path.boundaryPathTypeFlag ?? 0;
+  o.pair(92, flag);
+  if (flag & 2) {
+    const vertices = list(path.vertices);
+    o.pair(72, path.hasBulge ? 1 : 0); o.pair(73, path.isClosed === false ? 0 : 1); o.pair(93, vertices.length);
+    for (const v of vertices) { o.point(10, v, false); if (path.hasBulge) o.num(42, v.bulge); }
+  } else {
+    const edges = list(path.edges).filter((edge) => edge && edge.type >= 1 && edge.type <= 4);
+    o.pair(93, edges.length);
+    for (const edge of edges) hatchEdge(o, edge);
+  }
+  o.pair(97, 0);
+}
+
+// Pattern lines are kept as the drawing placed them (scale and angle applied).
+function hatchPattern(o, e) {
+  const lines = list(e.definitionLines);
+  o.num(52, (e.patternAngle ?? 0) * DEG); o.num(41, e.patternScale ?? 1); o.pair(77, 0); o.pair(78, lines.length);
+  for (const l of lines) {
+    const dashes = list(l.dashLengths);
+    o.num(53, (l.angle ?? 0) * DEG); o.num(43, l.base?.x); o.num(44, l.base?.y); o.num(45, l.offset?.x); o.num(46, l.offset?.y);
+    o.pair(79, dashes.length);
+    for (const d of dashes) o.num(49, d);
+  }
+}
+
+function hatchGradient(o, e) {
+  const colours = list(e.gradientColors);
+  o.pair(450, 1); o.pair(451, 0); o.pair(452, e.gradientColorFlag ?? 0); o.pair(453, colours.length);
+  o.num(460, e.gradientRotation ?? 0); o.num(461, e.gradientDefinition ?? 0); o.num(462, e.colorTint ?? 0);
+  for (const [i, c] of colours.entries()) {
+    o.num(463, i); o.pair(63, c.colorIndex ?? 7); o.pair(421, Number(c.rgb ?? c.color?.rgb ?? 0) & 0xffffff);
+  }
+  o.text(470, e.gradientName || 'LINEAR');
+}
+
+// WIPEOUT: its frame in pixels placed by the insertion point and pixel vectors, as an image's is.
+function wipeout(o, e) {
+  const clip = list(e.clippingBoundaryPath);
+  o.pair(100, 'AcDbWipeout'); o.pair(90, e.version ?? 0); o.point(10, e.position); o.point(11, e.uPixel); o.point(12, e.vPixel);
+  o.point(13, e.imageSize, false); o.pair(70, e.flags ?? 7); o.pair(280, e.clipping ?? 0);
+  o.pair(281, e.brightness ?? 50); o.pair(282, e.contrast ?? 50); o.pair(283, e.fade ?? 0);
+  o.pair(71, e.clippingBoundaryType ?? 1); o.pair(91, clip.length);
+  for (const p of clip) o.point(14, p, false);
+}
 
 const WRITERS = {
   LINE(o, e) { o.pair(100, 'AcDbLine'); o.point(10, e.startPoint); o.point(11, e.endPoint); },
@@ -135,6 +207,28 @@ const WRITERS = {
     o.pair(100, 'AcDbShape'); o.point(10, e.insertionPoint); o.num(40, e.size); o.text(2, e.styleName); o.num(50, (e.rotation ?? 0) * DEG);
     o.num(41, e.xScale ?? 1);
   },
+  HATCH(o, e) {
+    const paths = list(e.boundaryPaths), solid = e.solidFill === 1 || e.gradientFlag === 1;
+    o.pair(100, 'AcDbHatch'); o.point(10, { x: 0, y: 0, z: e.elevation ?? 0 });
+    o.point(210, e.extrusionDirection ?? { x: 0, y: 0, z: 1 });
+    o.text(2, e.patternName || (solid ? 'SOLID' : 'USER')); o.pair(70, solid ? 1 : 0); o.pair(71, e.associativity ? 1 : 0);
+    o.pair(91, paths.length);
+    for (const path of paths) hatchPath(o, path);
+    o.pair(75, e.hatchStyle ?? 0); o.pair(76, e.patternType ?? 1);
+    if (!solid) hatchPattern(o, e);
+    o.num(47, e.pixelSize ?? 0);
+    const seeds = list(e.seedPoints);
+    o.pair(98, seeds.length);
+    for (const p of seeds) o.point(10, p, false);
+    if (e.gradientFlag === 1) hatchGradient(o, e);
+  },
+  '3DFACE'(o, e) {
+    o.pair(100, 'AcDbFace'); o.point(10, e.corner1); o.point(11, e.corner2); o.point(12, e.corner3); o.point(13, e.corner4 ?? e.corner3);
+    o.pair(70, e.flag ?? 0);
+  },
+  XLINE(o, e) { o.pair(100, 'AcDbXline'); o.point(10, e.firstPoint); o.point(11, e.unitDirection); },
+  RAY(o, e) { o.pair(100, 'AcDbRay'); o.point(10, e.firstPoint); o.point(11, e.unitDirection); },
+  WIPEOUT: wipeout,
   LEADER(o, e) {
     const vertices = e.vertices ?? [];
     o.pair(100, 'AcDbLeader'); o.text(3, e.styleName || 'Standard'); o.pair(71, e.isArrowheadEnabled ? 1 : 0); o.pair(72, e.isSpline ? 1 : 0);

@@ -20,6 +20,8 @@ CDrawingDoc* dxfDocument(const QString& path, std::shared_ptr<const drawkit::Dat
         return std::make_shared<const Scene>(toMm == 1.0 ? s : s.scaled(toMm));
     };
     const Scene drawing = sceneFromDatabase(*db);
+    for (const QString& warning : drawing.warnings())
+        qWarning("%s: %s", qPrintable(path), qPrintable(warning));
     FrameFinder finder = frameFinderFor(context);
     finder.SetFrameLayers(frameLayersFor(context));
     std::shared_ptr<const Scene> scene = inMm(drawing);

@@ -1,6 +1,8 @@
 #include "platform/plugins/DxfScene.h"
 
 #include "platform/drawkit/EntityBudget.h"
+#include "platform/drawkit/EntityShapes.h"
+#include "platform/drawkit/Pairs.h"
 #include "platform/plugins/MTextPlain.h"
 
 #include <cmath>
@@ -25,37 +27,6 @@ struct Inherited {
     QString layer = QStringLiteral("0");
 };
 
-double toDouble(const QString& s) { return s.trimmed().toDouble(); }
-
-// The (code, value) pairs of an entity kept as read.
-struct PairReader {
-    const UnknownEntity::Record& record;
-    double real(int code, double fallback = 0, int nth = 0) const
-    {
-        for (const auto& p : record)
-            if (p.code == code && nth-- == 0)
-                return toDouble(p.value);
-        return fallback;
-    }
-    int integer(int code, int fallback = 0) const { return int(real(code, fallback)); }
-    QList<double> reals(int code) const
-    {
-        QList<double> out;
-        for (const auto& p : record)
-            if (p.code == code)
-                out.append(toDouble(p.value));
-        return out;
-    }
-    QList<QPointF> points(int xCode) const
-    {
-        QList<QPointF> out;
-        for (size_t i = 0; i < record.size(); ++i)
-            if (record[i].code == xCode && i + 1 < record.size() && record[i + 1].code == xCode + 10)
-                out.append({toDouble(record[i].value), toDouble(record[i + 1].value)});
-        return out;
-    }
-};
-
 double estimatedWidth(const QString& line, double height)
 {
     double w = 0;
@@ -64,57 +35,21 @@ double estimatedWidth(const QString& line, double height)
     return w;
 }
 
-constexpr int kSplineSamples = 16;     // points per knot span
-constexpr qsizetype kMaxSplinePoints = 200000;
-
-// Points along a rational B-spline (de Boor's algorithm in homogeneous coordinates); empty when the
-// degree, knots, control points and weights do not form a curve.
-QPolygonF splinePoints(int degree, const QList<double>& knots, const QList<QPointF>& controls, QList<double> weights)
-{
-    const qsizetype n = controls.size();
-    if (degree < 1 || degree > 11 || n <= degree || knots.size() != n + degree + 1)
-        return {};
-    if (weights.size() != n)
-        weights = QList<double>(n, 1.0);
-    for (qsizetype i = 0; i < n; ++i)
-        if (!(weights[i] > 0) || (i + 1 < knots.size() && knots[i + 1] < knots[i]))
-            return {};
-    QPolygonF out;
-    struct H { double x, y, w; };
-    for (qsizetype k = degree; k < n && out.size() < kMaxSplinePoints; ++k) {
-        if (!(knots[k] < knots[k + 1]))
-            continue;
-        for (int s = 0; s <= kSplineSamples; ++s) {
-            if (s == 0 && !out.isEmpty())
-                continue;  // the previous span ended here
-            const double t = knots[k] + (knots[k + 1] - knots[k]) * s / kSplineSamples;
-            H d[12];
-            for (int j = 0; j <= degree; ++j) {
-                const qsizetype i = j + k - degree;
-                d[j] = {controls[i].x() * weights[i], controls[i].y() * weights[i], weights[i]};
-            }
-            for (int r = 1; r <= degree; ++r)
-                for (int j = degree; j >= r; --j) {
-                    const double lo = knots[j + k - degree], hi = knots[j + 1 + k - r];
-                    const double a = hi > lo ? (t - lo) / (hi - lo) : 0;
-                    d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y,
-                            (1 - a) * d[j - 1].w + a * d[j].w};
-                }
-            out.append(QPointF(d[degree].x / d[degree].w, d[degree].y / d[degree].w));
-        }
-    }
-    return out;
-}
-
 class Builder {
 public:
-    Builder(const Database& db, Scene& scene) : m_db(db), m_scene(scene) {}
+    Builder(const Database& db, Scene& scene) : m_db(db), m_scene(scene)
+    {
+        m_shapeSettings.flattening.maxAngle = kChordAngle;
+        m_shapeSettings.extents = db.extents();
+    }
 
     // Model space or a paper space, with everything it shows; refused at once when that is past the budget.
     void addLayout(const Block& layout)
     {
         m_budget.checkWalk(m_db, layout);
         addBlock(layout, Placement{}, {}, 0);
+        if (m_notes.patternTooDense)
+            m_scene.warn(patternTooDenseWarning());
     }
 
 private:
@@ -187,16 +122,6 @@ private:
     static double scaleOf(const Placement& at) { return std::sqrt(std::abs(at.a * at.d - at.b * at.c)); }
     static double rotationOf(const Placement& at) { return std::atan2(at.c, at.a); }
 
-    static void appendArc(QPolygonF& out, const Placement& at, double cx, double cy, double r, double start,
-                          double sweep)
-    {
-        const int steps = std::clamp(int(std::ceil(std::abs(sweep) / kChordAngle)), 2, 720);
-        for (int i = 0; i <= steps; ++i) {
-            const double a = start + sweep * i / steps;
-            out.append(map(at, cx + r * std::cos(a), cy + r * std::sin(a)));
-        }
-    }
-
     // The colour an item takes and the plot style name a named table picks its style by.
     template <class Item>
     void setShade(Item& item, const Entity& e, const Inherited& in, int depth) const
@@ -207,11 +132,17 @@ private:
         item.plotStyle = m_db.plotStyleName(e, layerOf(e));
     }
 
-    // Colour, width and layer of an entity's path, and the path into the scene.
+    // Colour (the entity's, or a colour of the path's own), width and layer of an entity's path, and the path
+    // into the scene.
     void addStyled(ScenePath path, const Entity& e, const Inherited& in, int depth, const Placement& at,
-                   double width = -1)
+                   double width = -1, std::optional<std::uint32_t> ownColour = {})
     {
         setShade(path, e, in, depth);
+        if (ownColour) {
+            const Shade own = trueShade(*ownColour);
+            path.colour = own.colour;
+            path.aci = own.aci;
+        }
         path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
         path.layer = layerOf(e, in, depth);
         m_scene.add(std::move(path));
@@ -239,35 +170,17 @@ private:
 
     void addPolyline(const Polyline& pl, const Entity& e, const Placement& at, const Inherited& in, int depth)
     {
-        QPolygonF points;
-        const size_t n = pl.vertices.size();
-        for (size_t i = 0; i < n; ++i) {
-            const Polyline::Vertex& v = pl.vertices[i];
-            const bool last = i + 1 == n;
-            if (last && !pl.closed) {
-                points.append(map(at, v.x, v.y));
-                break;
-            }
-            const Polyline::Vertex& w = pl.vertices[last ? 0 : i + 1];
-            if (std::abs(v.bulge) < 1e-9) {
-                points.append(map(at, v.x, v.y));
-                continue;
-            }
-            const double theta = 4 * std::atan(v.bulge);
-            const double dx = w.x - v.x, dy = w.y - v.y, d = std::hypot(dx, dy);
-            if (d <= 0) {
-                points.append(map(at, v.x, v.y));
-                continue;
-            }
-            const double h = d / 2 / std::tan(theta / 2);
-            const double cx = (v.x + w.x) / 2 - dy / d * h, cy = (v.y + w.y) / 2 + dx / d * h;
-            const double r = std::hypot(v.x - cx, v.y - cy);
-            QPolygonF arc;
-            appendArc(arc, at, cx, cy, r, std::atan2(v.y - cy, v.x - cx), theta);
-            arc.removeLast();  // the next vertex adds it
-            points += arc;
-        }
-        addPath(points, pl.closed, e, in, depth, at, pl.constantWidth > 0 ? pl.constantWidth : -1);
+        addPath(mapped(at, bulgedPoints(pl.vertices, pl.closed, m_shapeSettings.flattening)), pl.closed, e, in, depth,
+                at, pl.constantWidth > 0 ? pl.constantWidth : -1);
+    }
+
+    static QPolygonF mapped(const Placement& at, const Points& points)
+    {
+        QPolygonF out;
+        out.reserve(qsizetype(points.size()));
+        for (const QPointF& p : points)
+            out.append(map(at, p.x(), p.y()));
+        return out;
     }
 
     // A single-line text: its insertion point is the alignment point unless it is left-aligned on the
@@ -337,44 +250,50 @@ private:
                 addTextData(a.data, a, at, in, depth, a.visible && !(a.flags & 1));
     }
 
-    void addUnknown(const UnknownEntity& u, const Placement& at, const Inherited& in, int depth)
+    void addShape(const Shape& shape, const Entity& u, const Placement& at, const Inherited& in, int depth)
     {
-        if (u.records.empty())
+        if (shape.outlines.empty())
             return;
-        const PairReader main{u.records.front()};
-        if (u.name == QLatin1String("POLYLINE")) {
-            const int flags = main.integer(70);
-            if (flags & (16 | 64))
-                return;  // meshes
-            QPolygonF points;
-            for (size_t i = 1; i < u.records.size(); ++i)
-                if (!u.records[i].empty() && u.records[i].front().value == QLatin1String("VERTEX")) {
-                    const PairReader v{u.records[i]};
-                    points.append(map(at, v.real(10), v.real(20)));
-                }
-            addPath(points, flags & 1, u, in, depth, at);
-        } else if (u.name == QLatin1String("ELLIPSE")) {
-            const double cx = main.real(10), cy = main.real(20), mx = main.real(11), my = main.real(21);
-            const double ratio = main.real(40, 1), p0 = main.real(41, 0), p1 = main.real(42, 2 * M_PI);
-            double sweep = p1 - p0;
-            if (sweep <= 0)
-                sweep += 2 * M_PI;
-            addCurve(QTransform(mx, my, -my * ratio, mx * ratio, cx, cy), p0, sweep, false, u, in, depth, at);
-        } else if (u.name == QLatin1String("SOLID") || u.name == QLatin1String("TRACE")) {
-            const QPolygonF points{map(at, main.real(10), main.real(20)), map(at, main.real(11), main.real(21)),
-                                   map(at, main.real(13), main.real(23)), map(at, main.real(12), main.real(22))};
-            addPath(points, true, u, in, depth, at, -1, true);
-        } else if (u.name == QLatin1String("SPLINE")) {
-            // The curve of its control points; without a usable definition, through its fit points.
-            QList<QPointF> points =
-                splinePoints(main.integer(71, 3), main.reals(40), main.points(10), main.reals(41)).toList();
-            if (points.isEmpty())
-                points = main.points(11);
-            QPolygonF mapped;
-            for (const QPointF& p : points)
-                mapped.append(map(at, p.x(), p.y()));
-            addPath(mapped, main.integer(70) & 1, u, in, depth, at);
+        if (shape.curve) {
+            const EllipseArc& c = *shape.curve;
+            addCurve(QTransform(c.major.x(), c.major.y(), c.minor.x(), c.minor.y(), c.centre.x(), c.centre.y()), c.start,
+                     c.sweep, shape.closed, u, in, depth, at);
+            return;
         }
+        ScenePath path;
+        if (shape.paint == Shape::Paint::Stroke) {
+            for (const Points& outline : shape.outlines)
+                addPath(mapped(at, outline), shape.closed, u, in, depth, at);
+            return;
+        }
+        path.filled = true;
+        path.blank = shape.paint == Shape::Paint::Blank;
+        path.closed = true;
+        path.points = mapped(at, shape.outlines.front());
+        for (size_t i = 1; i < shape.outlines.size(); ++i)
+            path.rings.append(mapped(at, shape.outlines[i]));
+        addStyled(std::move(path), u, in, depth, at, -1, shape.rgb);
+    }
+
+    void addDrawing(const EntityDrawing& drawing, const Entity& e, const Placement& at, const Inherited& in, int depth)
+    {
+        for (const Shape& shape : drawing.shapes)
+            addShape(shape, e, at, in, depth);
+        for (const MText& text : drawing.texts) {
+            MText placed = text;
+            placed.layer = e.layer, placed.colorIndex = e.colorIndex, placed.trueColor = e.trueColor;
+            addMText(placed, at, in, depth);
+        }
+    }
+
+    // A dimension's graphics block; drawn from its definition when the block is missing.
+    bool addGraphicsBlock(const Entity& e, const Placement& at, const Inherited& in, int depth)
+    {
+        const QString name = graphicsBlockOf(e);
+        const Block* block = name.isEmpty() ? nullptr : m_db.blocks.find(name);
+        if (block)
+            addBlock(*block, at, inheritedFor(e, in, depth), depth + 1);
+        return block;
     }
 
     void addEntity(const Entity& e, const Placement& at, const Inherited& in, int depth)
@@ -402,17 +321,20 @@ private:
             addMText(*mtext, at, in, depth);
         } else if (const auto* ref = entity_cast<BlockReference>(&e)) {
             addReference(*ref, at, in, depth);
+        } else if (addGraphicsBlock(e, at, in, depth)) {
+            // a dimension drawn by its block
         } else if (const auto* dim = entity_cast<Dimension>(&e)) {
-            if (const Block* block = m_db.blocks.find(dim->blockName))
-                addBlock(*block, at, inheritedFor(e, in, depth), depth + 1);
+            addDrawing(drawingOf(*dim, m_db), e, at, in, depth);
         } else if (const auto* unknown = entity_cast<UnknownEntity>(&e)) {
-            addUnknown(*unknown, at, in, depth);
+            addDrawing(drawingOf(*unknown, m_db, m_shapeSettings, m_notes), e, at, in, depth);
         }
     }
 
     const Database& m_db;
     Scene& m_scene;
     EntityBudget m_budget;
+    ShapeSettings m_shapeSettings;
+    ShapeNotes m_notes;
 };
 
 }  // namespace
@@ -435,7 +357,7 @@ Scene paperSpaceScene(const drawkit::Database& db, const Scene& model)
         const auto* u = drawkit::entity_cast<drawkit::UnknownEntity>(&e);
         if (!u || u->name != QLatin1String("VIEWPORT") || u->records.empty())
             return;
-        const PairReader v{u->records.front()};
+        const drawkit::PairReader v{u->records.front()};
         const double viewHeight = v.real(45), height = v.real(41), width = v.real(40);
         if (v.integer(69) == 1 || viewHeight <= 0 || height <= 0 || width <= 0)
             return;  // the layout's own view port, or one that shows nothing

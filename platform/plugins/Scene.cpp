@@ -1,6 +1,7 @@
 #include "platform/plugins/Scene.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -79,8 +80,19 @@ void Scene::add(ScenePath path)
         path.bounds = path.points.boundingRect();
         for (const QPointF& p : path.points)
             include(p);
+        for (const QPolygonF& ring : path.rings) {
+            path.bounds |= ring.boundingRect();
+            for (const QPointF& p : ring)
+                include(p);
+        }
     }
     m_paths.append(std::move(path));
+}
+
+void Scene::warn(const QString& warning)
+{
+    if (!m_warnings.contains(warning))
+        m_warnings.append(warning);
 }
 
 void Scene::add(SceneText text)
@@ -94,9 +106,13 @@ void Scene::add(SceneText text)
 Scene Scene::scaled(double factor) const
 {
     Scene out;
+    out.m_warnings = m_warnings;
     for (ScenePath path : m_paths) {
         for (QPointF& p : path.points)
             p *= factor;
+        for (QPolygonF& ring : path.rings)
+            for (QPointF& p : ring)
+                p *= factor;
         if (path.curve)
             path.curve->map *= QTransform::fromScale(factor, factor);
         path.width *= factor;
@@ -140,12 +156,38 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
     return true;
 }
 
+// A filled path's area inside the clip, its rings filled as before.
+void addClippedFill(Scene& target, const ScenePath& path, const QTransform& map, const QRectF& clip)
+{
+    QPainterPath area;
+    area.setFillRule(Qt::OddEvenFill);
+    area.addPolygon(map.map(path.points));
+    for (const QPolygonF& ring : path.rings)
+        area.addPolygon(map.map(ring));
+    QPainterPath box;
+    box.addRect(clip);
+    const QList<QPolygonF> rings = area.intersected(box).toSubpathPolygons();
+    if (rings.isEmpty())
+        return;
+    ScenePath piece = path;
+    piece.width = path.width * std::sqrt(std::abs(map.determinant()));
+    piece.points = rings.first();
+    piece.rings = rings.mid(1);
+    target.add(std::move(piece));
+}
+
 }  // namespace
 
 void addClipped(Scene& target, const Scene& source, const QTransform& map, const QRectF& clip)
 {
     const double scale = std::sqrt(std::abs(map.determinant()));
+    for (const QString& warning : source.warnings())
+        target.warn(warning);
     for (const ScenePath& path : source.paths()) {
+        if (path.filled && !path.curve) {
+            addClippedFill(target, path, map, clip);
+            continue;
+        }
         const QPolygonF points = map.map(outline(path));
         ScenePath piece = path;
         piece.curve.reset();

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 #include <QtGui/qrgb.h>
 #include <cmath>
@@ -30,6 +31,8 @@ struct ScenePath {
     std::optional<SceneCurve> curve;
     bool closed = false;
     bool filled = false;
+    bool blank = false;       // filled with the paper's colour (it covers what lies under it)
+    QList<QPolygonF> rings;   // a filled path's further rings: the area inside an odd number of rings is filled
     QRgb colour = qRgb(0, 0, 0);
     int aci = 0;       // the index colour the colour came from, after by layer and by block; 0 for a true colour
     double width = 0;  // drawing units; 0 the thinnest line the device draws
@@ -71,6 +74,9 @@ public:
     // Everything drawn (texts by their insertion points); empty for an empty scene.
     QRectF bounds() const { return m_bounds; }
     qsizetype size() const { return m_paths.size() + m_texts.size(); }
+    // What building the scene noticed that the user should hear of (each once).
+    void warn(const QString& warning);
+    const QStringList& warnings() const { return m_warnings; }
     // The same scene with every coordinate and length multiplied by `factor`.
     Scene scaled(double factor) const;
 
@@ -78,6 +84,7 @@ private:
     void include(const QPointF& p);
     QList<ScenePath> m_paths;
     QList<SceneText> m_texts;
+    QStringList m_warnings;
     QRectF m_bounds;
     bool m_hasBounds = false;
 };

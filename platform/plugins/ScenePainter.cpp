@@ -125,9 +125,7 @@ void ScenePainter::paintPath(const ScenePath& path)
     }
     const QPolygonF device = m_toDevice.map(outline(path));
     if (path.filled) {
-        m_painter.setBrush(pen.color());
-        m_painter.drawPolygon(device);
-        m_painter.setBrush(Qt::NoBrush);
+        paintFill(path, device, pen);
     } else if (path.closed) {
         m_painter.drawPolygon(device);
     } else if (device.size() == 1) {
@@ -135,6 +133,30 @@ void ScenePainter::paintPath(const ScenePath& path)
     } else {
         m_painter.drawPolyline(device);
     }
+}
+
+// A fill is outlined with its pen too, so plot styles and line weights widen it as they widen lines; a
+// blank area takes the paper's colour and no pen.
+void ScenePainter::paintFill(const ScenePath& path, const QPolygonF& device, QPen pen)
+{
+    if (path.blank)
+        pen = QPen(Qt::NoPen);
+    m_painter.setPen(pen);
+    m_painter.setBrush(path.blank ? QColor(Qt::white) : pen.color());
+    if (path.rings.isEmpty()) {
+        m_painter.drawPolygon(device);
+    } else {
+        QPainterPath area;
+        area.setFillRule(Qt::OddEvenFill);
+        area.addPolygon(device);
+        area.closeSubpath();
+        for (const QPolygonF& ring : path.rings) {
+            area.addPolygon(m_toDevice.map(ring));
+            area.closeSubpath();
+        }
+        m_painter.drawPath(area);
+    }
+    m_painter.setBrush(Qt::NoBrush);
 }
 
 void ScenePainter::paintText(const SceneText& text)

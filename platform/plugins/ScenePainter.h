@@ -28,6 +28,7 @@ private:
     QPen penOf(const ScenePath& path) const;
     QRgb textColourOf(const SceneText& text) const;
     void paintPath(const ScenePath& path);
+    void paintFill(const ScenePath& path, const QPolygonF& device, QPen pen);
     void paintText(const SceneText& text);
     bool cancelled(qsizetype counter) const;
 

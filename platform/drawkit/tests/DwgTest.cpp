@@ -87,17 +87,12 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DwgSample);
 // Pairs: a sample .dwg and the .dxf its program saved of the same drawing, read by ezdxf (a reader we did
 // not write). Kinds of which the kit may have fewer, with the reason.
 const std::map<QString, const char*> kExpectedKindDifferences = {
-    {"HATCH", "not carried by the converter (named in its warning)"},
     {"IMAGE", "not carried by the converter"},
     {"MULTILEADER", "not carried by the converter"},
-    {"XLINE", "not carried by the converter"},
-    {"RAY", "not carried by the converter"},
-    {"3DFACE", "not carried by the converter"},
     {"3DSOLID", "not carried by the converter"},
     {"ACAD_TABLE", "not carried by the converter"},
     {"MLINE", "not carried by the converter"},
     {"OLE2FRAME", "not carried by the converter"},
-    {"WIPEOUT", "not carried by the converter"},
     {"TOLERANCE", "not carried by the converter"},
     {"HELIX", "not carried by the converter"},
     {"TRACE", "LibreDWG's database form leaves it out"},

@@ -1,0 +1,38 @@
+#pragma once
+// Points along the curves of a drawing (arcs, bulged polyline segments, ellipses, B-splines) in the
+// curve's own coordinates. Every road that draws a drawing takes its chords from here.
+#include "platform/drawkit/Entities.h"
+
+#include <QPointF>
+#include <vector>
+
+namespace drawkit {
+
+using Points = std::vector<QPointF>;
+
+// How finely a curve becomes chords: no chord stands for more than `maxAngle` radians of arc, nor strays
+// further than `maxDeviation` (the curve's units; 0 sets no such limit) from it.
+struct Flattening {
+    double maxAngle = 3.14159265358979323846 / 36;
+    double maxDeviation = 0;
+    int chordsFor(double radius, double sweep) const;
+};
+
+// The arc of the ellipse centre + major·cos t + minor·sin t from t = start through `sweep` (radians,
+// negative clockwise), both ends included.
+void appendEllipseArc(Points& out, QPointF centre, QPointF major, QPointF minor, double start, double sweep,
+                      const Flattening& f);
+inline void appendArc(Points& out, QPointF centre, double radius, double start, double sweep, const Flattening& f)
+{
+    appendEllipseArc(out, centre, {radius, 0}, {0, radius}, start, sweep, f);
+}
+
+// A polyline's vertices with each bulge (tan of a quarter of the arc's angle) drawn as its arc; a closed
+// polyline's last segment (and arc) back to the first vertex is included, the first vertex not repeated.
+Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, const Flattening& f);
+
+// Points along a rational B-spline (de Boor's algorithm in homogeneous coordinates); empty when the degree,
+// knots, control points and weights do not form a curve. Weights may be empty (all 1).
+Points splinePoints(int degree, const std::vector<double>& knots, const Points& controls, std::vector<double> weights);
+
+}  // namespace drawkit

@@ -1,0 +1,244 @@
+// Hatches as drawn: boundary paths of every edge kind, islands by hatch style, pattern lines cut to the
+// boundary and broken by their dashes, and the bounds that turn a hostile pattern into a solid fill. The
+// hatches are read from DXF text through the kit's reader.
+#include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/EntityShapes.h"
+#include "platform/drawkit/Hatch.h"
+#include "platform/drawkit/HatchPattern.h"
+#include "platform/testkit/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QRectF>
+#include <QStringList>
+#include <cmath>
+
+using namespace drawkit;
+
+namespace {
+
+using Groups = std::vector<std::pair<int, QString>>;
+
+QString num(double v) { return QString::number(v, 'g', 17); }
+
+Groups square(double x0, double y0, double x1, double y1)
+{
+    return {{92, "2"}, {72, "0"}, {73, "1"}, {93, "4"}, {10, num(x0)}, {20, num(y0)}, {10, num(x1)}, {20, num(y0)},
+            {10, num(x1)}, {20, num(y1)}, {10, num(x0)}, {20, num(y1)}, {97, "0"}};
+}
+
+// A HATCH record: its paths, style, and either solid or the pattern groups given.
+QByteArray hatchDxf(const std::vector<Groups>& paths, int style, bool solid, const Groups& pattern = {},
+                    const Groups& extra = {})
+{
+    Groups g{{0, "HATCH"}, {8, "0"}, {100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "0"}, {210, "0"}, {220, "0"},
+             {230, "1"}, {2, solid ? "SOLID" : "USER"}, {70, solid ? "1" : "0"}, {71, "0"},
+             {91, QString::number(paths.size())}};
+    for (const Groups& p : paths)
+        g.insert(g.end(), p.begin(), p.end());
+    g.push_back({75, QString::number(style)});
+    g.push_back({76, "1"});
+    g.insert(g.end(), pattern.begin(), pattern.end());
+    g.push_back({98, "0"});
+    g.insert(g.end(), extra.begin(), extra.end());
+    QString text = "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& [code, value] : g)
+        text += QString::number(code) + "\n" + value + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    return text.toUtf8();
+}
+
+// Pattern groups: one family of lines at `angle` degrees through (0, 0), `spacing` apart, with dashes.
+Groups family(double angle, double spacing, const std::vector<double>& dashes = {})
+{
+    const double a = angle * M_PI / 180;
+    Groups g{{53, num(angle)}, {43, "0"}, {44, "0"}, {45, num(-std::sin(a) * spacing)}, {46, num(std::cos(a) * spacing)},
+             {79, QString::number(dashes.size())}};
+    for (double d : dashes)
+        g.push_back({49, num(d)});
+    return g;
+}
+
+Groups pattern(const std::vector<Groups>& families)
+{
+    Groups g{{52, "0"}, {41, "1"}, {77, "0"}, {78, QString::number(families.size())}};
+    for (const Groups& f : families)
+        g.insert(g.end(), f.begin(), f.end());
+    return g;
+}
+
+struct Read {
+    std::unique_ptr<Database> db;
+    const UnknownEntity* hatch = nullptr;
+};
+
+Read readHatchDxf(const QByteArray& dxf)
+{
+    Read r{dxf::read(dxf)};
+    r.db->forEachEntity(r.db->modelSpace(), [&](const Entity& e) { r.hatch = entity_cast<UnknownEntity>(&e); });
+    return r;
+}
+
+EntityDrawing drawn(const QByteArray& dxf, ShapeNotes& notes)
+{
+    const Read r = readHatchDxf(dxf);
+    EXPECT_TRUE(r.hatch);
+    return r.hatch ? drawingOf(*r.hatch, *r.db, {}, notes) : EntityDrawing{};
+}
+
+QRectF boxOf(const Points& ring)
+{
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const QPointF& p : ring) {
+        x0 = std::min(x0, p.x()), y0 = std::min(y0, p.y()), x1 = std::max(x1, p.x()), y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+bool near(const QRectF& a, const QRectF& b, double tolerance = 1e-6)
+{
+    return std::abs(a.left() - b.left()) < tolerance && std::abs(a.right() - b.right()) < tolerance
+           && std::abs(a.top() - b.top()) < tolerance && std::abs(a.bottom() - b.bottom()) < tolerance;
+}
+
+}  // namespace
+
+// Each boundary kind becomes one closed ring with the extent of the shape it describes.
+TEST(Hatch, BoundaryPathsOfEveryKindBecomeRings)
+{
+    const Groups bulged{{92, "2"}, {72, "1"}, {73, "1"}, {93, "2"}, {10, "-5"}, {20, "0"}, {42, "1"},
+                        {10, "5"}, {20, "0"}, {42, "1"}, {97, "0"}};  // two half circles: a circle of radius 5
+    // Lines along the bottom and sides, a half circle over the top (counter-clockwise from 0 to 180).
+    const Groups linesAndArc{{92, "1"}, {93, "4"}, {72, "1"}, {10, "-5"}, {20, "-5"}, {11, "5"}, {21, "-5"},
+                             {72, "1"}, {10, "5"}, {20, "-5"}, {11, "5"}, {21, "0"},
+                             {72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "180"}, {73, "1"},
+                             {72, "1"}, {10, "-5"}, {20, "0"}, {11, "-5"}, {21, "-5"}, {97, "0"}};
+    // The upper half circle walked clockwise (from 180 down to 0 degrees): the file keeps the counter-clockwise
+    // arc's angles (0, 180) as complements, swapped: (180, 360).
+    const Groups clockwiseArc{{92, "1"}, {93, "2"}, {72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "180"},
+                              {51, "360"}, {73, "0"}, {72, "1"}, {10, "5"}, {20, "0"}, {11, "-5"}, {21, "0"},
+                              {97, "0"}};
+    // A full ellipse, major axis 10 along x, ratio 0.5.
+    const Groups ellipse{{92, "1"}, {93, "1"}, {72, "3"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {40, "0.5"},
+                         {50, "0"}, {51, "360"}, {73, "1"}, {97, "0"}};
+    // A closed quadratic spline through its end control points (0,0) and a line back.
+    const Groups spline{{92, "1"}, {93, "2"}, {72, "4"}, {94, "2"}, {73, "0"}, {74, "0"}, {95, "6"}, {96, "3"},
+                        {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"},
+                        {10, "5"}, {20, "10"}, {10, "10"}, {20, "0"}, {72, "1"}, {10, "10"}, {20, "0"}, {11, "0"},
+                        {21, "0"}, {97, "0"}};
+    const struct {
+        const char* name;
+        Groups path;
+        QRectF box;
+    } cases[] = {
+        {"polyline", square(1, 2, 11, 7), QRectF(QPointF(1, 2), QPointF(11, 7))},
+        {"bulges", bulged, QRectF(QPointF(-5, -5), QPointF(5, 5))},
+        {"lines and arc", linesAndArc, QRectF(QPointF(-5, -5), QPointF(5, 5))},
+        {"clockwise arc", clockwiseArc, QRectF(QPointF(-5, 0), QPointF(5, 5))},
+        {"ellipse", ellipse, QRectF(QPointF(-10, -5), QPointF(10, 5))},
+        {"spline", spline, QRectF(QPointF(0, 0), QPointF(10, 5))},
+    };
+    for (const auto& c : cases) {
+        ShapeNotes notes;
+        const EntityDrawing d = drawn(hatchDxf({c.path}, 0, true), notes);
+        ASSERT_EQ(d.shapes.size(), 1u) << c.name;
+        EXPECT_EQ(d.shapes[0].paint, Shape::Paint::Fill) << c.name;
+        ASSERT_EQ(d.shapes[0].outlines.size(), 1u) << c.name;
+        EXPECT_TRUE(near(boxOf(d.shapes[0].outlines[0]), c.box, 0.05))
+            << c.name << " " << boxOf(d.shapes[0].outlines[0]).left() << "," << boxOf(d.shapes[0].outlines[0]).top()
+            << " " << boxOf(d.shapes[0].outlines[0]).right() << "," << boxOf(d.shapes[0].outlines[0]).bottom();
+    }
+}
+
+// Three nested squares: the normal style fills every ring (even-odd), outer the outermost and its islands,
+// ignore the outermost only.
+TEST(Hatch, HatchStyleChoosesTheIslands)
+{
+    const std::vector<Groups> nested{square(0, 0, 30, 30), square(10, 10, 20, 20), square(13, 13, 17, 17)};
+    for (const auto& [style, rings] : {std::pair{0, 3u}, {1, 2u}, {2, 1u}}) {
+        ShapeNotes notes;
+        const EntityDrawing d = drawn(hatchDxf(nested, style, true), notes);
+        ASSERT_EQ(d.shapes.size(), 1u);
+        EXPECT_EQ(d.shapes[0].outlines.size(), rings) << "style " << style;
+        EXPECT_TRUE(near(boxOf(d.shapes[0].outlines[0]), QRectF(0, 0, 30, 30)));
+    }
+}
+
+// Horizontal lines 1 apart across a 10 x 10 square with a 4 x 4 island: whole lines below and above the
+// island, lines broken round it; dashes laid from the line's start.
+TEST(Hatch, PatternLinesAreCutToTheBoundaryAndDashed)
+{
+    ShapeNotes notes;
+    const EntityDrawing d = drawn(hatchDxf({square(0, 0, 10, 10), square(3, 3, 7, 7)}, 0, false,
+                                           pattern({family(0, 1)})), notes);
+    ASSERT_EQ(d.shapes.size(), 1u);
+    EXPECT_EQ(d.shapes[0].paint, Shape::Paint::Stroke);
+    double ink = 0;
+    for (const Points& piece : d.shapes[0].outlines) {
+        ASSERT_EQ(piece.size(), 2u);
+        EXPECT_DOUBLE_EQ(piece[0].y(), piece[1].y());
+        const double y = piece[0].y();
+        for (const QPointF& p : piece)
+            EXPECT_FALSE(p.x() > 3 + 1e-9 && p.x() < 7 - 1e-9 && y > 3 && y < 7) << "line inside the island";
+        ink += std::abs(piece[1].x() - piece[0].x());
+    }
+    // y = 0 .. 9 (a line on the top edge enters no inside): ten lines of 10, less 4 on y = 4, 5, 6 (and 3,
+    // which runs along the island's bottom edge, counts as its inside).
+    EXPECT_NEAR(ink, 100 - 4 * 3 - 4, 1e-9);
+    EXPECT_FALSE(notes.patternTooDense);
+
+    const EntityDrawing dashed = drawn(hatchDxf({square(0, 0, 10, 10)}, 0, false, pattern({family(0, 1, {1, -1})})), notes);
+    ASSERT_EQ(dashed.shapes.size(), 1u);
+    EXPECT_EQ(dashed.shapes[0].outlines.size(), 50u);  // five dashes of 1 on each of ten lines
+    for (const Points& piece : dashed.shapes[0].outlines)
+        EXPECT_NEAR(std::fmod(piece[0].x(), 2), 0, 1e-9);
+}
+
+// Spacings or dashes that would put down millions of lines fill solid and note it; counts the record
+// cannot back are not believed.
+TEST(Hatch, HostilePatternsFillSolidAndCountsAreBounded)
+{
+    const struct {
+        const char* name;
+        Groups pattern;
+    } hostile[] = {
+        {"no spacing", pattern({family(45, 0)})},
+        {"tiny spacing", pattern({family(0, 1e-9)})},
+        {"tiny dashes", pattern({family(0, 1, {1e-9, -1e-9})})},
+        {"far base", {{52, "0"}, {41, "1"}, {77, "0"}, {78, "1"}, {53, "0"}, {43, "1e300"}, {44, "1e300"}, {45, "0"},
+                      {46, "1e-300"}, {79, "0"}}},
+    };
+    for (const auto& c : hostile) {
+        ShapeNotes notes;
+        const EntityDrawing d = drawn(hatchDxf({square(0, 0, 1000, 1000)}, 0, false, c.pattern), notes);
+        ASSERT_EQ(d.shapes.size(), 1u) << c.name;
+        EXPECT_EQ(d.shapes[0].paint, Shape::Paint::Fill) << c.name;
+        EXPECT_TRUE(notes.patternTooDense) << c.name;
+    }
+    // Counts far past what follows them: the groups that are there are read, nothing more.
+    ShapeNotes notes;
+    const Read r = readHatchDxf(hatchDxf({square(0, 0, 10, 10)}, 0, false,
+                                         {{78, "2147483647"}, {53, "0"}, {43, "0"}, {44, "0"}, {45, "0"}, {46, "1"},
+                                          {79, "99999999999"}, {49, "1"}}));
+    ASSERT_TRUE(r.hatch);
+    const HatchDefinition h = readHatch(r.hatch->records.front(), {});
+    ASSERT_EQ(h.pattern.size(), 1u);
+    EXPECT_EQ(h.pattern[0].dashes.size(), 0u);  // 79 out of range: no dashes believed
+    const Read many = readHatchDxf(QByteArray(hatchDxf({square(0, 0, 10, 10)}, 0, true)).replace("91\n1\n", "91\n2000000000\n"));
+    ASSERT_TRUE(many.hatch);
+    EXPECT_EQ(readHatch(many.hatch->records.front(), {}).loops.size(), 1u);
+}
+
+// A gradient is drawn as its first colour.
+TEST(Hatch, GradientFillsWithItsFirstColour)
+{
+    ShapeNotes notes;
+    const EntityDrawing d = drawn(hatchDxf({square(0, 0, 10, 10)}, 0, true, {},
+                                           {{450, "1"}, {451, "0"}, {452, "0"}, {453, "2"}, {460, "0"}, {461, "0"},
+                                            {463, "0"}, {63, "5"}, {421, "16711680"}, {463, "1"}, {63, "2"},
+                                            {421, "65280"}, {470, "LINEAR"}}),
+                                  notes);
+    ASSERT_EQ(d.shapes.size(), 1u);
+    ASSERT_TRUE(d.shapes[0].rgb.has_value());
+    EXPECT_EQ(*d.shapes[0].rgb, 0xFF0000u);
+}

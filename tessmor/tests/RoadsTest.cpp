@@ -1,0 +1,245 @@
+// The same drawings through the program's scene (what its PDF, plot-file and printer devices paint), through
+// Tessmor's renderer (what hosts and Pellion's DXF and DWG pages show) and through ezdxf's drawing add-on, a
+// renderer we did not write: one kind of entity a row, a few combined and a hostile pattern. The ink of each
+// road must lie where ezdxf's lies, region by region and within a pixel or two.
+#include "platform/canvas/DeviceContext.h"
+#include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/EntityShapes.h"
+#include "platform/plugins/DxfScene.h"
+#include "platform/plugins/ScenePainter.h"
+#include "platform/testkit/TestEnv.h"
+#include "tessmor/DrawingRenderer.h"
+#include "tessmor/Palette.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr int kSize = 220;       // pixels a side: the window (-5, -5)..(105, 105) at 2 pixels a unit
+constexpr int kCell = 20;        // regions compared
+constexpr int kReach = 2;        // pixels ink may stray
+constexpr double kNear = 0.9;    // share of one road's ink that must lie within reach of the other's
+constexpr double kRegion = 0.2;  // largest difference of a region's inked share
+
+const QTransform kToDevice(2, 0, 0, -2, 10, 210);
+
+QString script() { return testkit::sourceDir() + QStringLiteral("/tessmor/tests/roads/drawings.py"); }
+QString folder() { return testkit::sandboxDir() + QStringLiteral("/roads"); }
+
+QImage blank()
+{
+    QImage image(kSize, kSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage sceneRoad(const drawkit::Database& db, QStringList* warnings = nullptr)
+{
+    const plugins::Scene scene = plugins::sceneFromDatabase(db);
+    if (warnings)
+        *warnings = scene.warnings();
+    QImage image = blank();
+    QPainter painter(&image);
+    plugins::ScenePainter(painter, kToDevice, CPaintOptions{}).paint(scene, QRectF());
+    return image;
+}
+
+QImage tessmorRoad(const drawkit::Database& db)
+{
+    QImage image = blank();
+    QPainter painter(&image);
+    canvas::DeviceContext dc(painter);
+    const tessmor::RenderSettings settings{tessmor::lightBackgroundPalette()};
+    tessmor::DrawingRenderer(db, dc, settings, kToDevice).drawModelSpace(std::nullopt);
+    return image;
+}
+
+QImage ezdxfRoad(const QString& row)
+{
+    const QString png = folder() + QLatin1Char('/') + row + QStringLiteral(".png");
+    QByteArray out;
+    const int code = testkit::runTool(QStringLiteral("/usr/bin/python3"),
+                                      {script(), QStringLiteral("render"), folder() + QLatin1Char('/') + row + QStringLiteral(".dxf"),
+                                       png, "-5", "-5", "105", "105", QString::number(kSize), QString::number(kSize)},
+                                      &out);
+    EXPECT_EQ(code, 0) << out.constData();
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+using Mask = std::vector<bool>;
+
+Mask inkOf(const QImage& image)
+{
+    Mask ink(size_t(kSize * kSize));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            ink[size_t(y * kSize + x)] = qGray(image.pixel(x, y)) < 200;
+    return ink;
+}
+
+Mask grown(const Mask& m)
+{
+    Mask out(m.size());
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (m[size_t(y * kSize + x)])
+                for (int dy = -kReach; dy <= kReach; ++dy)
+                    for (int dx = -kReach; dx <= kReach; ++dx)
+                        if (x + dx >= 0 && x + dx < kSize && y + dy >= 0 && y + dy < kSize)
+                            out[size_t((y + dy) * kSize + x + dx)] = true;
+    return out;
+}
+
+// The share of a's ink within reach of b's.
+double nearShare(const Mask& a, const Mask& b)
+{
+    const Mask reach = grown(b);
+    int ink = 0, near = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]) {
+            ++ink;
+            near += reach[i];
+        }
+    return ink ? double(near) / ink : 1.0;
+}
+
+double coverage(const Mask& m, int cx, int cy)
+{
+    int n = 0;
+    for (int y = cy * kCell; y < (cy + 1) * kCell; ++y)
+        for (int x = cx * kCell; x < (cx + 1) * kCell; ++x)
+            n += m[size_t(y * kSize + x)];
+    return double(n) / (kCell * kCell);
+}
+
+// What differs between a road's picture and ezdxf's, empty when they agree.
+QString difference(const QImage& road, const QImage& reference)
+{
+    const Mask a = inkOf(road), b = inkOf(reference);
+    QString out;
+    if (const double s = nearShare(a, b); s < kNear)
+        out += QStringLiteral("only %1 of the road's ink lies near ezdxf's; ").arg(s);
+    if (const double s = nearShare(b, a); s < kNear)
+        out += QStringLiteral("only %1 of ezdxf's ink lies near the road's; ").arg(s);
+    for (int cy = 0; cy < kSize / kCell; ++cy)
+        for (int cx = 0; cx < kSize / kCell; ++cx)
+            if (const double d = std::abs(coverage(a, cx, cy) - coverage(b, cx, cy)); d > kRegion)
+                out += QStringLiteral("region (%1, %2) differs by %3; ").arg(cx).arg(cy).arg(d);
+    return out;
+}
+
+// The box of a picture's ink inside the frame (the frame's lines left out).
+QRect inkBox(const QImage& image)
+{
+    QRect box;
+    const Mask ink = inkOf(image);
+    for (int y = 20; y < kSize - 20; ++y)
+        for (int x = 20; x < kSize - 20; ++x)
+            if (ink[size_t(y * kSize + x)])
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class Roads : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QDir().mkpath(folder());
+        QByteArray out;
+        made = testkit::haveTool(QStringLiteral("/usr/bin/python3"))
+               && testkit::runTool(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("make"), folder()}, &out) == 0;
+        if (!made)
+            std::fprintf(stderr, "drawings.py make: %s\n", out.constData());
+    }
+    static std::unique_ptr<drawkit::Database> read(const QString& row)
+    {
+        return drawkit::dxf::readFile(folder() + QLatin1Char('/') + row + QStringLiteral(".dxf"));
+    }
+    static bool made;
+};
+
+bool Roads::made = false;
+
+}  // namespace
+
+TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    // Each row against ezdxf's picture of itself; the hostile pattern against its solid twin, since past its
+    // bound the pattern is filled solid (ezdxf refuses to draw it).
+    const struct {
+        const char* row;
+        const char* reference;
+    } rows[] = {
+        {"solid-hatch", "solid-hatch"}, {"pattern-hatch", "pattern-hatch"}, {"edge-hatch", "edge-hatch"},
+        {"crossing-pattern", "crossing-pattern"}, {"hostile-pattern", "hostile-twin"}, {"solid", "solid"},
+        {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
+        {"wipeout", "wipeout"}, {"combined", "combined"},
+    };
+    for (const auto& r : rows) {
+        const auto db = read(QString::fromLatin1(r.row));
+        const QImage reference = ezdxfRoad(QString::fromLatin1(r.reference));
+        for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"tessmor", tessmorRoad(*db)}}) {
+            const QString differs = difference(image, reference);
+            if (differs.isEmpty())
+                continue;
+            // Kept for a look beside ezdxf's picture of the row.
+            const QString kept = QStringLiteral("%1/%2-%3.png").arg(folder(), QLatin1String(r.row), QLatin1String(road));
+            image.save(kept);
+            ADD_FAILURE() << r.row << " on the " << road << " road: " << differs.toStdString() << " (" << kept.toStdString() << ")";
+        }
+    }
+}
+
+// Past its bound a pattern is filled solid, and the scene says so once.
+TEST_F(Roads, HostilePatternIsFilledSolidWithOneWarning)
+{
+    ASSERT_TRUE(made);
+    QStringList warnings;
+    sceneRoad(*read(QStringLiteral("hostile-pattern")), &warnings);
+    EXPECT_EQ(warnings, QStringList{drawkit::patternTooDenseWarning()});
+}
+
+// A drawing's text height is its capital height, on every road as in ezdxf's picture.
+TEST_F(Roads, TextHeightIsTheCapitalHeight)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("text"));
+    const QRect reference = inkBox(ezdxfRoad(QStringLiteral("text")));
+    ASSERT_FALSE(reference.isEmpty());
+    EXPECT_NEAR(reference.height(), 16, 2.5);  // 8 units at 2 pixels a unit; its capitals overshoot a little
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        const QRect box = inkBox(image);
+        EXPECT_NEAR(box.height(), 16, 1) << road;
+        EXPECT_NEAR(box.height(), reference.height(), 2.5) << road;
+        EXPECT_NEAR(box.bottom(), reference.bottom(), 1.5) << road;
+        EXPECT_NEAR(box.left(), reference.left(), 2) << road;
+    }
+}
+
+// Construction lines and rays reach across the whole drawing, a ray from its start only.
+TEST_F(Roads, ConstructionLinesCrossTheDrawing)
+{
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("construction"));
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        const Mask ink = inkOf(image);
+        auto inked = [&](double x, double y) {  // within a pixel of the point
+            const QPoint p = kToDevice.map(QPointF(x, y)).toPoint();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (ink[size_t((p.y() + dy) * kSize + p.x() + dx)])
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(2, 2) && inked(98, 98)) << road << ": the line through (50, 50) at 45 degrees";
+        EXPECT_TRUE(inked(98, 20) && inked(60, 20)) << road << ": the ray from (50, 20) to the right";
+        EXPECT_FALSE(inked(40, 20)) << road << ": the ray behind its start";
+    }
+}

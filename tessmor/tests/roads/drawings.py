@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""The drawings of the road comparison, written with ezdxf, and their pictures by ezdxf's drawing add-on.
+
+drawings.py make FOLDER                        writes ROW.dxf for each row of the table
+drawings.py render DXF PNG X0 Y0 X1 Y1 W H     draws DXF's model space, the window X0..X1 x Y0..Y1 filling
+                                               a W x H picture (black ink on white)
+"""
+import math
+import sys
+
+import ezdxf
+
+
+def frame(msp, size=100):
+    msp.add_lwpolyline([(0, 0), (size, 0), (size, size), (0, size)], close=True)
+
+
+def solid_hatch(msp):
+    h = msp.add_hatch(color=7)
+    h.paths.add_polyline_path([(10, 10), (90, 10), (90, 90), (10, 90)], is_closed=True, flags=1)
+    h.paths.add_polyline_path([(35, 35), (65, 35), (65, 65), (35, 65)], is_closed=True, flags=16)
+
+
+def pattern_hatch(msp):
+    h = msp.add_hatch(color=7)
+    h.set_pattern_fill("ANSI31", scale=2)
+    h.paths.add_polyline_path([(10, 10), (90, 10), (90, 90), (10, 90)], is_closed=True, flags=1)
+    edges = h.paths.add_edge_path(flags=16)
+    edges.add_arc((50, 50), 20, 0, 360)
+
+
+def edge_hatch(msp):
+    h = msp.add_hatch(color=7)
+    edges = h.paths.add_edge_path()
+    edges.add_line((10, 10), (90, 10))
+    edges.add_line((90, 10), (90, 50))
+    edges.add_arc((70, 50), 20, 0, 180)            # up and over to (50, 50)
+    edges.add_ellipse((30, 50), (20, 0), 0.5, 0, 180)  # on to (10, 50) over a flatter top
+    edges.add_line((10, 50), (10, 10))
+
+
+def crossing_pattern(msp):
+    h = msp.add_hatch(color=7)
+    h.set_pattern_fill("NET", scale=3)
+    h.paths.add_polyline_path([(10, 10), (90, 10), (50, 90)], is_closed=True)
+
+
+def hostile_pattern(msp):
+    h = msp.add_hatch(color=7)
+    h.set_pattern_fill("USER", definition=[[0, (0, 0), (0, 1e-7), []]])
+    h.paths.add_polyline_path([(10, 10), (90, 10), (90, 90), (10, 90)], is_closed=True)
+
+
+def hostile_twin(msp):
+    h = msp.add_hatch(color=7)
+    h.paths.add_polyline_path([(10, 10), (90, 10), (90, 90), (10, 90)], is_closed=True)
+
+
+def solid(msp):
+    msp.add_solid([(10, 10), (90, 20), (20, 80), (80, 90)])
+
+
+def trace(msp):
+    msp.add_trace([(10, 40), (90, 40), (10, 60), (90, 60)])
+
+
+def points(msp):
+    for x, y in [(25, 25), (75, 25), (50, 75)]:
+        msp.add_point((x, y))
+
+
+def face(msp):
+    f = msp.add_3dface([(10, 10), (90, 10), (90, 90), (10, 90)])
+    f.dxf.invisible = 2  # the right side hidden
+
+
+def curves(msp):
+    msp.add_ellipse((50, 70), (35, 0), 0.4)
+    msp.add_spline_control_frame([(10, 10), (30, 50), (60, 10), (90, 40)])
+    p = msp.add_polyline2d([(10, 40), (40, 40), (40, 20)])
+    p.vertices[1].dxf.bulge = 0.5
+
+
+def construction(msp):
+    msp.add_xline((50, 50), (1, 1))
+    msp.add_ray((50, 20), (1, 0))
+
+
+def leader(msp):
+    msp.add_leader([(20, 20), (60, 60), (90, 60)])
+
+
+def wipeout(msp):
+    h = msp.add_hatch(color=7)
+    h.paths.add_polyline_path([(10, 10), (90, 10), (90, 90), (10, 90)], is_closed=True)
+    msp.add_wipeout([(30, 30), (70, 70)])
+
+
+def text(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
+
+
+def combined(doc, msp):
+    doc.header["$PDMODE"] = 3
+    doc.header["$PDSIZE"] = 6
+    frame(msp)
+    solid_hatch(msp)
+    h = msp.add_hatch(color=7)
+    h.set_pattern_fill("ANSI31", scale=1)
+    h.paths.add_polyline_path([(5, 5), (30, 5), (30, 30), (5, 30)], is_closed=True)
+    msp.add_solid([(70, 5), (95, 5), (70, 30), (95, 30)])
+    msp.add_point((50, 95))
+
+
+ROWS = {
+    "solid-hatch": solid_hatch,
+    "pattern-hatch": pattern_hatch,
+    "edge-hatch": edge_hatch,
+    "crossing-pattern": crossing_pattern,
+    "hostile-pattern": hostile_pattern,
+    "hostile-twin": hostile_twin,
+    "solid": solid,
+    "trace": trace,
+    "points": points,
+    "3dface": face,
+    "curves": curves,
+    "construction": construction,
+    "leader": leader,
+    "wipeout": wipeout,
+    "text": text,
+}
+
+
+def make(folder):
+    for name, build in ROWS.items():
+        doc = ezdxf.new("R2010", setup=True)
+        msp = doc.modelspace()
+        if name == "points":
+            doc.header["$PDMODE"] = 35
+            doc.header["$PDSIZE"] = 12
+        frame(msp)
+        build(msp)
+        doc.saveas(f"{folder}/{name}.dxf")
+    doc = ezdxf.new("R2010", setup=True)
+    combined(doc, doc.modelspace())
+    doc.saveas(f"{folder}/combined.dxf")
+
+
+def render(dxf, png, x0, y0, x1, y1, width, height):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    from ezdxf.addons.drawing import Frontend, RenderContext
+    from ezdxf.addons.drawing.config import Configuration
+    from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
+    from ezdxf.addons.drawing.properties import LayoutProperties
+
+    doc = ezdxf.readfile(dxf)
+    fig = plt.figure(figsize=(width / 100, height / 100), dpi=100)
+    ax = fig.add_axes([0, 0, 1, 1])
+    ax.set_axis_off()
+    ctx = RenderContext(doc)
+    msp = doc.modelspace()
+    props = LayoutProperties.from_layout(msp)
+    props.set_colors("#ffffff")
+    # The add-on takes the point style from its configuration: here the drawing's own.
+    config = Configuration.defaults().with_changes(pdsize=doc.header.get("$PDSIZE", 0), pdmode=doc.header.get("$PDMODE", 0))
+    Frontend(ctx, MatplotlibBackend(ax, adjust_figure=False), config=config).draw_layout(
+        msp, finalize=False, layout_properties=props)
+    ax.set_xlim(x0, x1)
+    ax.set_ylim(y0, y1)
+    fig.savefig(png, dpi=100, facecolor="#ffffff")
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+    else:
+        a = sys.argv
+        render(a[2], a[3], *map(float, a[4:8]), int(a[8]), int(a[9]))

@@ -3,13 +3,14 @@
 #include "vantrel/core/engine/TaskQueue.h"
 #include "vantrel/core/engine/tests/EngineFixtures.h"
 
-#include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/ChildProcess.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -335,20 +336,24 @@ qint64 BytesRead(int pid)
 TEST(Engine, BatchGoesOnWhenItsDwgConverterIsKilled)
 {
     REQUIRE_TOOL("/usr/bin/python3");
+    // Written by a child started as the kit starts the converters (ThreadSanitizer cannot follow QProcess).
+    QTemporaryDir dir;
+    const QString fixtures = testkit::sourceDir() + "/platform/drawkit/tests/fixtures/";
+    const QString big = dir.filePath(QStringLiteral("big.dwg"));
+    ASSERT_EQ(drawkit::runChild("/usr/bin/python3", {fixtures + "make_dwg_fixture.py", "--lines", "20000", big}, {}, 120000).exitCode, 0);
+    QStringList paths{big};
+    for (int i = 0; i < 3; ++i) {
+        paths << dir.filePath(QStringLiteral("w%1.dwg").arg(i));
+        ASSERT_TRUE(QFile::copy(fixtures + "a4-frame-r14.dwg", paths.last()));
+    }
     CDiggerEngineOptions options;
     options.workerCount = 1;
     EngineRig rig(options);
-    const QString fixtures = testkit::sourceDir() + "/platform/drawkit/tests/fixtures/";
-    const QString big = rig.dir.filePath(QStringLiteral("big.dwg"));
-    ASSERT_EQ(testkit::runTool("/usr/bin/python3", {fixtures + "make_dwg_fixture.py", "--lines", "20000", big}), 0);
-    QStringList paths{big};
-    for (int i = 0; i < 3; ++i) {
-        paths << rig.dir.filePath(QStringLiteral("w%1.dwg").arg(i));
-        ASSERT_TRUE(QFile::copy(fixtures + "a4-frame-r14.dwg", paths.last()));
-    }
-    // Converters are resident before the batch (those of earlier tests too); the one the worker takes for
-    // the big drawing is killed once it has read that drawing's request.
-    drawkit::dxf::readFile(paths.last());
+    // Converters are resident before the batch (one from a first batch, and those of earlier tests); the
+    // one the worker takes for the big drawing is killed once it has read that drawing's request.
+    rig.PostBatch({paths.last()}, kDiggerLoad);
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    rig.handler.ids.clear();
     std::map<int, qint64> requestRead;
     for (int pid : testkit::childProcesses("--serve"))
         requestRead[pid] = BytesRead(pid) + QFileInfo(big).size();

@@ -226,6 +226,28 @@ const WRITERS = {
     o.pair(100, 'AcDbFace'); o.point(10, e.corner1); o.point(11, e.corner2); o.point(12, e.corner3); o.point(13, e.corner4 ?? e.corner3);
     o.pair(70, e.flag ?? 0);
   },
+  TOLERANCE(o, e) {
+    o.pair(100, 'AcDbFcf'); o.text(3, e.styleName || 'Standard'); o.point(10, e.insertionPoint); o.text(1, e.text);
+    o.point(210, e.extrusionDirection ?? { x: 0, y: 0, z: 1 }); o.point(11, e.xAxisDirection ?? { x: 1, y: 0, z: 0 });
+  },
+  MLINE(o, e) {
+    const vertices = list(e.vertices);
+    const lines = Math.max(0, ...vertices.map((v) => list(v.lines).length));
+    o.pair(100, 'AcDbMline'); o.text(2, e.mlineStyle || 'STANDARD'); o.num(40, e.scale ?? 1); o.pair(70, e.justification ?? 0);
+    o.pair(71, e.flags ?? 1); o.pair(72, vertices.length); o.pair(73, lines); o.point(10, e.startPoint);
+    o.point(210, e.extrusionDirection ?? { x: 0, y: 0, z: 1 });
+    for (const v of vertices) {
+      o.point(11, v.vertex); o.point(12, v.vertexDirection); o.point(13, v.miterDirection);
+      for (let i = 0; i < lines; ++i) {
+        const line = list(v.lines)[i] ?? {};
+        const params = list(line.segmentParams), fills = list(line.areaFillParams);
+        o.pair(74, params.length);
+        for (const p of params) o.num(41, p);
+        o.pair(75, fills.length);
+        for (const p of fills) o.num(42, p);
+      }
+    }
+  },
   XLINE(o, e) { o.pair(100, 'AcDbXline'); o.point(10, e.firstPoint); o.point(11, e.unitDirection); },
   RAY(o, e) { o.pair(100, 'AcDbRay'); o.point(10, e.firstPoint); o.point(11, e.unitDirection); },
   WIPEOUT: wipeout,

@@ -91,9 +91,7 @@ const std::map<QString, const char*> kExpectedKindDifferences = {
     {"MULTILEADER", "not carried by the converter"},
     {"3DSOLID", "not carried by the converter"},
     {"ACAD_TABLE", "not carried by the converter"},
-    {"MLINE", "not carried by the converter"},
     {"OLE2FRAME", "not carried by the converter"},
-    {"TOLERANCE", "not carried by the converter"},
     {"HELIX", "not carried by the converter"},
     {"TRACE", "LibreDWG's database form leaves it out"},
     {"REGION", "LibreDWG's database form leaves it out"},
@@ -464,7 +462,11 @@ TEST(Dwg, WarningsReachTheCaller)
     REQUIRE_SAMPLES();
     const QString warning = dwg::toDxf(testkit::readFile(samplesDir() + "/example_2000.dwg")).warning;
     EXPECT_TRUE(warning.startsWith("dwg2dxf: warning: ")) << warning.toStdString();
-    EXPECT_TRUE(warning.contains(QRegularExpression("not carried: .*\\d+ HATCH"))) << warning.toStdString();
+    // It names what is not carried (a 3D solid's modelling data), and nothing the converter writes.
+    EXPECT_TRUE(warning.contains(QRegularExpression("not carried: .*\\d+ 3DSOLID"))) << warning.toStdString();
+    for (const char* carried : {"HATCH", "3DFACE", "XLINE", "RAY", "WIPEOUT", "MLINE", "TOLERANCE"})
+        EXPECT_FALSE(warning.contains(QRegularExpression(QStringLiteral("\\d+ %1\\b").arg(QLatin1String(carried)))))
+            << carried << ": " << warning.toStdString();
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ def leader(msp):
     msp.add_leader([(20, 20), (60, 60), (90, 60)])
 
 
+def mline(msp):
+    msp.add_mline([(10, 20), (50, 80), (90, 20)], dxfattribs={"scale_factor": 6})
+
+
 def wipeout(msp):
     h = msp.add_hatch(color=7)
     h.paths.add_polyline_path([(10, 10), (90, 10), (90, 90), (10, 90)], is_closed=True)
@@ -126,6 +130,7 @@ ROWS = {
     "curves": curves,
     "construction": construction,
     "leader": leader,
+    "mline": mline,
     "wipeout": wipeout,
     "text": text,
 }

@@ -1,6 +1,7 @@
-// Hatches as drawn: boundary paths of every edge kind, islands by hatch style, pattern lines cut to the
-// boundary and broken by their dashes, and the bounds that turn a hostile pattern into a solid fill. The
-// hatches are read from DXF text through the kit's reader.
+// What entities kept as read draw. Hatches: boundary paths of every edge kind, islands by hatch style, pattern
+// lines cut to the boundary and broken by their dashes, and the bounds that turn a hostile pattern into a solid
+// fill; multileaders, tolerances and dimensions without their block. Entities are read from DXF text through
+// the kit's reader. (The kinds ezdxf's drawing add-on draws are compared with it in Tessmor's road test.)
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/Hatch.h"
@@ -27,6 +28,16 @@ Groups square(double x0, double y0, double x1, double y1)
             {10, num(x1)}, {20, num(y1)}, {10, num(x0)}, {20, num(y1)}, {97, "0"}};
 }
 
+// A drawing of the groups given as its ENTITIES section.
+QByteArray entitiesDxf(const Groups& g)
+{
+    QString text = "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& [code, value] : g)
+        text += QString::number(code) + "\n" + value + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    return text.toUtf8();
+}
+
 // A HATCH record: its paths, style, and either solid or the pattern groups given.
 QByteArray hatchDxf(const std::vector<Groups>& paths, int style, bool solid, const Groups& pattern = {},
                     const Groups& extra = {})
@@ -41,11 +52,7 @@ QByteArray hatchDxf(const std::vector<Groups>& paths, int style, bool solid, con
     g.insert(g.end(), pattern.begin(), pattern.end());
     g.push_back({98, "0"});
     g.insert(g.end(), extra.begin(), extra.end());
-    QString text = "0\nSECTION\n2\nENTITIES\n";
-    for (const auto& [code, value] : g)
-        text += QString::number(code) + "\n" + value + "\n";
-    text += "0\nENDSEC\n0\nEOF\n";
-    return text.toUtf8();
+    return entitiesDxf(g);
 }
 
 // Pattern groups: one family of lines at `angle` degrees through (0, 0), `spacing` apart, with dashes.
@@ -84,6 +91,16 @@ EntityDrawing drawn(const QByteArray& dxf, ShapeNotes& notes)
     const Read r = readHatchDxf(dxf);
     EXPECT_TRUE(r.hatch);
     return r.hatch ? drawingOf(*r.hatch, *r.db, {}, notes) : EntityDrawing{};
+}
+
+// The lines a drawing strokes and the rings it fills, by their ends.
+std::vector<Points> stroked(const EntityDrawing& d, Shape::Paint paint = Shape::Paint::Stroke)
+{
+    std::vector<Points> out;
+    for (const Shape& s : d.shapes)
+        if (s.paint == paint)
+            out.insert(out.end(), s.outlines.begin(), s.outlines.end());
+    return out;
 }
 
 QRectF boxOf(const Points& ring)
@@ -241,4 +258,62 @@ TEST(Hatch, GradientFillsWithItsFirstColour)
     ASSERT_EQ(d.shapes.size(), 1u);
     ASSERT_TRUE(d.shapes[0].rgb.has_value());
     EXPECT_EQ(*d.shapes[0].rgb, 0xFF0000u);
+}
+
+// A multileader's line runs from its first vertex to its leader's landing, with an arrow at the start; its
+// text stands at its place.
+TEST(EntityShapes, MultileaderLinesArrowsAndText)
+{
+    ShapeNotes notes;
+    const EntityDrawing d = drawn(entitiesDxf({{0, "MULTILEADER"}, {8, "0"}, {100, "AcDbMLeader"}, {300, "CONTEXT_DATA{"},
+                                               {40, "1"}, {41, "4"}, {140, "3"}, {290, "1"}, {304, "Note"}, {12, "60"},
+                                               {22, "60"}, {32, "0"}, {302, "LEADER{"}, {290, "1"}, {291, "1"}, {10, "50"},
+                                               {20, "50"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}, {90, "0"}, {40, "5"},
+                                               {304, "LEADER_LINE{"}, {10, "10"}, {20, "10"}, {30, "0"}, {91, "0"},
+                                               {305, "}"}, {303, "}"}, {301, "}"}}),
+                                  notes);
+    const std::vector<Points> lines = stroked(d);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (Points{{10, 10}, {50, 50}}));
+    const std::vector<Points> arrows = stroked(d, Shape::Paint::Fill);
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].front(), QPointF(10, 10));
+    EXPECT_NEAR(std::hypot(arrows[0][1].x() - 10, arrows[0][1].y() - 10), 3, 0.1);  // the arrow's size
+    ASSERT_EQ(d.texts.size(), 1u);
+    EXPECT_EQ(d.texts[0].contents, "Note");
+    EXPECT_EQ(d.texts[0].location, (Point3{60, 60, 0}));
+    EXPECT_DOUBLE_EQ(d.texts[0].height, 4);
+}
+
+// A tolerance: a framed cell for each part between "%%v", a row for each line.
+TEST(EntityShapes, ToleranceFramesEachCell)
+{
+    ShapeNotes notes;
+    const EntityDrawing d = drawn(entitiesDxf({{0, "TOLERANCE"}, {8, "0"}, {100, "AcDbFcf"}, {3, "Standard"}, {10, "5"},
+                                               {20, "5"}, {30, "0"}, {1, "A%%v0.1^JB"}, {11, "1"}, {21, "0"}, {31, "0"}}),
+                                  notes);
+    EXPECT_EQ(stroked(d).size(), 3u);
+    ASSERT_EQ(d.texts.size(), 3u);
+    EXPECT_EQ(d.texts[1].contents, "0.1");
+    EXPECT_GT(d.texts[1].location.x, d.texts[0].location.x);
+    EXPECT_LT(d.texts[2].location.y, d.texts[0].location.y);  // the second line below the first
+}
+
+// A dimension whose block is missing is drawn from its definition points: extension lines, the dimension
+// line with its arrows, and the measurement.
+TEST(EntityShapes, DimensionWithoutItsBlock)
+{
+    const auto db = dxf::read(entitiesDxf({{0, "DIMENSION"}, {8, "0"}, {100, "AcDbDimension"}, {2, "*D404"}, {10, "10"},
+                                           {20, "5"}, {30, "0"}, {11, "5"}, {21, "5"}, {31, "0"}, {70, "32"}, {1, ""},
+                                           {3, "Standard"}, {42, "10"}, {100, "AcDbAlignedDimension"}, {13, "0"},
+                                           {23, "0"}, {33, "0"}, {14, "10"}, {24, "0"}, {34, "0"}, {50, "0"}}));
+    const Dimension* dim = nullptr;
+    db->forEachEntity(db->modelSpace(), [&](const Entity& e) { dim = entity_cast<Dimension>(&e); });
+    ASSERT_TRUE(dim);
+    ASSERT_FALSE(db->blocks.has(dim->blockName));
+    const EntityDrawing d = drawingOf(*dim, *db);
+    EXPECT_EQ(stroked(d), (std::vector<Points>{{{0, 0}, {0, 5}}, {{10, 0}, {10, 5}}, {{0, 5}, {10, 5}}}));
+    EXPECT_EQ(stroked(d, Shape::Paint::Fill).size(), 2u);
+    ASSERT_EQ(d.texts.size(), 1u);
+    EXPECT_EQ(d.texts[0].contents, "10");
 }

@@ -92,6 +92,34 @@ TEST_F(Objects, DxfDocumentIsDrawnThroughTessmorOnEveryPaint)
     }
 }
 
+// A drawing whose only ink is a solid hatch: its page shows the hatch filled (Tessmor draws it from the
+// drawing kit's shapes, as the program's output does).
+TEST_F(Objects, DxfPageShowsItsHatchFilled)
+{
+    REQUIRE_TOOL(kPython);
+    const QString dxf = dir.filePath("hatch.dxf");
+    ASSERT_EQ(testkit::runTool(kPython, {"-c",
+                                         "import sys, ezdxf\n"
+                                         "doc = ezdxf.new()\n"
+                                         "h = doc.modelspace().add_hatch(color=7)\n"
+                                         "h.paths.add_polyline_path([(0, 0), (100, 0), (100, 100), (0, 100)], is_closed=True)\n"
+                                         "doc.saveas(sys.argv[1])\n",
+                                         dxf}),
+              0);
+    CControlDocuments c;
+    ASSERT_EQ(c.OpenDocument(dxf, 0), osd::KindDrawing);
+    c.m_baseDoc.m_fOriginX = c.m_baseDoc.m_fOriginY = 20;
+    c.m_baseDoc.m_fScale = 2;
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    canvas::DeviceContext dc(painter);
+    c.m_baseDoc.OnDraw(dc);
+    painter.end();
+    const QRect inside(60, 60, 120, 120);  // well inside the square, whatever margin the page keeps
+    EXPECT_EQ(Drawn(image, 0, inside), inside.width() * inside.height());
+}
+
 TEST_F(Objects, TwoObjectsOfOneDrawingEachOpenTheirOwnHandle)
 {
     REQUIRE_TOOL(kPython);

@@ -107,6 +107,8 @@ TEST_F(PlotStyleOutput, MonochromeTablePrintsIndexColoursBlackOnOutputOnly)
     const QRgb expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF0000, 0xFFFF00};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(At(screen, 100, kIndexLines[i]), expected[i]) << kIndexLines[i];
+    EXPECT_EQ(At(printed, 190, 120), 0x000000u);  // fills print by the table as lines do
+    EXPECT_EQ(At(screen, 190, 120), 0xFFFF00u);
 }
 
 TEST_F(PlotStyleOutput, ChosenStylesGiveWeightsScreeningAndTheObjectsColour)
@@ -120,6 +122,7 @@ TEST_F(PlotStyleOutput, ChosenStylesGiveWeightsScreeningAndTheObjectsColour)
         EXPECT_NEAR(WidthAcross(printed, 100, y), 1.0 * kPxPerMm, 1) << y;
     }
     EXPECT_EQ(At(printed, 100, 120), 0x7F7F7Fu);  // colour 2: black screened to 50 %
+    EXPECT_EQ(At(printed, 190, 120), 0x7F7F7Fu);  // a fill of colour 2 alike
     EXPECT_EQ(At(printed, 100, 180), 0x00FF00u);  // colour 3: the object's colour
     EXPECT_NEAR(WidthAcross(printed, 100, 180), 2.0 * kPxPerMm, 1);  // and its own width
 }

@@ -2,7 +2,7 @@
 """Writes colours.dxf into the folder given: an A4 frame at 1:1 with lines of index colours, 2 mm wide unless
 said: red (1) at y 200, green (3) at 180, blue by layer (layer LINES is 5) at 160, red by block (a block whose
 line is by block, placed with colour 1) at 140, yellow (2) at 120 and a red hairline at 100, each from x 40 to
-170; a true-colour orange line at 80. Plot style names for named tables: layer LINES has "Blue", the red line
+170; a true-colour orange line at 80; a yellow (2) solid hatch from (180, 115) to (200, 125). Plot style names for named tables: layer LINES has "Blue", the red line
 at y 200 its own "Thick"."""
 import os
 import sys
@@ -40,6 +40,8 @@ def main(folder):
     line(100, 1, width=0)
     orange = msp.add_lwpolyline([(40, 80), (170, 80)], dxfattribs={"layer": "LINES", "const_width": 2.0})
     orange.rgb = (255, 128, 0)
+    fill = msp.add_hatch(color=2, dxfattribs={"layer": "LINES"})
+    fill.paths.add_polyline_path([(180, 115), (200, 115), (200, 125), (180, 125)], is_closed=True)
     doc.saveas(os.path.join(folder, "colours.dxf"))
 
 

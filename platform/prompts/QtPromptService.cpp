@@ -49,6 +49,18 @@ ButtonSet ButtonsOf(unsigned style)
     }
 }
 
+// The buttons read as the program's own dialogs name them, whatever Qt's language.
+void LabelButtons(QMessageBox& box)
+{
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* label;
+    } labels[] = {{QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+    for (const auto& l : labels)
+        if (QAbstractButton* button = box.button(l.button))
+            button->setText(QString::fromUtf8(l.label));
+}
+
 int ResultOf(int button)
 {
     switch (button) {
@@ -92,6 +104,7 @@ int CQtPromptService::messageBox(const QString& text, const QString& caption, un
         return OverwriteChoice(text, Caption(caption), style);
     const ButtonSet set = ButtonsOf(style);
     QMessageBox box(IconOf(style), Caption(caption), text, set.buttons, Owner());
+    LabelButtons(box);
     box.setEscapeButton(set.escape);
     return ResultOf(box.exec());
 }

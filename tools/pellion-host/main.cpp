@@ -3,6 +3,7 @@
 // shows the toolbar and the structure tree on request, and with --screenshot saves the window and ends.
 #include "pellion/PellionCtrl.h"
 #include "platform/prompts/QtPromptService.h"
+#include "platform/prompts/QtTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const CQtTranslations qtTexts;
     // The control's message boxes and its background colour chooser open on Qt.
     CQtPromptService prompts(QStringLiteral("Pellion"));
     sys::setPrompts(&prompts);

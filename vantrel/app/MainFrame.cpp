@@ -104,7 +104,7 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBro
 {
     setObjectName(QStringLiteral("124"));
     setWindowTitle(CResourceString(40908, "HarluneVantrel"));
-    setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("vantrel"))));
+    QGuiApplication::setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("vantrel"))));  // every window's
     setAcceptDrops(true);
     resize(1200, 780);
     m_mdi = new QMdiArea(this);

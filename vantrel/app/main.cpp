@@ -1,6 +1,7 @@
 // The program Vantrel.
 #include "platform/framework/ResourceString.h"
 #include "platform/prompts/QtPromptService.h"
+#include "platform/prompts/QtTranslations.h"
 #include "vantrel/app/VantrelApp.h"
 #include "vantrel/print/setup/PrintingSetup.h"
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
 {
     CVantrelApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    // The desktop matches the windows to the entry that registering installs.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));
+    const CQtTranslations qtTexts;
     CQtPromptService prompts(CResourceString(40908, "HarluneVantrel"));
     sys::setPrompts(&prompts);
     // The printers, page devices, PDF printer program and print log, for the whole run.

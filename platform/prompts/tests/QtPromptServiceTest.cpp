@@ -62,6 +62,29 @@ TEST(QtPromptService, WindowsSetsAnswerTheirButtonsAndEscape)
     EXPECT_EQ(Answer(sys::MB_OK, PressEscape), sys::IDOK);
 }
 
+// The Windows sets' buttons read 确定, 取消, 是 and 否, in the order of the set.
+TEST(QtPromptService, WindowsSetsLabelTheirButtonsInChinese)
+{
+    const struct {
+        unsigned style;
+        QStringList labels;
+    } cases[] = {{sys::MB_OK, {"确定"}},
+                 {sys::MB_OKCANCEL, {"确定", "取消"}},
+                 {sys::MB_YESNO, {"是", "否"}},
+                 {sys::MB_YESNOCANCEL, {"是", "否", "取消"}}};
+    for (const auto& c : cases) {
+        QStringList shown;
+        Answer(c.style, [&shown](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                shown.append(button->text());
+        });
+        shown.sort();
+        QStringList expected = c.labels;
+        expected.sort();
+        EXPECT_EQ(shown, expected) << c.style;
+    }
+}
+
 // The colour chooser opens on the colour given and answers the chosen one, 0x00BBGGRR; Cancel answers none.
 TEST(QtPromptService, ColourChooserAnswersTheChosenColour)
 {

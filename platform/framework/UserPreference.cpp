@@ -180,6 +180,11 @@ PluginSettingsDialog& DwgSettingDialog()
     static PluginSettingsDialog dialog;
     return dialog;
 }
+DwgSettingObjectDialog& DwgSettingObjectDialogHook()
+{
+    static DwgSettingObjectDialog dialog;
+    return dialog;
+}
 PluginSettingsDialog& DwgOutputSettingDialog()
 {
     static PluginSettingsDialog dialog;
@@ -209,6 +214,14 @@ int DWGUserPreference::ChangeDwgOutputSetting(const QString& configName)
     return RunPluginDialog(DwgOutputSettingDialog(), configName);
 }
 void DWGUserPreference::SetSettingDialog(PluginSettingsDialog dialog) { DwgSettingDialog() = std::move(dialog); }
+int DWGUserPreference::ChangeSettingInMemory(CDwgSettingConfig& config)
+{
+    return DwgSettingObjectDialogHook() ? DwgSettingObjectDialogHook()(config) : 0;
+}
+void DWGUserPreference::SetSettingObjectDialog(DwgSettingObjectDialog dialog)
+{
+    DwgSettingObjectDialogHook() = std::move(dialog);
+}
 void DWGUserPreference::SetOutputSettingDialog(PluginSettingsDialog dialog)
 {
     DwgOutputSettingDialog() = std::move(dialog);

@@ -13,6 +13,8 @@
 // A plug-in's own settings dialog, installed at start-up by the plug-ins (the framework links none):
 // (configuration name) -> 1 when the user changed the settings, else 0.
 using PluginSettingsDialog = std::function<int(const QString& configName)>;
+// A plug-in's settings dialog on an object held in memory (a task's own settings): 1 when OK changed it.
+using DwgSettingObjectDialog = std::function<int(CDwgSettingConfig& config)>;
 
 class MainUserPreference {
 public:
@@ -53,6 +55,9 @@ public:
     static int ChangeDwgOutputSetting(const QString& configName);
     static void SetSettingDialog(PluginSettingsDialog dialog);
     static void SetOutputSettingDialog(PluginSettingsDialog dialog);
+    // The settings dialog on an object in memory: nothing is loaded or saved under a name.
+    static int ChangeSettingInMemory(CDwgSettingConfig& config);
+    static void SetSettingObjectDialog(DwgSettingObjectDialog dialog);
     static HlKeptObject<CDwgSettingConfig> m_cDwgSettingConfig;
     static HlKeptObject<CDwgOutputConfig> m_cDwgOutputConfig;
 };

@@ -79,6 +79,19 @@ int Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 bool IsLastSettings(const QString& name) { return name.compare(CInforProject::kLastSettings, Qt::CaseInsensitive) == 0; }
 
+// Runs the dialog on a copy of `config`; 1 when OK changed the copy, which then replaces `config`.
+template <class Dialog, class Config>
+int EditInMemory(Config& config)
+{
+    HlKeptObject<Config> working;
+    working.Assign(config);
+    Dialog dialog(working, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted || working.Compare(config) == 0)
+        return 0;
+    config.Assign(working);
+    return 1;
+}
+
 // Runs the dialog on a working copy of the named configuration (the current settings for " LastSettings");
 // 1 when OK changed it and the change was stored.
 template <class Dialog, class Config>
@@ -88,10 +101,7 @@ int EditConfiguration(HlKeptObject<Config>& current, const QString& name)
     working = current;
     if (!IsLastSettings(name))
         working.Load(name);
-    HlKeptObject<Config> before;
-    before = working;
-    Dialog dialog(working, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted || working.Compare(before) == 0)
+    if (!EditInMemory<Dialog, Config>(working))
         return 0;
     if (IsLastSettings(name)) {
         current.Assign(working);
@@ -111,6 +121,8 @@ void plugins::InstallSettingsDialogs()
     DWGUserPreference::SetSettingDialog([](const QString& name) {
         return EditConfiguration<CDwgSettingDlg>(DWGUserPreference::m_cDwgSettingConfig, name);
     });
+    DWGUserPreference::SetSettingObjectDialog(
+        [](CDwgSettingConfig& config) { return EditInMemory<CDwgSettingDlg, CDwgSettingConfig>(config); });
     DWGUserPreference::SetOutputSettingDialog([](const QString& name) {
         return EditConfiguration<CDwgOutputSetDlg>(DWGUserPreference::m_cDwgOutputConfig, name);
     });

@@ -65,7 +65,14 @@ CShowDWGSetDlg::CShowDWGSetDlg(AllSettingsContext& context, QWidget* parent) : Q
     layout->addWidget(text, 0, 1, 4, 1);
     layout->setColumnStretch(1, 1);
     // The plug-ins' answers are not used here: their dialogs store the configuration themselves.
-    connect(dwg, &QPushButton::clicked, this, [&context] { DWGUserPreference::ChangeSetting(context.ConfigurationName()); });
+    // In memory (a task's own configuration among them) the working set's DWG settings are edited, so the
+    // task's plot style table shows there and a change reaches the task.
+    connect(dwg, &QPushButton::clicked, this, [&context] {
+        if (context.IsInMemory())
+            DWGUserPreference::ChangeSettingInMemory(context.WorkingSet().m_cDwgSettingConfig);
+        else
+            DWGUserPreference::ChangeSetting(context.ConfigurationName());
+    });
     connect(pdf, &QPushButton::clicked, this, [&context] { PDFUserPreference::ChangeSetting(context.ConfigurationName()); });
 }
 

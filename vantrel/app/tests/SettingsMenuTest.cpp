@@ -318,6 +318,23 @@ TEST_F(SettingsMenu, LayoutViewAndPerFormatPageReachTheDialogs)
     ASSERT_TRUE(saved.Load(context.name));
     EXPECT_EQ(saved.m_strFrameLayers, QStringLiteral("TK"));
     EXPECT_TRUE(DWGUserPreference::m_cDwgSettingConfig.m_strFrameLayers.isEmpty());
+
+    // A task's own configuration, edited in memory: its plot style table shows in the DWG dialog, and the
+    // one chosen there goes into the working set.
+    context.name = QStringLiteral("当前配置(机械)");
+    context.inMemory = true;
+    context.set.m_cDwgSettingConfig.m_strPlotStyleFile = QStringLiteral("/tables/task.stb");
+    QString shown;
+    settingstest::OnNextModal([&](QDialog& dialog) {
+        auto* table = settingstest::Child<QLineEdit>(dialog, CDwgSettingDlg::IDC_PLOT_STYLE);
+        shown = table->text();
+        table->setText(QStringLiteral("/tables/mono.ctb"));
+        dialog.accept();
+    });
+    page.findChild<QPushButton*>(QStringLiteral("1041"))->click();
+    EXPECT_EQ(shown, QStringLiteral("/tables/task.stb"));
+    EXPECT_EQ(context.set.m_cDwgSettingConfig.m_strPlotStyleFile, QStringLiteral("/tables/mono.ctb"));
+    EXPECT_FALSE(saved.Load(context.name)) << "nothing is saved under the entry's name";
 }
 
 }  // namespace

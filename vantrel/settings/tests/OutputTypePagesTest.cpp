@@ -56,6 +56,30 @@ TEST(ShowDWGSetDlg, ButtonsRunThePluginsDialogsForTheConfiguration)
     PDFUserPreference::SetSettingDialog({});
 }
 
+// Edited in memory (a task's own configuration), the DWG button edits the working set's DWG settings: the
+// task's plot style table shows there, and a change stays in the set for the task.
+TEST(ShowDWGSetDlg, InMemoryTheWorkingSetsDwgSettingsAreEdited)
+{
+    settingstest::FakeAllSettings all;
+    all.name = QStringLiteral("当前配置(机械)");
+    all.inMemory = true;
+    all.set.m_cDwgSettingConfig.m_strPlotStyleFile = QStringLiteral("/tables/task.stb");
+    QStringList named, shown;
+    DWGUserPreference::SetSettingDialog([&](const QString& name) { return named << name, 1; });
+    DWGUserPreference::SetSettingObjectDialog([&](CDwgSettingConfig& config) {
+        shown << config.m_strPlotStyleFile;
+        config.m_strPlotStyleFile = QStringLiteral("/tables/mono.ctb");
+        return 1;
+    });
+    CShowDWGSetDlg page(all, nullptr);
+    page.findChild<QPushButton*>("1041")->click();
+    EXPECT_TRUE(named.isEmpty()) << "nothing is loaded or saved under a name";
+    EXPECT_EQ(shown, QStringList({"/tables/task.stb"}));
+    EXPECT_EQ(all.set.m_cDwgSettingConfig.m_strPlotStyleFile, "/tables/mono.ctb");
+    DWGUserPreference::SetSettingDialog({});
+    DWGUserPreference::SetSettingObjectDialog({});
+}
+
 // The output page edits the PLT and PDF pages' own objects, which those pages store at the all-settings OK.
 TEST(OtherSetDlg, ButtonsEditThePagesSettings)
 {

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kScrollWaitMs = 500;  // scrolling waits this long for the engines
 constexpr double kZoomTolerance = 1e-10;
 const QColor kBackground(160, 160, 160);
 constexpr int kAutomationDrawing = int(0x80000000);  // Draw's option for tasks made through automation
@@ -201,13 +200,13 @@ void CQuenmarView::ZoomTo(const QPoint& point, int redraw)
         Invalidate();
 }
 
-// A scroll while an engine changes the task is taken back; every scroll repaints the whole view, so the
-// brief information is drawn again where it belongs.
+// A scroll while an engine changes the task is taken back at once (the interface never waits for the
+// engines); every scroll repaints the whole view, so the brief information is drawn again where it belongs.
 void CQuenmarView::scrollContentsBy(int, int)
 {
     if (m_bRevertingScroll)
         return;
-    if (m_host && !m_host->TryEnterIdle(kScrollWaitMs)) {
+    if (m_host && !m_host->TryEnterIdle(0)) {
         const QScopedValueRollback<bool> revert(m_bRevertingScroll, true);
         horizontalScrollBar()->setValue(m_scrollPosition.x());
         verticalScrollBar()->setValue(m_scrollPosition.y());

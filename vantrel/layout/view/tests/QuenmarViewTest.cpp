@@ -272,7 +272,7 @@ TEST_F(QuenmarViewTest, WhileAnEngineWorksPaintsShowThePreviousPictureAndScrolls
     const int position = view->verticalScrollBar()->value();
     view->verticalScrollBar()->setValue(position + 30);
     EXPECT_EQ(view->verticalScrollBar()->value(), position);
-    EXPECT_EQ(clock.sleeps, std::vector<int>{500});
+    EXPECT_TRUE(clock.sleeps.empty()) << "a scroll never waits for the engines";
     host.busy = false;
     EXPECT_NE(Picture(*view), blank);
 }

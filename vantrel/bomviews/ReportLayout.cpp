@@ -34,6 +34,32 @@ CReportStyle Font(std::optional<bool> bold, int size, int colour)
     return style;
 }
 
+// The cells of one sheet row given the text format, styled as runs of adjacent columns rather than cell by
+// cell (the text format sets nothing else, so the order among them does not matter).
+class TextColumns {
+public:
+    TextColumns(CReportSheet& sheet, int row) : m_sheet(sheet), m_row(row) {}
+    void Add(int col)
+    {
+        if (m_first > 0 && col == m_last + 1) {
+            m_last = col;
+            return;
+        }
+        Flush();
+        m_first = m_last = col;
+    }
+    void Flush()
+    {
+        if (m_first > 0)
+            m_sheet.Style({m_row, m_first, m_row, m_last}, TextFormat());
+        m_first = 0;
+    }
+
+private:
+    CReportSheet& m_sheet;
+    int m_row, m_first = 0, m_last = 0;
+};
+
 }  // namespace
 
 void ResetReportRowAlternationForTest() { s_bAlternateRow = false; }
@@ -55,6 +81,7 @@ void WriteTreeRows(CReportSheet& sheet, const CTreeGridCtrl& grid, const CTreeNo
         const bool parent = !node->m_arChildren.empty();
         if (row < grid.GetFixedRowCount())
             continue;  // a node without a row of its own (no tree column)
+        TextColumns textColumns(sheet, sheetRow);
         for (int col = 0; col < columns; ++col) {
             QString text = grid.GetItemText(row, col);
             if (parent) {
@@ -64,7 +91,7 @@ void WriteTreeRows(CReportSheet& sheet, const CTreeGridCtrl& grid, const CTreeNo
                 text.remove(0, lead);
             }
             if (text.contains(u':'))
-                sheet.Style({sheetRow, col + 1, sheetRow, col + 1}, TextFormat());
+                textColumns.Add(col + 1);
             if (col == 0) {
                 sheet.Write(sheetRow, 1, QString::number(row));
                 continue;
@@ -75,6 +102,7 @@ void WriteTreeRows(CReportSheet& sheet, const CTreeGridCtrl& grid, const CTreeNo
             }
             sheet.Write(sheetRow, col + 1, text + u' ');
         }
+        textColumns.Flush();
         sheet.Style({sheetRow, 1, sheetRow, columns}, Fill(parent ? kParentFill : (s_bAlternateRow ? kAlternateLeafFill : kLeafFill)));
         if (parent) {
             s_bAlternateRow = false;

@@ -127,9 +127,9 @@ void CReportSheet::Style(const CReportRange& range, const CReportStyle& style)
 {
     GivenStyle given{m_nextOrder++, range, style};
     if (range.firstRow == range.lastRow)
-        m_rowStyles[range.firstRow].push_back(given);
+        m_rowStyles[range.firstRow].push_back(std::move(given));
     else
-        m_styles.push_back(given);
+        m_styles.push_back(std::move(given));
 }
 
 CReportStyle CReportSheet::StyleAt(int row, int col) const

@@ -162,6 +162,7 @@ TEST_F(Reports, TheSheetAsOpenpyxlReadsIt)
     EXPECT_EQ(cell("B9")["v"].toString(), QStringLiteral("Asm "));  // a parent's text loses its leading blanks
     EXPECT_EQ(cell("D5")["v"].toString(), QStringLiteral("1:2 "));
     EXPECT_EQ(cell("D5")["format"].toString(), QStringLiteral("@"));
+    EXPECT_NE(cell("C5")["format"].toString(), QStringLiteral("@"));  // no colon: between two text cells, not one
     EXPECT_EQ(cell("D6")["v"].toString(), QStringLiteral(" "));  // an empty text is a single space
     const int fills[] = {17, 19, 24, 19, 24, 17, 19, 17, 19};
     for (int r = 0; r < 9; ++r)

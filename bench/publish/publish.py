@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Publishing ten generated A0-A4 drawings: `vnt-tool new` then `export --pdf` against `librecad dxf2pdf`.
+
+Both roads get the same DXF files (bench_idle_sheets) and take turns in every round, so they see the same
+load. Per road: wall time, processor time (user + system of the processes, from wait4) and the bytes of the
+PDFs written; then ours ÷ the peer's of the same round. The peer is Debian's librecad package, run as a
+command for the floor only.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "idle"))
+from idle import environment  # noqa: E402  (the road's own settings folders)
+
+
+def run(argv, env, cwd=None):
+    """Wall and processor seconds of argv, which must succeed."""
+    start = time.monotonic()
+    with tempfile.TemporaryFile() as errors:
+        child = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=errors)
+        _, status, usage = os.wait4(child.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            errors.seek(0)
+            sys.exit(f"{' '.join(argv)} failed: {errors.read().decode(errors='replace')}")
+    return time.monotonic() - start, usage.ru_utime + usage.ru_stime
+
+
+def pdf_bytes(folder, count):
+    pdfs = [os.path.join(folder, n) for n in os.listdir(folder) if n.lower().endswith(".pdf")]
+    if len(pdfs) != count:
+        sys.exit(f"{folder}: {len(pdfs)} PDF files, {count} expected")
+    return sum(os.path.getsize(p) for p in pdfs)
+
+
+def ours(tool, drawings, folder):
+    env = environment(os.path.join(folder, "ours"))
+    task, out = os.path.join(folder, "ours", "task.vnt"), os.path.join(folder, "ours", "pdf")
+    shutil.rmtree(out, ignore_errors=True)
+    if os.path.exists(task):
+        os.remove(task)
+    wall_new, cpu_new = run([tool, "new", "--add", drawings, "--save", task], env)
+    wall_pdf, cpu_pdf = run([tool, "export", task, "--pdf", "--out", out], env)
+    return wall_new + wall_pdf, cpu_new + cpu_pdf, pdf_bytes(out, len(os.listdir(drawings)))
+
+
+def peer(librecad, drawings, folder):
+    out = os.path.join(folder, "peer")
+    shutil.rmtree(out, ignore_errors=True)
+    shutil.copytree(drawings, out)
+    names = sorted(os.listdir(out))
+    wall, cpu = run([librecad, "dxf2pdf"] + names, environment(os.path.join(folder, "peer-settings")), cwd=out)
+    return wall, cpu, pdf_bytes(out, len(names))
+
+
+def main():
+    build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "bin")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tool", default=os.path.join(build, "vnt-tool"))
+    parser.add_argument("--sheets", default=os.path.join(build, "bench_idle_sheets"))
+    parser.add_argument("--librecad", default=shutil.which("librecad") or "librecad")
+    parser.add_argument("--entities", type=int, default=3000)
+    parser.add_argument("--rounds", type=int, default=3)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="vnt-publish.") as folder:
+        drawings = os.path.join(folder, "drawings")
+        subprocess.run([args.sheets, drawings, str(args.entities)], check=True)
+        ours(args.tool, drawings, folder)  # unmeasured: warms the caches of both
+        peer(args.librecad, drawings, folder)
+        ratios = []
+        print("round  ours wall/cpu/KB        peer wall/cpu/KB        wall ÷  cpu ÷  size ÷")
+        for r in range(args.rounds):
+            a, b = ours(args.tool, drawings, folder), peer(args.librecad, drawings, folder)
+            ratio = [x / y for x, y in zip(a, b)]
+            ratios.append(ratio)
+            print(f"{r + 1:5}  {a[0]:5.2f} {a[1]:5.2f} {a[2] / 1024:7.0f}   {b[0]:5.2f} {b[1]:5.2f} {b[2] / 1024:7.0f}"
+                  f"   {ratio[0]:5.2f}  {ratio[1]:5.2f}  {ratio[2]:5.2f}")
+        medians = [statistics.median(column) for column in zip(*ratios)]
+        print(f"median ratios: wall {medians[0]:.2f}, processor {medians[1]:.2f}, size {medians[2]:.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace symbrel {
 
@@ -143,10 +144,16 @@ QPixmap renderExtension(int n, const QString& state)
     const auto strokes = library.strokesAt(library.offset(glyphs[n]));
     if (!strokes)
         return {};
-    return render(QSize(kButtonSize, kButtonSize), state, [&strokes](QPainter& p, const QRectF& area, bool) {
+    // Four tenths of a pixel a glyph unit, less for a glyph too wide for the button.
+    int right = 1;
+    for (const WeldStroke& stroke : *strokes)
+        if (stroke.kind == 'l')
+            right = std::max({right, int(stroke.v[0]), int(stroke.v[2])});
+    return render(QSize(kButtonSize, kButtonSize), state, [&strokes, right](QPainter& p, const QRectF& area, bool) {
         canvas::DeviceContext dc(p);
         dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, 1, 0));
-        DrawWeldGlyph(&dc, *strokes, QPointF(area.left() + 2, area.bottom() - 4), 0.4, 0, 0);
+        const double scale = std::min(0.4, (area.width() - 4) / right);
+        DrawWeldGlyph(&dc, *strokes, QPointF(area.left() + 2, area.bottom() - 4), scale, 0, 0);
     });
 }
 

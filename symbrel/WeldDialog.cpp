@@ -9,16 +9,16 @@
 #include "platform/system/Prompt.h"
 
 #include <QCheckBox>
-#include <algorithm>
-#include <functional>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QImage>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace symbrel {
 
@@ -114,7 +114,12 @@ void drawSchematic(canvas::DeviceContext& dc, const WeldGlyphLibrary& library, c
     const double y0 = 0;
     const bool bothSided = s.symmetric == 'y' || s.doubleSided == 'y';
     auto glyph = [&](int k, double x, double y, int orientation) {
-        if (const auto strokes = library.strokesAt(library.offset(k)))
+        const auto strokes = library.strokesAt(library.offset(k));
+        if (!strokes)
+            return;
+        if (orientation == 1 && k == LetteredWeldGlyph)  // upright where the mirror would put it
+            DrawWeldGlyph(&dc, *strokes, QPointF(x, y + uprightShift(*strokes) * kGlyphScale), kGlyphScale, 0, kRed);
+        else
             DrawWeldGlyph(&dc, *strokes, QPointF(x, y), kGlyphScale, orientation, kRed);
     };
     auto below = [&](int k, double x) { glyph(k, x, y0, 0); };

@@ -1,5 +1,7 @@
 #include "symbrel/WeldGlyphs.h"
 
+#include <algorithm>
+
 #include "symbrel/CStreamCursor.h"
 #include "symbrel/SourceText.h"
 #include "symbrel/TemplateLibrary.h"
@@ -68,6 +70,20 @@ std::optional<QList<WeldStroke>> WeldGlyphLibrary::strokesAt(int64_t offset) con
         }
     }
     return strokes;
+}
+
+int uprightShift(const QList<WeldStroke>& strokes)
+{
+    std::optional<int32_t> low, high;
+    for (const WeldStroke& stroke : strokes) {
+        if (stroke.kind != 'l')
+            continue;
+        for (const int32_t y : {stroke.v[1], stroke.v[3]}) {
+            low = std::min(low.value_or(y), y);
+            high = std::max(high.value_or(y), y);
+        }
+    }
+    return int(low.value_or(0)) + int(high.value_or(0));
 }
 
 QString weldGlyphLibraryPath()

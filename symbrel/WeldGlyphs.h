@@ -39,6 +39,12 @@ private:
     std::array<int64_t, WeldGlyphCount + 1> m_offsets{};  // slot 0 unused
 };
 
+// Glyph 35 is lettered ("MR"): mirrored onto the other side of the line it would read upside down, so it
+// stands upright there, shifted by uprightShift (in glyph units: its lowest plus its highest line y) to
+// cover the place the mirror would.
+constexpr int LetteredWeldGlyph = 35;
+int uprightShift(const QList<WeldStroke>& strokes);
+
 // Where the layout opens the library: "lib/ov013s.lib" under the glyph base directory.
 SYMBREL_EXPORT QString weldGlyphLibraryPath();
 

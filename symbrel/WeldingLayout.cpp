@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float kBase = 10;  // the base point (10, 10), where the arrow meets the line
-constexpr int kLetteredGlyph = 35;  // "MR", the removable backing strip
 
 enum class Need { Required, Optional };
 
@@ -54,30 +53,13 @@ private:
         const bool read = m_t.ReadWeldGlyph(m_glyphs, m_glyphs.offset(k), gx, gy, orientation, m_colour) == 1;
         return read || need == Need::Optional;
     }
-    // On side 'x' a glyph is mirrored about the line; a glyph of letters is not (it would read upside down):
-    // it stands upright in the same place.
+    // On side 'x' a glyph is mirrored about the line, but for the lettered one, which stands upright there.
     bool sideXGlyph(int k, Need need)
     {
-        if (k != kLetteredGlyph)
+        if (k != symbrel::LetteredWeldGlyph)
             return glyph(k, x(), sideX(), 1, need);
         const auto strokes = m_glyphs.strokesAt(m_glyphs.offset(k));
-        return glyph(k, x(), sideX() + (strokes ? heightSpan(*strokes) : 0) * s / 10, 0, need);
-    }
-    // The lowest plus the highest y of a glyph's lines, in glyph units.
-    static float heightSpan(const QList<symbrel::WeldStroke>& strokes)
-    {
-        float low = 0, high = 0;
-        bool first = true;
-        for (const symbrel::WeldStroke& stroke : strokes) {
-            if (stroke.kind != 'l')
-                continue;
-            for (const int32_t y : {stroke.v[1], stroke.v[3]}) {
-                low = first ? float(y) : std::min(low, float(y));
-                high = first ? float(y) : std::max(high, float(y));
-                first = false;
-            }
-        }
-        return low + high;
+        return glyph(k, x(), sideX() + float(strokes ? symbrel::uprightShift(*strokes) : 0) * s / 10, 0, need);
     }
 
     void text(int entry, float tx, float ty, float g = 0)

@@ -4,10 +4,10 @@
 #include "platform/system/Prompt.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>

@@ -44,6 +44,7 @@
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
+#include "vantrel/res/CommandIcons.h"
 #include "vantrel/res/ResourceBundle.h"
 #include "vantrel/settings/BomSettingDlg.h"
 #include "vantrel/settings/BomTableSetDlg.h"
@@ -122,6 +123,8 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBro
     m_toolbars = new CToolbarCustomizer(*this, {m_standardBar, m_browseBar, m_bomBar});
     connect(m_toolbars->CustomizeCommand(), &QAction::triggered, this,
             [this] { CToolbarCustomizeDlg(*m_toolbars, this).exec(); });
+    for (QToolBar* bar : {m_standardBar, m_browseBar, m_bomBar})
+        CCommandIcons::Apply(*bar);
     UpdateViewRelativeToolbarAndMenu();
     SetHostMainWindow(this);
     InstalledPrintServices().progress = &m_exportProgress;

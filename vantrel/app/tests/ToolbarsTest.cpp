@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace apptest;
 
@@ -163,3 +164,21 @@ TEST(Toolbars, AnUnreadableStoredStateStartsWithTheBuiltInToolbars)
 }
 
 }  // namespace
+
+// Every button of the three built-in bars shows an image drawn at the bar's size; a combo box shows its text.
+TEST(Toolbars, EveryButtonOfTheBuiltInBarsHasAnImage)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    for (const char* id : {"59392", "59394", "59395"}) {
+        const auto* bar = rig.Frame().findChild<QToolBar*>(QString::fromLatin1(id));
+        ASSERT_NE(bar, nullptr) << id;
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (action->isSeparator() || !button)
+                continue;
+            EXPECT_FALSE(button->icon().pixmap(bar->iconSize()).isNull())
+                << id << " " << button->text().toStdString();
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/CadOpen.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
+#include "vantrel/res/DrawingListImages.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -126,6 +127,7 @@ void CDrawingView::addItems(QTreeWidgetItem* parent, const CDrawingTreeItem& ite
 {
     auto* widgetItem = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     widgetItem->setText(0, item.text);
+    widgetItem->setIcon(0, CDrawingListImages::For(item.image));
     widgetItem->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&item)));
     widgetItem->setFlags(widgetItem->flags() | Qt::ItemIsUserCheckable);
     widgetItem->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);

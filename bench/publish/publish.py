@@ -38,15 +38,17 @@ def pdf_bytes(folder, count):
     return sum(os.path.getsize(p) for p in pdfs)
 
 
-def ours(tool, drawings, folder):
+def ours(tool, drawings, folder, one_process):
+    """`new` then `export --pdf`, or both in one `new ... --pdf --out` process."""
     env = environment(os.path.join(folder, "ours"))
     task, out = os.path.join(folder, "ours", "task.vnt"), os.path.join(folder, "ours", "pdf")
     shutil.rmtree(out, ignore_errors=True)
     if os.path.exists(task):
         os.remove(task)
-    wall_new, cpu_new = run([tool, "new", "--add", drawings, "--save", task], env)
-    wall_pdf, cpu_pdf = run([tool, "export", task, "--pdf", "--out", out], env)
-    return wall_new + wall_pdf, cpu_new + cpu_pdf, pdf_bytes(out, len(os.listdir(drawings)))
+    new = [tool, "new", "--add", drawings, "--save", task]
+    steps = [new + ["--pdf", "--out", out]] if one_process else [new, [tool, "export", task, "--pdf", "--out", out]]
+    wall, cpu = (sum(column) for column in zip(*(run(argv, env) for argv in steps)))
+    return wall, cpu, pdf_bytes(out, len(os.listdir(drawings)))
 
 
 def peer(librecad, drawings, folder):
@@ -70,18 +72,21 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vnt-publish.") as folder:
         drawings = os.path.join(folder, "drawings")
         subprocess.run([args.sheets, drawings, str(args.entities)], check=True)
-        ours(args.tool, drawings, folder)  # unmeasured: warms the caches of both
+        ours(args.tool, drawings, folder, True)  # unmeasured: warms the caches of both
         peer(args.librecad, drawings, folder)
-        ratios = []
-        print("round  ours wall/cpu/KB        peer wall/cpu/KB        wall ÷  cpu ÷  size ÷")
+        roads = {"two processes": False, "one process": True}
+        ratios = {road: [] for road in roads}
+        print("round  road            ours wall/cpu/KB      peer wall/cpu/KB      wall ÷  cpu ÷  size ÷")
         for r in range(args.rounds):
-            a, b = ours(args.tool, drawings, folder), peer(args.librecad, drawings, folder)
-            ratio = [x / y for x, y in zip(a, b)]
-            ratios.append(ratio)
-            print(f"{r + 1:5}  {a[0]:5.2f} {a[1]:5.2f} {a[2] / 1024:7.0f}   {b[0]:5.2f} {b[1]:5.2f} {b[2] / 1024:7.0f}"
-                  f"   {ratio[0]:5.2f}  {ratio[1]:5.2f}  {ratio[2]:5.2f}")
-        medians = [statistics.median(column) for column in zip(*ratios)]
-        print(f"median ratios: wall {medians[0]:.2f}, processor {medians[1]:.2f}, size {medians[2]:.2f}")
+            for road, one_process in roads.items():
+                a, b = ours(args.tool, drawings, folder, one_process), peer(args.librecad, drawings, folder)
+                ratio = [x / y for x, y in zip(a, b)]
+                ratios[road].append(ratio)
+                print(f"{r + 1:5}  {road:14}  {a[0]:5.2f} {a[1]:5.2f} {a[2] / 1024:6.0f}   {b[0]:5.2f} {b[1]:5.2f} "
+                      f"{b[2] / 1024:6.0f}   {ratio[0]:5.2f}  {ratio[1]:5.2f}  {ratio[2]:5.2f}")
+        for road, rows in ratios.items():
+            medians = [statistics.median(column) for column in zip(*rows)]
+            print(f"{road}, median ratios: wall {medians[0]:.2f}, processor {medians[1]:.2f}, size {medians[2]:.2f}")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // vnt-tool: the task road without a display.
-//   vnt-tool new [--add <file or folder>...] --save <task.vnt>
+//   vnt-tool new [--add <file or folder>...] --save <task.vnt> [--pdf --out <folder>]
 //   vnt-tool dump <task.vnt>
 //   vnt-tool arrange <task.vnt> [--svg <sheets.svg>]
 //   vnt-tool export <task.vnt> --pdf [--whole] [--roll] --out <folder>
@@ -24,13 +24,15 @@
 
 #include <QGuiApplication>
 
+#include <optional>
+
 namespace {
 
 constexpr int kUsageError = 2;
 
 int Usage(QTextStream& err)
 {
-    err << "usage: vnt-tool new [--add <file or folder>...] --save <task.vnt>\n"
+    err << "usage: vnt-tool new [--add <file or folder>...] --save <task.vnt> [--pdf --out <folder>]\n"
            "       vnt-tool dump <task.vnt>\n"
            "       vnt-tool arrange <task.vnt> [--svg <sheets.svg>]\n"
            "       vnt-tool export <task.vnt> --pdf [--whole] [--roll] --out <folder>\n"
@@ -40,13 +42,66 @@ int Usage(QTextStream& err)
     return kUsageError;
 }
 
-int NewTask(const QStringList& args, QTextStream& out, QTextStream& err)
+// What `export` outputs and where.
+struct ExportRequest {
+    QString folder, printer;
+    bool pdf = false, print = false, dwg = false, whole = false, roll = false, printerGiven = false;
+};
+
+bool MakeOutFolder(const QString& folder, QTextStream& err)
+{
+    if (folder.isEmpty() || QDir().mkpath(folder))
+        return true;
+    err << "vnt-tool: " << folder << " cannot be made\n";
+    return false;
+}
+
+// Outputs the task of the road as asked, the program's printing installed by the caller; 0 when the output
+// pane received no error or warning line meanwhile, else 1.
+int RunExport(CTaskRoad& road, const ExportRequest& request, QTextStream& out, const ConsolePane& pane)
+{
+    CExportHost& host = road.Document().GetQuenmarView()->ExportHost();
+    CPrintSettingConfig& printSettings = host.PrintSettings();
+    CPdfConvertConfig& pdfSettings = host.PdfSettings();
+    CFileOutputSettings& files = request.pdf   ? static_cast<CFileOutputSettings&>(pdfSettings)
+                                 : request.dwg ? static_cast<CFileOutputSettings&>(host.DwgOutputSettings())
+                                               : printSettings;
+    files.m_bSpecifiedFolder = 1;
+    files.m_strSpecifiedFolder = QDir(request.folder).absolutePath();
+    files.m_nFileOutputMode = request.whole ? 1 : 0;
+    if (request.printerGiven)
+        printSettings.m_strPrinterName = request.printer;
+    else if (!request.pdf && !request.print && !request.dwg && printSettings.m_strPrinterName.isEmpty())
+        printSettings.m_strPrinterName = kPlotterPrinterName;  // plot files need no queue
+    if (request.roll) {  // a roll's sheets are user sizes
+        printSettings.m_nMediaType = 0;
+        printSettings.m_nPaperSizeCode = kUserDefinedPaper;
+    }
+    const int before = pane.Problems();
+    if (request.print)
+        road.Print();
+    else
+        road.Export(request.pdf ? 0x1 : request.dwg ? 0x4 : 0x2);
+    out << "export " << (pane.Problems() == before ? "done" : "ended with problems") << Qt::endl;
+    if (!request.pdf && !request.dwg)  // the sheets as printed (the run's arrangement is made again at its end)
+        road.PrintSheets(out);
+    return pane.Problems() == before ? 0 : 1;
+}
+
+// A new task of the files, saved; with `--pdf --out` also published as PDF files in the same process, as
+// `export --pdf` would from the saved task, without starting a second process that reads the drawings again.
+int NewTask(const QStringList& args, QTextStream& out, QTextStream& err, const ConsolePane& pane)
 {
     QStringList files;
     QString save;
+    ExportRequest pdf;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--save") && i + 1 < args.size())
             save = args[++i];
+        else if (args[i] == QStringLiteral("--pdf"))
+            pdf.pdf = true;
+        else if (args[i] == QStringLiteral("--out") && i + 1 < args.size())
+            pdf.folder = args[++i];
         else if (args[i] == QStringLiteral("--add"))
             continue;
         else if (args[i].startsWith(QStringLiteral("--")))
@@ -54,8 +109,13 @@ int NewTask(const QStringList& args, QTextStream& out, QTextStream& err)
         else
             files.append(args[i]);
     }
-    if (save.isEmpty())
+    if (save.isEmpty() || pdf.pdf == pdf.folder.isEmpty())
         return Usage(err);
+    if (!MakeOutFolder(pdf.folder, err))
+        return 1;
+    std::optional<CPrintingSetup> printing;
+    if (pdf.pdf)
+        printing.emplace();
     CTaskRoad road;
     if (!road.EngineRunning() || !road.New()) {
         err << "vnt-tool: the task could not be set up\n";
@@ -68,7 +128,7 @@ int NewTask(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
     out << "saved " << save << Qt::endl;
-    return 0;
+    return pdf.pdf ? RunExport(road, pdf, out, pane) : 0;
 }
 
 int OpenAnd(const QString& path, QTextStream& err, const std::function<int(CTaskRoad&)>& work)
@@ -108,66 +168,37 @@ int Arrange(const QStringList& args, QTextStream& out, QTextStream& err)
 // and `--plt`, `--roll` lays the sheets out on roll paper.
 int Export(const QStringList& args, QTextStream& out, QTextStream& err, const ConsolePane& pane)
 {
-    QString task, folder, printer;
+    QString task;
+    ExportRequest r;
     int kinds = 0;
-    bool pdf = false, print = false, dwg = false, whole = false, roll = false, printerGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--pdf"))
-            pdf = true, ++kinds;
+            r.pdf = true, ++kinds;
         else if (args[i] == QStringLiteral("--print"))
-            print = true, ++kinds;
+            r.print = true, ++kinds;
         else if (args[i] == QStringLiteral("--dwg"))
-            dwg = true, ++kinds;
+            r.dwg = true, ++kinds;
         else if (args[i] == QStringLiteral("--plt"))
             ++kinds;
         else if (args[i] == QStringLiteral("--whole"))
-            whole = true;
+            r.whole = true;
         else if (args[i] == QStringLiteral("--roll"))
-            roll = true;
+            r.roll = true;
         else if (args[i] == QStringLiteral("--out") && i + 1 < args.size())
-            folder = args[++i];
+            r.folder = args[++i];
         else if (args[i] == QStringLiteral("--printer") && i + 1 < args.size())
-            printer = args[++i], printerGiven = true;
+            r.printer = args[++i], r.printerGiven = true;
         else if (args[i].startsWith(QStringLiteral("--")) || !task.isEmpty())
             return Usage(err);
         else
             task = args[i];
     }
-    if (task.isEmpty() || kinds != 1 || (folder.isEmpty() != print) || (printerGiven && (pdf || dwg)))
+    if (task.isEmpty() || kinds != 1 || (r.folder.isEmpty() != r.print) || (r.printerGiven && (r.pdf || r.dwg)))
         return Usage(err);
-    if (!folder.isEmpty() && !QDir().mkpath(folder)) {
-        err << "vnt-tool: " << folder << " cannot be made\n";
+    if (!MakeOutFolder(r.folder, err))
         return 1;
-    }
     CPrintingSetup printing;
-    return OpenAnd(task, err, [&](CTaskRoad& road) {
-        CExportHost& host = road.Document().GetQuenmarView()->ExportHost();
-        CPrintSettingConfig& printSettings = host.PrintSettings();
-        CPdfConvertConfig& pdfSettings = host.PdfSettings();
-        CFileOutputSettings& files = pdf   ? static_cast<CFileOutputSettings&>(pdfSettings)
-                                     : dwg ? static_cast<CFileOutputSettings&>(host.DwgOutputSettings())
-                                           : printSettings;
-        files.m_bSpecifiedFolder = 1;
-        files.m_strSpecifiedFolder = QDir(folder).absolutePath();
-        files.m_nFileOutputMode = whole ? 1 : 0;
-        if (printerGiven)
-            printSettings.m_strPrinterName = printer;
-        else if (!pdf && !print && !dwg && printSettings.m_strPrinterName.isEmpty())
-            printSettings.m_strPrinterName = kPlotterPrinterName;  // plot files need no queue
-        if (roll) {  // a roll's sheets are user sizes
-            printSettings.m_nMediaType = 0;
-            printSettings.m_nPaperSizeCode = kUserDefinedPaper;
-        }
-        const int before = pane.Problems();
-        if (print)
-            road.Print();
-        else
-            road.Export(pdf ? 0x1 : dwg ? 0x4 : 0x2);
-        out << "export " << (pane.Problems() == before ? "done" : "ended with problems") << Qt::endl;
-        if (!pdf && !dwg)  // the sheets as printed (the run's arrangement is made again at its end)
-            road.PrintSheets(out);
-        return pane.Problems() == before ? 0 : 1;
-    });
+    return OpenAnd(task, err, [&](CTaskRoad& road) { return RunExport(road, r, out, pane); });
 }
 
 }  // namespace
@@ -193,7 +224,7 @@ int main(int argc, char** argv)
         return Usage(err);
     const QString command = args.takeFirst();
     if (command == QStringLiteral("new"))
-        return NewTask(args, out, err);
+        return NewTask(args, out, err, pane);
     if (command == QStringLiteral("dump") && args.size() == 1)
         return OpenAnd(args[0], err, [&](CTaskRoad& road) {
             road.Dump(out);

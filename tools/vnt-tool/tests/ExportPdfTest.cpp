@@ -50,14 +50,13 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ExportPdf, OnePdfPerDrawingOfItsSheetsSize)
+// Five PDFs in the folder, each one page of its sheet's size, and a print-log row per window printed.
+void ExpectOnePdfPerDrawing(const QString& folder)
 {
-    QByteArray out;
-    ASSERT_EQ(Tool({"export", Path("t.vnt"), "--pdf", "--out", Path("out")}, &out), 0) << out.constData();
-    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 5);
     for (const auto& [form, sheet] : kSheets) {
         SCOPED_TRACE(form.toStdString());
-        const QList<QSizeF> pages = PageSizes(Path("out/" + form + ".PDF"));
+        const QList<QSizeF> pages = PageSizes(folder + "/" + form + ".PDF");
         ASSERT_EQ(pages.size(), 1);
         EXPECT_TRUE(Near(pages[0], sheet)) << pages[0].width() << " x " << pages[0].height();
     }
@@ -67,7 +66,24 @@ TEST_F(ExportPdf, OnePdfPerDrawingOfItsSheetsSize)
                                            "select count(*) from PrintLog where PrintName like '%/frames/A_.dxf'"},
                                &rows),
               0);
-    EXPECT_EQ(rows.trimmed().toInt(), 5);  // one row per window printed
+    EXPECT_EQ(rows.trimmed().toInt(), 5);
+}
+
+TEST_F(ExportPdf, OnePdfPerDrawingOfItsSheetsSize)
+{
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path("t.vnt"), "--pdf", "--out", Path("out")}, &out), 0) << out.constData();
+    ExpectOnePdfPerDrawing(Path("out"));
+}
+
+// `new` with `--pdf --out` publishes the new task in the same process, as `export --pdf` of the saved task does.
+TEST_F(ExportPdf, NewTaskPublishedInOneProcess)
+{
+    QByteArray out;
+    ASSERT_EQ(Tool({"new", "--add", Path("frames"), "--save", Path("one.vnt"), "--pdf", "--out", Path("one")}, &out), 0)
+        << out.constData();
+    EXPECT_TRUE(QFile::exists(Path("one.vnt")));
+    ExpectOnePdfPerDrawing(Path("one"));
 }
 
 TEST_F(ExportPdf, WholeTaskIsOnePdfOfFivePagesEachItsOwnSize)

@@ -109,6 +109,9 @@ TEST_F(VntToolTest, OutputLinesCarryTheProgramsTexts)
 TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)
 {
     EXPECT_EQ(Tool({QStringLiteral("new"), Samples() + QStringLiteral("/assembly.dxf")}), 2) << "no --save";
+    EXPECT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--save"), Path("p.vnt"), QStringLiteral("--pdf")}), 2) << "--pdf without --out";
+    EXPECT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--save"), Path("p.vnt"), QStringLiteral("--out"), Path("pdf")}), 2)
+        << "--out without --pdf";
     EXPECT_EQ(Tool({QStringLiteral("dump"), Samples() + QStringLiteral("/assembly.dxf")}), 1);
     EXPECT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--save"), Path("no/folder/t.vnt")}), 1);
     EXPECT_EQ(Tool({QStringLiteral("frobnicate")}), 2);

@@ -17,6 +17,9 @@ constexpr int kDefaultWeight = 25;  // hundredths of a millimetre
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kMaxTextPixels = 1e6;
 
+// A colour given as 0xRRGGBB.
+canvas::ColorRef fromRgb(std::uint32_t rgb) { return canvas::rgb(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+
 QTransform toQTransform(const Placement& p) { return QTransform(p.a, p.c, p.b, p.d, p.tx, p.ty); }
 
 double sweepOf(double start, double end)
@@ -94,7 +97,7 @@ const Layer* DrawingRenderer::layerOf(const Entity& e, const Inherited& in) cons
 
 DrawingRenderer::Shade DrawingRenderer::shadeOf(const Entity& e, const Layer* layer, const Inherited& in) const
 {
-    auto trueColour = [](std::uint32_t c) { return Shade{canvas::rgb(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF), 0}; };
+    auto trueColour = [](std::uint32_t c) { return Shade{fromRgb(c), 0}; };
     auto index = [this](int aci) { return Shade{indexed(aci), aci}; };
     if (e.trueColor)
         return trueColour(*e.trueColor);
@@ -201,7 +204,7 @@ canvas::Pen DrawingRenderer::penFor(const Inherited& own) const
     const int style = canvas::PS_GEOMETRIC | canvas::PS_SOLID | kCaps[std::clamp(pen.endStyle, 0, 4)]
                       | kJoins[std::clamp(pen.joinStyle, 0, 5)];
     return canvas::Pen::extended(style, pen.widthMm * 100 * m_settings.lineWeightScale,
-                                 canvas::rgb(int(pen.rgb >> 16), int(pen.rgb >> 8 & 0xFF), int(pen.rgb & 0xFF)));
+                                 fromRgb(pen.rgb));
 }
 
 void DrawingRenderer::stroke(const std::vector<QPointF>& points, const Inherited& own)
@@ -282,8 +285,10 @@ void DrawingRenderer::drawShapes(const EntityDrawing& drawing, const Inherited& 
 void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const Shape& shape, const Inherited& own)
 {
     Inherited painted = own;
-    if (shape.rgb)
-        painted.colour = canvas::rgb(int(*shape.rgb >> 16), int(*shape.rgb >> 8 & 0xFF), int(*shape.rgb & 0xFF)), painted.aci = 0;
+    if (shape.rgb) {
+        painted.colour = fromRgb(*shape.rgb);
+        painted.aci = 0;
+    }
     canvas::Pen pen = penFor(painted);
     if (shape.paint == Shape::Paint::Blank)
         pen = canvas::Pen::plain(canvas::PS_NULL, 0, indexed(0));

@@ -242,6 +242,9 @@ Points imageBoundary(const PairReader& r)
 
 void wipeout(Context& c) { c.out.shapes.push_back(fill({imageBoundary(c.main)}, Shape::Paint::Blank)); }
 
+// An IMAGE's raster is not read (the kit keeps no IMAGEDEF naming its file): its clipping frame stands for it.
+void imageFrame(Context& c) { c.out.shapes.push_back(stroke({imageBoundary(c.main)}, true)); }
+
 
 // MLINE: each element of its style is a line through the vertices, set off along each vertex's miter by the
 // element's first parameter.
@@ -409,6 +412,7 @@ const QHash<QString, Painter>& painters()
         {QStringLiteral("RAY"), [](Context& c) { construction(c, true); }},
         {QStringLiteral("LEADER"), leader},
         {QStringLiteral("WIPEOUT"), wipeout},
+        {QStringLiteral("IMAGE"), imageFrame},
         {QStringLiteral("MLINE"), mline},
         {QStringLiteral("MULTILEADER"), multileader},
         {QStringLiteral("MLEADER"), multileader},

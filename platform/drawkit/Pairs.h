@@ -34,7 +34,6 @@ public:
     bool atEnd() const { return m_at >= m_record.size(); }
     int code() const { return atEnd() ? -1 : m_record[m_at].code; }
     size_t left() const { return atEnd() ? 0 : m_record.size() - m_at; }
-    void next() { ++m_at; }
     // Steps on to the next group of the code (or the end); false when there is none.
     bool seek(int code);
     double real(int code, double fallback = 0);

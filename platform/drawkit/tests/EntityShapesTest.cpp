@@ -317,3 +317,17 @@ TEST(EntityShapes, DimensionWithoutItsBlock)
     ASSERT_EQ(d.texts.size(), 1u);
     EXPECT_EQ(d.texts[0].contents, "10");
 }
+
+// An image's frame: its pixels placed by the insertion point and the pixel vectors, the whole image without a
+// clipping boundary.
+TEST(EntityShapes, ImageDrawsItsFrame)
+{
+    ShapeNotes notes;
+    const EntityDrawing d = drawn(entitiesDxf({{0, "IMAGE"}, {8, "0"}, {100, "AcDbRasterImage"}, {10, "5"}, {20, "5"},
+                                               {30, "0"}, {11, "0.5"}, {21, "0"}, {31, "0"}, {12, "0"}, {22, "0.5"},
+                                               {32, "0"}, {13, "200"}, {23, "100"}}),
+                                  notes);
+    const std::vector<Points> frame = stroked(d);
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_TRUE(near(boxOf(frame[0]), QRectF(QPointF(5, 5), QPointF(105, 55))));
+}

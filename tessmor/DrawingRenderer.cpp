@@ -1,6 +1,8 @@
 #include "tessmor/DrawingRenderer.h"
 
 #include "platform/drawkit/Curves.h"
+#include "platform/drawkit/HatchPattern.h"
+#include "platform/drawkit/PlotPatterns.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -201,10 +203,26 @@ canvas::Pen DrawingRenderer::penFor(const Inherited& own) const
                                     canvas::PS_ENDCAP_SQUARE, canvas::PS_ENDCAP_ROUND};
     static constexpr int kJoins[] = {canvas::PS_JOIN_MITER, canvas::PS_JOIN_BEVEL, canvas::PS_JOIN_ROUND,
                                      canvas::PS_JOIN_BEVEL, canvas::PS_JOIN_ROUND, canvas::PS_JOIN_ROUND};
-    const int style = canvas::PS_GEOMETRIC | canvas::PS_SOLID | kCaps[std::clamp(pen.endStyle, 0, 4)]
-                      | kJoins[std::clamp(pen.joinStyle, 0, 5)];
-    return canvas::Pen::extended(style, pen.widthMm * 100 * m_settings.lineWeightScale,
-                                 fromRgb(pen.rgb));
+    const int style = canvas::PS_GEOMETRIC | (pen.dashesMm.empty() ? canvas::PS_SOLID : canvas::PS_USERSTYLE)
+                      | kCaps[std::clamp(pen.endStyle, 0, 4)] | kJoins[std::clamp(pen.joinStyle, 0, 5)];
+    QList<qreal> dashes;
+    for (const double mm : pen.dashesMm)
+        dashes.push_back(mm * pixelsPerMm());
+    return canvas::Pen::extended(style, pen.widthMm * pixelsPerMm(),
+                                 fromRgb(pen.rgb), dashes);
+}
+
+// The plot style's fill pattern cut to the area, in device pixels; none without a table, for a blank area,
+// a style that fills whole, or a pattern too fine for the area.
+std::vector<std::pair<QPointF, QPointF>> DrawingRenderer::fillPattern(const std::vector<std::vector<QPointF>>& rings,
+                                                                      const Shape& shape, const Inherited& own) const
+{
+    if (!m_plotStyles || pixelsPerMm() <= 0 || shape.paint == Shape::Paint::Blank)
+        return {};
+    const std::vector<PatternLine> lines = plotted(own).fillLinesMm;
+    if (lines.empty())
+        return {};
+    return patternPieces(scaledPattern(lines, pixelsPerMm()), rings).value_or(std::vector<std::pair<QPointF, QPointF>>{});
 }
 
 void DrawingRenderer::stroke(const std::vector<QPointF>& points, const Inherited& own)
@@ -292,11 +310,15 @@ void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const
     canvas::Pen pen = penFor(painted);
     if (shape.paint == Shape::Paint::Blank)
         pen = canvas::Pen::plain(canvas::PS_NULL, 0, indexed(0));
-    const canvas::Brush brush = canvas::Brush::solid(shape.paint == Shape::Paint::Blank ? indexed(0) : pen.color);
+    const auto pattern = fillPattern(rings, shape, painted);
+    const canvas::Brush brush = !pattern.empty() ? canvas::Brush::null()
+                                : canvas::Brush::solid(shape.paint == Shape::Paint::Blank ? indexed(0) : pen.color);
     const canvas::Pen previousPen = m_dc.selectPen(pen);
     const canvas::Brush previousBrush = m_dc.selectBrush(brush);
     const int previousMode = m_dc.setPolyFillMode(canvas::ALTERNATE);
     m_dc.polyPolygon(rings);
+    for (const auto& [from, to] : pattern)
+        m_dc.polyline({from, to});
     m_dc.setPolyFillMode(previousMode);
     m_dc.selectBrush(previousBrush);
     m_dc.selectPen(previousPen);

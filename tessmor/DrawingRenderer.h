@@ -67,6 +67,9 @@ private:
     // What an entity prints with: its own colour and weight, or the plot style table's pen for them.
     drawkit::PlotPen plotted(const Inherited& own) const;
     canvas::Pen penFor(const Inherited& own) const;
+    std::vector<std::pair<QPointF, QPointF>> fillPattern(const std::vector<std::vector<QPointF>>& rings,
+                                                         const drawkit::Shape& shape, const Inherited& own) const;
+    double pixelsPerMm() const { return m_settings.lineWeightScale * 100; }
     int weightOf(const drawkit::Entity& e, const drawkit::Layer* layer, const Inherited& in) const;
     canvas::ColorRef indexed(int index) const { return m_settings.palette[std::clamp(index, 0, 255)]; }
 

@@ -43,11 +43,11 @@ Pen Pen::plain(int style, double width, ColorRef color)
     return {Kind::Plain, style & PS_STYLE_MASK, std::max(0.0, width), color};
 }
 
-Pen Pen::extended(int style, double width, ColorRef color)
+Pen Pen::extended(int style, double width, ColorRef color, QList<qreal> dashes)
 {
     if (style & PS_GEOMETRIC)
-        return {Kind::Geometric, style, std::max(0.0, width), color};
-    return {Kind::Cosmetic, style, 1, color};
+        return {Kind::Geometric, style, std::max(0.0, width), color, std::move(dashes)};
+    return {Kind::Cosmetic, style, 1, color, std::move(dashes)};
 }
 
 double Pen::deviceWidth(double unitsPerLogical) const
@@ -79,6 +79,12 @@ QPen Pen::toQPen(double unitsPerLogical) const
     } else {
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
+    }
+    if (s == PS_USERSTYLE && !dashes.isEmpty()) {
+        QList<qreal> widths;  // Qt counts dashes in pen widths
+        for (const qreal d : dashes)
+            widths.push_back(std::max(d * std::abs(unitsPerLogical) / w, 1e-3));
+        pen.setDashPattern(widths);
     }
     return pen;
 }

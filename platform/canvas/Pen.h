@@ -18,13 +18,14 @@ struct Pen
     static Pen plain(int style, double width, ColorRef color);
     // An extended pen: PS_GEOMETRIC with a width in logical units (at least one pixel) and the caps and
     // joins of `style`, its dashes 3-1, 1-1, 3-1-1-1 and 3-1-1-1-1-1 pen widths long; without PS_GEOMETRIC
-    // a one-pixel cosmetic pen.
-    static Pen extended(int style, double width, ColorRef color);
+    // a one-pixel cosmetic pen. PS_USERSTYLE dashes by `dashes`.
+    static Pen extended(int style, double width, ColorRef color, QList<qreal> dashes = {});
 
     Kind kind = Kind::Plain;
     int style = PS_SOLID;   // the full style word (style, cap and join flags)
     double width = 0;       // logical units (plain and geometric pens)
     ColorRef color = 0;
+    QList<qreal> dashes;    // PS_USERSTYLE: dash, gap, ... in logical units
 
     // The pen as QPainter draws it on the device: `unitsPerLogical` is the device units per logical unit
     // along x (the width follows the horizontal scale). A null pen gives Qt::NoPen.

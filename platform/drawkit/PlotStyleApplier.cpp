@@ -1,5 +1,7 @@
 #include "platform/drawkit/PlotStyleApplier.h"
 
+#include "platform/drawkit/PlotPatterns.h"
+
 #include <cmath>
 
 namespace drawkit {
@@ -50,6 +52,9 @@ PlotPen PlotStyleApplier::pen(int aci, const QString& styleName, std::uint32_t o
     pen.lineType = style->lineType;
     pen.endStyle = style->endStyle;
     pen.joinStyle = style->joinStyle;
+    if (style->lineType != PlotStyle::kObjectLineType)
+        pen.dashesMm = plotLineDashesMm(style->lineType);
+    pen.fillLinesMm = plotFillLinesMm(style->fillStyle);
     return pen;
 }
 

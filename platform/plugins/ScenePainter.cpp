@@ -1,5 +1,7 @@
 #include "platform/plugins/ScenePainter.h"
 
+#include "platform/drawkit/HatchPattern.h"
+#include "platform/drawkit/PlotPatterns.h"
 #include "platform/framework/Progress.h"
 
 #include <QFont>
@@ -88,6 +90,7 @@ QPen ScenePainter::penOf(const ScenePath& path) const
     QRgb colour = path.colour;
     Qt::PenCapStyle cap = Qt::RoundCap;
     Qt::PenJoinStyle join = Qt::RoundJoin;
+    QList<qreal> dashes;
     if (m_plotStyles) {
         // The table's weights are millimetres on paper: `precision` device units each.
         const drawkit::PlotPen plotted =
@@ -100,11 +103,15 @@ QPen ScenePainter::penOf(const ScenePath& path) const
                                                       Qt::BevelJoin, Qt::RoundJoin, Qt::RoundJoin};
         cap = kCaps[std::clamp(plotted.endStyle, 0, 4)];
         join = kJoins[std::clamp(plotted.joinStyle, 0, 5)];
+        for (const double mm : plotted.dashesMm)  // Qt counts dashes in pen widths
+            dashes.push_back(std::max(mm * m_options.precision / std::max(deviceWidth, 1.0), 1e-3));
     }
     QPen pen(colourOf(colour));
     pen.setWidthF(deviceWidth >= 1 ? deviceWidth : 0);  // 0: one device dot
     pen.setCapStyle(cap);
     pen.setJoinStyle(join);
+    if (!dashes.isEmpty())
+        pen.setDashPattern(dashes);
     return pen;
 }
 
@@ -135,14 +142,36 @@ void ScenePainter::paintPath(const ScenePath& path)
     }
 }
 
+// The plot style's fill pattern cut to the area, on the device; none without a table, for a blank area, a
+// style that fills whole, or a pattern too fine for the area.
+std::vector<std::pair<QPointF, QPointF>> ScenePainter::fillPattern(const ScenePath& path, const QPolygonF& device) const
+{
+    if (!m_plotStyles || path.blank || m_options.precision <= 0)
+        return {};
+    const std::vector<drawkit::PatternLine> lines = m_plotStyles->pen(path.aci, path.plotStyle, 0, 0).fillLinesMm;
+    if (lines.empty())
+        return {};
+    std::vector<drawkit::Points> rings{{device.begin(), device.end()}};
+    for (const QPolygonF& ring : path.rings) {
+        const QPolygonF mapped = m_toDevice.map(ring);
+        rings.emplace_back(mapped.begin(), mapped.end());
+    }
+    return drawkit::patternPieces(drawkit::scaledPattern(lines, m_options.precision), rings)
+        .value_or(std::vector<std::pair<QPointF, QPointF>>{});
+}
+
 // A fill is outlined with its pen too, so plot styles and line weights widen it as they widen lines; a
-// blank area takes the paper's colour and no pen.
+// blank area takes the paper's colour and no pen; a plot style's fill pattern is drawn in the pen.
 void ScenePainter::paintFill(const ScenePath& path, const QPolygonF& device, QPen pen)
 {
     if (path.blank)
         pen = QPen(Qt::NoPen);
+    const auto pattern = fillPattern(path, device);
     m_painter.setPen(pen);
-    m_painter.setBrush(path.blank ? QColor(Qt::white) : pen.color());
+    if (pattern.empty())
+        m_painter.setBrush(path.blank ? QColor(Qt::white) : pen.color());
+    for (const auto& [from, to] : pattern)
+        m_painter.drawLine(from, to);
     if (path.rings.isEmpty()) {
         m_painter.drawPolygon(device);
     } else {

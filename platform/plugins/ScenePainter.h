@@ -2,7 +2,7 @@
 // Paints a scene through a map from drawing units to the device, for screen, print, preview and PDF
 // alike. Colour modes follow the output settings (black and white, colour, grey); line widths are scaled
 // by the line-width factor and never drawn thinner than one device dot. Output with a plot style table takes
-// colours, widths (millimetres on paper) and line ends from the table.
+// colours, widths (millimetres on paper), line ends, line types and fill patterns from the table.
 #include "platform/drawkit/PlotStyleApplier.h"
 #include "platform/framework/ViewPort.h"
 #include "platform/plugins/Scene.h"
@@ -29,6 +29,7 @@ private:
     QRgb textColourOf(const SceneText& text) const;
     void paintPath(const ScenePath& path);
     void paintFill(const ScenePath& path, const QPolygonF& device, QPen pen);
+    std::vector<std::pair<QPointF, QPointF>> fillPattern(const ScenePath& path, const QPolygonF& device) const;
     void paintText(const SceneText& text);
     bool cancelled(qsizetype counter) const;
 

@@ -97,6 +97,9 @@ TEST_F(PlotStyleTables, TrueColoursAndNamedStylesPickTheirPen)
     EXPECT_EQ(fifth.endStyle, 2);
     EXPECT_EQ(fifth.joinStyle, 1);
     EXPECT_EQ(fifth.lineType, 2);
+    EXPECT_EQ(fifth.dashesMm, (std::vector<double>{0.25, 1.25}));  // Dotted
+    EXPECT_TRUE(colours.pen(1, {}, 0xFF0000, 0.25).dashesMm.empty());  // "use object line type"
+    EXPECT_TRUE(colours.pen(1, {}, 0xFF0000, 0.25).fillLinesMm.empty());  // "use object fill style"
     const PlotStyleTable three = readPlotStyleTableFile(dir.filePath("three.stb"));
     const PlotStyleApplier named(three);
     EXPECT_EQ(named.pen(7, {}, 0xFF0000, 0.25).rgb, 0xFF0000u);  // "Normal": the object's colour

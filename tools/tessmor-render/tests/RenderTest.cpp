@@ -186,3 +186,58 @@ TEST(TessmorRender, NamedTablePrintsEachStyleByName)
     EXPECT_GT(darkRows.back(), blueRows.back()) << "the thick line is the lower one";
     EXPECT_GT(darkRows.size(), blueRows.size()) << "1 mm against the object's thin line";
 }
+
+// A style's line type and fill style print: the dashed style's line has gaps along it, the crosshatched
+// style's filled square is lines with paper between them, neither solid.
+TEST(TessmorRender, LineTypeAndFillStyleOfAStylePrint)
+{
+    REQUIRE_TOOL("pdftoppm");
+    const QString python = "/usr/bin/python3";
+    QByteArray log;
+    ASSERT_EQ(testkit::runTool(python, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py", "write",
+                                        testkit::sandboxDir()}, &log), 0) << log.constData();
+    const QString drawing = out("patterned.dxf");
+    const QString script = "import ezdxf,sys\n"
+                           "d=ezdxf.new('R2010'); m=d.modelspace()\n"
+                           "m.add_line((0,0),(100,0),dxfattribs={'color':1})\n"
+                           "m.add_solid([(0,20),(100,20),(0,70),(100,70)],dxfattribs={'color':2})\n"
+                           "d.saveas(sys.argv[1])\n";
+    ASSERT_EQ(testkit::runTool(python, {"-c", script, drawing}, &log), 0) << log.constData();
+    const QString pdf = out("patterned.pdf");
+    ASSERT_EQ(testkit::runTool(TESSMOR_RENDER_PATH,
+                               {"--pdf", "--plot-style", QDir(testkit::sandboxDir()).filePath("patterned.ctb"), drawing, pdf},
+                               &log), 0) << log.constData();
+    ASSERT_EQ(testkit::runTool("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, out("patterned")}, &log), 0);
+    const QImage page = QImage(out("patterned.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    int lineRow = -1;  // the drawing's lowest row: the line
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width() && lineRow != y; ++x)
+            if (dark(x, y))
+                lineRow = y;
+    ASSERT_GE(lineRow, 2);
+    QList<bool> inked;  // columns the line inks
+    for (int x = 0; x < page.width(); ++x)
+        inked << (dark(x, lineRow) || dark(x, lineRow - 1) || dark(x, lineRow - 2));
+    const qsizetype first = inked.indexOf(true), last = inked.lastIndexOf(true);
+    ASSERT_GE(first, 0);
+    int gaps = 0;
+    for (qsizetype x = first + 1; x <= last; ++x)
+        gaps += inked[x - 1] && !inked[x];
+    EXPECT_GE(gaps, 5) << "the dashed line has gaps";
+    QRect area;  // the filled square: everything inked well above the line
+    for (int y = 0; y < lineRow - 10; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (dark(x, y))
+                area |= QRect(x, y, 1, 1);
+    ASSERT_GT(area.width(), 20);
+    const QRect inside = area.adjusted(area.width() / 5, area.height() / 5, -area.width() / 5, -area.height() / 5);
+    int inkedPixels = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            inkedPixels += dark(x, y);
+    const double share = double(inkedPixels) / (inside.width() * inside.height());
+    EXPECT_GT(share, 0.05) << "the pattern is drawn";
+    EXPECT_LT(share, 0.7) << "the fill is a pattern, not solid";
+}

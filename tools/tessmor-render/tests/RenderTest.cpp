@@ -37,6 +37,23 @@ int redRows(const QImage& image, int x)
     return rows;
 }
 
+// A drawing written by the ezdxf `script` (given its path), printed to PDF with `table` (one that
+// plot_styles.py writes) and read back by pdftoppm at `dpi`; a null image when a step fails.
+QImage printedWithTable(const QString& name, const QString& script, const QString& table, int dpi)
+{
+    const QString python = "/usr/bin/python3";
+    const QString drawing = out(name + ".dxf"), pdf = out(name + ".pdf");
+    QByteArray log;
+    const bool printed =
+        testkit::runTool(python, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py", "write",
+                                  testkit::sandboxDir()}, &log) == 0
+        && testkit::runTool(python, {"-c", script, drawing}, &log) == 0
+        && testkit::runTool(TESSMOR_RENDER_PATH, {"--pdf", "--plot-style", out(table), drawing, pdf}, &log) == 0
+        && testkit::runTool("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, out(name)}, &log) == 0;
+    EXPECT_TRUE(printed) << log.constData();
+    return printed ? QImage(out(name + ".png")).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
 }  // namespace
 
 TEST(TessmorRender, PaletteFollowsTheBackground)
@@ -142,11 +159,6 @@ TEST(TessmorRender, UnreadablePlotStyleTableIsAnError)
 TEST(TessmorRender, NamedTablePrintsEachStyleByName)
 {
     REQUIRE_TOOL("pdftoppm");
-    const QString python = "/usr/bin/python3";
-    QByteArray log;
-    ASSERT_EQ(testkit::runTool(python, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py", "write",
-                                        testkit::sandboxDir()}, &log), 0) << log.constData();
-    const QString drawing = out("named.dxf");
     const QString script =
         "import ezdxf,sys\n"
         "d=ezdxf.new('R2010'); names=d.rootdict['ACAD_PLOTSTYLENAME']\n"
@@ -157,13 +169,7 @@ TEST(TessmorRender, NamedTablePrintsEachStyleByName)
         "m.add_line((0,0),(100,0),dxfattribs={'color':1,'plotstyle_handle':style('Thick')})\n"
         "m.add_line((0,50),(100,50),dxfattribs={'color':1,'layer':'BLUE'})\n"
         "d.saveas(sys.argv[1])\n";
-    ASSERT_EQ(testkit::runTool(python, {"-c", script, drawing}, &log), 0) << log.constData();
-    const QString pdf = out("named.pdf");
-    ASSERT_EQ(testkit::runTool(TESSMOR_RENDER_PATH,
-                               {"--pdf", "--plot-style", QDir(testkit::sandboxDir()).filePath("three.stb"), drawing, pdf},
-                               &log), 0) << log.constData();
-    ASSERT_EQ(testkit::runTool("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, out("named")}, &log), 0);
-    const QImage page = QImage(out("named.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage page = printedWithTable("named", script, "three.stb", 50);
     ASSERT_FALSE(page.isNull());
     QList<int> darkRows, blueRows;
     int red = 0;
@@ -192,23 +198,12 @@ TEST(TessmorRender, NamedTablePrintsEachStyleByName)
 TEST(TessmorRender, LineTypeAndFillStyleOfAStylePrint)
 {
     REQUIRE_TOOL("pdftoppm");
-    const QString python = "/usr/bin/python3";
-    QByteArray log;
-    ASSERT_EQ(testkit::runTool(python, {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py", "write",
-                                        testkit::sandboxDir()}, &log), 0) << log.constData();
-    const QString drawing = out("patterned.dxf");
     const QString script = "import ezdxf,sys\n"
                            "d=ezdxf.new('R2010'); m=d.modelspace()\n"
                            "m.add_line((0,0),(100,0),dxfattribs={'color':1})\n"
                            "m.add_solid([(0,20),(100,20),(0,70),(100,70)],dxfattribs={'color':2})\n"
                            "d.saveas(sys.argv[1])\n";
-    ASSERT_EQ(testkit::runTool(python, {"-c", script, drawing}, &log), 0) << log.constData();
-    const QString pdf = out("patterned.pdf");
-    ASSERT_EQ(testkit::runTool(TESSMOR_RENDER_PATH,
-                               {"--pdf", "--plot-style", QDir(testkit::sandboxDir()).filePath("patterned.ctb"), drawing, pdf},
-                               &log), 0) << log.constData();
-    ASSERT_EQ(testkit::runTool("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, out("patterned")}, &log), 0);
-    const QImage page = QImage(out("patterned.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage page = printedWithTable("patterned", script, "patterned.ctb", 100);
     ASSERT_FALSE(page.isNull());
     auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
     int lineRow = -1;  // the drawing's lowest row: the line

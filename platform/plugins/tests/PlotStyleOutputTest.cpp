@@ -127,6 +127,30 @@ TEST_F(PlotStyleOutput, ChosenStylesGiveWeightsScreeningAndTheObjectsColour)
     EXPECT_NEAR(WidthAcross(printed, 100, 180), 2.0 * kPxPerMm, 1);  // and its own width
 }
 
+// A style's line type dashes the line and its fill style patterns the fill: patterned.ctb makes colour 1
+// dashed and colour 2 crosshatched, both black.
+TEST_F(PlotStyleOutput, LineTypeAndFillStyleOfAStylePrint)
+{
+    settings->m_strPlotStyleFile = StylesDir() + "/patterned.ctb";
+    COutputJob job;
+    const QImage printed = Paint(&job);
+    auto inked = [&](int x, int y) { return (printed.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
+    const int hairline = (297 - 100) * kPxPerMm;  // the red hairline, from x 40 to 170
+    int gaps = 0;
+    for (int x = 41 * kPxPerMm; x < 169 * kPxPerMm; ++x) {
+        auto column = [&](int at) { return inked(at, hairline - 1) || inked(at, hairline) || inked(at, hairline + 1); };
+        gaps += column(x - 1) && !column(x);
+    }
+    EXPECT_GE(gaps, 5) << "the dashed line has gaps";
+    int inkedPixels = 0, pixels = 0;  // inside the yellow hatch from (180, 115) to (200, 125)
+    for (int y = (297 - 123) * kPxPerMm; y < (297 - 117) * kPxPerMm; ++y)
+        for (int x = 182 * kPxPerMm; x < 198 * kPxPerMm; ++x, ++pixels)
+            inkedPixels += inked(x, y);
+    EXPECT_GT(inkedPixels, pixels / 20) << "the pattern is drawn";
+    EXPECT_LT(inkedPixels, pixels * 7 / 10) << "the fill is a pattern, not solid";
+    EXPECT_TRUE(Warnings().isEmpty());
+}
+
 // A named table picks each entity's style by its plot style name, its own before its layer's.
 TEST_F(PlotStyleOutput, NamedTablePrintsEachEntityWithTheStyleItNames)
 {

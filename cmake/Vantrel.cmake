@@ -78,3 +78,8 @@ function(vantrel_bench)
   add_executable(bench_${B_NAME} ${B_SOURCES})
   target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark_main)
 endfunction()
+
+# $<LINK_LIBRARY:NO_AS_NEEDED,lib>: a shared library that is loaded for what its loading does (it offers a
+# service), so the linker keeps it though no symbol of it is used.
+set(CMAKE_LINK_LIBRARY_USING_NO_AS_NEEDED "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_NO_AS_NEEDED_SUPPORTED TRUE)

@@ -1,5 +1,6 @@
 #include "platform/system/Prompt.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <atomic>
 
@@ -23,6 +24,14 @@ public:
 
 LoggingPromptService g_logging;
 std::atomic<PromptService*> g_service{nullptr};
+std::atomic<DesktopPromptsProvider> g_desktop{nullptr};
+
+PromptService* DesktopPrompts()
+{
+    const DesktopPromptsProvider provider = g_desktop.load();
+    const QCoreApplication* application = QCoreApplication::instance();
+    return provider && application && application->inherits("QApplication") ? provider() : nullptr;
+}
 
 }  // namespace
 
@@ -47,8 +56,15 @@ int defaultResult(unsigned style)
 
 PromptService& prompts()
 {
-    PromptService* s = g_service.load();
-    return s ? *s : g_logging;
+    if (PromptService* s = g_service.load())
+        return *s;
+    PromptService* desktop = DesktopPrompts();
+    return desktop ? *desktop : g_logging;
+}
+
+void setDesktopPrompts(DesktopPromptsProvider provider)
+{
+    g_desktop.store(provider);
 }
 
 void setPrompts(PromptService* service)

@@ -49,6 +49,12 @@ int defaultResult(unsigned style);
 PromptService& prompts();
 void setPrompts(PromptService* service);
 
+// What answers when no service is installed but the process has a QApplication: the desktop's boxes of a
+// library's host that installed none. The provider answers none where nobody can answer (no display); then
+// the prompt is logged as without one.
+using DesktopPromptsProvider = PromptService* (*)();
+void setDesktopPrompts(DesktopPromptsProvider provider);
+
 // Records every prompt and answers from queues; with an empty queue the default answer is given.
 class ScriptedPromptService : public PromptService {
 public:

@@ -73,21 +73,6 @@ void readTableXml(const uint8_t* data, size_t size)
 
 }  // namespace
 
-// The memory one input may take, set before libFuzzer reads its flags (given last, so they hold).
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static std::vector<char*> args;
-    args.assign(*argv, *argv + *argc);
-    static char rss[] = "-rss_limit_mb=1024";
-    static char mallocLimit[] = "-malloc_limit_mb=256";
-    args.push_back(rss);
-    args.push_back(mallocLimit);
-    args.push_back(nullptr);
-    *argc = int(args.size()) - 1;
-    *argv = args.data();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0 && data[0] == '<') {

@@ -235,7 +235,9 @@ private:
         const double start = std::atan2(from.y() - centre.y(), from.x() - centre.x());
         const double sweep = std::clamp(sweepDegrees, -360.0, 360.0) * M_PI / 180;
         const double step = (chord > 0 && chord <= 180 ? chord : 5) * M_PI / 180;
-        const int steps = std::clamp(int(std::ceil(std::abs(sweep) / step)), 1, kMaxArcSteps);
+        // Bounded before the conversion: a hostile chord asks for billions of steps (or none at all, NaN).
+        const double wanted = std::ceil(std::abs(sweep) / step);
+        const int steps = wanted > kMaxArcSteps ? kMaxArcSteps : wanted >= 1 ? int(wanted) : 1;
         QPolygonF out;
         for (int i = 0; i <= steps; ++i) {
             const double a = start + sweep * i / steps;

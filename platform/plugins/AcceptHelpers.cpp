@@ -22,6 +22,20 @@ using plugins::AcceptError;
 namespace {
 
 constexpr int kCodeFileOpen = 2;
+// No drawing a reader takes comes near this; a larger file is refused before it is read.
+constexpr qint64 kMaxDrawingFileBytes = qint64(1) << 30;
+
+// Only regular files are read: a FIFO would block the reader and a device would be read without end.
+QString RefusalOf(const QFileInfo& file)
+{
+    if (!file.exists())
+        return QString();  // the reader says it cannot open it
+    if (!file.isFile())
+        return QStringLiteral("不是普通文件");
+    if (file.size() > kMaxDrawingFileBytes)
+        return QStringLiteral("文件过大");
+    return QString();
+}
 
 QByteArray readWhole(const QString& path)
 {
@@ -52,6 +66,8 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
         }
         return nullptr;
     };
+    if (const QString refusal = RefusalOf(QFileInfo(path)); !refusal.isEmpty())
+        return refuse(refusal);
     try {
         CMeterScope meter(context, QFileInfo(path).fileName(), 1);
         CDrawingDoc* doc = read(path, QFileInfo(path).suffix().toLower(), context);

@@ -89,6 +89,15 @@ int OverwriteChoice(const QString& text, const QString& caption, unsigned style)
     return clicked >= 0 ? int(clicked) + sys::IDOVERWRITE : sys::IDKEEP;
 }
 
+// The first pattern's extension when it names one ("name|*.vnt||" gives "vnt"): a name typed without one
+// takes it.
+QString DefaultSuffixOf(const QString& filter)
+{
+    const QString pattern = filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+    const QString suffix = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
+}
+
 std::optional<QString> Chosen(const QString& path)
 {
     if (path.isEmpty())
@@ -123,7 +132,12 @@ QStringList CQtPromptService::openFileNames(const QString& caption, const QStrin
 std::optional<QString> CQtPromptService::saveFileName(const QString& caption, const QString& path,
                                                       const QString& filter)
 {
-    return Chosen(QFileDialog::getSaveFileName(Owner(), caption, path, sys::QtFileFilter(filter)));
+    QFileDialog dialog(Owner(), caption, path, sys::QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(DefaultSuffixOf(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Chosen(dialog.selectedFiles().front());
 }
 
 std::optional<QString> CQtPromptService::folder(const QString& caption, const QString& start)

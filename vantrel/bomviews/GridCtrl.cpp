@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 
@@ -482,8 +483,9 @@ void CGridCtrl::AutoSizeColumns(const QFontMetrics& metrics)
 {
     for (int c = 0; c < m_nCols; ++c) {
         int width = 0;
-        for (GRID_ROW* row : m_RowData)
-            width = std::max(width, (*row)[c]->GetCellExtent(metrics).width());
+        for (int r = 0; r < int(m_RowData.size()); ++r)
+            width = std::max(width, (*m_RowData[r])[c]->GetCellExtent(metrics).width()
+                                        + (r < m_nFixedRows && c >= m_nFixedCols ? 2 * kSortArrowSize : 0));
         m_arColWidths[c] = width;
     }
     ResetScrollBars();
@@ -777,6 +779,26 @@ void CGridCtrl::OnDraw(QPainter& painter)
     painter.restore();
     for (int row = 0; row < std::min(m_nFixedRows, GetRowCount()); ++row)
         drawCells(row, 0, m_nCols);
+    DrawSortArrow(painter);
+}
+
+// The sorted column's header shows the direction: a triangle pointing up while ascending, down while
+// descending, at the header cell's right end.
+void CGridCtrl::DrawSortArrow(QPainter& painter) const
+{
+    QRect header;
+    if (m_nFixedRows < 1 || m_nSortColumn < m_nFixedCols || m_nSortColumn >= m_nCols || !GetCellRect(0, m_nSortColumn, header))
+        return;
+    const int half = kSortArrowSize / 2;
+    const QPoint centre(header.right() - kSortArrowSize, header.center().y());
+    const int tip = m_bAscending ? -half : half;
+    const QPolygon arrow({centre + QPoint(-half, -tip / 2), centre + QPoint(half, -tip / 2), centre + QPoint(0, tip)});
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(64, 64, 64));
+    painter.drawPolygon(arrow);
+    painter.restore();
 }
 
 bool CGridCtrl::GetTitleTipRect(int row, int col, QRect cellRect, QRect& tipRect) const

@@ -282,6 +282,7 @@ public:
 
     // Painting.
     virtual void OnDraw(QPainter& painter);
+    void DrawSortArrow(QPainter& painter) const;
     // The rectangle of a title tip for a cell whose text does not fit; false for none.
     virtual bool GetTitleTipRect(int row, int col, QRect cellRect, QRect& tipRect) const;
     // The pictures the cells' image indexes refer to.
@@ -318,6 +319,7 @@ private:
     PFNLVCOMPARE m_pfnCompare = nullptr;
     int m_nSortColumn = -1;
     bool m_bAscending = true;
+    static constexpr int kSortArrowSize = 8;  // pixels; a header keeps room for it
     bool m_bSortOnClick = false;
     CCellID m_idCurrentCell;
     CCellID m_selectionMin;

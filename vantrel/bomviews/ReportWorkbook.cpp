@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -21,6 +22,23 @@ constexpr unsigned kPalette[56] = {
     0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399,
     0x333333,
 };
+
+bool XmlCarries(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// "_x" four hexadecimal digits and "_" at `at`: the spreadsheet reads it as that character.
+bool IsEscapeAt(const QString& text, qsizetype at)
+{
+    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
+        return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i)
+        if (!isxdigit(static_cast<unsigned char>(text[i].unicode() < 0x80 ? text[i].toLatin1() : 'g')))
+            return false;
+    return true;
+}
 
 int TextWidth(const QString& text)
 {
@@ -117,6 +135,14 @@ void CReportStyle::ApplyTo(CReportStyle& cell) const
     take(cell.text, text);
 }
 
+void CReportSheet::Write(int row, int col, const QString& text)
+{
+    bool cut = false;
+    m_cells[{row, col}] = WorkbookCellText(text, &cut);
+    if (cut)
+        m_cutCells.emplace_back(row, col);
+}
+
 QString CReportSheet::Text(int row, int col) const
 {
     const auto found = m_cells.find({row, col});
@@ -156,6 +182,37 @@ void CReportSheet::AutoFit()
     for (const auto& [place, text] : m_cells)
         if (!InMerge(*this, place.first, place.second))
             m_columnWidths[place.second] = std::max(m_columnWidths[place.second], double(TextWidth(text) + 2));
+}
+
+QString WorkbookCellText(const QString& text, bool* cut)
+{
+    static const QString escapedUnderscore = QStringLiteral("_x005F_");
+    QString out;
+    qsizetype characters = 0;  // as the workbook counts them: code points
+    qsizetype i = 0;
+    while (i < text.size()) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        const bool escape = IsEscapeAt(text, i);
+        const qsizetype count = escape ? escapedUnderscore.size() : 1;
+        if (characters + count > kMaxCellText)
+            break;
+        if (escape)
+            out += escapedUnderscore;
+        else if (!XmlCarries(c))
+            out += QChar(0xFFFD);
+        else
+            out += text.mid(i, width);
+        characters += count;
+        i += width;
+    }
+    if (cut)
+        *cut = i < text.size();
+    return out;
 }
 
 QString ColumnLetters(int col)

@@ -33,7 +33,10 @@ public:
     explicit CReportSheet(QString name) : m_name(std::move(name)) {}
     const QString& Name() const { return m_name; }
 
-    void Write(int row, int col, const QString& text) { m_cells[{row, col}] = text; }
+    // The text as a workbook cell can carry it (WorkbookCellText); a cut cell is remembered.
+    void Write(int row, int col, const QString& text);
+    // The cells whose text was cut to a cell's length.
+    const std::vector<std::pair<int, int>>& CutCells() const { return m_cutCells; }
     QString Text(int row, int col) const;
     void Style(const CReportRange& range, const CReportStyle& style);
     void Merge(const CReportRange& range) { m_merges.push_back(range); }
@@ -53,6 +56,7 @@ public:
 private:
     QString m_name;
     std::map<std::pair<int, int>, QString> m_cells;
+    std::vector<std::pair<int, int>> m_cutCells;
     struct GivenStyle {
         int order;
         CReportRange range;
@@ -67,6 +71,13 @@ private:
     std::optional<double> m_defaultRowHeight;
     std::map<int, double> m_columnWidths;
 };
+
+// A cell holds at most this many characters.
+constexpr qsizetype kMaxCellText = 32767;
+// The text as a cell stores it: characters XML cannot carry (controls but tab and line ends, NUL, U+FFFE,
+// U+FFFF, lone surrogates) become U+FFFD, text that reads as an escape (_xHHHH_) is escaped itself, and the
+// whole is cut to kMaxCellText characters (*cut tells).
+QString WorkbookCellText(const QString& text, bool* cut = nullptr);
 
 // The letters of a sheet column: A to Z, then AA, AB ...
 QString ColumnLetters(int col);

@@ -67,6 +67,18 @@ void CReportWriter::ReportMissing(const QString& name)
         m_context.m_pReport->addRecord(7, CSharedGlobals::ErrorWarningText(7, QStringLiteral("打开对象错误")), name);
 }
 
+// A cell longer than a workbook cell holds keeps its start; a warning line says which.
+void CReportWriter::ReportCutCells(const CReportWorkbook& workbook)
+{
+    if (!m_context.m_pReport)
+        return;
+    for (const CReportSheet& sheet : workbook.m_sheets)
+        for (const auto& [row, col] : sheet.CutCells())
+            m_context.m_pReport->addRecord(
+                -1, QStringLiteral("警告：%1 中单元格 %2%3 的文字超过 %4 个字符，已截断")
+                        .arg(sheet.Name(), ColumnLetters(col)).arg(row).arg(kMaxCellText));
+}
+
 void CReportWriter::ReportDone()
 {
     if (!m_context.m_pReport)
@@ -77,6 +89,7 @@ void CReportWriter::ReportDone()
 
 bool CReportWriter::Save(const CReportWorkbook& workbook, const QString& path)
 {
+    ReportCutCells(workbook);
     QString error;
     if (m_saver(workbook, path, &error)) {
         m_written << path;

@@ -42,6 +42,7 @@ public:
 
 private:
     bool Save(const CReportWorkbook& workbook, const QString& path);
+    void ReportCutCells(const CReportWorkbook& workbook);
     void ReportMissing(const QString& name);
     void ReportDone();
 

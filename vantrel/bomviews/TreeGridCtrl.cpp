@@ -287,9 +287,16 @@ CGridCellBase* CTreeGridCtrl::CreateCell(int row, int col)
     return CGridCtrl::CreateCell(row, col);
 }
 
+namespace {
+
+// TVI_ROOT, TVI_FIRST and TVI_LAST stand for places, not nodes: nothing behind them may be read.
+bool IsMarker(const CTreeNode* node) { return node == TVI_ROOT || node == TVI_FIRST || node == TVI_LAST; }
+
+}  // namespace
+
 CTreeCell* CTreeGridCtrl::GetNodeCell(const CTreeNode* node) const
 {
-    if (!node || !node->m_pRow || m_nTreeColumn < 0 || m_nTreeColumn >= int(node->m_pRow->size()))
+    if (!node || IsMarker(node) || !node->m_pRow || m_nTreeColumn < 0 || m_nTreeColumn >= int(node->m_pRow->size()))
         return nullptr;
     return dynamic_cast<CTreeCell*>((*node->m_pRow)[m_nTreeColumn]);
 }
@@ -302,7 +309,7 @@ CTreeNode* CTreeGridCtrl::GetNodeAtRow(int row) const
 
 int CTreeGridCtrl::GetNodeRow(const CTreeNode* node) const
 {
-    if (node && node->m_pRow) {
+    if (node && !IsMarker(node) && node->m_pRow) {
         if (m_bTrackRowCoords) {
             if (const CTreeCell* cell = GetNodeCell(node))
                 return cell->m_nRow;
@@ -339,7 +346,7 @@ CTreeNode* CTreeGridCtrl::InsertNode(CTreeNode* parent, CTreeNode* insertAfter, 
     row = -1;
     if (parent == TVI_ROOT)
         parent = m_pRootNode;
-    if (!parent)
+    if (!parent || IsMarker(parent))
         return nullptr;
     auto& siblings = parent->m_arChildren;
     CTreeNode* previous = nullptr;
@@ -403,7 +410,7 @@ CTreeNode* CTreeGridCtrl::InsertItem(const GV_ITEM& item, CTreeNode* parent, CTr
 
 bool CTreeGridCtrl::DeleteNode(CTreeNode* node)
 {
-    if (!node || node == m_pRootNode || node == TVI_ROOT || !node->m_pParent)
+    if (!node || node == m_pRootNode || IsMarker(node) || !node->m_pParent)
         return false;
     while (!node->m_arChildren.empty())
         DeleteNode(node->m_arChildren.back());

@@ -22,4 +22,10 @@ inline QString FileNameOf(const QString& path)
     return path.mid(slash + 1);
 }
 
+// A task's title without the task file's extension: a saved task's title is its file name.
+inline QString TitleStem(const QString& title)
+{
+    return title.endsWith(QLatin1String(".vnt"), Qt::CaseInsensitive) ? title.chopped(4) : title;
+}
+
 }  // namespace doc

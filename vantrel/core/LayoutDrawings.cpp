@@ -279,9 +279,10 @@ int CLayoutDrawings::SetCopyNum(long number)
     }
     if (!changed)
         return 0;
+    // The selection goes first, told to the drawing list, whose rebuild then ticks nothing.
+    m_bUserAction = true;
+    UnselectAll(1);
     FinishRemoval();
-    UnselectAll();
-    SelectionChanged();
     RepaintSelection();
     return 1;
 }

@@ -73,12 +73,17 @@ int CLayoutEditing::ChangeOutputForm(const QString& form)
 
 int CLayoutEditing::OnChangeDrawingScale(const QList<CInforDbObjectID>& windows, double first, double second)
 {
+    if (!(first > 0 && second > 0))
+        return 0;
     QList<CViewPort*> changed;  // each once; the windows hold them
     for (const CInforDbObjectID& id : windows) {
         const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 0);
         const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : HlSmartPtr<CViewPort>();
         if (!viewPort || !(Differs(viewPort->m_dPaperUnits, first) || Differs(viewPort->m_dDrawingUnits, second)))
             continue;
+        // The paper the drawing needs follows the scale: at 1:2 the frame needs half the paper it needed at 1:1.
+        const double factor = viewPort->DrawingUnitsPerMm() / (second / first);
+        viewPort->m_paperSize = {viewPort->m_paperSize.cx * factor, viewPort->m_paperSize.cy * factor};
         viewPort->m_dPaperUnits = first;
         viewPort->m_dDrawingUnits = second;
         if (!changed.contains(viewPort.get()))

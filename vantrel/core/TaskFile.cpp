@@ -42,6 +42,15 @@ const QByteArray kStartXref = QByteArrayLiteral("startxref");
 
 [[noreturn]] void fail(int code) { ThrowHlError(code, DefaultText(code)); }
 
+// Counts one record's XML by its inflate bound against what one object and a whole task may hold.
+bool WithinTaskBounds(TaskFileStream& stream, qint64 bound)
+{
+    if (bound > vnt::kMaxInflated)
+        return false;
+    stream.inflated += std::max<qint64>(bound, 0);
+    return stream.inflated <= vnt::kMaxTaskInflated;
+}
+
 // A problem of Save or Load that is reported rather than thrown.
 void report(CDiggerContex* context, int code, const char* where)
 {
@@ -196,7 +205,7 @@ qint32 CVantrelProject::SaveObject(const CInforDbObjectID& id, CDiggerContex* co
     QByteArray& raw = stream->raw;
     QByteArray& compressed = stream->compressed;
     if (!objectXml(raw, *object, className, [&](xml::TextWriter& content) { writeViewPortPlace(*object, content); })
-        || !stream->deflater.Deflate(raw, &compressed))
+        || !WithinTaskBounds(*stream, vnt::InflateBound(raw.size())) || !stream->deflater.Deflate(raw, &compressed))
         return -1;
     const QByteArray line = "IObj " + id.GetHandle().ToAsciiA() + ' ' + className.toLatin1() + ' ' +
                             QByteArray::number(compressed.size()) + ' ' +
@@ -338,10 +347,13 @@ int CVantrelProject::LoadObject(CInforDbObjectID& id, CDiggerContex* context)
     const qint64 length = token(line, 3);
     if (length < 0 || length > file.size() - file.pos())
         fail(kObjectUnreadable);
+    const qint64 bound = token(line, 4);
+    if (!WithinTaskBounds(*stream, bound))  // more than a task holds: no task file
+        ThrowHlError(9, CSharedGlobals::ErrorWarningText(9, QStringLiteral("不是正确的Vantrel任务文件")));
     QByteArray& compressed = stream->compressed;
     compressed.resize(length);
     if (file.read(compressed.data(), length) != length ||
-        stream->inflater.Inflate(compressed, token(line, 4), &stream->raw) != vnt::InflateResult::Ok)
+        stream->inflater.Inflate(compressed, bound, &stream->raw) != vnt::InflateResult::Ok)
         fail(kObjectUnreadable);
 
     xml::FlatNode item = recordItem(stream->raw, stream->record);

@@ -24,6 +24,7 @@ struct TaskFileStream {
     vnt::Inflater inflater;
     // The object record being read or written; their storage serves every record.
     QByteArray compressed, raw;
+    qint64 inflated = 0;  // the XML of the records written or read so far
     xml::FlatTree record;
 };
 

@@ -379,10 +379,11 @@ int CVantrelDoc::FindDrawingDoc(const QString& path) const
     return -1;
 }
 
-int CVantrelDoc::AddDrawing(const QString& path)
+int CVantrelDoc::AddDrawing(const QString& given)
 {
-    if (path.isEmpty())
+    if (given.isEmpty())
         return 0;
+    const QString path = QFileInfo(given).absoluteFilePath();  // stored whole: the task may open elsewhere
     if (FindDrawingDoc(path) >= 0) {
         WriteOutputLine(23, FormatText(CSharedGlobals::ErrorWarningText(23, QStringLiteral("文件%s已经存在,忽略")),
                                                {path}));
@@ -457,9 +458,12 @@ bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report, CHostApp
 
 // A drawing file of an opened task file is read again as adding reads it; a failed extraction keeps
 // the drawing.
-HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& path, CReport& report,
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& stored, CReport& report,
                                                        CHostAppProgressMeter* meter)
 {
+    const bool there = QDir::isAbsolutePath(stored) && QFileInfo::exists(stored);
+    const QString moved = there ? QString() : MovedDrawingPath(stored, m_strReadFolder);
+    const QString& path = moved.isEmpty() ? stored : moved;
     const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
     HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, report, meter) : nullptr;
     if (document && m_project.m_bDigInformation)

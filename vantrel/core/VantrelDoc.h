@@ -229,6 +229,7 @@ private:
     CTaskFrame* m_pFrame;
     QString m_strTitle;
     QString m_strPathName;
+    QString m_strReadFolder;  // the task file's folder: drawings not at their stored path are looked for there
     bool m_bModified = false;
     std::vector<CDocView*> m_views;
     std::function<void(const CBomDefine&)> m_newBomView;

@@ -9,6 +9,7 @@
 #include "vantrel/core/VantrelDoc.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -66,6 +67,7 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
         return false;
     }
     bool damaged = false;
+    m_strReadFolder = QFileInfo(taken.isEmpty() ? path : taken).absolutePath();
     try {
         m_project.Load(&context, path);
     } catch (const HlError& error) {
@@ -136,7 +138,7 @@ bool CVantrelDoc::DoSave(const QString& path)
 
 void CVantrelDoc::SetPathName(const QString& path)
 {
-    m_strPathName = path;
+    m_strPathName = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();  // whole: the working folder may change
     m_strTitle = doc::FileNameOf(path);
     if (m_pFrame)
         m_pFrame->OnPathNameChanged(*this);

@@ -12,9 +12,10 @@ struct z_stream_s;
 namespace vnt {
 
 constexpr qint64 kZlibChunk = 32768;
-// No object's XML is inflated past this, whatever bound a record claims: more than memory can hold in one
-// piece fails the object read instead of the program.
-constexpr qint64 kMaxInflated = qint64(1) << 30;
+// What real tasks need, with room to spare: one object's XML, and the XML of all a task's objects. A task
+// file past either is refused as no task file; the writer never makes one.
+constexpr qint64 kMaxInflated = qint64(128) << 20;
+constexpr qint64 kMaxTaskInflated = qint64(512) << 20;
 
 // The inflate bound a record line carries for `rawLength` bytes of XML.
 constexpr qint64 InflateBound(qint64 rawLength) { return rawLength + rawLength / 16 + 512; }

@@ -238,6 +238,7 @@ CBrowseFileDlg::CBrowseFileDlg(const QString& folder, QWidget* parent) : QDialog
     m_address = Named(new QComboBox(this), IDC_ADDRESS);
     m_address->setEditable(true);
     m_address->setInsertPolicy(QComboBox::NoInsert);
+    m_address->setCompleter(nullptr);  // what was typed stays: no inline completion to another folder
     connect(m_address, &QComboBox::activated, this, [this](int index) { DisplayFolder(m_address->itemText(index)); });
     addressRow->addWidget(m_address, 1);
     layout->addLayout(addressRow);

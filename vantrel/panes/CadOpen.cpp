@@ -116,7 +116,9 @@ CCadOpenDlg::CCadOpenDlg(QWidget* parent) : QDialog(parent)
     auto* info = new QPlainTextEdit(this);
     info->setObjectName(QStringLiteral("40884"));
     info->setReadOnly(true);
-    info->setPlainText(InformationText());
+    // Its own words: the About box's texts would not say why the dialog came.
+    info->setPlainText(QStringLiteral("没有找到 HarCAD 程序，图纸不能在 HarCAD 中打开。\n\n"
+                                      "可以免费下载 HarCAD；按“CAD打开”则用系统为图纸文件指定的程序打开。"));
     layout->insertWidget(layout->count() - 1, info);
     m_dontShow = AddCheckBox(layout, QStringLiteral("不再显示对话框"), 40887);
     auto* buttons = static_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout());

@@ -117,13 +117,11 @@ void CDrawingListCommands::zoomToWindow(const CInforDbObjectID& id) const
     m_zoom(QPoint((left + right) / 2 - (right - left) / 2, (top + bottom) / 2 - (bottom - top) / 2), 1);
 }
 
+// As a double-click does: a file's or a frame's item goes to its laid-out copy.
 void CDrawingListCommands::OnFindDrawing()
 {
-    if (!layout() || !m_tree.Selected())
-        return;
-    for (const CInforDbObjectID& id : m_tree.ItemDrawings(*m_tree.Selected(), true))
-        if (laidOut(id))
-            zoomToWindow(id);
+    if (m_tree.Selected())
+        ShowItemDrawing(*m_tree.Selected());
 }
 
 bool CDrawingListCommands::CanFindDrawing() const
@@ -136,30 +134,30 @@ bool CDrawingListCommands::CanFindDrawing() const
 
 bool CDrawingListCommands::ZoomToFirstLaidOut(const QList<CInforDbObjectID>& windows) const
 {
-    for (const CInforDbObjectID& id : windows)
-        if (laidOut(id)) {
-            zoomToWindow(id);
-            return true;
-        }
-    return false;
+    const std::optional<CInforDbObjectID> target = firstLaidOut(windows);
+    if (target)
+        zoomToWindow(*target);
+    return target.has_value();
 }
 
 void CDrawingListCommands::ShowItemDrawing(const CDrawingTreeItem& item) const
 {
+    ZoomToFirstLaidOut(m_tree.ItemDrawings(item, false));
+}
+
+// The first window in the layout, else the first laid-out copy of one: a file's own windows are not shown.
+std::optional<CInforDbObjectID> CDrawingListCommands::firstLaidOut(const QList<CInforDbObjectID>& windows) const
+{
     CLayoutDrawings* drawings = layout();
     if (!drawings)
-        return;
-    const QList<CInforDbObjectID> ids = m_tree.ItemDrawings(item, false);
-    for (const CInforDbObjectID& id : ids)
-        if (drawings->IsLaidOut(id)) {
-            zoomToWindow(id);
-            return;
-        }
-    for (const CInforDbObjectID& id : ids)
-        if (const QList<CInforDbObjectID> copies = laidOutCopies(id); !copies.isEmpty()) {
-            zoomToWindow(copies.first());
-            return;
-        }
+        return std::nullopt;
+    for (const CInforDbObjectID& id : windows)
+        if (drawings->IsLaidOut(id))
+            return id;
+    for (const CInforDbObjectID& id : windows)
+        if (const QList<CInforDbObjectID> copies = laidOutCopies(id); !copies.isEmpty())
+            return copies.first();
+    return std::nullopt;
 }
 
 QList<CInforDbObjectID> CDrawingListCommands::laidOutCopies(const CInforDbObjectID& id) const

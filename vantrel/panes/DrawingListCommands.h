@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <functional>
+#include <optional>
 
 class CDrawingWindow;
 class CLayoutDrawings;
@@ -46,7 +47,8 @@ public:
     void OnRemoveFromTask();           // 33114
     bool CanRemoveNodeDrawing() const;
 
-    // Brings the first of the windows that is in the layout into view; false when none is.
+    // Brings the first of the windows that is in the layout into view, else the first laid-out copy of one;
+    // false when there is none.
     bool ZoomToFirstLaidOut(const QList<CInforDbObjectID>& windows) const;
     // Brings the item's drawing into view: the first of its drawings that is laid out, else the first
     // laid-out window of the same drawing.
@@ -60,6 +62,7 @@ private:
     void zoomToWindow(const CInforDbObjectID& window) const;
     // The laid-out windows that show the window's view port.
     QList<CInforDbObjectID> laidOutCopies(const CInforDbObjectID& window) const;
+    std::optional<CInforDbObjectID> firstLaidOut(const QList<CInforDbObjectID>& windows) const;
     // Sets the flag of every laid-out window that `pick` accepts; the number of writes.
     int setLayoutFlags(int enable, const std::function<bool(const CDrawingWindow&)>& pick) const;
     int setItemFlags(CDrawingTreeItem& item, int enable, bool onlyChanged) const;

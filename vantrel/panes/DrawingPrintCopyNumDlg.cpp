@@ -39,6 +39,8 @@ CDrawingPrintCopyNumDlg::CDrawingPrintCopyNumDlg(long copies, int mixed, QWidget
     row->addWidget(m_edit, 1);
     row->addWidget(spin);
     layout->insertLayout(layout->count() - 1, row);
+    m_edit->setFocus();  // the number is what the dialog is for
+    m_edit->selectAll();
 }
 
 bool CDrawingPrintCopyNumDlg::eventFilter(QObject* watched, QEvent* event)

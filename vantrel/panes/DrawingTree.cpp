@@ -35,9 +35,12 @@ RootInfo RootOf(int kind)
 }
 
 // The file name without folder and without the text from the last ".".
+// After the last separator of either kind.
+QString FileName(const QString& path) { return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1); }
+
 QString BaseName(const QString& path)
 {
-    QString name = path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+    const QString name = FileName(path);
     const int dot = name.lastIndexOf('.');
     return dot < 0 ? name : name.left(dot);
 }
@@ -242,8 +245,7 @@ void CDrawingTree::fillFiles()
         const HlSmartPtr<CDrawingDoc> document = id.SafeOpenObject(0);
         if (!document)
             continue;
-        const QString path = document->GetFileName();
-        CDrawingTreeItem& item = m_root->Append(path.mid(path.lastIndexOf('\\') + 1), 3, NodeKind::File);
+        CDrawingTreeItem& item = m_root->Append(FileName(document->GetFileName()), 3, NodeKind::File);
         item.object = id;
         item.checked = m_task->IsSelected(document.get()) != 0;
     }

@@ -113,10 +113,10 @@ void CDrawingPropGridCtrl::OnPropertyChanged(int property)
     const QString text = Value(property);
     if (m_bFilling || !m_changed || text == m_lastSent[property])
         return;
-    m_lastSent[property] = text;
     tagDRAWINGPROPSTRUCT record;
     if (property == kScale) {
         if (!CSharedGlobals::ParseProportion(text, &record.scaleFirst, &record.scaleSecond)) {
+            SetValue(property, m_lastSent[property]);  // the box goes back to the scale it showed
             sys::prompts().messageBox(CResourceString(40723, "比例格式输入错误"), QString(), sys::MB_OK);
             return;
         }
@@ -130,6 +130,7 @@ void CDrawingPropGridCtrl::OnPropertyChanged(int property)
     } else {
         return;
     }
+    m_lastSent[property] = text;
     m_changed(record);
 }
 
@@ -148,7 +149,7 @@ QComboBox* CDrawingPropGridCtrl::Combo(int property) const
 QString CDrawingPropGridCtrl::Value(int property) const
 {
     if (QComboBox* combo = Combo(property))
-        return combo->currentText();
+        return combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentText();
     return item(property, 1)->text();
 }
 
@@ -157,10 +158,14 @@ void CDrawingPropGridCtrl::SetValue(int property, const QString& value)
     // Values set by code are no edits.
     const bool filling = std::exchange(m_bFilling, true);
     if (QComboBox* combo = Combo(property)) {
-        if (combo->isEditable())
+        if (combo->isEditable()) {
             combo->setEditText(value);
-        else
-            combo->setCurrentIndex(combo->findText(value));
+        } else {
+            // A value the list does not hold ("*多种*", a form of another units system) is shown all the same.
+            const int index = combo->findText(value);
+            combo->setPlaceholderText(index < 0 ? value : QString());
+            combo->setCurrentIndex(index);
+        }
     } else {
         item(property, 1)->setText(value);
     }

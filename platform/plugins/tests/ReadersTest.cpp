@@ -22,6 +22,8 @@
 #include <QPdfWriter>
 #include <thread>
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <uemf.h>
 #include <uemf_utf.h>
@@ -185,6 +187,12 @@ TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
     dwg.open(QIODevice::WriteOnly);
     dwg.write("AC1018");
     dwg.close();
+    // Named as drawings, neither is a regular file: reading would block or never end.
+    const QString fifo = sandbox("pipe.dxf"), zeros = sandbox("zeros.plt");
+    QFile::remove(fifo);
+    QFile::remove(zeros);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
     const struct {
         std::function<CDrawingDoc*(const QString&, CDiggerContex*)> accept;
         QString path;
@@ -196,6 +204,8 @@ TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
         // 24 blocks each inserting the next twice: 2^23 copies of one line from a file of 25 KB.
         {[](const QString& p, CDiggerContex* c) { return CDWGFileAcceptHelper().AcceptFile(p, c); },
          testkit::sourceDir() + QStringLiteral("/platform/drawkit/tests/fixtures/fanout-24.dxf"), "nested blocks"},
+        {[](const QString& p, CDiggerContex* c) { return CDWGFileAcceptHelper().AcceptFile(p, c); }, fifo, "不是普通文件"},
+        {[](const QString& p, CDiggerContex* c) { return CPLTFileAcceptHelper().AcceptFile(p, c); }, zeros, "不是普通文件"},
     };
     for (const auto& c : cases) {
         CReport report;
@@ -206,7 +216,7 @@ TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)
         const CReportRecord record = report.Records()[0];
         EXPECT_EQ(record.code, 2);
         EXPECT_TRUE(record.text.startsWith(c.path + QStringLiteral(":   "))) << record.text.toStdString();
-        EXPECT_TRUE(record.text.contains(QLatin1String(c.reason))) << record.text.toStdString();
+        EXPECT_TRUE(record.text.contains(QString::fromUtf8(c.reason))) << record.text.toStdString();
         EXPECT_EQ(record.userMessage2, c.path);
     }
 }

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +103,37 @@ TEST(QtPromptService, ColourChooserAnswersTheChosenColour)
     };
     EXPECT_EQ(choose(true), std::optional<quint32>(0xCCBBAA));
     EXPECT_EQ(choose(false), std::nullopt);
+}
+
+// A name typed without an extension takes the filter's: a task saved as "bomtask" is "bomtask.vnt".
+TEST(QtPromptService, SavedNamesTakeTheFiltersExtension)
+{
+    const QString folder = QDir::tempPath();
+    const struct {
+        const char* typed;
+        const char* filter;
+        const char* saved;
+    } cases[] = {
+        {"bomtask", "HarluneVantrel文件(*.vnt)|*.vnt||", "bomtask.vnt"},
+        {"kept.vnt", "HarluneVantrel文件(*.vnt)|*.vnt||", "kept.vnt"},
+        {"any", "所有文件 (*.*)|*.*||", "any"},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible())  // never leave the test blocked
+                dialog->reject();
+        });
+        const std::optional<QString> path =
+            CQtPromptService(QStringLiteral("产品")).saveFileName(QString(), folder, QString::fromUtf8(c.filter));
+        ASSERT_TRUE(path) << c.typed;
+        EXPECT_EQ(*path, QDir(folder).filePath(QString::fromUtf8(c.saved))) << c.typed;
+    }
 }
 
 }  // namespace

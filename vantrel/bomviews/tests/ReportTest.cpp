@@ -1,4 +1,5 @@
 #include "vantrel/bomviews/ReportLayout.h"
+#include "vantrel/bomviews/ReportWorkbook.h"
 #include "vantrel/bomviews/ReportWriter.h"
 #include "vantrel/bomviews/TreeGridCtrl.h"
 
@@ -171,6 +172,34 @@ TEST_F(Reports, TheSheetAsOpenpyxlReadsIt)
     const QJsonObject next = b["cells"].toObject();
     EXPECT_EQ(next["A4"].toObject()["fill"].toString(), colour(24));
     EXPECT_EQ(next["A5"].toObject()["fill"].toString(), colour(19));
+}
+
+// Texts a drawing's title block may carry: characters XML cannot, a NUL, an escape look-alike and a text
+// longer than a cell holds. The workbook stays well formed and keeps every cell; the cut one is warned of.
+TEST_F(Reports, TextsAWorkbookCannotCarryAreMadeSafe)
+{
+    REQUIRE_TOOL("python3");
+    Grid grid(3);
+    grid.Add(QStringLiteral("x") + QChar(0xFFFF) + QChar(0xFFFE) + QStringLiteral("y"));
+    grid.Add(QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0x1) + QChar(0xD800));
+    grid.Add(QStringLiteral("_x0041_ and _x12_"));
+    grid.Add(QString(40000, u'长'));
+    CReportWriter writer(context);
+    ASSERT_TRUE(writer.WriteOneWorkbook({{QStringLiteral("T"), &grid.grid}}, Folder(), QStringLiteral("Safe")));
+    const QString path = dir.filePath(QStringLiteral("Safe.xlsx"));
+    ASSERT_EQ(writer.WrittenFiles(), QStringList{path});
+    ASSERT_EQ(report.GetRecordCount(), 2);
+    EXPECT_TRUE(report.Records()[0].text.contains(QStringLiteral("B7"))) << report.Records()[0].text.toStdString();
+
+    const QJsonObject cells = Read(path)["sheets"].toArray()[0].toObject()["cells"].toObject();
+    const auto value = [&](const char* at) { return cells[QString::fromLatin1(at)].toObject()["v"].toString(); };
+    const QChar replaced(0xFFFD);
+    EXPECT_EQ(value("B4"), QStringLiteral("x") + replaced + replaced + QStringLiteral("y "));
+    EXPECT_EQ(value("B5"), QStringLiteral("a") + replaced + QStringLiteral("b") + replaced + replaced + u' ');
+    // Stored escaped ("_x005F_" is the underscore), so it reads back as typed, not as "A".
+    EXPECT_EQ(value("B6"), QStringLiteral("_x0041_ and _x12_ "));
+    EXPECT_EQ(value("B7"), QString(kMaxCellText, u'长'));
+    EXPECT_EQ(value("C7"), QStringLiteral("v4 ")) << "the row goes on after the cut cell";
 }
 
 TEST_F(Reports, NarrowAndWideGrids)

@@ -96,6 +96,31 @@ TEST(TreeGridInsert, PlacesNodesWhereTheTreeSaysAndFailsCleanly)
     EXPECT_TRUE(tree.grid.GetRootNode()->m_arChildren.empty());
 }
 
+// The place markers are no nodes: each call answers as it does for a node it does not know, and the
+// root marker inserts at the top level.
+TEST(TreeGridInsert, PlaceMarkersAreNeverReadAsNodes)
+{
+    Tree tree;
+    CTreeNode* a = tree.Add("a");
+    int row = 0;
+    for (CTreeNode* marker : {TVI_ROOT, TVI_FIRST, TVI_LAST}) {
+        EXPECT_EQ(tree.grid.GetNodeCell(marker), nullptr);
+        EXPECT_EQ(tree.grid.GetNodeRow(marker), 0);
+        EXPECT_FALSE(tree.grid.Expand(marker));
+        EXPECT_FALSE(tree.grid.Collapse(marker));
+        EXPECT_FALSE(tree.grid.DeleteNode(marker));
+    }
+    for (CTreeNode* marker : {TVI_FIRST, TVI_LAST}) {
+        EXPECT_EQ(tree.grid.InsertNode(marker, TVI_LAST, row), nullptr);
+        EXPECT_EQ(row, -1);
+    }
+    EXPECT_EQ(tree.grid.InsertNode(TVI_ROOT, TVI_ROOT, row), nullptr) << "after the root: no sibling";
+    CTreeNode* first = tree.grid.InsertNode(TVI_ROOT, TVI_FIRST, row);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(tree.grid.GetRootNode()->m_arChildren, (std::vector<CTreeNode*>{first, a}));
+}
+
 TEST(TreeGridExpand, HidesByHeightAndShowsOnlyWhatIsExpanded)
 {
     Tree tree;

@@ -92,6 +92,30 @@ TEST(TreeGridWnd, DrawsBoxesAndBothTreeLinesWhereTheyBelong)
     EXPECT_NE(dark1, dark2);
 }
 
+// The sorted column's header shows the direction; headers keep room for the arrow.
+TEST(TreeGridWnd, TheSortedColumnShowsItsDirection)
+{
+    TreeWindow tree;
+    CTreeGridCtrl& grid = tree.wnd.Grid();
+    tree.wnd.AutoSizeColumns();
+    QRect header;
+    ASSERT_TRUE(grid.GetCellRect(0, 2, header));
+    EXPECT_GE(header.width(), tree.wnd.fontMetrics().horizontalAdvance(QStringLiteral("数量")) + 16);
+    const auto darkAt = [&](const QImage& picture, int dy) {
+        const QColor c = picture.pixelColor(header.right() - 8, header.center().y() + dy);
+        return c.red() < 128 && c.green() < 128 && c.blue() < 128;
+    };
+    EXPECT_FALSE(darkAt(tree.Picture(), 0)) << "no arrow while nothing is sorted";
+    for (bool ascending : {true, false}) {
+        grid.SetSortColumn(2);
+        grid.SetSortAscending(ascending);
+        const QImage picture = tree.Picture();
+        // Pointing up: the wide end below the middle; pointing down: above it.
+        EXPECT_TRUE(darkAt(picture, ascending ? 1 : -1)) << ascending;
+        EXPECT_FALSE(darkAt(picture, ascending ? -6 : 6)) << ascending;
+    }
+}
+
 TEST(TreeGridWnd, ClicksOnTheBoxAndTheCheckBoxAndKeysReachTheTree)
 {
     TreeWindow tree;

@@ -94,9 +94,9 @@ void CBatchPosting::WriteSummary(const CDiggerTaskDocument& document) const
     const int windows = std::max(0, document.GetDrawingWindowCount() - m_nWindowsAtStart);
     const int failed = std::max(0, m_nPosted - files);
     WriteInformation(FormatText(
-        CResourceString(40842, "==========本次： 加载成功 文件 %d\n 个，图纸 %d\n 个，失败文件 %d\n 个=========="),
+        CResourceString(40842, "==========本次： 加载成功 文件 %d 个，图纸 %d 个，失败文件 %d 个=========="),
         {QString::number(files), QString::number(windows), QString::number(failed)}));
-    WriteInformation(FormatText(CResourceString(40843, "==========累计： 文件 %d\n 个，图纸 %d\n 个=========="),
+    WriteInformation(FormatText(CResourceString(40843, "==========累计： 文件 %d 个，图纸 %d 个=========="),
                                         {QString::number(files + m_nFilesAtStart),
                                          QString::number(windows + m_nWindowsAtStart)}));
 }

@@ -5,6 +5,7 @@
 #include "platform/framework/Progress.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/VantrelProject.h"
+#include "vantrel/core/ZlibChunks.h"
 
 #include <gmock/gmock.h>
 
@@ -95,6 +96,46 @@ TEST(DamagedTaskFile, EachDamageGetsItsCode)
     };
     for (const auto& c : cases)
         EXPECT_EQ(readCode(c.bytes), c.code) << c.what;
+}
+
+// More than a real task holds is no task file: a record claiming more than one object needs, or records
+// that together claim more than a task holds. Nothing is inflated past the claims.
+TEST(DamagedTaskFile, ClaimsPastWhatATaskHoldsAreNoTaskFile)
+{
+    const QByteArray compressed = zlibBytes(kScales);
+    const auto line = [&](quint64 handle, qint64 bound) {
+        return "IObj " + QByteArray::number(handle) + " CProportionList " + QByteArray::number(compressed.size()) + ' ' +
+               QByteArray::number(bound) + '\n';
+    };
+    VntBuilder many;
+    many.header();
+    for (quint64 handle = 1; handle <= quint64(vnt::kMaxTaskInflated / vnt::kMaxInflated) + 1; ++handle)
+        many.rawRecord(handle, line(handle, vnt::kMaxInflated), compressed);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"one object", VntBuilder().header().rawRecord(1, line(1, vnt::kMaxInflated + 1), compressed).xref().trailer().bytes()},
+        {"the objects together", many.xref().trailer().bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegisterCoreClasses();
+        CVantrelProject project;
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CDiggerContex context(&project);
+        try {
+            project.Read(&context, buffer);
+            ADD_FAILURE() << "read";
+        } catch (const HlError& e) {
+            EXPECT_EQ(e.Code(), 9);
+            EXPECT_EQ(e.Text(), QStringLiteral("不是正确的Vantrel任务文件"));
+        }
+    }
+    EXPECT_EQ(readCode(VntBuilder().header().rawRecord(1, line(1, vnt::kMaxInflated), compressed).xref().trailer().bytes()), 0)
+        << "a claim within the bounds reads";
 }
 
 TEST(DamagedTaskFile, ErrorTextsAreTheFormatsOwnAndObjectsReadBeforeStay)

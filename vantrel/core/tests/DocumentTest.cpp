@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <tuple>
 #include <utility>
 
@@ -53,7 +54,7 @@ TEST_F(DocumentTest, AddsInABatchWarnsOfDuplicatesAndReopensWhatWasSaved)
     pane.lines.clear();
     const QString sameByRule = dir.path() + QStringLiteral("/./a.pdf");
     EXPECT_EQ(task.AddDrawing(sameByRule), 0);
-    EXPECT_EQ(pane.lines, QStringList{QStringLiteral("W23:文件%1已经存在,忽略").arg(sameByRule)});
+    EXPECT_EQ(pane.lines, QStringList{QStringLiteral("W23:文件%1已经存在,忽略").arg(QFileInfo(sameByRule).absoluteFilePath())});
     EXPECT_EQ(task.AddDrawing(dir.filePath(QStringLiteral("A.PDF"))), 0) << "letter case counts: no such file";
     EXPECT_EQ(task.GetDrawingFileCount(), 2);
 
@@ -174,6 +175,33 @@ TEST_F(DocumentTest, AddsAtOnceOutsideABatch)
     EXPECT_EQ(doc.GetDrawingFileCount(), 1);
     EXPECT_EQ(doc.GetQuenmarView()->LayoutList().size(), 1);
     EXPECT_TRUE(pane.lines.last().startsWith(QStringLiteral("E2:"))) << pane.lines.join('\n').toStdString();
+}
+
+// Paths typed relative to the working folder are stored whole; a task moved with its drawings to another
+// folder still finds them beside its file.
+TEST_F(DocumentTest, PathsAreStoredWholeAndAMovedTaskFindsItsDrawings)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("job/sheets"));
+    Pdf(QStringLiteral("job/sheets/a.pdf"));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("job"))));
+    const int added = doc.AddDrawing(QStringLiteral("sheets/a.pdf"));
+    const bool saved = doc.DoSave(QStringLiteral("t.vnt"));
+    QDir::setCurrent(working);
+    ASSERT_EQ(added, 2);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FileNames(doc.Project().m_drawingWindows), QStringList{dir.filePath(QStringLiteral("job/sheets/a.pdf"))});
+    EXPECT_EQ(doc.GetPathName(), dir.filePath(QStringLiteral("job/t.vnt")));
+
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("job"), QStringLiteral("moved")));
+    CVantrelDoc reopened;
+    reopened.CreateLayoutView();
+    ASSERT_TRUE(reopened.OnOpenDocument(dir.filePath(QStringLiteral("moved/t.vnt"))));
+    ASSERT_EQ(reopened.Project().m_drawingDocs.size(), 1);
+    const HlSmartPtr<CDrawingDoc> drawing(reopened.Project().m_drawingDocs.first().SafeOpenObject(0));
+    ASSERT_TRUE(drawing) << pane.lines.join('\n').toStdString();
+    EXPECT_EQ(drawing->GetFileName(), dir.filePath(QStringLiteral("moved/sheets/a.pdf")));
+    EXPECT_EQ(reopened.GetQuenmarView()->LayoutList().size(), 1);
 }
 
 TEST_F(DocumentTest, FailedSaveKeepsTheModifiedFlagAndThePath)

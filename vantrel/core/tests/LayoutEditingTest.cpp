@@ -63,7 +63,7 @@ TEST_F(LayoutEditingTest, AScaleChangeResizesEveryLaidOutCopyOfTheDrawing)
     doc.GetQuenmarView()->AddDrawingWindow(first, 0, nullptr);  // a second copy
     ASSERT_EQ(LayoutList().size(), 2);
     for (const CInforDbObjectID& id : LayoutList())
-        Window(id)->SetSize({10, 10});
+        ASSERT_EQ(Window(id)->GetSize(0), (QMSize{297, 210}));
     Select({LayoutList()[0]});
     const int before = arrangements.count;
     tagDRAWINGPROPSTRUCT record;
@@ -72,7 +72,7 @@ TEST_F(LayoutEditingTest, AScaleChangeResizesEveryLaidOutCopyOfTheDrawing)
     record.scaleSecond = 2;
     Editing().OnPropertyChanged(record);
     for (const CInforDbObjectID& id : LayoutList())
-        EXPECT_EQ(Window(id)->GetSize(0), (QMSize{297, 210}));
+        EXPECT_EQ(Window(id)->GetSize(0), (QMSize{148.5, 105})) << "at 1:2 the frame needs half the paper";
     EXPECT_EQ(first.GetViewPort()->m_dDrawingUnits, 2);
     EXPECT_EQ(arrangements.count, before + 1);
     EXPECT_EQ(displays, 1);

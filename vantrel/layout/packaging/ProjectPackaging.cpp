@@ -1,5 +1,7 @@
 #include "vantrel/layout/packaging/ProjectPackaging.h"
 
+#include "vantrel/core/DocTexts.h"
+
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/HlError.h"
 #include "platform/framework/MeterScope.h"
@@ -10,6 +12,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Gbk.h"
 #include "platform/system/Paths.h"
+#include "vantrel/core/DocTexts.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/layout/FileHelpers.h"
 #include "vantrel/layout/FolderZipper.h"
@@ -148,7 +151,7 @@ bool CProjectPackaging::PackTree(const QString& project, const QString& location
     Info(context, CResourceString(40760, "开始项目打包..."));
     meter.Step();
     const QString readme = sys::path::join(project, QStringLiteral("readme.txt"));
-    const QString taskFile = sys::path::join(project, sys::path::cleanFileName(m_task.GetTitle()) + QStringLiteral(".vnt"));
+    const QString taskFile = sys::path::join(project, sys::path::cleanFileName(doc::TitleStem(m_task.GetTitle())) + QStringLiteral(".vnt"));
     QString failed;
     {
         CPackedDrawingPaths paths(m_task.Project());

@@ -34,8 +34,9 @@ int Trunc(double value) { return int(value); }
 QRect Edges(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
 
 // The context menus' command ids in order; 0 is a separator.
-const int kSelectionMenu[] = {1002, 349, 0, 33112, 33121, 0, 418, 33136, 0, 1326, 33135, 33122, 0, 33079, 0, 33081};
-const int kEmptyMenu[] = {1002, 0, 33121, 0, 418, 0, 33122, 0, 33079, 0, 33081};
+// The split output (32966) stands beside the arrangement, so it can be reached at all.
+const int kSelectionMenu[] = {1002, 349, 0, 33112, 33121, 0, 418, 33136, 0, 1326, 33135, 33122, 0, 33079, 32966, 0, 33081};
+const int kEmptyMenu[] = {1002, 0, 33121, 0, 418, 0, 33122, 0, 33079, 32966, 0, 33081};
 
 }  // namespace
 
@@ -94,7 +95,6 @@ void CQuenmarView::CreateCommands()
         m_commands.insert(command.id, action);
         SetCommand(command.id, command.handler);
     }
-    addAction(m_commands.value(ID_DISASSEM_DRAWING));  // on no context menu
     UpdateCommandStates();
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QCoreApplication>
@@ -200,7 +201,7 @@ TEST_F(DrawingTreeTest, FileListSortsByNameAndFiltersEachWindowOfACheckedFile)
     AddFile("a.dxf", {"A3"});
     Print().m_nSortOrder = 1;
     Show(CDrawingTree::kFileList);
-    ASSERT_EQ(Texts(tree.Root()), QStringList({dir.filePath("a.dxf"), dir.filePath("b.dxf")}));
+    ASSERT_EQ(Texts(tree.Root()), QStringList({"a.dxf", "b.dxf"})) << "the file names, not their folders";
     Window(LayoutList()[1])->SetEnablePrint(0);  // b's A4 copy in the layout
     CDrawingTree::SetCheck(Item({1}), true);
     QList<CInforDbObjectID> notForPrint, all;
@@ -372,6 +373,10 @@ TEST_F(DrawingTreeTest, ShowingAnItemsDrawingZoomsToItsLaidOutCopy)
     EXPECT_TRUE(zooms.isEmpty());
     commands.ShowItemDrawing(Item({0}));  // a's task window: its laid-out copy
     EXPECT_EQ(zooms, QList<QPoint>{QPoint(-30, 21)});
+    tree.Select(&Item({0}));
+    ASSERT_TRUE(commands.CanFindDrawing());
+    commands.OnFindDrawing();  // the search goes where the double-click goes
+    EXPECT_EQ(zooms, (QList<QPoint>{QPoint(-30, 21), QPoint(-30, 21)}));
 }
 
 TEST_F(DrawingTreeTest, RemovalCallsOfMoreThanTwentyDrawingsShowTheMeter)
@@ -613,6 +618,8 @@ TEST_F(CadOpenTest, WithoutTheProgramTheTipDialogDecidesAndItsBoxIsKept)
     auto answer = [](const char* button, bool dontShow) {
         QTimer::singleShot(0, [=] {
             if (auto* dialog = dynamic_cast<CCadOpenDlg*>(QApplication::activeModalWidget())) {
+                const QString text = dialog->findChild<QPlainTextEdit*>("40884")->toPlainText();
+                EXPECT_TRUE(text.startsWith(QStringLiteral("没有找到 HarCAD 程序"))) << text.toStdString();
                 dialog->findChild<QCheckBox*>("40887")->setChecked(dontShow);
                 dialog->findChild<QPushButton*>(button)->click();
             }

@@ -236,7 +236,7 @@ TEST(BrowseFileDlg, PreviewFollowsTheSelectedFile)
 
 TEST(BrowseFileDlg, AddressBoxKeepsTheFoldersShownAndEnterNeverCloses)
 {
-    const QString root = MakeFolder(QStringLiteral("address"), {"one/", "two/"});
+    const QString root = MakeFolder(QStringLiteral("address"), {"one/", "one0/", "two/"});
     CBrowseFileDlg dlg(root + "/missing");
     EXPECT_EQ(dlg.ShellList()->CurrentFolder(), QDir::homePath()) << "a folder that is none starts at home";
     dlg.show();
@@ -254,6 +254,12 @@ TEST(BrowseFileDlg, AddressBoxKeepsTheFoldersShownAndEnterNeverCloses)
     QTest::keyClick(address->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg.ShellList()->CurrentFolder(), root + "/one");
     address->lineEdit()->setText(root + "/nothing");
+    QTest::keyClick(address->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.ShellList()->CurrentFolder(), root + "/one");
+    // Typed, a folder whose name starts another's stays itself.
+    ASSERT_TRUE(dlg.DisplayFolder(root + "/one0"));
+    address->lineEdit()->clear();
+    QTest::keyClicks(address->lineEdit(), root + "/one");
     QTest::keyClick(address->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg.ShellList()->CurrentFolder(), root + "/one");
     EXPECT_TRUE(dlg.isVisible()) << "Enter never closes the dialog";

@@ -98,6 +98,7 @@ TEST(PropertiesPane, MixedValuesUnitsAndEditsSentAsRecords)
     EXPECT_EQ(sent.size(), 1);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("比例格式输入错误"));
+    EXPECT_EQ(scale->currentText(), QStringLiteral("1:5")) << "the bad text does not stay";
     grid->item(CDrawingPropGridCtrl::kOutputScale, 1)->setText(QStringLiteral("2.5x"));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].mask, 0x80);
@@ -247,6 +248,33 @@ TEST(MultiProgressDialog, RowsFollowTheWorkersAndCancelKeepsTheDialog)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// The output form is chosen from the list only, yet a mixed selection or a form the list lacks shows as
+// the value it is.
+TEST(PropertiesPane, OutputFormsOutsideTheListAreShown)
+{
+    CPropertiesWnd pane;
+    CDrawingPropGridCtrl* grid = pane.Grid();
+    auto* forms = qobject_cast<QComboBox*>(grid->cellWidget(CDrawingPropGridCtrl::kOutputForm, 1));
+    ASSERT_FALSE(forms->isEditable());
+    ASSERT_GT(forms->count(), 0);
+    tagDRAWINGPROPSTRUCT record;
+    const struct {
+        int mask;
+        const char* form;
+        QString shown;
+    } cases[] = {
+        {0xFF & ~tagDRAWINGPROPSTRUCT::kOutputFormName, "", QStringLiteral("*多种*")},
+        {0xFF, "X9", QStringLiteral("X9")},
+        {0xFF, "", forms->itemText(0)},
+    };
+    for (const auto& c : cases) {
+        record.mask = c.mask;
+        record.outputFormName = QString::fromUtf8(c.form).isEmpty() ? forms->itemText(0) : QString::fromUtf8(c.form);
+        grid->SetDrawingProperties(&record);
+        EXPECT_EQ(grid->Value(CDrawingPropGridCtrl::kOutputForm), c.shown) << c.form;
+    }
+}
+
 TEST(OutputPane, ContextCommandsClearAndHide)
 {
     QMainWindow frame;
@@ -254,6 +282,12 @@ TEST(OutputPane, ContextCommandsClearAndHide)
     frame.addDockWidget(Qt::BottomDockWidgetArea, pane);
     frame.show();
     pane->List()->AppendLine(FormatOutputLine(QStringLiteral("x"), 2));
+    // A message of several lines shows all of them.
+    pane->List()->AppendLine(FormatOutputLine(QStringLiteral("first\nsecond\nthird"), -1));
+    QApplication::processEvents();
+    const QRect one = pane->List()->visualItemRect(pane->List()->item(0));
+    const QRect three = pane->List()->visualItemRect(pane->List()->item(1));
+    EXPECT_GE(three.height(), 3 * one.height() - 2) << one.height() << " " << three.height();
     EXPECT_EQ(pane->List()->ClearLines(), 1);
     EXPECT_EQ(pane->List()->count(), 0);
     pane->List()->HidePane();
@@ -273,6 +307,13 @@ TEST(CopyNumberDialog, MixedStartArrowsAndTheAcceptedRange)
     mixed.accept();  // no number: said, the dialog stays
     EXPECT_EQ(mixed.result(), 0);
     EXPECT_EQ(prompts.asked.size(), 1u);
+
+    CDrawingPrintCopyNumDlg shown(3, 0);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    EXPECT_EQ(QApplication::focusWidget(), shown.Edit()) << "the number box has the focus";
+    EXPECT_EQ(shown.Edit()->selectedText(), QStringLiteral("3"));
+    shown.hide();
 
     CDrawingPrintCopyNumDlg one(1, 0);
     one.Step(-1);

@@ -108,9 +108,9 @@ TEST(Engine, FiveFilesWithTwoFailing)
     EXPECT_TRUE(errors.filter(QStringLiteral("broken.dxf")).size() == 1);
     const QStringList info = rig.window.TextsWithCode(-1);
     EXPECT_EQ(info.filter(QStringLiteral("加载成功！")).size(), 3);
-    EXPECT_TRUE(info.contains(QStringLiteral("==========本次： 加载成功 文件 3\n 个，图纸 3\n 个，失败文件 2\n 个==========")))
+    EXPECT_TRUE(info.contains(QStringLiteral("==========本次： 加载成功 文件 3 个，图纸 3 个，失败文件 2 个==========")))
         << info.join('|').toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("==========累计： 文件 3\n 个，图纸 3\n 个==========")));
+    EXPECT_TRUE(info.contains(QStringLiteral("==========累计： 文件 3 个，图纸 3 个==========")));
     EXPECT_TRUE(rig.WaitUntilIdle());
 }
 
@@ -203,7 +203,7 @@ TEST(Engine, WorkerFailuresBecomeRecords)
     EXPECT_EQ(rig.window.TextsWithCode(4).size(), 2);
     EXPECT_TRUE(rig.document.docs.empty());
     EXPECT_TRUE(rig.window.TextsWithCode(-1).contains(
-        QStringLiteral("==========本次： 加载成功 文件 0\n 个，图纸 0\n 个，失败文件 3\n 个==========")));
+        QStringLiteral("==========本次： 加载成功 文件 0 个，图纸 0 个，失败文件 3 个==========")));
 }
 
 // Finished work whose results wait in the mailbox keeps the engine busy until they are delivered.

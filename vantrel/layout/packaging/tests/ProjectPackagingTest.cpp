@@ -93,6 +93,7 @@ protected:
 
 TEST_F(PackagingTest, APackageHoldsTheTreeTheDescriptionAndTheTaskUnderTheLocationsFirstName)
 {
+    doc.SetTitle(QStringLiteral("Job.vnt"));  // a saved task's title is its file name: packed as Job.vnt once
     REQUIRE_TOOL("iconv");
     Add({QStringLiteral("a/x.pdf")});
     const QStringList original = DrawingPaths();

@@ -247,6 +247,8 @@ TEST_F(QuenmarViewTest, TheContextMenuFollowsTheSelection)
         EXPECT_EQ(popup->objectName(), QString::fromLatin1(menu));
         const QList<QAction*> actions = popup->actions();
         EXPECT_EQ(actions.last()->objectName(), QStringLiteral("33081"));
+        EXPECT_TRUE(std::any_of(actions.cbegin(), actions.cend(), [](QAction* a) { return a->objectName() == "32966"; }))
+            << "the split output is reachable";
         popup->close();
         QApplication::processEvents();
     }

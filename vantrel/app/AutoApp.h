@@ -3,6 +3,7 @@
 // and the list of live objects (duplicates allowed; the list holds no reference). While the list is not
 // empty the main frame refuses to close. User-interface thread only.
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 class CAutoApp {
@@ -28,6 +29,11 @@ public:
     }
     void RemoveAutoApp(CAutoApp* app) { std::erase(m_apps, app); }
     bool IsEmpty() const { return m_apps.empty(); }
+    template <typename Predicate>
+    bool Any(Predicate predicate) const
+    {
+        return std::any_of(m_apps.cbegin(), m_apps.cend(), [&](const CAutoApp* app) { return predicate(*app); });
+    }
     // Runs the call on a copy, so an object may leave the list from inside its event.
     template <typename Call>
     void ForEach(Call call) const

@@ -75,6 +75,10 @@ QDBusObjectPath CAutoApplication::OpenTask(const QString& path)
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no task file named"));
         return {};
     }
+    if (!automation::AreAbsolute({path})) {
+        sendErrorReply(QDBusError::InvalidArgs, QString::fromLatin1(automation::kRelativePath));
+        return {};
+    }
     const int mark = m_server.Frame().OutputLineCount();
     return Made(m_server.Frame().OpenTask(path), mark);
 }
@@ -85,15 +89,24 @@ void CAutoApplication::Release()
         m_server.ReleaseApplication(*this);
 }
 
-// The caller's own object goes first, so only the other clients are asked to let go.
+// Closes as Close does, asking nobody; the caller's objects go only when the program closes.
 bool CAutoApplication::Quit()
 {
     if (!CallerIsOwner())
         return false;
-    CMainFrame& frame = m_server.Frame();
-    m_server.ReleaseApplication(*this);
-    const bool closed = frame.close();
-    if (closed)  // the reply leaves before the event loop ends
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
-    return closed;
+    CAutomationServer& server = m_server;
+    const QString owner = m_owner;
+    const CMainFrame::ClientExit exit = server.Frame().CloseForClient([owner](const CAutoApp& app) {
+        const auto* application = dynamic_cast<const CAutoApplication*>(&app);
+        return application && application->Owner() == owner;
+    });
+    if (!exit.refusal.isEmpty()) {
+        sendErrorReply(QString::fromLatin1(automation::kBusy), exit.refusal);
+        return false;
+    }
+    if (exit.closed) {
+        server.ReleaseApplicationsOf(owner);
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);  // the reply leaves first
+    }
+    return exit.closed;
 }

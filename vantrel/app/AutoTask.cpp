@@ -52,9 +52,17 @@ void CAutoTask::BeginClose() { Signal("BeginClose"); }
 void CAutoTask::Activate() { Signal("Activate"); }
 void CAutoTask::Deactivate() { Signal("Deactivate"); }
 
+bool CAutoTask::WholePaths(const QStringList& paths)
+{
+    if (automation::AreAbsolute(paths))
+        return true;
+    sendErrorReply(QDBusError::InvalidArgs, QString::fromLatin1(automation::kRelativePath));
+    return false;
+}
+
 int CAutoTask::AddDrawing(const QString& path)
 {
-    if (!CallerIsClient() || !PassGate())
+    if (!CallerIsClient() || !WholePaths({path}) || !PassGate())
         return 0;
     try {
         return m_task.AddDrawing(path);
@@ -66,7 +74,7 @@ int CAutoTask::AddDrawing(const QString& path)
 int CAutoTask::AddDrawings(const QStringList& paths)
 {
     int posted = 0;
-    if (CallerIsClient() && PassGate())
+    if (CallerIsClient() && WholePaths(paths) && PassGate())
         m_task.AddDrawings(paths, &posted);
     return posted;
 }
@@ -108,6 +116,8 @@ void CAutoTask::SaveAs(const QString& path)
 {
     if (!CallerIsClient())
         return;
+    if (!WholePaths({path}))
+        return;
     if (!path.endsWith(QLatin1String(".vnt"), Qt::CaseInsensitive)) {
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("a task file name ends in .vnt"));
         return;
@@ -116,9 +126,15 @@ void CAutoTask::SaveAs(const QString& path)
         sendErrorReply(QString::fromLatin1(automation::kFailed), QStringLiteral("the task file was not written"));
 }
 
-// Without asking: a client saves first.
+// Without asking: a client saves first. Refused while an export run is active, whose steps the close would
+// drop; under a dialog of the program the task goes when the dialog has ended.
 void CAutoTask::Close()
 {
-    if (CallerIsClient())
-        m_server.Frame().CloseTaskWithoutAsking(m_task);
+    if (!CallerIsClient())
+        return;
+    if (const QString refusal = CMainFrame::ExportRunRefusal(); !refusal.isEmpty()) {
+        sendErrorReply(QString::fromLatin1(automation::kBusy), refusal);
+        return;
+    }
+    m_server.Frame().CloseTaskWithoutAsking(m_task);
 }

@@ -51,6 +51,8 @@ private:
     bool CallerIsClient();
     // False (Busy sent) when the engines stay busy past the gate's wait; the code 39 line is written.
     bool PassGate();
+    // False (InvalidArgs sent) when a path is not whole.
+    bool WholePaths(const QStringList& paths);
     void Signal(const char* member, const QVariantList& args = {});
 
     CAutomationServer& m_server;

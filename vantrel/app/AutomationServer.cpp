@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDir>
 #include <QFile>
 
 namespace automation {
@@ -19,6 +20,11 @@ QStringList InterfaceNames()
 {
     return {QString::fromLatin1(CShellRegistration::kServiceName), QString::fromLatin1(kApplicationInterface),
             QString::fromLatin1(kTaskInterface)};
+}
+
+bool AreAbsolute(const QStringList& paths)
+{
+    return std::all_of(paths.cbegin(), paths.cend(), [](const QString& path) { return QDir::isAbsolutePath(path); });
 }
 
 QByteArray InterfaceXml(const QString& interfaceName)
@@ -57,7 +63,7 @@ bool CAutomationServer::Start()
         return false;
     }
     m_watcher = new QDBusServiceWatcher(QString(), m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CAutomationServer::OnClientGone);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CAutomationServer::ReleaseApplicationsOf);
     m_bRunning = true;
     m_frame.SetAutomation(this);
     return true;
@@ -84,6 +90,11 @@ void CAutomationServer::Stop()
 QDBusObjectPath CAutomationServer::CreateApplication()
 {
     const QString owner = calledFromDBus() ? message().service() : QString();
+    if (m_applications.keys(owner).size() >= kMaxApplicationsPerClient) {
+        sendErrorReply(QDBusError::LimitsExceeded,
+                       QStringLiteral("a client holds at most %1 application objects").arg(kMaxApplicationsPerClient));
+        return {};
+    }
     const QString path = QStringLiteral("%1/Application/%2").arg(QLatin1String(automation::kRootPath)).arg(m_nextApplication++);
     auto* application = new CAutoApplication(*this, path, owner);
     application->setParent(this);  // whatever is left goes with the server
@@ -110,7 +121,7 @@ void CAutomationServer::ReleaseApplication(CAutoApplication& application)
     application.deleteLater();  // it may be inside its own call
 }
 
-void CAutomationServer::OnClientGone(const QString& peer)
+void CAutomationServer::ReleaseApplicationsOf(const QString& peer)
 {
     for (CAutoApplication* application : m_applications.keys(peer))
         ReleaseApplication(*application);

@@ -24,6 +24,10 @@ inline constexpr char kFailed[] = "com.harlune.Vantrel.Error.Failed";
 inline constexpr char kBusy[] = "com.harlune.Vantrel.Error.Busy";
 inline constexpr char kApplicationInterface[] = "com.harlune.Vantrel.Application";
 inline constexpr char kTaskInterface[] = "com.harlune.Vantrel.Task";
+// A client's working folder is not the program's: paths over the bus are whole.
+bool AreAbsolute(const QStringList& paths);
+inline constexpr char kRelativePath[] = "paths over the bus are absolute";
+
 // The committed interface files (compiled in as resources ":/automation/<interface>.xml").
 QStringList InterfaceNames();
 QByteArray InterfaceXml(const QString& interfaceName);
@@ -49,6 +53,9 @@ public:
     bool IsClient(const QString& peer) const;
     // Takes the application object off the bus and out of the live list; it is deleted later.
     void ReleaseApplication(CAutoApplication& application);
+    void ReleaseApplicationsOf(const QString& peer);
+    // Application objects one connection may hold at once.
+    static constexpr int kMaxApplicationsPerClient = 16;
 
     // Sends a signal of the object at `path`. Signals go out as messages naming their path, not through the
     // adaptors: Qt D-Bus relays an adaptor's signal on its own thread and finds the path only then, so a
@@ -62,8 +69,6 @@ public Q_SLOTS:
     QDBusObjectPath CreateApplication();
 
 private:
-    void OnClientGone(const QString& peer);
-
     QDBusConnection m_bus;
     CMainFrame& m_frame;
     CAutoAppList& m_apps;

@@ -10,6 +10,7 @@
 #include "platform/system/Memory.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/app/AboutDlg.h"
+#include "vantrel/app/AfterModalLoops.h"
 #include "vantrel/app/AutoApp.h"
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/EditKeys.h"
@@ -108,6 +109,7 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBro
     QGuiApplication::setWindowIcon(QIcon(CResourceBundle::IconPath(QStringLiteral("vantrel"))));  // every window's
     setAcceptDrops(true);
     resize(1200, 780);
+    m_afterModalLoops = new CAfterModalLoops(this);
     m_mdi = new QMdiArea(this);
     m_mdi->setViewMode(QMdiArea::TabbedView);
     m_mdi->setDocumentMode(true);
@@ -898,47 +900,73 @@ bool CMainFrame::SaveModified(CVantrelDoc& task)
     return answer == sys::IDNO || !task.IsModified();
 }
 
+// The tasks are taken before the first question: a client may open or close tasks while one is shown.
 bool CMainFrame::SaveModifiedTasks()
 {
+    std::vector<CVantrelDoc*> tasks;
     for (const auto& task : m_tasks)
-        if (!SaveModified(*task))
+        tasks.push_back(task.get());
+    for (CVantrelDoc* task : tasks)
+        if (IsOpenTaskDocument(task) && !m_closing.contains(task) && !SaveModified(*task))
             return false;
     return true;
 }
 
 // The close command and a task tab's close button: the task is asked to be saved, then closed. A task whose
 // export run is active closes when its running step is done, so its window and document go only after the
-// close has completed, and after it has returned.
+// close has completed, after it has returned, and never while a modal loop runs (a dialog or question may
+// hold the task).
 bool CMainFrame::CloseTask(CChildFrame& frame, bool ask)
 {
+    CVantrelDoc& task = frame.Document();
+    if (m_closing.contains(&task))
+        return true;
     if (m_previewFrame == &frame)
         EndPrintPreview();
-    CVantrelDoc& task = frame.Document();
     if (ask && !SaveModified(task))
         return false;
+    if (m_closing.contains(&task))
+        return true;  // closed by a client while the question was shown
+    m_closing.insert(&task);
     QPointer<CChildFrame> window(&frame);
-    task.OnCloseDocument([this, window, &task] {
-        QMetaObject::invokeMethod(this, [this, window, &task] {
-            if (window) {
-                if (m_lastActive == window)
-                    m_lastActive = nullptr;
-                m_mdi->removeSubWindow(window);
-                delete window;
-            }
-            if (m_automation)
-                m_automation->RemoveTask(task);
-            if (m_drawingList->Model().Task() == &task)
-                m_drawingList->FillDrawingTree(nullptr, 1);  // the list never keeps a closed task
-            m_recovery->Discard(task);
-            std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
-            sys::ReturnFreedMemory();  // the task's drawings, freed into the pools of the threads that read them
-            if (m_tasks.empty())
-                SetDrawingProperties(nullptr);  // no task: the properties pane shows no drawing
-            UpdateFrameTitle();
-            UpdateCommandStates();
-        }, Qt::QueuedConnection);
-    });
+    task.OnCloseDocument([this, window, &task] { m_afterModalLoops->Post([this, window, &task] { RemoveTask(window, task); }); });
     return true;
+}
+
+void CMainFrame::RemoveTask(QPointer<CChildFrame> window, CVantrelDoc& task)
+{
+    if (window) {
+        if (m_lastActive == window)
+            m_lastActive = nullptr;
+        m_mdi->removeSubWindow(window);
+        delete window;
+    }
+    if (m_automation)
+        m_automation->RemoveTask(task);
+    if (m_drawingList->Model().Task() == &task)
+        m_drawingList->FillDrawingTree(nullptr, 1);  // the list never keeps a closed task
+    m_recovery->Discard(task);
+    m_closing.remove(&task);
+    std::erase_if(m_tasks, [&](const auto& t) { return t.get() == &task; });
+    sys::ReturnFreedMemory();  // the task's drawings, freed into the pools of the threads that read them
+    // The tabs show whole windows: the others stay maximised (a closed active window restores them).
+    for (QMdiSubWindow* other : m_mdi->subWindowList())
+        if (!other->isMaximized())
+            other->showMaximized();
+    if (m_tasks.empty())
+        ShowNoTask();
+    UpdateFrameTitle();
+    UpdateCommandStates();
+}
+
+// The last task went: the panes show nothing of it and the frame takes the layout of no view.
+void CMainFrame::ShowNoTask()
+{
+    m_lastActive = nullptr;
+    SetDrawingProperties(nullptr);
+    InitInforTableView(nullptr, 0);
+    m_browseButtons->Follow(nullptr);
+    UpdateViewRelativeToolbarAndMenu();
 }
 
 CChildFrame* CMainFrame::FrameOf(const CVantrelDoc& task) const
@@ -955,6 +983,23 @@ void CMainFrame::CloseTaskWithoutAsking(CVantrelDoc& task)
 {
     if (CChildFrame* frame = FrameOf(task))
         CloseTask(*frame, false);
+}
+
+QString CMainFrame::ExportRunRefusal()
+{
+    return CExportStepQueue::IsAnyRunActive() ? QStringLiteral("an export run is active: wait for EndExport") : QString();
+}
+
+CMainFrame::ClientExit CMainFrame::CloseForClient(std::function<bool(const CAutoApp&)> callers)
+{
+    if (CAfterModalLoops::InModalLoop())
+        return {false, QStringLiteral("a dialog of the program is open")};
+    if (QString refusal = ExportRunRefusal(); !refusal.isEmpty())
+        return {false, refusal};
+    m_exitingClient = std::move(callers);
+    const bool closed = close();
+    m_exitingClient = nullptr;
+    return {closed, QString()};
 }
 
 void CMainFrame::SetAutomation(CAutomationServer* server)
@@ -1302,19 +1347,29 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 // ---- closing and activation -------------------------------------------------------------------------------
 
-bool CMainFrame::CanClose()
+// The automation clients are told the program wants to end; they must release their objects first (a
+// quitting client's own do not count).
+bool CMainFrame::ClientsHoldTheProgram()
 {
     m_autoApps.ForEach([](CAutoApp& app) { app.BeginExit(); });
-    if (!m_autoApps.IsEmpty())
-        return false;  // the automation clients must release their objects first
+    return m_autoApps.Any([this](const CAutoApp& app) { return !m_exitingClient || !m_exitingClient(app); });
+}
+
+bool CMainFrame::CanClose()
+{
+    if (ClientsHoldTheProgram())
+        return false;
     m_engine.Cancel(true);
     if (!TryToDoCommandExclusively(kCommandWaitMs, false))
         return false;  // code 39 is in the output pane
     m_browser.StopRender();
-    if (!SaveModifiedTasks())
-        return false;
+    if (!m_exitingClient) {  // a client is no person: nothing is asked
+        if (!SaveModifiedTasks() || ClientsHoldTheProgram())  // a client may have come under a question
+            return false;
+    }
     for (const auto& task : m_tasks) {
-        task->OnCloseDocument();
+        if (!m_closing.contains(task.get()))
+            task->OnCloseDocument();
         m_recovery->Discard(*task);
     }
     return true;

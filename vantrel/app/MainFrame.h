@@ -25,11 +25,14 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class CAfterModalLoops;
+class CAutoApp;
 class CAutoAppList;
 class CAutomationServer;
 class CChildFrame;
@@ -102,6 +105,17 @@ public:
     int GetSessionID() const { return m_nSessionID; }
     // Closes the task without asking to save (an automation client saves first).
     void CloseTaskWithoutAsking(CVantrelDoc& task);
+    // Why a client may not close a task or the program now: an export run is active (its steps would be
+    // dropped); empty when it may.
+    static QString ExportRunRefusal();
+    // An automation client's Quit: closes as the client's Close does, asking nobody. Refused (the reason
+    // given) while a dialog of the program is open or an export run is active; not closed while an
+    // application object the caller does not hold is alive (`callers` tells the caller's own).
+    struct ClientExit {
+        bool closed = false;
+        QString refusal;
+    };
+    ClientExit CloseForClient(std::function<bool(const CAutoApp&)> callers);
     // The output pane's lines: how many there are, and the texts of those from `first` on, one a line.
     int OutputLineCount() const;
     QString OutputLinesFrom(int first) const;
@@ -266,6 +280,7 @@ protected:
 
 private:
     bool CanClose();
+    bool ClientsHoldTheProgram();
     void CreateDockingWindows();
     void CreateMenus();
     void CreateSettingsMenu();
@@ -308,6 +323,9 @@ private:
     bool SaveModified(CVantrelDoc& task);
     bool SaveModifiedTasks();
     bool CloseTask(CChildFrame& frame, bool ask = true);
+    // A closed task's window and document go.
+    void RemoveTask(QPointer<CChildFrame> window, CVantrelDoc& task);
+    void ShowNoTask();
     CChildFrame* FrameOf(const CVantrelDoc& task) const;
     void UpdateTabToolTips();
     // "<active task's title> - <product>", the product alone without a task.
@@ -359,6 +377,7 @@ private:
     void ApplyConfigsToActiveTask() override;
 
     CAutoAppList& m_autoApps;
+    std::function<bool(const CAutoApp&)> m_exitingClient;  // while a client's Quit closes the frame
     CAutomationServer* m_automation = nullptr;
     int m_nSessionID = -1;
     QString m_moduleFolder;
@@ -425,6 +444,8 @@ private:
     QProgressBar* m_statusBar = nullptr;
     CLockIndicatorPanes* m_lockIndicators = nullptr;
     std::vector<std::unique_ptr<CVantrelDoc>> m_tasks;
+    QSet<const CVantrelDoc*> m_closing;  // closed, their window and document not yet gone
+    CAfterModalLoops* m_afterModalLoops = nullptr;
     QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;

@@ -4,6 +4,7 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/bomviews/ProductStructureView.h"
+#include "vantrel/core/DocTexts.h"
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/layout/packaging/ProjectPackaging.h"
 #include "vantrel/layout/packaging/ProjectPackagingDlg.h"
@@ -16,7 +17,8 @@ void CMainFrame::OnSetPrintSum()
         return;
     if (const auto& written = InstalledPrintServices().printLogWritten)
         written();  // the last run's rows are read too, and none comes back after a deletion
-    const CVantrelDoc* task = ActiveTask();
+    // Only a layout view that is the active view gives its layout; otherwise the history alone is shown.
+    const CVantrelDoc* task = GetActiveQuenmarView() ? ActiveTask() : nullptr;
     CPrintSum(task ? task->GetLayoutModel() : nullptr, this).exec();
 }
 
@@ -26,7 +28,7 @@ void CMainFrame::OnFileRar()
     if (!task)
         return;
     const std::optional<QString> location = sys::prompts().saveFileName(
-        QString(), task->GetTitle() + QStringLiteral(".zip"), QStringLiteral("项目打包文件 (*.zip)|*.zip||"));
+        QString(), doc::TitleStem(task->GetTitle()) + QStringLiteral(".zip"), QStringLiteral("项目打包文件 (*.zip)|*.zip||"));
     if (!location || location->isEmpty())
         return;
     CProjectPackagingDlg(*location, [this, task](const QString& where, const QString& description) {

@@ -66,9 +66,9 @@ private:
     QMPreviewView& m_view;
 };
 
-QMPreviewView::QMPreviewView(const std::vector<CPreviewPage>& pages, std::function<void()> close,
-                             std::function<void()> print, QWidget* parent)
-    : QWidget(parent), m_pages(pages)
+QMPreviewView::QMPreviewView(std::vector<CPreviewPage> pages, std::function<void()> close, std::function<void()> print,
+                             QWidget* parent)
+    : QWidget(parent), m_pages(std::move(pages))
 {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("16658"));

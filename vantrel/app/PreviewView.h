@@ -17,8 +17,9 @@ class QMPreviewView : public QWidget {
 public:
     static constexpr int kMostZoom = 16;
 
-    // `pages` must outlive the view. `close` is called by the close command, `print` by the print command.
-    QMPreviewView(const std::vector<CPreviewPage>& pages, std::function<void()> close, std::function<void()> print,
+    // The view keeps its own copy of the pages: it may still paint after the preview that made them ended.
+    // `close` is called by the close command, `print` by the print command.
+    QMPreviewView(std::vector<CPreviewPage> pages, std::function<void()> close, std::function<void()> print,
                   QWidget* parent = nullptr);
 
     int PageCount() const { return int(m_pages.size()); }
@@ -53,7 +54,7 @@ private:
     double Scale() const;
     QSizeF ShownSize() const;  // the shown pages side by side, device pixels, without the gap
 
-    const std::vector<CPreviewPage>& m_pages;
+    const std::vector<CPreviewPage> m_pages;
     int m_current = -1;
     int m_zoom = 1;
     bool m_twoPages = false;

@@ -3,6 +3,7 @@
 #include "platform/framework/UserPreference.h"
 #include "platform/plugins/PluginSettingsDlgs.h"
 #include "platform/system/Prompt.h"
+#include "vantrel/app/AfterModalLoops.h"
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/CommandLine.h"
 #include "vantrel/app/DesktopFonts.h"
@@ -144,8 +145,10 @@ int RunVantrel(CVantrelApp& app, const QStringList& arguments)
                                   sys::MB_OK | sys::MB_ICONERROR);
     }
     int code = start == CVantrelApp::Start::Failed ? 1 : 0;
-    if (start == CVantrelApp::Start::Run)
+    if (start == CVantrelApp::Start::Run) {
+        CAfterModalLoops::SetOuterLoopLevel(1);  // the loop QApplication::exec runs
         code = QApplication::exec();
+    }
     app.ExitInstance();
     return code;
 }

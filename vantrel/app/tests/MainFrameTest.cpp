@@ -129,7 +129,11 @@ TEST(MainFrame, DroppedDrawingIsAddedInABatchAndATextFileIsNot)
     }));
     EXPECT_EQ(task->GetDrawingFileCount(), 1);
     EXPECT_FALSE(rig.Frame().BatchProgressDialog()->isVisible());
-    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("加载成功 文件 1"), Qt::MatchContains).size(), 1);
+    // The summary's counts stand on one line each, all of it shown.
+    const QList<QListWidgetItem*> summary =
+        rig.Lines().findItems(QStringLiteral("==========本次： 加载成功 文件 1 个，图纸 1 个，失败文件 0 个=========="), Qt::MatchExactly);
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("==========累计： 文件 1 个，图纸 1 个=========="), Qt::MatchExactly).size(), 1);
 }
 
 // The batch end rebuilds the drawing list; 32963 (Ctrl+F) brings the first checked laid-out drawing into view
@@ -165,6 +169,33 @@ TEST(MainFrame, DrawingListFollowsTheBatchAndSearchFindsTheCheckedDrawing)
     EXPECT_FALSE(search->isEnabled());
 }
 
+// A copy-number change leaves the layout without a selection, and the drawing list without ticks.
+TEST(MainFrame, ACopyNumberChangeClearsTheDrawingListsTicks)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    ASSERT_TRUE(AddSampleDrawing(frame, QStringLiteral("two-frames.dxf")));
+    CLayoutDrawings& layout = *frame.ActiveTask()->GetQuenmarView();
+    const auto ticked = [&] {
+        int count = 0;
+        frame.GetDrawingView()->Model().Root().Walk([&](const CDrawingTreeItem& item) { count += item.checked ? 1 : 0; });
+        return count;
+    };
+    layout.OnSelectAll();
+    ASSERT_FALSE(layout.SelectionList().isEmpty());
+    ASSERT_GT(ticked(), 0);
+    ASSERT_EQ(layout.SetCopyNum(2), 1);
+    EXPECT_TRUE(layout.SelectionList().isEmpty());
+    EXPECT_EQ(ticked(), 0);
+    if (const QByteArray path = qgetenv("COPYCHANGE_PNG"); !path.isEmpty()) {
+        frame.resize(1100, 700);
+        frame.show();
+        QApplication::processEvents();
+        frame.grab().save(QString::fromLocal8Bit(path));
+    }
+}
+
 // Print statistics (33084) pass the gate without a box: the active task's layout, the history without a task.
 TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
 {
@@ -183,6 +214,9 @@ TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
         statistics->trigger();
     };
     run();
+    frame.ActiveChildFrame()->View()->setCurrentIndex(1);  // the browser: no layout view is active
+    run();
+    frame.ActiveChildFrame()->View()->setCurrentIndex(0);
 
     sys::ScriptedClock clock;
     {
@@ -210,7 +244,7 @@ TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
         services.printLog = nullptr;
         services.printLogWritten = nullptr;
     }
-    EXPECT_EQ(shown, (QStringList{"372/current/0", "372/history/1"}));
+    EXPECT_EQ(shown, (QStringList{"372/current/0", "372/history/0", "372/history/1"}));
 }
 
 // Project packaging (1005): only with a task; the save dialog proposes its title, the dialog packs there, and
@@ -614,6 +648,36 @@ TEST(MainFrame, ABomTabShowsTheBomToolbarAndFillsTheInformationTables)
         QApplication::processEvents();
         frame.grab().save(QString::fromLocal8Bit(path));
     }
+}
+
+// Closing a task keeps the other tasks whole in their tabs; closing the last task on a BOM tab gives the
+// frame the layout of no view, with nothing of the closed task in the information tables.
+TEST(MainFrame, ClosingTasksKeepsTheOthersWholeAndTheLastLeavesNoBomLayout)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    CVantrelDoc& first = *frame.ActiveTask();
+    ASSERT_NE(frame.NewTask(), nullptr);
+    frame.CloseTaskWithoutAsking(*frame.ActiveTask());
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
+    ASSERT_EQ(frame.ActiveTask(), &first);
+    EXPECT_TRUE(frame.ActiveChildFrame()->isMaximized()) << "the remaining task is no small floating window";
+
+    {
+        BomFixture fixture(&first.Project());
+        first.NewBomView(fixture.define);
+    }
+    auto visible = [&](const char* name) { return frame.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); };
+    ASSERT_TRUE(visible("59395"));
+    ASSERT_TRUE(visible("185"));
+    frame.CloseTaskWithoutAsking(first);
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
+    EXPECT_TRUE(visible("59392")) << "the standard bar is back";
+    EXPECT_FALSE(visible("59395"));
+    EXPECT_FALSE(visible("185")) << "no information pane of the closed task";
+    EXPECT_EQ(frame.GetInforTableViewBar()->Combo()->count(), 0);
 }
 
 TEST(MainFrame, ATaskSavedWithTwoBomTabsReopensWithBoth)

@@ -20,6 +20,8 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
@@ -237,6 +239,35 @@ TEST(PrintPreview, ZoomsShowsTwoPagesAndPrints)
     command("58116")->trigger();
     ASSERT_TRUE(PumpUntil([&] { return frame.PreviewView() == nullptr && devices.asked > 0; }));
     InstalledPrintServices() = installed;
+}
+
+// The closed preview's view lives on until its deletion and may paint meanwhile: it paints its own pages.
+TEST(PrintPreview, OpensAndClosesTwentyTimes)
+{
+    PreviewRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_TRUE(rig.AddDrawing());
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    auto* command = frame.findChild<QAction*>(QStringLiteral("57609"));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+        QPointer<QMPreviewView> view = frame.PreviewView();
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        view->findChild<QAction*>(QStringLiteral("58112"))->trigger();
+        EXPECT_EQ(frame.PreviewView(), nullptr);
+        if (view) {
+            const QRectF shown = view->PageRect();
+            const QImage closing = view->Desk()->grab().toImage();
+            EXPECT_EQ(closing.pixel(int(shown.center().x()), int(shown.top()) + 2), qRgb(255, 255, 255)) << "its white page";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // what the event loop would do
+        ASSERT_TRUE(view.isNull());
+    }
+    EXPECT_TRUE(command->isEnabled());
 }
 
 }  // namespace

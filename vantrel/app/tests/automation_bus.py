@@ -134,6 +134,13 @@ class AutomationBus(unittest.TestCase):
         self.assertIn(("BeginExecuteTask", title), events.seen)
         self.assertIn(("EndExecuteTask", title), events.seen)
         self.assertEqual(task.AddDrawing(os.path.join(WORK, "missing.dxf")), 0)
+        pipe = os.path.join(WORK, "pipe.dxf")  # no regular file: refused, never read
+        os.mkfifo(pipe)
+        self.assertEqual(task.AddDrawing(pipe, timeout=30), 0)
+        invalid = "org.freedesktop.DBus.Error.InvalidArgs"
+        for call, arg in ((task.AddDrawing, "drawings/A3-title.dxf"), (task.AddDrawings, ["drawings/A3-title.dxf"]),
+                          (task.SaveAs, "rel.vnt"), (app.OpenTask, "t.vnt")):
+            self.assertEqual(self.error_name(call, arg), invalid, arg)
         self.check_export(task, task_events, title)
         self.assertFalse(task.ChangeOutputForm("A3"))  # nothing is selected
         self.assertEqual(self.error_name(task.SaveAs, os.path.join(WORK, "t.txt")),
@@ -185,6 +192,7 @@ class AutomationBus(unittest.TestCase):
         gone_bus.close()  # a client that leaves the bus does not keep the program open
         b_events = Signals(b_bus, b_path)
         self.assertFalse(a.Quit(timeout=60))
+        self.assertEqual(self.error_name(a.NewTask), None, "the caller's object stays when nothing closes")
         self.assertTrue(pump(lambda: ("BeginExit",) in b_events.seen))
         pump(seconds=0.5)
         self.assertEqual(b_events.seen.count(("BeginExit",)), 1)
@@ -192,9 +200,56 @@ class AutomationBus(unittest.TestCase):
         second = subprocess.run([PROGRAM, "-Automation"], env=ENV, timeout=60)
         self.assertEqual(second.returncode, 1)
         b.Release()
-        _, last = self.application(a_bus)
-        self.assertTrue(last.Quit(timeout=60))
+        self.assertTrue(a.Quit(timeout=60))
         self.assertTrue(pump(lambda: not a_bus.name_has_owner(NAME), 20))
+
+    def drawings_added(self, bus, app_path, task):
+        events = Signals(bus, app_path)
+        drawings = os.path.join(WORK, "drawings")
+        os.makedirs(drawings, exist_ok=True)
+        shutil.copy(os.path.join(SOURCES, "vantrel/app/samples", "A3-title.dxf"), drawings)
+        self.assertEqual(task.AddDrawings([drawings + "/A3-title.dxf"], timeout=60), 1)
+        self.assertTrue(pump(lambda: any(e[0] == "EndExecuteTask" for e in events.seen), 60))
+
+    def test_5_quit_asks_nobody(self):
+        bus = self.connect()
+        app_path, app = self.application(bus)
+        path = app.NewTask()
+        task = dbus.Interface(bus.get_object(NAME, path), TASK_IFACE)
+        self.drawings_added(bus, app_path, task)
+        self.assertTrue(self.prop(bus, path, TASK_IFACE, "Modified"))
+        self.assertTrue(app.Quit(timeout=30))
+        self.assertTrue(pump(lambda: not bus.name_has_owner(NAME), 20))
+
+    def test_6_export_then_close_or_quit_is_refused(self):
+        bus = self.connect()
+        app_path, app = self.application(bus)
+        path = app.NewTask()
+        task = dbus.Interface(bus.get_object(NAME, path), TASK_IFACE)
+        events = Signals(bus, path)
+        self.drawings_added(bus, app_path, task)
+        task.Export(1)
+        busy = NAME + ".Error.Busy"
+        self.assertEqual(self.error_name(task.Close), busy)
+        self.assertEqual(self.error_name(app.Quit), busy)
+        self.assertTrue(pump(lambda: any(e[0] == "EndExport" for e in events.seen), 120))
+        written = [e[1] for e in events.seen if e[0] == "EndExportOneFile"]
+        self.assertTrue(written)
+        for pdf in written:
+            self.assertEqual(subprocess.run(["pdfinfo", pdf], capture_output=True).returncode, 0, pdf)
+        task.Close()
+        self.assertTrue(pump(lambda: ("BeginClose",) in events.seen))
+        self.assertTrue(app.Quit(timeout=60))
+        self.assertTrue(pump(lambda: not bus.name_has_owner(NAME), 20))
+
+    def test_7_objects_per_connection_are_bounded(self):
+        bus = self.connect()
+        made = [self.application(bus)[1] for _ in range(16)]
+        self.assertEqual(self.error_name(dbus.Interface(bus.get_object(NAME, ROOT), NAME).CreateApplication),
+                         "org.freedesktop.DBus.Error.LimitsExceeded")
+        made[0].Release()
+        self.application(bus)[1].Quit(timeout=60)
+        self.assertTrue(pump(lambda: not bus.name_has_owner(NAME), 20))
 
 
 if __name__ == "__main__":

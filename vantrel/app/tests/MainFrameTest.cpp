@@ -182,18 +182,22 @@ TEST(MainFrame, ACopyNumberChangeClearsTheDrawingListsTicks)
         frame.GetDrawingView()->Model().Root().Walk([&](const CDrawingTreeItem& item) { count += item.checked ? 1 : 0; });
         return count;
     };
+    const auto shot = [&](const char* variable) {
+        if (const QByteArray path = qgetenv(variable); !path.isEmpty()) {
+            frame.resize(1100, 700);
+            frame.show();
+            QApplication::processEvents();
+            frame.grab().save(QString::fromLocal8Bit(path));
+        }
+    };
     layout.OnSelectAll();
     ASSERT_FALSE(layout.SelectionList().isEmpty());
     ASSERT_GT(ticked(), 0);
+    shot("MIXED_PNG");  // the properties of a mixed selection
     ASSERT_EQ(layout.SetCopyNum(2), 1);
     EXPECT_TRUE(layout.SelectionList().isEmpty());
     EXPECT_EQ(ticked(), 0);
-    if (const QByteArray path = qgetenv("COPYCHANGE_PNG"); !path.isEmpty()) {
-        frame.resize(1100, 700);
-        frame.show();
-        QApplication::processEvents();
-        frame.grab().save(QString::fromLocal8Bit(path));
-    }
+    shot("COPYCHANGE_PNG");
 }
 
 // Print statistics (33084) pass the gate without a box: the active task's layout, the history without a task.

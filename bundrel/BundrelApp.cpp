@@ -7,6 +7,8 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Prompt.h"
 
+#include <QTemporaryDir>
+
 namespace bundrel {
 namespace {
 
@@ -21,6 +23,24 @@ QString withExtension(const QString& path, const QString& extension)
 {
     return path.left(std::max<qsizetype>(path.size() - 3, 0)) + extension;
 }
+
+// The package's work copy lives in a folder of its own, deleted with it: a file of the user's, or a member
+// of the package, never shares its name.
+class WorkCopy {
+public:
+    explicit WorkCopy(const QString& packagePath)
+        : m_path(m_folder.isValid()
+                     ? m_folder.filePath(withExtension(sys::path::fileName(packagePath), QStringLiteral("bomtmp")))
+                     : QString())
+    {
+    }
+    // Empty when no folder could be made (every copy to it then fails).
+    const QString& path() const { return m_path; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
 
 std::unique_ptr<CProgressDlg> openProgress(const QString& text)
 {
@@ -57,7 +77,7 @@ int CBundrelApp::packInto(const QString& projectPath, QString& packagePath, CPro
     m_package.setProjectFolder(projectFolder);
     if (packagePath.isEmpty() || !packagePath.contains(QLatin1String(".bom")))
         packagePath = projectFolder + withExtension(sys::path::fileName(projectPath), QStringLiteral("bom"));
-    const QString work = withExtension(packagePath, QStringLiteral("bomtmp"));
+    const WorkCopy work(packagePath);
 
     int result = -1;
     try {
@@ -65,13 +85,12 @@ int CBundrelApp::packInto(const QString& projectPath, QString& packagePath, CPro
         result = m_package.ReadProjectFileList(projectPath);
         if (result == 1) {
             warnSameNamedMembers();
-            result = m_package.TransferPackageFiles(work, Pack, progress);
+            result = m_package.TransferPackageFiles(work.path(), Pack, progress);
         }
         if (progress)
             progress->setText(QStringLiteral("正在保存压缩数据文件......"));
-        if (result == 1 && !copyFileReplacing(work, packagePath))
+        if (result == 1 && !copyFileReplacing(work.path(), packagePath))
             result = IDS_OPEN_FAILED;
-        removeFileForcing(work);
     } catch (const std::exception&) {
         // a memory error ends the road with the result reached so far
     }
@@ -106,7 +125,7 @@ int CBundrelApp::unpackFrom(QString& packagePath, const QString& targetFolder, i
     if (!target.isEmpty() && !target.endsWith(QLatin1Char('/')) && !target.endsWith(QLatin1Char('\\')))
         target += QLatin1Char('/');
     m_package.setTargetFolder(target);
-    const QString work = target + withExtension(sys::path::fileName(packagePath), QStringLiteral("bomtmp"));
+    const WorkCopy work(packagePath);
 
     int result = -1;
     try {
@@ -114,13 +133,12 @@ int CBundrelApp::unpackFrom(QString& packagePath, const QString& targetFolder, i
             progress->setText(QStringLiteral("正在解压数据文件......"));
         m_package.clearMembers();
         COverwriteQuestion question(overwriteMode == 1 ? 1 : 0);
-        result = copyFileReplacing(packagePath, work) ? m_package.ReadPackageTrailer(work, question)
-                                                      : IDS_OPEN_FAILED;
+        result = copyFileReplacing(packagePath, work.path()) ? m_package.ReadPackageTrailer(work.path(), question)
+                                                             : IDS_OPEN_FAILED;
         if (result == 1)
-            result = m_package.TransferPackageFiles(work, Unpack, progress);
+            result = m_package.TransferPackageFiles(work.path(), Unpack, progress);
         if (result == 1)
             packagePath = m_package.members().first().path;
-        removeFileForcing(work);
     } catch (const std::exception&) {
         // as in packing
     }

@@ -47,14 +47,6 @@ bool copyFileReplacing(const QString& from, const QString& to)
         to, [&](QIODevice& out) { return copyBytes(source, out, source.size()) == CopyResult::Done; });
 }
 
-void removeFileForcing(const QString& path)
-{
-    if (QFile::remove(path) || !QFile::exists(path))
-        return;
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    QFile::remove(path);
-}
-
 void showMemberError(const QString& path, const QString& reason)
 {
     const QString name = path.left(kMaxNameInMessage);

@@ -13,9 +13,6 @@ CopyResult copyBytes(QIODevice& from, QIODevice& to, qint64 size);
 // Replaces `to` with a copy of `from`; the previous file survives a failed copy.
 bool copyFileReplacing(const QString& from, const QString& to);
 
-// Deletes a file, making it writable and trying once more when the first attempt fails.
-void removeFileForcing(const QString& path);
-
 // The message of a member file that cannot be opened or written (stop icon).
 void showMemberError(const QString& path, const QString& reason);
 

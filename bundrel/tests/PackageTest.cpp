@@ -242,6 +242,44 @@ TEST_F(Package, AFailedCopyOfThePackageIsAFailure)
     EXPECT_FALSE(QFile::exists(path("occupied.bomtmp")));
 }
 
+// The work copy of a package is made in a private folder: files of the target folder that share its name,
+// the user's own or a member's, are left as they are, and nothing stays behind in the temporary folder.
+TEST_F(Package, TheWorkCopyLeavesFilesOfItsNameAlone)
+{
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    QDir().mkpath(path("tmp"));
+    qputenv("TMPDIR", path("tmp").toLocal8Bit());
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QByteArray>> members;
+        QByteArray ownFile;  // a file p.bomtmp beside the package, when not empty
+    };
+    const QList<Case> cases = {
+        {"a file of the user's", {{"p.prj", "project"}}, "the user's own"},
+        {"a member", {{"p.prj", "project"}, {"p.bomtmp", "a member"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("ship")).removeRecursively();
+        HandPackage hand;
+        hand.members = c.members;
+        writeFile(path("ship/p.bom"), hand.bytes());
+        if (!c.ownFile.isEmpty())
+            writeFile(path("ship/p.bomtmp"), c.ownFile);
+        QString package = path("ship/p.bom");
+        EXPECT_EQ(unzip(package, ""), 1);
+        EXPECT_EQ(readFile(path("ship/p.bomtmp")), c.ownFile.isEmpty() ? c.members.last().second : c.ownFile);
+        EXPECT_EQ(filesBelow(path("tmp")), QStringList());
+    }
+    copyTree(fixture("flat"), path("project"));
+    writeFile(path("out/工程.bomtmp"), "the user's own");
+    QString package = path("out/工程.bom");
+    EXPECT_EQ(zip(path("project/工程.prj"), package), 1);
+    EXPECT_EQ(readFile(path("out/工程.bomtmp")), "the user's own");
+    EXPECT_EQ(filesBelow(path("tmp")), QStringList());
+    qputenv("TMPDIR", oldTemp);
+}
+
 TEST_F(Package, TheLibraryExportsItsThreeFunctions)
 {
     REQUIRE_TOOL("nm");

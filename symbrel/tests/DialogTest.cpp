@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <array>
 #include <cmath>
@@ -200,6 +201,29 @@ TEST_F(ToleranceDialogTest, NewSymbolProposesTheTableValueAndFollowsTheSpins)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(values.tolerance, "0.0006");
     EXPECT_EQ(values.characteristic, u'A');
+}
+
+// The user clicks the upper arrow of a spin, then its lower one, where they are drawn: the number beside it
+// goes up one, then back down.
+TEST_F(ToleranceDialogTest, TheUpperArrowOfASpinCountsUp)
+{
+    symbrel::ToleranceValues values;
+    symbrel::CToleranceDialog dlg(values);
+    dlg.show();
+    struct Case { int spin, box; QString shown, up; };
+    for (const Case& c : {Case{1030, 1020, "7", "8"}, Case{1031, 1021, "4", "5"}}) {
+        QWidget* spin = control<QWidget>(dlg, c.spin);
+        ASSERT_NE(spin, nullptr);
+        const auto clickAt = [spin](int y) {
+            const QPoint p(spin->width() / 2, y);
+            QWidget* target = spin->childAt(p) ? spin->childAt(p) : spin;
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(spin, p));
+        };
+        clickAt(spin->height() / 4);
+        EXPECT_EQ(text(dlg, c.box), c.up) << c.spin;
+        clickAt(spin->height() * 3 / 4);
+        EXPECT_EQ(text(dlg, c.box), c.shown) << c.spin;
+    }
 }
 
 TEST_F(ToleranceDialogTest, CharacteristicsChooseTheirTablesAndBoxes)

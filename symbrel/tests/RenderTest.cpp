@@ -359,6 +359,28 @@ TEST(TextOutput, GlyphRecordsAdvanceByCellsAndStopAtOneHundred)
     EXPECT_EQ(longText.m_nGlyphCount, 100);
 }
 
+// "4×5": the sign GBK holds in two bytes has a one-cell glyph, so it advances one cell (6 device units at
+// scale 2) whether the text is drawn or collected, leaving no gap before the next digit.
+TEST(TextOutput, ALatinSignAdvancesOneCellDrawnAndCollected)
+{
+    const float xs[] = {4, 10, 16};
+    for (const QString& s : {QStringLiteral("4×5"), QStringLiteral("4°5")}) {
+        CSymbolText collected = text(s);
+        ASSERT_EQ(collected.Output(nullptr, placed(0, 0, 2, 0), 1, 0), 1);
+        ASSERT_EQ(collected.m_nGlyphCount, 3);
+        CSymbolText drawn = text(s);
+        QList<QPointF> at;
+        for (const DrawCall& c : record([&](canvas::DeviceContext& dc) { drawn.Output(&dc, placed(0, 0, 2, 0), 1, 1); }))
+            if (c.kind == DrawCall::Kind::Text)
+                at << c.at;
+        ASSERT_EQ(at.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(collected.m_words[i + 1].x, xs[i]) << s.toStdString() << " " << i;
+            EXPECT_NEAR(at[i].x() - at[0].x(), xs[i] - xs[0], 0.5) << s.toStdString() << " " << i;
+        }
+    }
+}
+
 TEST(TextOutput, DrawingWritesGlyphsTurnsTheEscapementAndStrokesTheDot)
 {
     CSymbolText t = text(QStringLiteral("3.5"), QStringLiteral("Arial Black"));

@@ -9,10 +9,17 @@
 #include "symbrel/WorkTable.h"
 #include "TemplateFixture.h"
 
+#include "platform/canvas/DeviceContext.h"
+
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -387,7 +394,7 @@ protected:
             int k = 0;
             for (int n = 1; n <= symbrel::WeldGlyphCount && !k; ++n)
                 k = m_glyphs.offset(n) == c.offset ? n : 0;
-            m_calls.push_back({k, c.x, c.y, c.orientation});
+            m_calls.push_back({k, c.x, c.y, c.orientation, weld().m_linePrimitives.count});
         });
     }
     void TearDown() override
@@ -440,7 +447,18 @@ protected:
         int glyph;
         float x, y;
         int orientation;
+        int linesBefore;  // the template's line primitives when the glyph was read
     };
+
+    // The lines the layout made of a glyph call's strokes.
+    std::vector<CSymbolLine> glyphLines(const Call& c) const
+    {
+        const auto strokes = m_glyphs.strokesAt(m_glyphs.offset(c.glyph));
+        std::vector<CSymbolLine> lines;
+        for (qsizetype i = 1; strokes && i <= strokes->size(); ++i)
+            lines.push_back(weld().m_linePrimitives.at(c.linesBefore + int(i)));
+        return lines;
+    }
     std::vector<Call> m_calls;
     symbrel::WeldGlyphLibrary m_glyphs;
     QString m_delivered;
@@ -528,6 +546,91 @@ TEST_F(WeldingLayout, TheLowerGrooveAngleKeepsClearOfTheStrokes)
         EXPECT_NEAR(weld().m_glyphs[0].y - line(1)->m_fStartY + 10, top, 1e-4);
         EXPECT_NEAR(weld().m_glyphs[0].x - moved, lower.x - 1.5f, 1e-4);
     }
+}
+
+namespace {
+
+// Lines with their ends moved so that the lowest x and y are 0, each from its lower end, in order: equal
+// pictures compare equal wherever they stand.
+struct Extent {
+    float x0, y0, y1;  // the lowest x and y of the lines' ends, and the highest y
+};
+
+Extent extentOf(const std::vector<CSymbolLine>& lines)
+{
+    Extent e{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    for (const CSymbolLine& l : lines) {
+        e.x0 = std::min({e.x0, l.m_fStartX, l.m_fEndX});
+        e.y0 = std::min({e.y0, l.m_fStartY, l.m_fEndY});
+        e.y1 = std::max({e.y1, l.m_fStartY, l.m_fEndY});
+    }
+    return e;
+}
+
+std::vector<std::array<float, 4>> shape(const std::vector<CSymbolLine>& lines)
+{
+    const auto [x0, y0, y1] = extentOf(lines);
+    std::vector<std::array<float, 4>> result;
+    const auto near = [](float v) { return std::round(v * 1000) / 1000; };
+    for (const CSymbolLine& l : lines) {
+        std::array<float, 4> a{near(l.m_fStartX - x0), near(l.m_fStartY - y0), near(l.m_fEndX - x0), near(l.m_fEndY - y0)};
+        if (std::pair(a[0], a[1]) > std::pair(a[2], a[3]))
+            a = {a[2], a[3], a[0], a[1]};
+        result.push_back(a);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+// The lines drawn by the library at 20 pixels a template unit, black on white, then the separate runs of ink
+// along the row a third of the picture's height above its bottom (y grows downwards).
+int inkRunsAcrossTheLowerLetters(std::vector<CSymbolLine> lines)
+{
+    constexpr float kPixels = 20;
+    const auto [x0, y0, y1] = extentOf(lines);
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        canvas::DeviceContext dc(painter);
+        CSymbolTemplate t;
+        t.m_fScale = kPixels;
+        symbrel::PlacementTransform m;
+        t.BuildPlacementTransform(m, 100 - x0 * kPixels, 100 - y0 * kPixels, kPixels);
+        for (CSymbolLine& l : lines)
+            l.Output(&dc, m, 1, 1);
+    }
+    const int row = 100 + int((y1 - y0) * kPixels * 2 / 3);
+    int runs = 0;
+    bool inInk = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool ink = qGray(image.pixel(x, row)) < 128;
+        runs += ink && !inInk;
+        inInk = ink;
+    }
+    return runs;
+}
+
+}  // namespace
+
+// The lettered glyph MR (supplementary symbol 4) above the line and below it: the same upright letters both
+// times (mirrored below, they stood on their heads), and at the symbol's own stroke width they stay apart: a
+// row through the lower half of the letters crosses the frame, both stems of M, the stem and leg of R and the
+// frame again as six separate strokes (the strokes ran together into one black patch).
+TEST_F(WeldingLayout, TheLetteredGlyphIsUprightAndReadableOnEitherSide)
+{
+    const QByteArray above = code({0x80, 0x80, 0x93, 0x80, 0x80, 0x80, 0x84, 0x80, 0});
+    const QByteArray below = code({0x80, 0x80, 0x93, 0x80, 0x80, 0x80, 0x80, 0x84, 0});
+    std::vector<std::vector<CSymbolLine>> drawn;
+    for (const auto& [side, bytes] : {std::pair("above", above), std::pair("below", below)}) {
+        ASSERT_EQ(run(bytes), 1) << side;
+        ASSERT_EQ(m_calls.size(), 2u);
+        ASSERT_EQ(m_calls[0].glyph, symbrel::LetteredWeldGlyph);  // the supplementary symbol comes first
+        drawn.push_back(glyphLines(m_calls[0]));
+        ASSERT_FALSE(drawn.back().empty());
+        EXPECT_EQ(inkRunsAcrossTheLowerLetters(drawn.back()), 6) << side;
+    }
+    EXPECT_EQ(shape(drawn[1]), shape(drawn[0]));
 }
 
 TEST_F(WeldingLayout, LeftTextsReserveTheirLongestText)

@@ -1,5 +1,6 @@
 #include "pellion/MainToolBar.h"
 
+#include "pellion/CommandIcons.h"
 #include "pellion/PellionCtrl.h"
 #include "pellion/Trace.h"
 
@@ -141,6 +142,7 @@ CMainToolBar::CMainToolBar(CPellionCtrl& control, int id, const QString& title, 
 {
     setObjectName(QString::number(id));
     setMouseTracking(true);
+    setIconSize(QSize(16, 16));  // the buttons' images are drawn for 16 pixels
 }
 
 void CMainToolBar::AddButtons(const std::vector<int>& ids, const std::function<void(int)>& run)
@@ -155,7 +157,7 @@ void CMainToolBar::AddButtons(const std::vector<int>& ids, const std::function<v
             list->addItems({"25%", "50%", QStringLiteral("测试"), QStringLiteral("工艺")});
             addWidget(list)->setVisible(false);
         } else {
-            QAction* a = addAction(TipOf(id));
+            QAction* a = addAction(CommandIcon(id), TipOf(id));
             a->setObjectName(QString::number(id));
             connect(a, &QAction::triggered, this, [run, id] { run(id); });
             if (QWidget* button = widgetForAction(a)) {

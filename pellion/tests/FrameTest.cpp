@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidgetAction>
+#include <map>
 
 using namespace pellion;
 using namespace pelliontest;
@@ -132,6 +134,26 @@ TEST_F(Frame, ButtonsRunTheControlsCommands)
     state->trigger();
     EXPECT_EQ(control.RectMode(), 1);
     EXPECT_EQ(Toolbar(212)->findChild<QAction*>("32909")->toolTip(), "工序卡或文挡内容");
+}
+
+// Every button of the four bars shows an image of 16 pixels, and no two buttons of a bar show the same one.
+TEST_F(Frame, EveryButtonShowsItsOwnImage)
+{
+    for (const int id : CEmbeddedFrame::ToolbarIds) {
+        QToolBar* bar = Toolbar(id);
+        ASSERT_TRUE(bar) << id;
+        EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+        std::map<QString, QImage> images;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))  // the hidden page list
+                continue;
+            const QImage image = action->icon().pixmap(16).toImage();
+            ASSERT_FALSE(image.isNull()) << id << " " << action->objectName().toStdString();
+            for (const auto& [other, seen] : images)
+                EXPECT_NE(seen, image) << action->objectName().toStdString() << " looks like " << other.toStdString();
+            images[action->objectName()] = image;
+        }
+    }
 }
 
 TEST_F(Frame, TipFollowsTheButtonsAndGoesOnAClickOrLeaving)

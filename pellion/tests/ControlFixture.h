@@ -5,12 +5,17 @@
 #include "platform/osd/tests/OsdTestUtil.h"
 #include "platform/testkit/TestEnv.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pelliontest {
@@ -72,6 +77,32 @@ public:
     int nodeSelections = 0;
     int mouseOffered = 0;
 };
+
+// Runs `act` on the next modal dialog once it shows; `act` must end it.
+inline void OnNextDialog(const std::function<void(QDialog&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog";
+            return;
+        }
+        act(*dialog);
+    });
+}
+
+template <class T>
+T* Child(QObject& parent, int id)
+{
+    T* w = parent.findChild<T*>(QString::number(id));
+    EXPECT_TRUE(w) << id;
+    return w;
+}
+
+inline void Click(QDialog& d, int id)
+{
+    Child<QPushButton>(d, id)->click();
+}
 
 inline QString writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -24,36 +24,13 @@
 #include <cmath>
 
 using namespace pellion;
+using pelliontest::Child;
+using pelliontest::Click;
+using pelliontest::OnNextDialog;
 using pelliontest::processCards;
 using pelliontest::writeFile;
 
 namespace {
-
-// Runs `act` on the next modal dialog once it shows; `act` must end it.
-void OnNextDialog(const std::function<void(QDialog&)>& act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog";
-            return;
-        }
-        act(*dialog);
-    });
-}
-
-template <class T>
-T* Child(QObject& parent, int id)
-{
-    T* w = parent.findChild<T*>(QString::number(id));
-    EXPECT_TRUE(w) << id;
-    return w;
-}
-
-void Click(QDialog& d, int id)
-{
-    Child<QPushButton>(d, id)->click();
-}
 
 class Markup : public testing::Test {
 protected:

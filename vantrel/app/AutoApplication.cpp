@@ -2,6 +2,7 @@
 
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/app/PropertyGate.h"
 #include "vantrel/app/applicationadaptor.h"
 #include "vantrel/core/VantrelDoc.h"
 
@@ -9,10 +10,15 @@
 #include <QDBusError>
 #include <QTimer>
 
+namespace {
+constexpr char kNotYours[] = "the application object belongs to another client";
+}  // namespace
+
 CAutoApplication::CAutoApplication(CAutomationServer& server, QString path, QString owner)
     : m_server(server), m_path(std::move(path)), m_owner(std::move(owner))
 {
     new ApplicationAdaptor(this);
+    new CPropertyGate(this, [this](const QString& peer) { return peer == m_owner; }, QString::fromLatin1(kNotYours));
 }
 
 void CAutoApplication::Signal(const char* member, const QVariantList& args)
@@ -24,7 +30,7 @@ bool CAutoApplication::CallerIsOwner()
 {
     if (!calledFromDBus() || message().service() == m_owner)
         return true;
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("the application object belongs to another client"));
+    sendErrorReply(QDBusError::AccessDenied, QString::fromLatin1(kNotYours));
     return false;
 }
 

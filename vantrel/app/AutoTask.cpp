@@ -2,6 +2,7 @@
 
 #include "vantrel/app/AutomationServer.h"
 #include "vantrel/app/MainFrame.h"
+#include "vantrel/app/PropertyGate.h"
 #include "vantrel/app/taskadaptor.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/LayoutEditing.h"
@@ -10,10 +11,15 @@
 
 #include <QDBusError>
 
+namespace {
+constexpr char kNoClient[] = "only clients holding an application object may use tasks";
+}  // namespace
+
 CAutoTask::CAutoTask(CAutomationServer& server, CVantrelDoc& task, QString path)
     : m_server(server), m_task(task), m_path(std::move(path))
 {
     new TaskAdaptor(this);
+    new CPropertyGate(this, [&server](const QString& peer) { return server.IsClient(peer); }, QString::fromLatin1(kNoClient));
 }
 
 void CAutoTask::Signal(const char* member, const QVariantList& args)
@@ -25,7 +31,7 @@ bool CAutoTask::CallerIsClient()
 {
     if (!calledFromDBus() || m_server.IsClient(message().service()))
         return true;
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only clients holding an application object may use tasks"));
+    sendErrorReply(QDBusError::AccessDenied, QString::fromLatin1(kNoClient));
     return false;
 }
 

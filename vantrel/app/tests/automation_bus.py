@@ -181,8 +181,33 @@ class AutomationBus(unittest.TestCase):
         self.assertEqual(self.error_name(foreign.NewTask), "org.freedesktop.DBus.Error.AccessDenied")
         save = other.get_object(NAME, task).get_dbus_method("Save", TASK_IFACE)
         self.assertEqual(self.error_name(save), "org.freedesktop.DBus.Error.AccessDenied")
+        self.check_properties(bus, other, app_path, task)
         bus.get_object(NAME, task).Close(dbus_interface=TASK_IFACE)
         app.Release()
+
+    def check_properties(self, bus, other, app_path, task):
+        """Properties answer the same peers as the calls: `other` holds no application object yet."""
+        def props(conn, path):
+            return dbus.Interface(conn.get_object(NAME, path), "org.freedesktop.DBus.Properties")
+        error = "org.freedesktop.DBus.Error."
+        for conn, path, call, args, expected in (
+                (other, app_path, "Get", (APP_IFACE, "TaskCount"), "AccessDenied"),
+                (other, app_path, "GetAll", (APP_IFACE,), "AccessDenied"),
+                (other, app_path, "Set", (APP_IFACE, "SessionID", 7), "AccessDenied"),
+                (other, task, "Get", (TASK_IFACE, "Title"), "AccessDenied"),
+                (other, task, "GetAll", (TASK_IFACE,), "AccessDenied"),
+                (bus, app_path, "Set", (APP_IFACE, "SessionID", "7"), "InvalidArgs"),
+                (bus, app_path, "Set", (APP_IFACE, "TaskCount", 7), "PropertyReadOnly"),
+                (bus, app_path, "Get", (APP_IFACE, "Nothing"), "UnknownProperty"),
+                (bus, task, "Get", (APP_IFACE, "TaskCount"), "UnknownInterface")):
+            self.assertEqual(self.error_name(getattr(props(conn, path), call), *args), error + expected,
+                             (call, path, args))
+        props(bus, app_path).Set(APP_IFACE, "SessionID", 42)
+        self.assertEqual(props(bus, app_path).Get(APP_IFACE, "SessionID"), 42)
+        self.assertEqual(sorted(props(bus, app_path).GetAll(APP_IFACE)), ["ActiveTask", "SessionID", "TaskCount"])
+        _, other_app = self.application(other)  # a client now: tasks answer it
+        self.assertEqual(props(other, task).GetAll(TASK_IFACE)["Title"], props(bus, task).Get(TASK_IFACE, "Title"))
+        other_app.Release()
 
     def test_4_clients_and_quit(self):
         a_bus, b_bus, gone_bus = self.connect(), self.connect(), self.connect()

@@ -3,6 +3,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
 #include "vantrel/app/AutomationServer.h"
+#include "vantrel/res/ResourceBundle.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,19 @@ QString DataFile(const QString& relative)
     return QDir(sys::folders::localAppData()).filePath(relative);
 }
 
-bool WriteText(const QString& path, const QString& text)
+bool WriteData(const QString& path, const QByteArray& bytes)
 {
-    return sys::folders::ensure(QFileInfo(path).absolutePath())
-           && sys::writeFileAtomically(path, text.toUtf8());
+    return sys::folders::ensure(QFileInfo(path).absolutePath()) && sys::writeFileAtomically(path, bytes);
+}
+
+// The application icon where the desktop's icon theme looks for it, from the loaded resource bundle.
+bool WriteIcon(const QString& path)
+{
+    QFile icon(CResourceBundle::IconPath(QStringLiteral("vantrel")));
+    if (!icon.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray svg = icon.readAll();
+    return !svg.isEmpty() && WriteData(path, svg);
 }
 
 bool RemoveFile(const QString& path)
@@ -40,6 +50,8 @@ void UpdateMimeDatabase()
 }  // namespace
 
 QString CShellRegistration::DesktopFile() { return DataFile(QStringLiteral("applications/vantrel.desktop")); }
+
+QString CShellRegistration::IconFile() { return DataFile(QStringLiteral("icons/hicolor/scalable/apps/vantrel.svg")); }
 
 QString CShellRegistration::MimeFile() { return DataFile(QStringLiteral("mime/packages/vantrel.xml")); }
 
@@ -70,6 +82,7 @@ bool CShellRegistration::RegisterFileTypes() const
         "Name=Vantrel\n"
         "Comment=Vantrel Application\n"
         "Exec=%1 %f\n"
+        "Icon=vantrel\n"
         "MimeType=%2;\n"
         "Categories=Graphics;Engineering;\n"
         "Terminal=false\n").arg(QuoteExecArgument(m_program), QLatin1String(kMimeType));
@@ -81,7 +94,8 @@ bool CShellRegistration::RegisterFileTypes() const
         "    <glob pattern=\"*.vnt\"/>\n"
         "  </mime-type>\n"
         "</mime-info>\n").arg(QLatin1String(kMimeType));
-    const bool written = WriteText(DesktopFile(), desktop) && WriteText(MimeFile(), mime);
+    const bool written = WriteIcon(IconFile()) && WriteData(DesktopFile(), desktop.toUtf8())
+                         && WriteData(MimeFile(), mime.toUtf8());
     if (written)
         UpdateMimeDatabase();
     return written;
@@ -89,7 +103,7 @@ bool CShellRegistration::RegisterFileTypes() const
 
 bool CShellRegistration::UnregisterFileTypes() const
 {
-    const bool removed = RemoveFile(DesktopFile()) && RemoveFile(MimeFile());
+    const bool removed = RemoveFile(DesktopFile()) && RemoveFile(MimeFile()) && RemoveFile(IconFile());
     UpdateMimeDatabase();
     return removed;
 }
@@ -99,8 +113,8 @@ bool CShellRegistration::RegisterServer() const
     // D-Bus reads Exec like a shell command line: the program is quoted, the switch follows.
     QString program = m_program;
     program.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return WriteText(DbusServiceFile(), QStringLiteral("[D-BUS Service]\nName=%1\nExec=\"%2\" -Automation\n")
-                                            .arg(QLatin1String(kServiceName), program))
+    return WriteData(DbusServiceFile(), QStringLiteral("[D-BUS Service]\nName=%1\nExec=\"%2\" -Automation\n")
+                                            .arg(QLatin1String(kServiceName), program).toUtf8())
            && RegisterAutomation();
 }
 
@@ -120,7 +134,7 @@ bool CShellRegistration::RegisterAutomation()
     bool written = true;
     for (const QString& name : automation::InterfaceNames()) {
         const QByteArray xml = automation::InterfaceXml(name);
-        written = !xml.isEmpty() && WriteText(DbusInterfaceFile(name), QString::fromUtf8(xml)) && written;
+        written = !xml.isEmpty() && WriteData(DbusInterfaceFile(name), xml) && written;
     }
     return written;
 }

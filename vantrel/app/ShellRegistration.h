@@ -1,7 +1,7 @@
 #pragma once
 // Registration with the desktop in place of the shell's file types and the COM local server: the task
-// file's open command as a desktop entry, the task file type (*.vnt) as shared-mime-info, and the
-// automation server as a D-Bus session service, all under $XDG_DATA_HOME.
+// file's open command as a desktop entry with the application's icon, the task file type (*.vnt) as
+// shared-mime-info, and the automation server as a D-Bus session service, all under $XDG_DATA_HOME.
 #include <QString>
 
 class CShellRegistration {
@@ -13,6 +13,7 @@ public:
 
     static QString DesktopFile();     // applications/vantrel.desktop
     static QString MimeFile();        // mime/packages/vantrel.xml
+    static QString IconFile();        // icons/hicolor/scalable/apps/vantrel.svg, the entry's Icon
     static QString DbusServiceFile(); // dbus-1/services/com.harlune.Vantrel.service
 
     // The open command (program, then the file) and the task file type; false when a file cannot be written.

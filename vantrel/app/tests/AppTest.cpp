@@ -45,7 +45,7 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     const QString program = QStringLiteral("/opt/my vantrel/vantrel");
     const QString folder = ProgramFolder(QStringLiteral("register"), true);
     QStringList files = {CShellRegistration::DesktopFile(), CShellRegistration::MimeFile(),
-                         CShellRegistration::DbusServiceFile()};
+                         CShellRegistration::DbusServiceFile(), CShellRegistration::IconFile()};
     for (const QString& name : automation::InterfaceNames())
         files << CShellRegistration::DbusInterfaceFile(name);
     for (const QString& file : files)
@@ -60,6 +60,9 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     const QString desktop = QString::fromUtf8(testkit::readFile(files[0]));
     EXPECT_TRUE(desktop.contains(QStringLiteral("Exec=\"/opt/my vantrel/vantrel\" %f\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("MimeType=application/x-vantrel-task;")));
+    // The entry's icon by its theme name, the bundle's drawing where the icon theme looks for it.
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nIcon=vantrel\n")));
+    EXPECT_EQ(testkit::readFile(files[3]), testkit::readFile(testkit::sourceDir() + "/vantrel/res/icons/vantrel.svg"));
     EXPECT_TRUE(QString::fromUtf8(testkit::readFile(files[1])).contains(QStringLiteral("<glob pattern=\"*.vnt\"/>")));
     const QString service = QString::fromUtf8(testkit::readFile(files[2]));
     EXPECT_TRUE(service.contains(QStringLiteral("Name=com.harlune.Vantrel\n")));

@@ -3,13 +3,28 @@
 #include "platform/system/Prompt.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/panes/DialogBuilder.h"
+#include "vantrel/res/ResourceBundle.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// One of the dialog's two pictures (a printer, a stack of copies), drawn for the bundle at 32 pixels.
+QLabel* Picture(QWidget* parent, const char* id, const char* icon)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QLatin1String(id));
+    picture->setPixmap(QIcon(CResourceBundle::IconPath(QLatin1String(icon))).pixmap(32, 32));
+    return picture;
+}
+
+}  // namespace
 
 CDrawingPrintCopyNumDlg::CDrawingPrintCopyNumDlg(long copies, int mixed, QWidget* parent)
     : QDialog(parent), m_nCopyNum(copies)
@@ -35,9 +50,11 @@ CDrawingPrintCopyNumDlg::CDrawingPrintCopyNumDlg(long copies, int mixed, QWidget
         connect(button, &QToolButton::clicked, this, [this, d = delta] { Step(d); });
         arrows->addWidget(button);
     }
+    row->addWidget(Picture(this, "40900", "copies-printer"));
     row->addWidget(label);
     row->addWidget(m_edit, 1);
     row->addWidget(spin);
+    row->addWidget(Picture(this, "40901", "copies-sheets"));
     layout->insertLayout(layout->count() - 1, row);
     m_edit->setFocus();  // the number is what the dialog is for
     m_edit->selectAll();

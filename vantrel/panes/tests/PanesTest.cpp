@@ -10,6 +10,7 @@
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
+#include "vantrel/res/ResourceBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,22 @@ TEST(CopyNumberDialog, MixedStartArrowsAndTheAcceptedRange)
     top.accept();
     EXPECT_EQ(top.result(), int(QDialog::Accepted));
     EXPECT_EQ(top.CopyNumber(), 5);
+}
+
+// The two pictures beside the number come from the bundle, and they are not the same picture.
+TEST(CopyNumberDialog, ShowsItsTwoPictures)
+{
+    CResourceBundle bundle;
+    ASSERT_TRUE(bundle.Load(QStringLiteral(VANTREL_RES_BUNDLE)));
+    CDrawingPrintCopyNumDlg dialog(2, 0);
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto* label = dialog.findChild<QLabel*>(QString::number(40900 + i));
+        ASSERT_TRUE(label) << i;
+        pictures[i] = label->pixmap().toImage();
+        EXPECT_EQ(pictures[i].size(), QSize(32, 32)) << i;
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ std::vector<std::pair<QString, QString>> FontEntries()
     }
     for (const char* face : ChineseFaces) {
         const QString name = QString::fromUtf8(face);
+        // The family is looked up by its name or an alias: in a Chinese locale the list names the
+        // installed family by its Chinese name.
         if (families.contains(name) ||
-            !families.contains(canvas::familyForFace(name, canvas::GB2312_CHARSET, canvas::DEFAULT_PITCH)))
+            !QFontDatabase::hasFamily(canvas::familyForFace(name, canvas::GB2312_CHARSET, canvas::DEFAULT_PITCH)))
             continue;
         entries.emplace_back(name, QStringLiteral("CHINESE_GB2312"));
         entries.emplace_back(name, QStringLiteral("Western"));

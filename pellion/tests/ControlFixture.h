@@ -88,6 +88,10 @@ inline void OnNextDialog(const std::function<void(QDialog&)>& act)
             return;
         }
         act(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->reject();
+        }
     });
 }
 

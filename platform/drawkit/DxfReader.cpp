@@ -993,10 +993,12 @@ std::unique_ptr<Database> readOpened(QFile& file)
 std::unique_ptr<Database> read(const QByteArray& data)
 {
     if (dwg::isDwg(data)) {
-        const QByteArray dxf = dwg::toDxf(data).dxf;
-        if (dwg::isDwg(dxf) || looksBinary(dxf))
+        const dwg::Converted converted = dwg::toDxf(data);
+        if (dwg::isDwg(converted.dxf) || looksBinary(converted.dxf))
             throw Error(ErrorCode::NotADrawing, QStringLiteral("the DWG converter gave no DXF"));
-        return build(dxf);
+        std::unique_ptr<Database> db = build(converted.dxf);
+        db->readWarning = converted.warning;
+        return db;
     }
     if (looksBinary(data))
         throw Error(ErrorCode::NotADrawing);

@@ -22,6 +22,7 @@ using plugins::AcceptError;
 namespace {
 
 constexpr int kCodeFileOpen = 2;
+constexpr int kCodeReadWarning = 37;
 // No drawing a reader takes comes near this; a larger file is refused before it is read.
 constexpr qint64 kMaxDrawingFileBytes = qint64(1) << 30;
 
@@ -35,6 +36,16 @@ QString RefusalOf(const QFileInfo& file)
     if (file.size() > kMaxDrawingFileBytes)
         return QStringLiteral("文件过大");
     return QString();
+}
+
+// The output pane's line about a file: its path, the code's text and why.
+void AddFileRecord(CReport& report, int code, const QString& defaultText, const QString& path, const QString& reason,
+                   const QString& source)
+{
+    report.addRecord(code,
+                     path + QStringLiteral(":   ") + CSharedGlobals::ErrorWarningText(code, defaultText)
+                         + QStringLiteral(" (") + reason + QLatin1Char(')'),
+                     source, path);
 }
 
 QByteArray readWhole(const QString& path)
@@ -56,12 +67,8 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
     auto refuse = [&](const QString& reason) -> CDrawingDoc* {
         if (context) {
             if (context->m_pReport)
-                context->m_pReport->addRecord(
-                    kCodeFileOpen,
-                    path + QStringLiteral(":   ")
-                        + CSharedGlobals::ErrorWarningText(kCodeFileOpen, QStringLiteral("文件打开错误"))
-                        + QStringLiteral(" (") + reason + QLatin1Char(')'),
-                    QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"), path);
+                AddFileRecord(*context->m_pReport, kCodeFileOpen, QStringLiteral("文件打开错误"), path, reason,
+                              QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"));
             context->m_nStatus = kContextFailed;
         }
         return nullptr;
@@ -83,7 +90,13 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
 CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString&, CDiggerContex* context)
 {
     try {
-        return plugins::dxfDocument(path, drawkit::dxf::readFile(path), context);
+        std::shared_ptr<const drawkit::Database> db = drawkit::dxf::readFile(path);
+        CDrawingDoc* doc = plugins::dxfDocument(path, db, context);
+        // A drawing read with losses (what the DWG converter did not carry) is a warning line.
+        if (!db->readWarning.isEmpty() && context && context->m_pReport)
+            AddFileRecord(*context->m_pReport, kCodeReadWarning, QStringLiteral("读入文件时，发生错误"), path,
+                          db->readWarning, QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"));
+        return doc;
     } catch (const drawkit::Error& e) {  // unreadable, or nested blocks past the entity budget
         throw AcceptError(e.description());
     }

@@ -20,6 +20,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <thread>
 
 #include <sys/stat.h>
@@ -230,7 +231,13 @@ TEST(AcceptHelpers, DwgDrawingsAreReadAndPreviewedLikeDxf)
     CDiggerContex context(nullptr, &report);
     HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), dwg, &context);
     ASSERT_TRUE(doc) << (report.GetRecordCount() ? report.Records()[0].text.toStdString() : "");
-    EXPECT_EQ(report.GetRecordCount(), 0);
+    // Its 3D solids are not carried: one warning line naming them.
+    ASSERT_EQ(report.GetRecordCount(), 1);
+    const CReportRecord warning = report.Records()[0];
+    EXPECT_EQ(warning.code, 37);
+    EXPECT_TRUE(warning.text.startsWith(dwg + QStringLiteral(":   "))) << warning.text.toStdString();
+    EXPECT_TRUE(warning.text.contains(QRegularExpression("not carried: .*3DSOLID"))) << warning.text.toStdString();
+    EXPECT_EQ(warning.userMessage2, dwg);
     CDWGFilePreview preview;
     EXPECT_TRUE(preview.SetPreviewFile(dwg));
 }

@@ -162,4 +162,17 @@ TEST(Probe, UnreadableFilesGiveErrorTwoWithAReason)
     }
 }
 
+// What the DWG converter could not carry is said as a warning line, and the drawing is still read.
+TEST(Probe, DwgEntitiesNotCarriedAreAWarning)
+{
+    const QString dwg = testkit::sourceDir() + QStringLiteral("/../shared/samples/dwg/example_2000.dwg");
+    if (!QFile::exists(dwg))
+        GTEST_SKIP() << "no sample drawings beside the project";
+    const ProbeRun run = probe({dwg});
+    EXPECT_EQ(run.code, 0);
+    ASSERT_GE(run.lines.size(), 2);
+    EXPECT_THAT(run.lines[1].toStdString(), ::testing::StartsWith("  W37:" + dwg.toStdString()));
+    EXPECT_THAT(run.lines[1].toStdString(), HasSubstr("3DSOLID"));
+}
+
 }  // namespace

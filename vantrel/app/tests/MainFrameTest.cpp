@@ -262,22 +262,37 @@ TEST(MainFrame, ProjectPackagingAsksWhereAndPacksTheActiveTask)
     ASSERT_NE(pack, nullptr);
     EXPECT_TRUE(pack->isEnabled());
     EXPECT_EQ(frame.ActiveProductStructureRows(), std::nullopt);
-    const QString location = testkit::sandboxDir() + QStringLiteral("/packed/Task1.zip");
-    QDir().mkpath(QFileInfo(location).absolutePath());
-    rig.prompts.pathAnswers = {std::nullopt, location};
+    rig.prompts.pathAnswers = {std::nullopt};
     pack->trigger();  // the save dialog cancelled: no packaging dialog
-    QString shownLocation;
-    settingstest::OnNextModal([&](QDialog& dialog) {
-        shownLocation = settingstest::Child<QLineEdit>(dialog, 1458)->text();
-        settingstest::Child<QPushButton>(dialog, 1)->click();
-    });
-    pack->trigger();
-    ASSERT_EQ(rig.prompts.asked.size(), 2u);
+    ASSERT_EQ(rig.prompts.asked.size(), 1u);
     EXPECT_EQ(rig.prompts.asked[0].kind, QStringLiteral("save"));
-    EXPECT_EQ(rig.prompts.asked[0].text, QStringLiteral("Task1.zip"));
-    EXPECT_EQ(shownLocation, location);
-    EXPECT_TRUE(QFileInfo(location).isFile());
-    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("结束项目打包"), Qt::MatchExactly).size(), 1);
+    // A task opened from a file is titled with its ".vnt": the proposal and the packed task file drop it.
+    const struct {
+        const char* title;
+        const char* proposed;
+        const char* taskEntry;
+    } cases[] = {{"Task1", "Task1.zip", "Task1/Task1.vnt"}, {"Job.vnt", "Job.zip", "Job/Job.vnt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        frame.ActiveTask()->SetTitle(QString::fromUtf8(c.title));
+        const QString location = testkit::sandboxDir() + QStringLiteral("/packed/") + QString::fromUtf8(c.proposed);
+        QDir().mkpath(QFileInfo(location).absolutePath());
+        rig.prompts.asked.clear();
+        rig.prompts.pathAnswers = {location};
+        QString shownLocation;
+        settingstest::OnNextModal([&](QDialog& dialog) {
+            shownLocation = settingstest::Child<QLineEdit>(dialog, 1458)->text();
+            settingstest::Child<QPushButton>(dialog, 1)->click();
+        });
+        pack->trigger();
+        ASSERT_EQ(rig.prompts.asked.size(), 1u);
+        EXPECT_EQ(rig.prompts.asked[0].text, QString::fromUtf8(c.proposed));
+        EXPECT_EQ(shownLocation, location);
+        QByteArray entries;
+        EXPECT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), location}, &entries), 0);
+        EXPECT_TRUE(entries.split('\n').contains(c.taskEntry)) << entries.constData();
+    }
+    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("结束项目打包"), Qt::MatchExactly).size(), 2);
 
     frame.CloseTaskWithoutAsking(*frame.ActiveTask());
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));

@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -24,21 +22,11 @@ constexpr int kFirstColumnWidth = 500 / 15;
 // Room beside a cell's text, both sides together.
 constexpr int kCellPadding = 12;
 
-// The tree's one image: a small table (the theme's spreadsheet icon where there is one).
+// The tree's one image: a small table (the theme's spreadsheet icon where there is one), drawn as SVG.
 QIcon recordSetImage()
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    const QColor ink(0, 0, 128);
-    painter.setPen(ink);
-    painter.setBrush(Qt::white);
-    painter.drawRect(1, 2, 13, 11);
-    painter.fillRect(2, 3, 12, 3, ink);
-    painter.drawLine(6, 6, 6, 12);
-    painter.drawLine(10, 6, 10, 12);
-    painter.drawLine(2, 9, 13, 9);
-    return QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), QIcon(pixmap));
+    const QIcon drawn(QStringLiteral(":/ordrane/icons/record-set.svg"));
+    return QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), drawn);
 }
 
 }  // namespace

@@ -54,8 +54,10 @@ TEST_P(RecordSetViewerTest, TreeModeShowsTheChosenRecordSet)
     ASSERT_EQ(root->childCount(), 3);
     EXPECT_EQ(grid->columnCount(), 0);
 
-    for (QTreeWidgetItem* item : {root, root->child(0), root->child(1), root->child(2)})
-        EXPECT_FALSE(item->icon(0).isNull()) << item->text(0).toStdString();
+    for (QTreeWidgetItem* item : {root, root->child(0), root->child(1), root->child(2)}) {
+        // Drawn for every size: 32 pixels on a dense screen are not a 16-pixel picture.
+        EXPECT_EQ(item->icon(0).pixmap(32).size(), QSize(32, 32)) << item->text(0).toStdString();
+    }
 
     tree->setCurrentItem(root->child(2));  // the first CARD_HEADER record set is shown
     ASSERT_EQ(grid->rowCount(), 1);

@@ -18,12 +18,22 @@ QString firstLine(const QString& text)
 
 QString noAnswer() { return QStringLiteral("the DWG converter gave no answer within %1 s").arg(timeoutSeconds()); }
 
+// The module's functions stay in node's baseline code. Left to tier up, each converter spends seconds of
+// processor time optimising the same hot functions again, once per converter (one per worker): a batch on
+// several workers paid that many times over and ran slower than on one, while converting with the baseline
+// code costs about as much as with the optimised code.
+const QStringList& baselineCodeOnly()
+{
+    static const QStringList flags{QStringLiteral("--no-wasm-dynamic-tiering"), QStringLiteral("--no-wasm-tier-up")};
+    return flags;
+}
+
 }  // namespace
 
 ResidentConverter::ResidentConverter(const QString& node, const QString& script) : m_node(node), m_script(script)
 {
     QString error;
-    m_child = ChildProcess::start(node, {script, QStringLiteral("--serve")}, error);
+    m_child = ChildProcess::start(node, baselineCodeOnly() + QStringList{script, QStringLiteral("--serve")}, error);
     if (!m_child)
         refuse(QStringLiteral("node did not start: %1").arg(error));
 }

@@ -2,6 +2,7 @@
 // opinion made with the markup bar and two clicks, saved, and shown again when the file is opened anew.
 #include "HostWindow.h"
 
+#include "pellion/PellionDialogs.h"
 #include "pellion/PellionView.h"
 #include "pellion/PostilDialogs.h"
 #include "pellion/tests/ControlFixture.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -127,6 +129,30 @@ TEST_F(Host, MarkupMadeSavedAndShownAgain)
     EXPECT_EQ(lists.m_files.at(0).m_strUserName, "张三");
     for (const auto& p : prompts.asked)
         EXPECT_NE(p.kind, "message") << p.text.toStdString();
+}
+
+// The view menu's background command opens the background colour dialog, whose 设置 opens the chooser.
+TEST_F(Host, BackgroundColourFromTheChooser)
+{
+    OpenDrawing();
+    auto* background = window.findChild<QAction*>("32826");
+    ASSERT_TRUE(background);
+    prompts.asked.clear();
+    prompts.colourAnswers = {quint32(0x00336699)};
+    OnNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "206");
+        Child<QRadioButton>(d, CBackColorDialog::IDC_USER)->click();
+        Click(d, CBackColorDialog::IDC_SET);
+        Click(d, 1);
+    });
+    background->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, "colour");
+    short type = 0;
+    quint32 colour = 0;
+    window.Control().GetCustomBKColor(&type, &colour);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(colour, 0x00336699u);
 }
 
 // Changed markup is asked about before another drawing replaces it: Cancel keeps everything, No drops the

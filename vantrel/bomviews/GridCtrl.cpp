@@ -63,11 +63,14 @@ void CGridCellBase::DrawText(QPainter& painter, QRect rect) const
 {
     const CGridCtrl* grid = m_pGrid;
     const auto* images = grid ? grid->GetImageList() : nullptr;
+    const QRect text = GetTextRect(rect);
+    // The picture stands just before the room the text rectangle leaves for it (after a check box, say).
     if (images && m_nImage >= 0 && m_nImage < int(images->size()))
-        painter.drawImage(QPoint(rect.left() + GetMargin(), rect.center().y() - kImageSize / 2), (*images)[m_nImage]);
+        painter.drawImage(QPoint(text.left() - GetMargin() - kImageSize, rect.center().y() - kImageSize / 2),
+                          (*images)[m_nImage]);
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     flags |= (m_nFormat & 0x1) ? Qt::AlignHCenter : ((m_nFormat & 0x2) ? Qt::AlignRight : Qt::AlignLeft);
-    painter.drawText(GetTextRect(rect), flags, m_strText);
+    painter.drawText(text, flags, m_strText);
 }
 
 bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool)

@@ -116,6 +116,24 @@ TEST(TreeGridWnd, TheSortedColumnShowsItsDirection)
     }
 }
 
+// A row's picture stands between its check box and its text, where the column's width keeps room for it.
+TEST(TreeGridWnd, ARowPictureIsDrawnBesideTheCheckBox)
+{
+    TreeWindow tree;
+    CTreeGridCtrl& grid = tree.wnd.Grid();
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const std::vector<QImage> images{red};
+    grid.SetImageList(&images);
+    grid.SetItemImage(grid.GetNodeRow(tree.bolt), 1, 0);
+    tree.wnd.AutoSizeColumns();
+    const QImage picture = tree.Picture();
+    const QRect check = tree.Check(tree.bolt)->GetCheckPlacement();
+    EXPECT_EQ(picture.pixelColor(check.center()), QColor(Qt::white)) << "the check box is not covered";
+    EXPECT_EQ(picture.pixelColor(check.right() + 3 + 8, check.center().y()), QColor(Qt::red)) << "the picture shows";
+    grid.SetImageList(nullptr);
+}
+
 TEST(TreeGridWnd, ClicksOnTheBoxAndTheCheckBoxAndKeysReachTheTree)
 {
     TreeWindow tree;

@@ -27,7 +27,7 @@ QString LoginName()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellion-host/icons/drawing-open.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellion-host/icons/markup-file.svg")));  // a drawing with a note
     const CQtTranslations qtTexts;
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -27,7 +27,7 @@ bool CBitmapButton::LoadBitmaps(const QString& up, const QString& down, const QS
 
 void CBitmapButton::SizeToContent()
 {
-    setFixedSize(m_up.size());
+    setFixedSize(m_up.deviceIndependentSize().toSize());
 }
 
 const QPixmap& CBitmapButton::currentPicture() const
@@ -44,7 +44,7 @@ const QPixmap& CBitmapButton::currentPicture() const
 
 QSize CBitmapButton::sizeHint() const
 {
-    return m_up.isNull() ? QSize(24, 24) : m_up.size();
+    return m_up.isNull() ? QSize(24, 24) : m_up.deviceIndependentSize().toSize();
 }
 
 void CBitmapButton::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 
 #include "platform/canvas/DeviceContext.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
@@ -106,20 +107,24 @@ void drawFace(QPainter& painter, const QRect& r, bool sunken, bool focus)
     }
 }
 
-// A picture of the given size: a button face for a state, and what `draw` puts into the area left.
+// A picture of the given size: a button face for a state, and what `draw` puts into the area left. It is
+// drawn for the densest screen, so it stays sharp there; its size in the layout is `size`.
 template <typename Draw>
 QPixmap render(QSize size, const QString& state, Draw draw)
 {
     const QString s = state.toLower();
     const bool button = !s.isEmpty(), sunken = s == u"down", focus = s == u"focus", greyed = s == u"x";
-    QImage image(size, QImage::Format_RGB32);
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        QRectF area = QRectF(image.rect()).adjusted(4, 4, -4, -4);
+        const QRect whole(QPoint(0, 0), size);
+        QRectF area = QRectF(whole).adjusted(4, 4, -4, -4);
         if (button) {
-            drawFace(painter, image.rect().adjusted(0, 0, -1, -1), sunken, focus);
+            drawFace(painter, whole.adjusted(0, 0, -1, -1), sunken, focus);
             area = area.adjusted(2, 2, -2, -2).translated(sunken ? 1 : 0, sunken ? 1 : 0);
         }
         draw(painter, area, greyed);

@@ -119,14 +119,17 @@ TEST(DialogSupport, PicturesOfEveryFamilyAndState)
     for (const QString& name : {"TOL1Up", "TOL18DOWN", "TOL3FOCUS", "TOL1X", "XING15Up", "Weld26Focus", "MC9DOWN",
                                 "OTHER12Up", "OTHER1X"}) {
         const QPixmap p = symbrel::LoadBitmapByName(name);
-        EXPECT_EQ(p.size(), QSize(36, 36)) << name.toStdString();
+        // 36 in the layout, drawn with every pixel of the densest screen.
+        EXPECT_EQ(p.deviceIndependentSize(), QSizeF(36, 36)) << name.toStdString();
+        const qreal ratio = qGuiApp->devicePixelRatio();
+        EXPECT_EQ(p.size(), QSize(36, 36) * ratio) << name.toStdString();
         // Something is drawn besides the face.
         const QImage image = p.toImage();
         int dark = 0;
-        for (int y = 4; y < 32; ++y)
-            for (int x = 4; x < 32; ++x)
+        for (int y = int(4 * ratio); y < int(32 * ratio); ++y)
+            for (int x = int(4 * ratio); x < int(32 * ratio); ++x)
                 dark += qGray(image.pixel(x, y)) < 225;  // the face is 240
-        EXPECT_GT(dark, 5) << name.toStdString();
+        EXPECT_GT(dark, 5 * ratio * ratio) << name.toStdString();
     }
     for (const int id : {130, 430, 431, 432, 433, 436, 437, 438, 448, 449, 453})
         EXPECT_FALSE(symbrel::LoadBitmapById(id).isNull()) << id;
@@ -136,6 +139,7 @@ TEST(DialogSupport, PicturesOfEveryFamilyAndState)
 
     symbrel::CBitmapButton button;
     EXPECT_TRUE(button.LoadBitmaps("TOL2Up", "TOL2DOWN", "TOL2FOCUS"));
+    EXPECT_EQ(button.sizeHint(), QSize(36, 36));
     EXPECT_FALSE(button.LoadBitmaps("TOL2Up", "TOL2DOWN", "TOL99FOCUS"));
 }
 

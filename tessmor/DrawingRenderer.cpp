@@ -296,6 +296,22 @@ void DrawingRenderer::drawShapes(const EntityDrawing& drawing, const Inherited& 
     }
     for (const MText& text : drawing.texts)
         drawMText(text, own);
+    for (const Raster& raster : drawing.rasters)
+        drawRaster(raster, own);
+}
+
+// An image's picture inside its boundary; the boundary as its frame when the file holds no picture.
+void DrawingRenderer::drawRaster(const Raster& raster, const Inherited& own)
+{
+    const QImage& picture = m_rasters.image(raster.file);
+    const auto placement = canvas::pixelPlacement(raster.origin, raster.u, raster.v, raster.pixels, picture.size());
+    std::vector<QPointF> boundary = mapped(raster.clip, own.toDevice);
+    if (placement) {
+        m_dc.drawImage(picture, *placement * own.toDevice, boundary);
+    } else if (!boundary.empty()) {
+        boundary.push_back(boundary.front());
+        stroke(boundary, own);
+    }
 }
 
 // An area in the entity's pen (so plot styles and line weights apply to it as to lines), its own colour

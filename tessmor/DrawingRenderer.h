@@ -2,6 +2,7 @@
 // Draws a drawing's model space into a device context: entities as lines and text in device pixels, in
 // the colours of a palette, with line weights where asked. The caller's mapping is set aside for the draw.
 #include "platform/canvas/DeviceContext.h"
+#include "platform/canvas/RasterFiles.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityBudget.h"
 #include "platform/drawkit/EntityShapes.h"
@@ -49,6 +50,7 @@ private:
     bool drawGraphicsBlock(const drawkit::Entity& e, const Inherited& in, const Inherited& own);
     void drawShapes(const drawkit::EntityDrawing& drawing, const Inherited& own);
     void fill(const std::vector<std::vector<QPointF>>& rings, const drawkit::Shape& shape, const Inherited& own);
+    void drawRaster(const drawkit::Raster& raster, const Inherited& own);
     void stroke(const std::vector<QPointF>& world, const Inherited& own);
     static std::vector<QPointF> mapped(const drawkit::Points& points, const QTransform& toDevice);
     static drawkit::Flattening flatteningFor(const QTransform& toDevice);
@@ -82,6 +84,7 @@ private:
     drawkit::EntityBudget m_budget;
     drawkit::ShapeSettings m_shapeSettings;
     drawkit::ShapeNotes m_notes;
+    canvas::RasterFiles m_rasters;
 };
 
 }  // namespace tessmor

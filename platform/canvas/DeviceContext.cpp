@@ -239,6 +239,24 @@ void DeviceContext::fillPolygon(const std::vector<QPointF>& points, const Brush&
     m_painter.fillPath(path, brush.toQBrush());
 }
 
+void DeviceContext::drawImage(const QImage& image, const QTransform& placement, const std::vector<QPointF>& clip)
+{
+    m_painter.save();
+    m_painter.setWorldTransform(m_base);
+    if (clip.size() >= 3) {
+        QPolygonF device;
+        for (const QPointF& p : clip)
+            device << lpToDp(p);
+        QPainterPath area;
+        area.addPolygon(device);
+        area.closeSubpath();
+        m_painter.setClipPath(area, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    m_painter.setWorldTransform(placement * m_mapping.toDevice() * m_base);
+    m_painter.drawImage(QPointF(0, 0), image);
+    m_painter.restore();
+}
+
 void DeviceContext::setPixel(QPointF p, ColorRef color)
 {
     const QPointF d = lpToDp(p);

@@ -93,6 +93,9 @@ public:
     void fillPolygon(const std::vector<QPointF>& points, const Brush& brush);
     // One device pixel at the logical point, in the colour given.
     void setPixel(QPointF p, ColorRef color);
+    // A picture placed by `placement` (its pixels to logical units), shown only inside the logical polygon
+    // `clip` (all of it for fewer than three points).
+    void drawImage(const QImage& image, const QTransform& placement, const std::vector<QPointF>& clip);
 
     // Text at the reference point with the selected font, the text colour, the background mode and the
     // alignment; the text runs along the font's escapement.

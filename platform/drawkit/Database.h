@@ -159,6 +159,9 @@ public:
     ObjectId viewTableId = 0, ucsTableId = 0;
     // The drawing's plot style names (its ACAD_PLOTSTYLENAME dictionary) by the file's handle of each.
     std::map<ObjectId, QString> plotStyleNames;
+    // The raster files the drawing's images show (its IMAGEDEF objects' file names, as stored), by the file's
+    // handle of each.
+    std::map<ObjectId, QString> imageFiles;
     // The plot style name an entity prints with in a named table: its own, else its layer's; empty for
     // "Normal".
     QString plotStyleName(const Entity& e, const Layer* layer) const;

@@ -265,10 +265,11 @@ public:
 
     // Once the file is read: its sections kept whole, and the highest handle in it.
     std::unique_ptr<Database> build(const std::vector<Record>& tables, const std::vector<Record>& blocks,
-                                    const std::vector<Record>& dictionaries, ObjectId topHandle, size_t handles);
+                                    const std::vector<Record>& objects, ObjectId topHandle, size_t handles);
 
 private:
-    void readPlotStyleNames(const std::vector<Record>& dictionaries);
+    void readPlotStyleNames(const std::vector<Record>& objects);
+    void readImageFiles(const std::vector<Record>& objects);
     void readTables(const std::vector<Record>& recs);
     void readBlocks(const std::vector<Record>& recs);
     void completeDefaults();
@@ -353,14 +354,15 @@ void Builder::readHeader(const std::vector<RawPair>& raw)
 }
 
 std::unique_ptr<Database> Builder::build(const std::vector<Record>& tables, const std::vector<Record>& blocks,
-                                         const std::vector<Record>& dictionaries, ObjectId topHandle, size_t handles)
+                                         const std::vector<Record>& objects, ObjectId topHandle, size_t handles)
 {
     // Every handle of the file is reserved first, so objects without one never take a later object's handle.
     m_db->reserveId(topHandle);
     m_used.reserve(handles);
     readTables(tables);
     readBlocks(blocks);
-    readPlotStyleNames(dictionaries);
+    readPlotStyleNames(objects);
+    readImageFiles(objects);
     completeDefaults();
     place(m_entities, 0);
     return std::move(m_db);
@@ -368,7 +370,7 @@ std::unique_ptr<Database> Builder::build(const std::vector<Record>& tables, cons
 
 // The named dictionary's entry ACAD_PLOTSTYLENAME names a dictionary whose entries are the plot style names
 // (3) with the handles (350) that entities and layers give in their group 390.
-void Builder::readPlotStyleNames(const std::vector<Record>& dictionaries)
+void Builder::readPlotStyleNames(const std::vector<Record>& objects)
 {
     const auto entries = [](const Record& r) {
         std::vector<std::pair<QString, ObjectId>> out;
@@ -382,15 +384,23 @@ void Builder::readPlotStyleNames(const std::vector<Record>& dictionaries)
         return out;
     };
     ObjectId names = 0;
-    for (const Record& r : dictionaries)
-        if (r.handle(330) == 0)
+    for (const Record& r : objects)
+        if (r.type != "IMAGEDEF" && r.handle(330) == 0)
             for (const auto& [name, handle] : entries(r))
                 if (name == QLatin1String("ACAD_PLOTSTYLENAME"))
                     names = handle;
-    for (const Record& r : dictionaries)
-        if (names && r.handle(5) == names)
+    for (const Record& r : objects)
+        if (names && r.type != "IMAGEDEF" && r.handle(5) == names)
             for (const auto& [name, handle] : entries(r))
                 m_db->plotStyleNames[handle] = name;
+}
+
+// An IMAGEDEF names the raster file of the images that point at it (group 340).
+void Builder::readImageFiles(const std::vector<Record>& objects)
+{
+    for (const Record& r : objects)
+        if (r.type == "IMAGEDEF" && r.handle(5))
+            m_db->imageFiles[r.handle(5)] = r.str(1);
 }
 
 void Builder::readTables(const std::vector<Record>& recs)
@@ -815,13 +825,14 @@ public:
         if (!m_sawSection)
             throw Error(ErrorCode::NotADrawing);
         return m_builder.build(recordsOf(m_tables.pairs(), m_tablesCodec), recordsOf(m_blocks.pairs(), m_blocksCodec),
-                               recordsOf(m_dictionaries.pairs(), m_objectsCodec), m_topHandle, m_handles);
+                               recordsOf(m_objects.pairs(), m_objectsCodec), m_topHandle, m_handles);
     }
 
 private:
     enum class Part { Scan, Name, SkipOne, Header, Tables, Blocks, Entities, Objects };
 
-    // Of the objects only the dictionaries are kept (they name the plot styles); the rest can be large.
+    // Of the objects only the dictionaries (they name the plot styles) and image definitions (they name the
+    // raster files) are kept; the rest can be large.
     void objectGroup(unsigned code, const std::string& value)
     {
         if (endsSection(code, value)) {
@@ -829,9 +840,10 @@ private:
             return;
         }
         if (code == 0)
-            m_keepObject = trimmed(value) == "DICTIONARY" || trimmed(value) == "ACDBDICTIONARYWDFLT";
+            m_keepObject = trimmed(value) == "DICTIONARY" || trimmed(value) == "ACDBDICTIONARYWDFLT"
+                           || trimmed(value) == "IMAGEDEF";
         if (m_keepObject)
-            m_dictionaries.add(code, value);
+            m_objects.add(code, value);
     }
 
     void noteHandle(unsigned code, std::string_view value)
@@ -863,7 +875,7 @@ private:
             m_inRecord = false;
             m_part = Part::Entities;
         } else if (name == "OBJECTS") {
-            m_dictionaries.clear();
+            m_objects.clear();
             m_keepObject = false;
             m_objectsCodec = m_builder.codec();
             m_part = Part::Objects;
@@ -908,7 +920,7 @@ private:
     Builder& m_builder;
     Part m_part = Part::Scan;
     bool m_sawSection = false;
-    PairStore m_header, m_tables, m_blocks, m_record, m_dictionaries;
+    PairStore m_header, m_tables, m_blocks, m_record, m_objects;
     TextCodec m_tablesCodec = TextCodec::Gbk, m_blocksCodec = TextCodec::Gbk, m_objectsCodec = TextCodec::Gbk;
     bool m_keepObject = false;
     bool m_inRecord = false;

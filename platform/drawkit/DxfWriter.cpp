@@ -103,7 +103,7 @@ public:
         : m_db(db), m_version(version), w(codecFor(version, QStringLiteral("ANSI_936"))), m_nextId(db.handleSeed())
     {
         m_rootDict = newId(), m_groupDict = newId(), m_layoutDict = newId();
-        m_modelLayout = newId(), m_paperLayout = newId(), m_mlineStyleDict = newId();
+        m_modelLayout = newId(), m_paperLayout = newId(), m_mlineStyleDict = newId(), m_imageDict = newId();
     }
     std::string run();
 
@@ -127,6 +127,7 @@ private:
     void dictionary(ObjectId id, ObjectId owner, const std::vector<std::pair<QString, ObjectId>>& entries);
     void layout(ObjectId id, const QString& name, int tab, ObjectId block);
     void mlineStyle(ObjectId id, const QString& name);
+    void imageDefinitions();
     // The handle of the style an MLINE names (written in OBJECTS); 0 for other entities.
     ObjectId mlineStyleOf(const UnknownEntity& u) const;
 
@@ -134,7 +135,7 @@ private:
     int m_version;
     GroupWriter w;
     ObjectId m_nextId;
-    ObjectId m_rootDict, m_groupDict, m_layoutDict, m_modelLayout, m_paperLayout, m_mlineStyleDict;
+    ObjectId m_rootDict, m_groupDict, m_layoutDict, m_modelLayout, m_paperLayout, m_mlineStyleDict, m_imageDict;
     // The multi-line styles the MLINEs name, by upper-case name: the reader keeps no objects, so each is
     // written with the standard two elements.
     std::map<QString, std::pair<QString, ObjectId>> m_mlineStyles;
@@ -767,6 +768,8 @@ void Writer::objects()
                                                       {QStringLiteral("ACAD_LAYOUT"), m_layoutDict}};
     if (!m_mlineStyles.empty())
         root.emplace_back(QStringLiteral("ACAD_MLINESTYLE"), m_mlineStyleDict);
+    if (!m_db.imageFiles.empty())
+        root.emplace_back(QStringLiteral("ACAD_IMAGE_DICT"), m_imageDict);
     dictionary(m_rootDict, 0, root);
     dictionary(m_groupDict, m_rootDict, {});
     dictionary(m_layoutDict, m_rootDict, {{QStringLiteral("Model"), m_modelLayout}, {QStringLiteral("Layout1"), m_paperLayout}});
@@ -780,7 +783,31 @@ void Writer::objects()
         for (const auto& [name, id] : styles)
             mlineStyle(id, name);
     }
+    imageDefinitions();
     w.sectionEnd();
+}
+
+// The raster files images name, under the handles the images point at (the file's, kept by the reader).
+void Writer::imageDefinitions()
+{
+    if (m_db.imageFiles.empty())
+        return;
+    std::vector<std::pair<QString, ObjectId>> entries;
+    for (const auto& [id, file] : m_db.imageFiles)
+        entries.emplace_back(QStringLiteral("IMAGE%1").arg(entries.size() + 1), id);
+    dictionary(m_imageDict, m_rootDict, entries);
+    for (const auto& [id, file] : m_db.imageFiles) {
+        w.dxfString(0, "IMAGEDEF");
+        w.hex(5, id);
+        w.hex(330, m_imageDict);
+        w.dxfString(100, "AcDbRasterImageDef");
+        w.dxfInt(90, 0);
+        w.text(1, file);
+        w.point2(10, 1, 1);
+        w.point2(11, 1, 1);
+        w.dxfInt(280, 1);
+        w.dxfInt(281, 0);
+    }
 }
 
 }  // namespace

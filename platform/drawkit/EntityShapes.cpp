@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/Hatch.h"
 #include "platform/drawkit/HatchPattern.h"
+#include "platform/drawkit/HostServices.h"
 #include "platform/drawkit/Pairs.h"
 
 #include <QHash>
@@ -242,8 +243,29 @@ Points imageBoundary(const PairReader& r)
 
 void wipeout(Context& c) { c.out.shapes.push_back(fill({imageBoundary(c.main)}, Shape::Paint::Blank)); }
 
-// An IMAGE's raster is not read (the kit keeps no IMAGEDEF naming its file): its clipping frame stands for it.
-void imageFrame(Context& c) { c.out.shapes.push_back(stroke({imageBoundary(c.main)}, true)); }
+// The raster file an IMAGEDEF names: as stored, else beside the drawing (host services may know better).
+QString rasterFile(const QString& stored, const Database& db)
+{
+    static HostServices kitSearch;
+    HostServices* host = services();
+    return (host ? host : &kitSearch)->findFile(stored, &db, FindHint::EmbeddedImageFile);
+}
+
+// IMAGE: its picture, clipped by its boundary; the boundary as a frame where the picture is hidden (display
+// flag 1 clear) or its file is not found.
+void image(Context& c)
+{
+    Points boundary = imageBoundary(c.main);
+    bool ok = false;
+    const auto def = c.db.imageFiles.find(c.main.text(340).trimmed().toULongLong(&ok, 16));
+    const QString file = ok && def != c.db.imageFiles.end() && (c.main.integer(70, 1) & 1) ? rasterFile(def->second, c.db) : QString();
+    if (file.isEmpty()) {
+        c.out.shapes.push_back(stroke({std::move(boundary)}, true));
+        return;
+    }
+    c.out.rasters.push_back({file, c.main.point(10), c.main.point(11), c.main.point(12),
+                             QSizeF(c.main.real(13), c.main.real(23)), std::move(boundary)});
+}
 
 
 // MLINE: each element of its style is a line through the vertices, set off along each vertex's miter by the
@@ -412,7 +434,7 @@ const QHash<QString, Painter>& painters()
         {QStringLiteral("RAY"), [](Context& c) { construction(c, true); }},
         {QStringLiteral("LEADER"), leader},
         {QStringLiteral("WIPEOUT"), wipeout},
-        {QStringLiteral("IMAGE"), imageFrame},
+        {QStringLiteral("IMAGE"), image},
         {QStringLiteral("MLINE"), mline},
         {QStringLiteral("MULTILEADER"), multileader},
         {QStringLiteral("MLEADER"), multileader},

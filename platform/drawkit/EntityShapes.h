@@ -5,6 +5,7 @@
 #include "platform/drawkit/Curves.h"
 #include "platform/drawkit/Database.h"
 
+#include <QSizeF>
 #include <optional>
 
 namespace drawkit {
@@ -25,9 +26,20 @@ struct Shape {
     std::optional<EllipseArc> curve;   // set for a single-outline stroke that is an ellipse's arc
 };
 
+// An image's picture: the raster file found for it, the pixel grid it fills (bottom-left corner, one pixel's
+// step along a row and up a column, the grid's size in pixels) and its clip boundary. A road that cannot read
+// the file draws the boundary as the image's frame instead.
+struct Raster {
+    QString file;
+    QPointF origin, u, v;
+    QSizeF pixels;
+    Points clip;
+};
+
 struct EntityDrawing {
     std::vector<Shape> shapes;
     std::vector<MText> texts;  // placed as multi-line texts are; colour and layer are the entity's
+    std::vector<Raster> rasters;
 };
 
 struct ShapeSettings {

@@ -29,9 +29,13 @@ QString HostServices::findFile(const QString& name, const Database* db, FindHint
     if (accessible(normal))
         return QFileInfo(normal).absoluteFilePath();
     if (db && !db->fileName.isEmpty()) {
-        const QString beside = QFileInfo(db->fileName).dir().filePath(QFileInfo(normal).fileName());
-        if (accessible(beside))
-            return beside;
+        const QDir folder = QFileInfo(db->fileName).dir();
+        QStringList beside{folder.filePath(QFileInfo(normal).fileName())};
+        if (QFileInfo(normal).isRelative())
+            beside.prepend(folder.filePath(normal));  // a name relative to the drawing's folder
+        for (const QString& path : beside)
+            if (accessible(path))
+                return QFileInfo(path).absoluteFilePath();
     }
     return {};
 }

@@ -18,7 +18,8 @@ public:
     virtual ~HostServices() = default;
 
     // The full path of a readable file, or empty. The kit's own search: the name as given (absolute, or
-    // relative to the current folder), then in the folder of the drawing that asks.
+    // relative to the current folder), then in the folder of the drawing that asks (a relative name as
+    // given, then its last part).
     virtual QString findFile(const QString& name, const Database* db, FindHint hint);
     // The font mapping file to use; the kit's default is none.
     virtual QString fontMapFileName() { return {}; }

@@ -147,14 +147,92 @@ function hatchGradient(o, e) {
   o.text(470, e.gradientName || 'LINEAR');
 }
 
-// WIPEOUT: its frame in pixels placed by the insertion point and pixel vectors, as an image's is.
-function wipeout(o, e) {
-  const clip = list(e.clippingBoundaryPath);
-  o.pair(100, 'AcDbWipeout'); o.pair(90, e.version ?? 0); o.point(10, e.position); o.point(11, e.uPixel); o.point(12, e.vPixel);
-  o.point(13, e.imageSize, false); o.pair(70, e.flags ?? 7); o.pair(280, e.clipping ?? 0);
+// IMAGE and WIPEOUT: the frame in pixels placed by the insertion point and pixel vectors; an image also names
+// its IMAGEDEF (the raster file).
+function raster(o, e, subclass, clip) {
+  o.pair(100, subclass); o.pair(90, e.version ?? 0); o.point(10, e.position); o.point(11, e.uPixel); o.point(12, e.vPixel);
+  o.point(13, e.imageSize, false);
+  if (e.imageDefHandle) o.pair(340, e.imageDefHandle);
+  o.pair(70, e.flags ?? 7); o.pair(280, e.clipping ?? 0);
   o.pair(281, e.brightness ?? 50); o.pair(282, e.contrast ?? 50); o.pair(283, e.fade ?? 0);
   o.pair(71, e.clippingBoundaryType ?? 1); o.pair(91, clip.length);
   for (const p of clip) o.point(14, p, false);
+}
+
+// The database form reads an image's clip boundary, two numbers a vertex, as points of three: the numbers
+// in order, paired again.
+function imageClip(e) {
+  const count = Math.max(0, Math.trunc(Number(e.countBoundaryPoints) || 0));
+  const numbers = list(e.clippingBoundaryPath).flatMap((p) => [p?.x, p?.y, p?.z]).slice(0, 2 * count);
+  const clip = [];
+  for (let i = 0; i + 1 < numbers.length; i += 2) clip.push({ x: numbers[i], y: numbers[i + 1] });
+  return clip;
+}
+
+// Before R2007 the database form reads a multileader's text as UTF-16 where the drawing holds code-page bytes:
+// the units' bytes, decoded as the drawing's code page, give the text back.
+const CODE_PAGES = { ANSI_932: 'shift_jis', ANSI_936: 'gbk', ANSI_949: 'euc-kr', ANSI_950: 'big5' };
+function codePageText(text, codePage) {
+  const bytes = [];
+  for (const c of String(text ?? '')) {
+    const unit = c.charCodeAt(0);
+    bytes.push(unit & 0xff, unit >> 8);
+  }
+  while (bytes.length && bytes[bytes.length - 1] === 0) bytes.pop();
+  const label = CODE_PAGES[codePage] ?? (/^ANSI_125\d$/.test(codePage ?? '') ? `windows-${codePage.slice(5)}` : 'windows-1252');
+  return new TextDecoder(label).decode(new Uint8Array(bytes));
+}
+
+// MULTILEADER: its context (content, then each leader with its lines) and the style values it overrides.
+// The block content names its block by the block record's handle, which the BLOCK_RECORD table carries.
+function multileader(o, e, ctx) {
+  const block = e.blockContent ?? {};
+  o.pair(100, 'AcDbMLeader'); o.pair(270, 2); o.pair(300, 'CONTEXT_DATA{');
+  o.num(40, e.contentScale ?? 1); o.point(10, e.contentBasePosition); o.num(41, e.textHeight); o.num(140, e.arrowheadSize);
+  o.num(145, e.landingGap); o.pair(174, e.textLeftAttachmentType ?? 1); o.pair(175, e.textRightAttachmentType ?? 1);
+  o.pair(176, e.textAlignmentType ?? 0); o.pair(177, 0); o.pair(290, e.hasMText ? 1 : 0);
+  if (e.hasMText) {
+    const parts = pieces(ctx.unicode ? e.textContent : codePageText(e.textContent, ctx.codePage));
+    o.pair(304, parts[0]); o.point(11, e.normal ?? { x: 0, y: 0, z: 1 }); o.point(12, e.textAnchor); o.point(13, e.textDirection ?? { x: 1, y: 0, z: 0 });
+    o.num(42, e.textRotation); o.num(43, e.textWidth); o.num(44, 0); o.num(45, e.textLineSpacingFactor ?? 1);
+    o.pair(170, e.textLineSpacingStyle ?? 1); o.pair(90, e.textColor ?? -1056964608); o.pair(171, e.textAttachment ?? 1);
+    o.pair(172, e.textFlowDirection ?? 1); o.pair(91, -1073741824); o.num(141, 1.5); o.pair(92, 0); o.pair(291, 0);
+    o.pair(292, 0); o.pair(173, 0); o.pair(293, 0); o.num(142, 0); o.num(143, 0); o.pair(295, 0);
+  }
+  const blockId = block.blockContentId || e.blockContentId;
+  o.pair(296, e.hasBlock && blockId ? 1 : 0);
+  if (e.hasBlock && blockId) {
+    o.pair(341, blockId); o.point(14, block.normal ?? { x: 0, y: 0, z: 1 }); o.point(15, block.position ?? e.contentBasePosition);
+    o.point(16, block.scale ?? e.blockContentScale ?? { x: 1, y: 1, z: 1 }); o.num(46, block.rotation ?? e.blockContentRotation);
+    o.pair(93, block.color ?? e.blockContentColor ?? -1056964608);
+    const matrix = list(block.transformationMatrix);
+    for (let i = 0; i < 16; ++i) o.num(47, matrix[i] ?? (i % 5 === 0 ? 1 : 0));
+  }
+  o.point(110, e.planeOrigin); o.point(111, e.planeXAxisDirection ?? { x: 1, y: 0, z: 0 });
+  o.point(112, e.planeYAxisDirection ?? { x: 0, y: 1, z: 0 }); o.pair(297, e.planeNormalReversed ? 1 : 0);
+  for (const leader of list(e.leaderSections)) {
+    o.pair(302, 'LEADER{'); o.pair(290, leader.lastLeaderLinePointSet === false ? 0 : 1); o.pair(291, leader.doglegVectorSet ? 1 : 0);
+    o.point(10, leader.lastLeaderLinePoint); o.point(11, leader.doglegVector ?? { x: 1, y: 0, z: 0 });
+    o.pair(90, leader.leaderBranchIndex ?? 0); o.num(40, leader.doglegLength);
+    for (const line of list(leader.leaderLines)) {
+      o.pair(304, 'LEADER_LINE{');
+      for (const v of list(line.vertices)) o.point(10, v);
+      o.pair(91, line.leaderLineIndex ?? 0); o.pair(305, '}');
+    }
+    o.pair(271, 0); o.pair(303, '}');
+  }
+  o.pair(272, 9); o.pair(273, 9); o.pair(301, '}');
+  o.pair(90, e.propertyOverrideFlag ?? 0); o.pair(170, e.leaderLineType ?? 1); o.pair(91, e.leaderLineColor ?? -1056964608);
+  o.pair(171, e.leaderLineWeight ?? -2); o.pair(290, e.landingEnabled === false ? 0 : 1); o.pair(291, e.doglegEnabled === false ? 0 : 1);
+  o.num(41, e.doglegLength); o.num(42, e.arrowheadSize); o.pair(172, e.contentType ?? (e.hasBlock ? 1 : 2));
+  o.pair(173, e.textLeftAttachmentType ?? 1); o.pair(95, e.textRightAttachmentType ?? 1); o.pair(174, e.textAngleType ?? 1);
+  o.pair(175, e.textAlignmentType ?? 0); o.pair(92, e.textColor ?? -1056964608); o.pair(292, e.textFrameEnabled ? 1 : 0);
+  if (e.hasBlock && blockId) o.pair(344, blockId);
+  o.pair(93, e.blockContentColor ?? -1056964608); o.point(10, e.blockContentScale ?? { x: 1, y: 1, z: 1 });
+  o.num(43, e.blockContentRotation); o.pair(176, e.blockContentConnectionType ?? 0); o.pair(293, 0);
+  o.pair(294, e.textDirectionNegative ? 1 : 0); o.pair(178, e.textAlignInIPE ?? 0); o.pair(179, e.textAttachmentPoint ?? 1);
+  o.num(45, 1); o.pair(271, e.textAttachmentDirection ?? 0); o.pair(272, e.bottomTextAttachmentDirection ?? 9);
+  o.pair(273, e.topTextAttachmentDirection ?? 9);
 }
 
 const WRITERS = {
@@ -250,7 +328,9 @@ const WRITERS = {
   },
   XLINE(o, e) { o.pair(100, 'AcDbXline'); o.point(10, e.firstPoint); o.point(11, e.unitDirection); },
   RAY(o, e) { o.pair(100, 'AcDbRay'); o.point(10, e.firstPoint); o.point(11, e.unitDirection); },
-  WIPEOUT: wipeout,
+  WIPEOUT(o, e) { raster(o, e, 'AcDbWipeout', list(e.clippingBoundaryPath)); },
+  IMAGE(o, e) { raster(o, e, 'AcDbRasterImage', imageClip(e)); },
+  MULTILEADER: multileader,
   LEADER(o, e) {
     const vertices = e.vertices ?? [];
     o.pair(100, 'AcDbLeader'); o.text(3, e.styleName || 'Standard'); o.pair(71, e.isArrowheadEnabled ? 1 : 0); o.pair(72, e.isSpline ? 1 : 0);
@@ -315,7 +395,7 @@ function entity(o, e, ctx) {
     return;
   }
   common(o, e, e.type);
-  write(o, e);
+  write(o, e, ctx);
 }
 
 function header(o, db, version) {
@@ -367,6 +447,7 @@ function tables(o, db) {
     o.num(50, (s.obliqueAngle ?? 0) * DEG); o.pair(71, s.textGenerationFlag ?? 0); o.num(42, s.lastHeight);
     o.text(3, s.font || 'txt'); o.text(4, s.bigFont ?? '');
   });
+  table(o, 'BLOCK_RECORD', entries('BLOCK_RECORD'), () => {});  // the handles a multileader's block is named by
   o.pair(0, 'ENDSEC');
 }
 
@@ -380,6 +461,28 @@ function blocks(o, db, ctx) {
     o.pair(70, b.flags & 3); o.point(10, b.basePoint); o.text(3, b.name);
     for (const e of b.entities ?? []) entity(o, e, ctx);
     o.pair(0, 'ENDBLK'); o.pair(5, ctx.newHandle()); o.pair(8, '0');
+  }
+  o.pair(0, 'ENDSEC');
+}
+
+// The raster files images name, in the root dictionary's ACAD_IMAGE_DICT (readers take the section's first
+// object for the root).
+function objects(o, db, ctx) {
+  const defs = list(db.objects?.IMAGEDEF).filter((d) => d.handle);
+  o.pair(0, 'SECTION'); o.pair(2, 'OBJECTS');
+  if (defs.length) {
+    const root = ctx.newHandle(), images = ctx.newHandle();
+    const dictionary = (handle, owner, entries) => {
+      o.pair(0, 'DICTIONARY'); o.pair(5, handle); o.pair(330, owner); o.pair(100, 'AcDbDictionary'); o.pair(281, 1);
+      for (const [name, target] of entries) { o.text(3, name); o.pair(350, target); }
+    };
+    dictionary(root, 0, [['ACAD_IMAGE_DICT', images]]);
+    dictionary(images, root, defs.map((d, i) => [`IMAGE${i + 1}`, d.handle]));
+    for (const d of defs) {
+      o.pair(0, 'IMAGEDEF'); o.pair(5, d.handle); o.pair(330, images); o.pair(100, 'AcDbRasterImageDef'); o.pair(90, 0);
+      o.text(1, d.fileName); o.point(10, d.size, false); o.point(11, d.sizeOfOnePixel, false); o.pair(280, d.isLoaded ? 1 : 0);
+      o.pair(281, d.resolutionUnits ?? 0);
+    }
   }
   o.pair(0, 'ENDSEC');
 }
@@ -398,13 +501,15 @@ export function writeDxf(db, version) {
   for (const b of db.tables?.BLOCK_RECORD?.entries ?? [])
     for (const e of b.entities ?? []) seed = Math.max(seed, parseInt(e.handle, 16) || 0);
   for (const e of db.entities ?? []) seed = Math.max(seed, parseInt(e.handle, 16) || 0);
-  const ctx = { skipped: new Map(), attribs: attribHandles(db), newHandle: () => (++seed + 0x100000).toString(16).toUpperCase() };
+  const ctx = { skipped: new Map(), attribs: attribHandles(db), newHandle: () => (++seed + 0x100000).toString(16).toUpperCase(),
+    unicode: (version?.hdr ?? '') >= 'AC1021', codePage: db.header?.DWGCODEPAGE };
   header(o, db, version);
   tables(o, db);
   blocks(o, db, ctx);
   o.pair(0, 'SECTION'); o.pair(2, 'ENTITIES');
   for (const e of db.entities ?? []) entity(o, e, ctx);
   o.pair(0, 'ENDSEC');
+  objects(o, db, ctx);
   o.pair(0, 'EOF');
   return { text: o.toString(), skipped: ctx.skipped };
 }

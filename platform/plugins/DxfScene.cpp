@@ -1,5 +1,6 @@
 #include "platform/plugins/DxfScene.h"
 
+#include "platform/canvas/RasterFiles.h"
 #include "platform/drawkit/EntityBudget.h"
 #include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/Pairs.h"
@@ -119,6 +120,7 @@ private:
     {
         return QTransform(radius, 0, 0, radius, centre.x, centre.y);
     }
+    static QTransform transformOf(const Placement& at) { return QTransform(at.a, at.c, at.b, at.d, at.tx, at.ty); }
     static double scaleOf(const Placement& at) { return std::sqrt(std::abs(at.a * at.d - at.b * at.c)); }
     static double rotationOf(const Placement& at) { return std::atan2(at.c, at.a); }
 
@@ -163,7 +165,7 @@ private:
                   const Inherited& in, int depth, const Placement& at)
     {
         ScenePath path;
-        path.curve = SceneCurve{local * QTransform(at.a, at.c, at.b, at.d, at.tx, at.ty), start, sweep};
+        path.curve = SceneCurve{local * transformOf(at), start, sweep};
         path.closed = closed;
         addStyled(std::move(path), e, in, depth, at);
     }
@@ -275,8 +277,22 @@ private:
         addStyled(std::move(path), u, in, depth, at, -1, shape.rgb);
     }
 
+    // An image's picture inside its boundary; the boundary as its frame when the file holds no picture.
+    void addRaster(const Raster& raster, const Entity& e, const Placement& at, const Inherited& in, int depth)
+    {
+        const QImage& picture = m_rasters.image(raster.file);
+        const auto placement = canvas::pixelPlacement(raster.origin, raster.u, raster.v, raster.pixels, picture.size());
+        if (!placement) {
+            addPath(mapped(at, raster.clip), true, e, in, depth, at);
+            return;
+        }
+        m_scene.add(SceneImage{picture, *placement * transformOf(at), mapped(at, raster.clip), {}});
+    }
+
     void addDrawing(const EntityDrawing& drawing, const Entity& e, const Placement& at, const Inherited& in, int depth)
     {
+        for (const Raster& raster : drawing.rasters)
+            addRaster(raster, e, at, in, depth);
         for (const Shape& shape : drawing.shapes)
             addShape(shape, e, at, in, depth);
         for (const MText& text : drawing.texts) {
@@ -335,6 +351,7 @@ private:
     EntityBudget m_budget;
     ShapeSettings m_shapeSettings;
     ShapeNotes m_notes;
+    canvas::RasterFiles m_rasters;
 };
 
 }  // namespace

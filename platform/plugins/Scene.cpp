@@ -103,6 +103,16 @@ void Scene::add(SceneText text)
     m_texts.append(std::move(text));
 }
 
+void Scene::add(SceneImage image)
+{
+    if (image.picture.isNull() || image.clip.size() < 3)
+        return;
+    image.bounds = image.clip.boundingRect();
+    for (const QPointF& p : image.clip)
+        include(p);
+    m_images.append(std::move(image));
+}
+
 Scene Scene::scaled(double factor) const
 {
     Scene out;
@@ -123,6 +133,12 @@ Scene Scene::scaled(double factor) const
         text.baseline *= factor;
         text.height *= factor;
         out.add(std::move(text));
+    }
+    const QTransform scale = QTransform::fromScale(factor, factor);
+    for (SceneImage image : m_images) {
+        image.map *= scale;
+        image.clip = scale.map(image.clip);
+        out.add(std::move(image));
     }
     return out;
 }
@@ -183,6 +199,11 @@ void addClipped(Scene& target, const Scene& source, const QTransform& map, const
     const double scale = std::sqrt(std::abs(map.determinant()));
     for (const QString& warning : source.warnings())
         target.warn(warning);
+    for (SceneImage image : source.images()) {
+        image.map *= map;
+        image.clip = map.map(image.clip).intersected(QPolygonF(clip));
+        target.add(std::move(image));
+    }
     for (const ScenePath& path : source.paths()) {
         if (path.filled && !path.curve) {
             addClippedFill(target, path, map, clip);

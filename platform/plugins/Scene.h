@@ -2,6 +2,7 @@
 // What the format readers turn a drawing into: polylines and texts in the file's own coordinates (y
 // upwards), with colours and widths resolved. Frames are found in it, texts are read from it for
 // information extraction, and one painter draws it for every format.
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
@@ -57,6 +58,14 @@ struct SceneText {
     QString plotStyle;  // as ScenePath's
 };
 
+// A picture (a drawing's image) placed by `map` (its pixels to drawing units), shown inside `clip` only.
+struct SceneImage {
+    QImage picture;
+    QTransform map;
+    QPolygonF clip;  // drawing units
+    QRectF bounds;   // set when the image is added to a scene
+};
+
 }  // namespace plugins
 
 // A large scene grows by moving its items' bytes, not by copying each item.
@@ -69,11 +78,13 @@ class Scene {
 public:
     void add(ScenePath path);
     void add(SceneText text);
+    void add(SceneImage image);
     const QList<ScenePath>& paths() const { return m_paths; }
     const QList<SceneText>& texts() const { return m_texts; }
+    const QList<SceneImage>& images() const { return m_images; }
     // Everything drawn (texts by their insertion points); empty for an empty scene.
     QRectF bounds() const { return m_bounds; }
-    qsizetype size() const { return m_paths.size() + m_texts.size(); }
+    qsizetype size() const { return m_paths.size() + m_texts.size() + m_images.size(); }
     // What building the scene noticed that the user should hear of (each once).
     void warn(const QString& warning);
     const QStringList& warnings() const { return m_warnings; }
@@ -84,13 +95,14 @@ private:
     void include(const QPointF& p);
     QList<ScenePath> m_paths;
     QList<SceneText> m_texts;
+    QList<SceneImage> m_images;
     QStringList m_warnings;
     QRectF m_bounds;
     bool m_hasBounds = false;
 };
 
 // Adds `source` placed by `map` to `target`, cut to `clip` (target coordinates): lines are cut at its edges,
-// texts kept when their insertion point lies inside.
+// texts kept when their insertion point lies inside, pictures shown only inside it.
 void addClipped(Scene& target, const Scene& source, const QTransform& map, const QRectF& clip);
 
 // Colour of an indexed drawing colour (1 to 255); 7 is black, as it prints on white paper.

@@ -209,11 +209,29 @@ void ScenePainter::paintText(const SceneText& text)
     m_painter.restore();
 }
 
+// A picture inside its clip; in the grey and black-and-white modes as greys (a photograph printed black would
+// show nothing).
+void ScenePainter::paintImage(const SceneImage& image)
+{
+    m_painter.save();
+    QPainterPath area;
+    area.addPolygon(m_toDevice.map(image.clip));
+    area.closeSubpath();
+    m_painter.setClipPath(area, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painter.setTransform(image.map * m_toDevice, true);
+    const bool grey = m_options.colourMode == kColourBlackWhite || m_options.colourMode == kColourGrey;
+    m_painter.drawImage(QPointF(0, 0), grey ? image.picture.convertToFormat(QImage::Format_Grayscale8) : image.picture);
+    m_painter.restore();
+}
+
 bool ScenePainter::paint(const Scene& scene, const QRectF& region)
 {
     m_painter.save();
     m_painter.setBrush(Qt::NoBrush);
     qsizetype counter = 0;
+    for (const SceneImage& image : scene.images())  // under the lines and texts drawn on them
+        if (!region.isValid() || overlaps(image.bounds, region))
+            paintImage(image);
     for (const ScenePath& path : scene.paths()) {
         if (cancelled(++counter))
             return m_painter.restore(), false;

@@ -31,6 +31,7 @@ private:
     void paintFill(const ScenePath& path, const QPolygonF& device, QPen pen);
     std::vector<std::pair<QPointF, QPointF>> fillPattern(const ScenePath& path, const QPolygonF& device) const;
     void paintText(const SceneText& text);
+    void paintImage(const SceneImage& image);
     bool cancelled(qsizetype counter) const;
 
     QPainter& m_painter;

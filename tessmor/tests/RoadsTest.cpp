@@ -171,7 +171,8 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
     REQUIRE_TOOL("/usr/bin/python3");
     ASSERT_TRUE(made);
     // Each row against ezdxf's picture of itself; the hostile pattern against its solid twin, since past its
-    // bound the pattern is filled solid (ezdxf refuses to draw it).
+    // bound the pattern is filled solid (ezdxf refuses to draw it), and the image against the area its picture
+    // inks (ezdxf's add-on draws no pictures).
     const struct {
         const char* row;
         const char* reference;
@@ -179,7 +180,7 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"solid-hatch", "solid-hatch"}, {"pattern-hatch", "pattern-hatch"}, {"edge-hatch", "edge-hatch"},
         {"crossing-pattern", "crossing-pattern"}, {"hostile-pattern", "hostile-twin"}, {"solid", "solid"},
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
-        {"mline", "mline"}, {"wipeout", "wipeout"}, {"combined", "combined"},
+        {"mline", "mline"}, {"wipeout", "wipeout"}, {"image", "image-twin"}, {"combined", "combined"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));

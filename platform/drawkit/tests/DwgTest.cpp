@@ -4,6 +4,7 @@
 #include "platform/drawkit/DwgFrames.h"
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/Errors.h"
+#include "platform/drawkit/Pairs.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,6 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DwgSample);
 // Pairs: a sample .dwg and the .dxf its program saved of the same drawing, read by ezdxf (a reader we did
 // not write). Kinds of which the kit may have fewer, with the reason.
 const std::map<QString, const char*> kExpectedKindDifferences = {
-    {"IMAGE", "not carried by the converter"},
-    {"MULTILEADER", "not carried by the converter"},
     {"3DSOLID", "not carried by the converter"},
     {"ACAD_TABLE", "not carried by the converter"},
     {"OLE2FRAME", "not carried by the converter"},
@@ -115,6 +114,11 @@ const std::map<QString, const char*> kExpectedKindDifferences = {
 const std::map<QString, const char*> kExpectedExtentDifferences = {
     {"2000/PolyLine3D.dwg", "LibreDWG reads its 3D polyline with one vertex fewer"},
     {"r2.6/dim.dwg", "LibreDWG reads the release 2.6 dimensions without the graphics the twin has"},
+};
+// Drawings whose twin leaves out what the DWG holds, with the reason.
+const std::map<QString, const char*> kTwinsLeavingOut = {
+    {"r14/Leader.dwg", "its release 14 twin leaves out the multileader the DWG holds"},
+    {"example_r14.dwg", "its release 14 twin leaves out the multileader the DWG holds"},
 };
 // Before R13 (AC1012) LibreDWG lists a block's entities in model space as well: the kit may have more there.
 constexpr int kR13 = 19;
@@ -194,7 +198,8 @@ TEST_P(DwgPair, AgreesWithEzdxfOnItsDxfTwin)
         if (got == want)
             continue;
         same = false;
-        const bool expected = got < want ? kExpectedKindDifferences.count(kind) > 0 : db->originalFileVersion < kR13;
+        const bool expected = got < want ? kExpectedKindDifferences.count(kind) > 0
+                                         : db->originalFileVersion < kR13 || kTwinsLeavingOut.count(QString::fromStdString(GetParam()));
         EXPECT_TRUE(expected) << kind.toStdString() << ": kit " << got << ", ezdxf " << want;
     }
     if (!same || !twin.extents.valid || kExpectedExtentDifferences.count(QString::fromStdString(GetParam())))
@@ -213,6 +218,54 @@ TEST_P(DwgPair, AgreesWithEzdxfOnItsDxfTwin)
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgPair, ::testing::ValuesIn(pairNames()), testName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DwgPair);
+
+// What images and multileaders carry, as one text per entity (handle order): an image's raster file and clip
+// vertices (a closing vertex repeating the first left out), a multileader's text and leader vertices.
+std::string imagesAndMultileaders(const Database& db)
+{
+    std::map<ObjectId, QString> found;
+    db.forEachEntity(db.modelSpace(), [&](const Entity& e) {
+        const auto* u = entity_cast<UnknownEntity>(&e);
+        if (!u || u->records.empty() || (u->name != "IMAGE" && u->name != "MULTILEADER"))
+            return;
+        const PairReader r{u->records.front()};
+        QStringList parts;
+        if (u->name == "IMAGE") {
+            const auto def = db.imageFiles.find(r.text(340).toULongLong(nullptr, 16));
+            parts << (def == db.imageFiles.end() ? QString("no file") : def->second);
+            std::vector<QPointF> clip = r.points(14);
+            if (clip.size() > 2 && clip.front() == clip.back())
+                clip.pop_back();
+            for (const QPointF& p : clip)
+                parts << QString::asprintf("%.3f,%.3f", p.x(), p.y());
+        } else {
+            bool inLeader = false;
+            for (const auto& [code, value] : u->records.front()) {
+                inLeader = code == 302 || (inLeader && code != 303);
+                if (code == 304 || (inLeader && code == 10))
+                    parts << (code == 10 ? QString::asprintf("%.3f", pairReal(value)) : value);
+            }
+        }
+        found[e.id] = u->name + ": " + parts.join(' ');
+    });
+    QStringList out;
+    for (const auto& [id, text] : found)
+        out << text;
+    return out.join('\n').toStdString();
+}
+
+// LibreDWG's database form reads an image's clip vertices as points of three numbers, and a multileader's text
+// before R2007 as UTF-16: the converter pairs the numbers again and decodes the text by the drawing's code page.
+TEST(DwgConverter, ImagesAndMultileadersAsTheirTwinsHoldThem)
+{
+    REQUIRE_SAMPLES();
+    for (const char* name : {"2000/Leader.dwg", "2004/Leader.dwg", "2007/Leader.dwg", "2010/Leader.dwg"}) {
+        const QString dwg = samplesDir() + "/" + name;
+        const std::string converted = imagesAndMultileaders(*dxf::readFile(dwg));
+        EXPECT_EQ(std::count(converted.begin(), converted.end(), '\n'), 5) << name;  // five images, one multileader
+        EXPECT_EQ(converted, imagesAndMultileaders(*dxf::readFile(QString(dwg).replace(".dwg", ".dxf")))) << name;
+    }
+}
 
 TEST(Dwg, RecognisedByTheSignatureOfEveryRelease)
 {

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRectF>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <cmath>
 
@@ -330,4 +333,54 @@ TEST(EntityShapes, ImageDrawsItsFrame)
     const std::vector<Points> frame = stroked(d);
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_TRUE(near(boxOf(frame[0]), QRectF(QPointF(5, 5), QPointF(105, 55))));
+    EXPECT_TRUE(d.rasters.empty());
+}
+
+// An image shows the picture its IMAGEDEF names: as stored, else relative to the drawing's folder, else by its
+// last part beside the drawing; its frame where the file is not found, is no regular file, or the image is hidden.
+TEST(EntityShapes, ImageFindsItsPictureOrDrawsItsFrame)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("pics/folder.png");
+    for (const QString& file : {dir.filePath("beside.png"), dir.filePath("pics/under.png"), dir.filePath("pics/given.png")})
+        testkit::writeFile(file, "picture");
+    const struct {
+        const char* what;
+        QString stored;
+        int flags;
+        QString found;  // empty: the frame is drawn
+    } cases[] = {
+        {"a path of another machine, the file beside the drawing", "C:\\drawings\\beside.png", 7, dir.filePath("beside.png")},
+        {"relative to the drawing", "pics\\under.png", 7, dir.filePath("pics/under.png")},
+        {"the path as stored", dir.filePath("pics/given.png"), 7, dir.filePath("pics/given.png")},
+        {"a missing file", "missing.png", 7, {}},
+        {"a folder of the name", "pics/folder.png", 7, {}},
+        {"hidden (display flag 1 clear)", "beside.png", 6, {}},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("drawing.dxf");
+        testkit::writeFile(path, entitiesDxf({{0, "IMAGE"}, {5, "40"}, {8, "0"}, {100, "AcDbRasterImage"}, {10, "5"}, {20, "5"},
+                                              {30, "0"}, {11, "0.5"}, {21, "0"}, {31, "0"}, {12, "0"}, {22, "0.5"}, {32, "0"},
+                                              {13, "200"}, {23, "100"}, {340, "41"}, {70, QString::number(c.flags)},
+                                              {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "IMAGEDEF"}, {5, "41"},
+                                              {100, "AcDbRasterImageDef"}, {1, c.stored}}));
+        const auto db = dxf::readFile(path);
+        const UnknownEntity* image = nullptr;
+        db->forEachEntity(db->modelSpace(), [&](const Entity& e) { image = entity_cast<UnknownEntity>(&e); });
+        ASSERT_TRUE(image) << c.what;
+        ShapeNotes notes;
+        const EntityDrawing d = drawingOf(*image, *db, {}, notes);
+        if (c.found.isEmpty()) {
+            EXPECT_TRUE(d.rasters.empty()) << c.what;
+            EXPECT_EQ(stroked(d).size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(d.rasters.size(), 1u) << c.what;
+        EXPECT_TRUE(d.shapes.empty()) << c.what;
+        const Raster& r = d.rasters.front();
+        EXPECT_EQ(QFileInfo(r.file).canonicalFilePath(), QFileInfo(c.found).canonicalFilePath()) << c.what;
+        EXPECT_EQ(r.origin, QPointF(5, 5)) << c.what;
+        EXPECT_EQ(r.pixels, QSizeF(200, 100)) << c.what;
+        EXPECT_TRUE(near(boxOf(r.clip), QRectF(QPointF(5, 5), QPointF(105, 55)))) << c.what;
+    }
 }

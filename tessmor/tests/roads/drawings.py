@@ -100,6 +100,30 @@ def wipeout(msp):
     msp.add_wipeout([(30, 30), (70, 70)])
 
 
+def image(msp):
+    """The picture (its top half black) over 60 x 60 units, clipped to the triangle above its rising diagonal."""
+    definition = msp.doc.add_image_def(filename="picture.png", size_in_pixel=(4, 4))
+    msp.add_image(definition, insert=(20, 20), size_in_units=(60, 60)).set_boundary_path(
+        [(-0.5, -0.5), (3.5, -0.5), (-0.5, 3.5)])
+
+
+def image_twin(msp):
+    """What the image shows: its black half cut by the triangle."""
+    h = msp.add_hatch(color=7)
+    h.paths.add_polyline_path([(20, 80), (80, 80), (50, 50), (20, 50)], is_closed=True)
+
+
+def picture(path):
+    """A picture of 4 x 4 pixels, the top two rows black, the others white."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    import numpy
+    pixels = numpy.ones((4, 4, 3))
+    pixels[:2] = 0
+    plt.imsave(path, pixels)
+
+
 def text(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
 
@@ -132,11 +156,14 @@ ROWS = {
     "leader": leader,
     "mline": mline,
     "wipeout": wipeout,
+    "image": image,
+    "image-twin": image_twin,
     "text": text,
 }
 
 
 def make(folder):
+    picture(f"{folder}/picture.png")
     for name, build in ROWS.items():
         doc = ezdxf.new("R2010", setup=True)
         msp = doc.modelspace()

@@ -1,0 +1,32 @@
+#include "platform/canvas/RasterFiles.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace canvas {
+
+const QImage& RasterFiles::image(const QString& path)
+{
+    const auto found = m_images.constFind(path);
+    if (found != m_images.cend())
+        return *found;
+    QImage picture;
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() <= kMaxBytes) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        picture = reader.read();
+    }
+    return *m_images.insert(path, picture);
+}
+
+std::optional<QTransform> pixelPlacement(QPointF origin, QPointF u, QPointF v, QSizeF grid, QSize imageSize)
+{
+    if (imageSize.isEmpty() || !(grid.width() > 0) || !(grid.height() > 0))
+        return std::nullopt;
+    const QPointF top = origin + v * grid.height();
+    const QTransform toGrid(u.x(), u.y(), -v.x(), -v.y(), top.x(), top.y());
+    return QTransform::fromScale(grid.width() / imageSize.width(), grid.height() / imageSize.height()) * toGrid;
+}
+
+}  // namespace canvas

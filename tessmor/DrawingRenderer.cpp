@@ -298,6 +298,8 @@ void DrawingRenderer::drawShapes(const EntityDrawing& drawing, const Inherited& 
         drawMText(text, own);
     for (const Raster& raster : drawing.rasters)
         drawRaster(raster, own);
+    for (const BlockReference& ref : drawing.references)
+        drawReference(ref, own, own);
 }
 
 // An image's picture inside its boundary; the boundary as its frame when the file holds no picture.

@@ -121,6 +121,7 @@ public:
                 return &r;
         return nullptr;
     }
+    const Record* byId(ObjectId oid) const { return const_cast<SymbolTable*>(this)->byId(oid); }
 };
 
 // Maps ids of a source database to the ids of their copies in a target.

@@ -310,22 +310,41 @@ MText textAt(const QString& contents, QPointF at, double height, int attachment,
     return t;
 }
 
+// A multileader's block content (its context's 296 set): the block named by its block record's handle (341),
+// placed at 15, scaled by 16 and turned by 46 (radians).
+void multileaderBlock(Context& c)
+{
+    bool ok = false;
+    const Block* block = c.main.integer(296) == 1 ? c.db.blocks.byId(c.main.text(341).trimmed().toULongLong(&ok, 16)) : nullptr;
+    if (!ok || !block || block->isLayout())
+        return;
+    BlockReference ref;
+    ref.blockName = block->name;
+    ref.position = {c.main.real(15), c.main.real(25), c.main.real(35)};
+    ref.sx = c.main.real(16, 1), ref.sy = c.main.real(26, 1), ref.sz = c.main.real(36, 1);
+    ref.rotation = c.main.real(46);
+    c.out.references.push_back(std::move(ref));
+}
+
 // MULTILEADER: each leader line (its vertices, then its leader's landing point) with an arrow at its
-// start, and the text content at its place.
+// start, the dogleg from the landing along its vector, and the text or block content at its place.
 void multileader(Context& c)
 {
     const UnknownEntity::Record& r = c.entity.records.front();
     const double arrowSize = c.main.real(140, kDefaultArrow);
-    QPointF landing;
+    QPointF landing, dogleg;
     Points line;
     bool inLeader = false, inLine = false, landed = false;
     for (size_t i = 0; i < r.size(); ++i) {
         const int code = r[i].code;
         const QString value = r[i].value.trimmed();
+        const bool hasY = i + 1 < r.size() && r[i + 1].code == code + 10;
         if (code == 302 && value == QLatin1String("LEADER{")) {
-            inLeader = true, landed = false;
-        } else if (code == 303) {
+            inLeader = true, landed = false, dogleg = {};
+        } else if (code == 303 && inLeader) {
             inLeader = false;
+            if (landed && dogleg != QPointF())
+                c.out.shapes.push_back(stroke({{landing, landing + dogleg}}));
         } else if (code == 304 && value == QLatin1String("LEADER_LINE{")) {
             inLine = true, line.clear();
         } else if (code == 305 && inLine) {
@@ -336,12 +355,16 @@ void multileader(Context& c)
                 arrow(c.out, line[0], line[1], arrowSize);
                 c.out.shapes.push_back(stroke({line}));
             }
-        } else if (code == 10 && i + 1 < r.size() && r[i + 1].code == 20 && (inLine || (inLeader && !landed))) {
+        } else if (code == 10 && hasY && (inLine || (inLeader && !landed))) {
             const QPointF p(pairReal(r[i].value), pairReal(r[i + 1].value));
             if (inLine)
                 line.push_back(p);
             else
                 landing = p, landed = true;
+        } else if (code == 11 && hasY && inLeader && !inLine) {
+            dogleg = {pairReal(r[i].value), pairReal(r[i + 1].value)};
+        } else if (code == 40 && inLeader && !inLine) {
+            dogleg *= pairReal(r[i].value);  // the dogleg's length follows its vector
         }
     }
     for (size_t i = 0; i < r.size(); ++i)
@@ -350,6 +373,7 @@ void multileader(Context& c)
             c.out.texts.push_back(textAt(r[i].value, after.point(12), after.real(41, kDefaultText), 1));
             break;
         }
+    multileaderBlock(c);
 }
 
 // TOLERANCE: a row of framed cells a line, the cells split at "%%v", lines at "^J".
@@ -374,6 +398,14 @@ void tolerance(Context& c)
         }
     }
     c.out.shapes.push_back(std::move(frames));
+}
+
+// The measurement a dimension shows: its text with "<>" standing for the measured value; the value alone for
+// an empty text.
+QString measurementText(const QString& text, double measured)
+{
+    const QString value = QString::number(measured, 'g', 6);
+    return text.isEmpty() ? value : QString(text).replace(QLatin1String("<>"), value);
 }
 
 void dimensionLines(const Dimension& d, const Database& db, EntityDrawing& out)
@@ -409,12 +441,42 @@ void dimensionLines(const Dimension& d, const Database& db, EntityDrawing& out)
         if (through.size() >= 2)
             out.shapes.push_back(stroke({through}));
     }
-    const double measured = d.values.count(42) ? d.values.at(42) : 0;
-    QString text = d.text;
-    if (text.isEmpty() || text.contains(QLatin1String("<>")))
-        text = (text.isEmpty() ? QStringLiteral("<>") : text).replace(QLatin1String("<>"), QString::number(measured, 'g', 6));
+    const QString text = measurementText(d.text, d.values.count(42) ? d.values.at(42) : 0);
     if (const auto p11 = point(11); p11 && text != QLatin1String(" "))
         out.texts.push_back(textAt(text, *p11, textHeight(db, d.dimStyle), 5));
+}
+
+// ARC_DIMENSION without its block: the dimension arc about the centre (15) through the arc's location (10),
+// from the ray through the first extension point (13) to the one through the second (14), extension lines
+// out to it, arrows at its ends and the arc's length at the text point (11).
+void arcDimension(Context& c)
+{
+    const QPointF centre = c.main.point(15), p1 = c.main.point(13), p2 = c.main.point(14), at = c.main.point(10);
+    const double radius = std::hypot(at.x() - centre.x(), at.y() - centre.y());
+    if (!(radius > 0) || p1 == centre || p2 == centre)
+        return;
+    auto angleOf = [&](QPointF p) { return std::atan2(p.y() - centre.y(), p.x() - centre.x()); };
+    auto turn = [](double a) { return std::fmod(std::fmod(a, kTurn) + kTurn, kTurn); };
+    QPointF first = p1, last = p2;
+    if (turn(angleOf(at) - angleOf(p1)) > turn(angleOf(p2) - angleOf(p1)))  // counter-clockwise from the second
+        std::swap(first, last);
+    const double start = angleOf(first), sweep = turn(angleOf(last) - start);
+    const QPointF a = centre + QPointF(std::cos(start), std::sin(start)) * radius;
+    const QPointF b = centre + QPointF(std::cos(start + sweep), std::sin(start + sweep)) * radius;
+    c.out.shapes.push_back(stroke({{first, a}, {last, b}}));
+    Shape arc;
+    arc.curve = EllipseArc{centre, {radius, 0}, {0, radius}, start, sweep};
+    arc.outlines.emplace_back();
+    appendArc(arc.outlines.back(), centre, radius, start, sweep, c.settings.flattening);
+    const QString style = c.main.text(3, QStringLiteral("Standard"));
+    const double size = arrowSize(c.db, style), step = std::min(sweep / 2, size / radius);
+    c.out.shapes.push_back(std::move(arc));
+    arrow(c.out, a, centre + QPointF(std::cos(start + step), std::sin(start + step)) * radius, size);
+    arrow(c.out, b, centre + QPointF(std::cos(start + sweep - step), std::sin(start + sweep - step)) * radius, size);
+    const double measured = c.main.has(42) ? c.main.real(42) : radius * sweep;
+    const QString text = measurementText(c.main.text(1), measured);
+    if (text != QLatin1String(" "))
+        c.out.texts.push_back(textAt(text, c.main.point(11), textHeight(c.db, style), 5));
 }
 
 using Painter = std::function<void(Context&)>;
@@ -439,6 +501,7 @@ const QHash<QString, Painter>& painters()
         {QStringLiteral("MULTILEADER"), multileader},
         {QStringLiteral("MLEADER"), multileader},
         {QStringLiteral("TOLERANCE"), tolerance},
+        {QStringLiteral("ARC_DIMENSION"), arcDimension},
     };
     return table;
 }

@@ -40,6 +40,7 @@ struct EntityDrawing {
     std::vector<Shape> shapes;
     std::vector<MText> texts;  // placed as multi-line texts are; colour and layer are the entity's
     std::vector<Raster> rasters;
+    std::vector<BlockReference> references;  // blocks placed as INSERTs place them (a multileader's block)
 };
 
 struct ShapeSettings {

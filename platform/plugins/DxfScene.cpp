@@ -289,17 +289,24 @@ private:
         m_scene.add(SceneImage{picture, *placement * transformOf(at), mapped(at, raster.clip), {}});
     }
 
+    // A text or block reference of an entity's drawing, in the entity's layer and colour.
+    template <class Part>
+    static Part inheriting(Part part, const Entity& e)
+    {
+        part.layer = e.layer, part.colorIndex = e.colorIndex, part.trueColor = e.trueColor;
+        return part;
+    }
+
     void addDrawing(const EntityDrawing& drawing, const Entity& e, const Placement& at, const Inherited& in, int depth)
     {
         for (const Raster& raster : drawing.rasters)
             addRaster(raster, e, at, in, depth);
         for (const Shape& shape : drawing.shapes)
             addShape(shape, e, at, in, depth);
-        for (const MText& text : drawing.texts) {
-            MText placed = text;
-            placed.layer = e.layer, placed.colorIndex = e.colorIndex, placed.trueColor = e.trueColor;
-            addMText(placed, at, in, depth);
-        }
+        for (const MText& text : drawing.texts)
+            addMText(inheriting(text, e), at, in, depth);
+        for (const BlockReference& ref : drawing.references)
+            addReference(inheriting(ref, e), at, in, depth);
     }
 
     // A dimension's graphics block; drawn from its definition when the block is missing.

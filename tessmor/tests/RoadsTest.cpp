@@ -180,7 +180,8 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"solid-hatch", "solid-hatch"}, {"pattern-hatch", "pattern-hatch"}, {"edge-hatch", "edge-hatch"},
         {"crossing-pattern", "crossing-pattern"}, {"hostile-pattern", "hostile-twin"}, {"solid", "solid"},
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
-        {"mline", "mline"}, {"wipeout", "wipeout"}, {"image", "image-twin"}, {"combined", "combined"},
+        {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"}, {"image", "image-twin"},
+        {"combined", "combined"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));

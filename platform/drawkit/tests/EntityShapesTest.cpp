@@ -263,8 +263,8 @@ TEST(Hatch, GradientFillsWithItsFirstColour)
     EXPECT_EQ(*d.shapes[0].rgb, 0xFF0000u);
 }
 
-// A multileader's line runs from its first vertex to its leader's landing, with an arrow at the start; its
-// text stands at its place.
+// A multileader's line runs from its first vertex to its leader's landing, with an arrow at the start, and
+// on along its dogleg; its text stands at its place.
 TEST(EntityShapes, MultileaderLinesArrowsAndText)
 {
     ShapeNotes notes;
@@ -276,8 +276,9 @@ TEST(EntityShapes, MultileaderLinesArrowsAndText)
                                                {305, "}"}, {303, "}"}, {301, "}"}}),
                                   notes);
     const std::vector<Points> lines = stroked(d);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (Points{{10, 10}, {50, 50}}));
+    EXPECT_EQ(lines[1], (Points{{50, 50}, {55, 50}}));  // the dogleg, its vector times its length
     const std::vector<Points> arrows = stroked(d, Shape::Paint::Fill);
     ASSERT_EQ(arrows.size(), 1u);
     EXPECT_EQ(arrows[0].front(), QPointF(10, 10));
@@ -286,6 +287,76 @@ TEST(EntityShapes, MultileaderLinesArrowsAndText)
     EXPECT_EQ(d.texts[0].contents, "Note");
     EXPECT_EQ(d.texts[0].location, (Point3{60, 60, 0}));
     EXPECT_DOUBLE_EQ(d.texts[0].height, 4);
+}
+
+// A multileader's block content is its block placed, scaled and turned as the content says; a handle naming no
+// block, or content the context does not flag, places none.
+TEST(EntityShapes, MultileaderBlockContent)
+{
+    const auto db = dxf::read("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n5\n8A\n2\nMARK\n"
+                              "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMARK\n70\n0\n10\n0\n20\n0\n"
+                              "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(db->blocks.byId(0x8A), db->blocks.find("MARK"));
+    const struct {
+        const char* what;
+        QString flag, handle;
+        bool placed;
+    } cases[] = {{"block content", "1", "8A", true}, {"no block of the handle", "1", "8B", false}, {"not flagged", "0", "8A", false}};
+    for (const auto& c : cases) {
+        UnknownEntity ml;
+        ml.name = "MULTILEADER";
+        ml.records = {{{100, "AcDbMLeader"}, {300, "CONTEXT_DATA{"}, {290, "0"}, {296, c.flag}, {341, c.handle},
+                       {15, "60"}, {25, "70"}, {35, "0"}, {16, "2"}, {26, "3"}, {36, "1"}, {46, "0.5"}, {301, "}"},
+                       {341, "14"}}};
+        ShapeNotes notes;
+        const EntityDrawing d = drawingOf(ml, *db, {}, notes);
+        ASSERT_EQ(d.references.size(), size_t(c.placed)) << c.what;
+        if (!c.placed)
+            continue;
+        const BlockReference& ref = d.references.front();
+        EXPECT_EQ(ref.blockName, "MARK");
+        EXPECT_EQ(ref.position, (Point3{60, 70, 0}));
+        EXPECT_EQ(ref.sx, 2);
+        EXPECT_EQ(ref.sy, 3);
+        EXPECT_EQ(ref.rotation, 0.5);
+    }
+}
+
+// An arc length dimension without its block: the dimension arc through its location, extension lines out to
+// it, arrows at its ends and the arc's length; a location on the far side takes the arc the other way round.
+TEST(EntityShapes, ArcDimensionWithoutItsBlock)
+{
+    const double r = 15, diagonal = r / std::sqrt(2.0);
+    const struct {
+        const char* what;
+        double x, y;  // the arc's location
+        Points firstExtension;
+        double length;
+    } cases[] = {
+        {"the quarter between the points", diagonal, diagonal, {{10, 0}, {15, 0}}, r * M_PI / 2},
+        {"the rest of the turn", -diagonal, -diagonal, {{0, 10}, {0, 15}}, r * M_PI * 3 / 2},
+    };
+    for (const auto& c : cases) {
+        ShapeNotes notes;
+        const EntityDrawing d = drawn(entitiesDxf({{0, "ARC_DIMENSION"}, {8, "0"}, {100, "AcDbDimension"}, {2, "*D9"},
+                                                   {10, num(c.x)}, {20, num(c.y)}, {30, "0"}, {11, "20"}, {21, "20"},
+                                                   {31, "0"}, {70, "5"}, {1, ""}, {3, "Standard"},
+                                                   {100, "AcDbArcDimension"}, {13, "10"}, {23, "0"}, {33, "0"},
+                                                   {14, "0"}, {24, "10"}, {34, "0"}, {15, "0"}, {25, "0"}, {35, "0"}}),
+                                      notes);
+        const std::vector<Points> lines = stroked(d);
+        ASSERT_EQ(lines.size(), 3u) << c.what;  // two extension lines, then the arc
+        EXPECT_TRUE(near(boxOf(lines[0]), boxOf(c.firstExtension))) << c.what;
+        double length = 0;
+        for (size_t i = 1; i < lines[2].size(); ++i)
+            length += std::hypot(lines[2][i].x() - lines[2][i - 1].x(), lines[2][i].y() - lines[2][i - 1].y());
+        EXPECT_NEAR(length, c.length, 0.05) << c.what;
+        for (const QPointF& p : lines[2])
+            EXPECT_NEAR(std::hypot(p.x(), p.y()), r, 1e-9) << c.what;
+        EXPECT_EQ(stroked(d, Shape::Paint::Fill).size(), 2u) << c.what;
+        ASSERT_EQ(d.texts.size(), 1u) << c.what;
+        EXPECT_EQ(d.texts[0].contents, QString::number(c.length, 'g', 6)) << c.what;
+    }
 }
 
 // A tolerance: a framed cell for each part between "%%v", a row for each line.

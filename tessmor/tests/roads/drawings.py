@@ -100,6 +100,18 @@ def wipeout(msp):
     msp.add_wipeout([(30, 30), (70, 70)])
 
 
+def multileader(msp):
+    """A multileader whose content is a block: its leader line, arrow and dogleg, and the block scaled by 2."""
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    block = msp.doc.blocks.new("MARK")
+    block.add_lwpolyline([(-5, -5), (5, -5), (5, 5), (-5, 5)], close=True)
+    builder = msp.add_multileader_block(style="Standard")
+    builder.set_content(name="MARK", scale=2.0, alignment=mleader.BlockAlignment.center_extents)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(20, 20)])
+    builder.build(insert=Vec2(60, 60))
+
+
 def image(msp):
     """The picture (its top half black) over 60 x 60 units, clipped to the triangle above its rising diagonal."""
     definition = msp.doc.add_image_def(filename="picture.png", size_in_pixel=(4, 4))
@@ -156,6 +168,7 @@ ROWS = {
     "leader": leader,
     "mline": mline,
     "wipeout": wipeout,
+    "multileader": multileader,
     "image": image,
     "image-twin": image_twin,
     "text": text,

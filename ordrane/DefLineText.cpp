@@ -2,7 +2,7 @@
 
 #include "platform/system/Gbk.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -72,37 +72,91 @@ std::optional<QString> readLine(FILE* stream, int maxBytes)
     return sys::fromGbk(QByteArrayView(buffer.data()));
 }
 
-QString LineScanner::take(const QRegularExpression& pattern)
+namespace {
+
+bool isDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool isHexDigit(char16_t ch) { return isDigit(ch) || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F'); }
+
+}  // namespace
+
+char16_t LineScanner::at(qsizetype i) const
+{
+    return i < m_text.size() ? m_text[i].unicode() : u'\0';
+}
+
+qsizetype LineScanner::digitsFrom(qsizetype i, bool hex) const
+{
+    while (hex ? isHexDigit(at(i)) : isDigit(at(i)))
+        ++i;
+    return i;
+}
+
+// Where a number of the kind starting at i ends; i itself when none starts there.
+qsizetype LineScanner::numberEnd(qsizetype i, Number kind) const
+{
+    const qsizetype start = at(i) == u'+' || at(i) == u'-' ? i + 1 : i;
+    switch (kind) {
+    case Number::Decimal: {
+        const qsizetype end = digitsFrom(start, false);
+        return end > start ? end : i;
+    }
+    case Number::Hex: {
+        const bool prefixed = at(start) == u'0' && (at(start + 1) == u'x' || at(start + 1) == u'X') && isHexDigit(at(start + 2));
+        const qsizetype digits = prefixed ? start + 2 : start, end = digitsFrom(digits, true);
+        return end > digits ? end : i;
+    }
+    case Number::Real: {
+        qsizetype end = digitsFrom(start, false);
+        if (end > start) {
+            end = at(end) == u'.' ? digitsFrom(end + 1, false) : end;
+        } else if (at(start) == u'.' && isDigit(at(start + 1))) {
+            end = digitsFrom(start + 1, false);
+        } else {
+            return i;
+        }
+        if (at(end) == u'e' || at(end) == u'E') {
+            const qsizetype exponent = at(end + 1) == u'+' || at(end + 1) == u'-' ? end + 2 : end + 1;
+            const qsizetype exponentEnd = digitsFrom(exponent, false);
+            end = exponentEnd > exponent ? exponentEnd : end;
+        }
+        return end;
+    }
+    }
+    return i;
+}
+
+QString LineScanner::take(Number kind)
 {
     if (!m_ok)
         return {};
-    while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t'))
+    while (at(m_pos) == u' ' || at(m_pos) == u'\t')
         ++m_pos;
-    const QRegularExpressionMatch match =
-        pattern.match(m_text, m_pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    if (!match.hasMatch()) {
+    const qsizetype end = numberEnd(m_pos, kind);
+    if (end == m_pos) {
         m_ok = false;
         return {};
     }
-    m_pos += match.capturedLength();
+    const QString run = m_text.mid(m_pos, end - m_pos);
+    m_pos = end;
     ++m_count;
-    return match.captured();
+    return run;
 }
 
 LineScanner& LineScanner::d(int& value)
 {
-    static const QRegularExpression pattern(QStringLiteral("[+-]?[0-9]+"));
-    if (const QString run = take(pattern); !run.isEmpty())
+    if (const QString run = take(Number::Decimal); !run.isEmpty())
         value = clampedInt(run.left(19).toLongLong());
     return *this;
 }
 
 LineScanner& LineScanner::x(unsigned& value)
 {
-    static const QRegularExpression pattern(QStringLiteral("[+-]?(0[xX])?[0-9a-fA-F]+"));
-    if (QString run = take(pattern); !run.isEmpty()) {
+    if (QString run = take(Number::Hex); !run.isEmpty()) {
         const bool negative = run.startsWith(u'-');
-        run.remove(QRegularExpression(QStringLiteral("^[+-]?(0[xX])?")));
+        if (negative || run.startsWith(u'+'))
+            run.remove(0, 1);
+        if (run.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            run.remove(0, 2);
         const unsigned magnitude = unsigned(run.right(8).toULongLong(nullptr, 16));
         value = negative ? 0u - magnitude : magnitude;
     }
@@ -111,8 +165,7 @@ LineScanner& LineScanner::x(unsigned& value)
 
 LineScanner& LineScanner::f(float& value)
 {
-    static const QRegularExpression pattern(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
-    if (const QString run = take(pattern); !run.isEmpty())
+    if (const QString run = take(Number::Real); !run.isEmpty())
         value = run.toFloat();
     return *this;
 }

@@ -42,9 +42,16 @@ public:
     int count() const { return m_count; }
 
 private:
-    // The text of a number the pattern matches at the position (after blanks); empty, ending the scan, when
-    // none does.
-    QString take(const class QRegularExpression& pattern);
+    // What scanf's %d, %x and %f take: a sign, then decimal digits; hexadecimal digits after an optional 0x;
+    // digits with a point (or a point and digits) and an optional exponent.
+    enum class Number { Decimal, Hex, Real };
+
+    // The text of a number of the kind at the position (after blanks); empty, ending the scan, when none
+    // starts there.
+    QString take(Number kind);
+    qsizetype numberEnd(qsizetype i, Number kind) const;
+    qsizetype digitsFrom(qsizetype i, bool hex) const;
+    char16_t at(qsizetype i) const;  // NUL past the end
 
     QString m_text;
     qsizetype m_pos = 0;

@@ -238,8 +238,9 @@ TEST(DefinitionConversion, RepeatsAreBoundedByWhatTheLinksCanName)
         table.AppendBlock(blockOf(0, {}))->SetProperty_Int("FSUM", 2000000000);
         COvFileDef doc;
         EXPECT_EQ(doc.SetFileInfo(&table), result) << repeats;
-        if (result == 0)
+        if (result == 0) {
             EXPECT_EQ(doc.get_block_end(), 2 * std::max(repeats, 1)) << repeats;
+        }
     }
 }
 

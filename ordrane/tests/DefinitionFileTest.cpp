@@ -8,6 +8,9 @@
 #include "platform/system/Gbk.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 using namespace ordrane_test;
 using testing::HasSubstr;
@@ -155,6 +158,49 @@ TEST(DefinitionFile, RealsAreWholeNumbersWithinAHundredth)
         EXPECT_EQ(my_ceil(value), whole) << value;
     EXPECT_EQ(realText(3e9f), "3000000000.000000");
     EXPECT_EQ(realText(2147483648.0f), "2147483648.000000");
+}
+
+namespace {
+
+// One conversion of the scanner against sscanf's: the same count and, when converted, the same value and the
+// rest of the line from the same place.
+template <typename T>
+void expectAsScanf(const char* text, const char* format, ordrane::deftext::LineScanner& (ordrane::deftext::LineScanner::*convert)(T&))
+{
+    T ours{}, theirs{};
+    int n = 0;
+    const int converted = std::max(std::sscanf(text, format, &theirs, &n), 0);
+    ordrane::deftext::LineScanner scanner(text);
+    (scanner.*convert)(ours);
+    EXPECT_EQ(scanner.count(), converted) << text << " " << format;
+    if (converted == 1) {
+        EXPECT_EQ(ours, theirs) << text << " " << format;
+        EXPECT_EQ(scanner.rest().size(), qsizetype(std::strlen(text)) - n) << text << " " << format;
+    }
+}
+
+}  // namespace
+
+// Numbers are taken as the C library's sscanf takes them for %d, %x and %f.
+TEST(DefinitionFile, LineNumbersAreTakenAsScanfTakesThem)
+{
+    using ordrane::deftext::LineScanner;
+    for (const char* text : {"12,7", " -3#x", "\t+42", "ff", "-ff", "1.5e3,", "1.e2", ".5", "-.5e-2#", "7.25E+1#", "abc",
+                             "", ",1", "x1", "+0x1F,", "0XaB"}) {
+        expectAsScanf(text, "%d%n", &LineScanner::d);
+        expectAsScanf(text, "%x%n", &LineScanner::x);
+        if (!std::strpbrk(text, "xX"))  // sscanf's %f reads hexadecimal reals too, which the files never hold
+            expectAsScanf(text, "%f%n", &LineScanner::f);
+    }
+    // Where sscanf's one character of look-ahead has already taken more: a prefix or exponent with no digits
+    // after it is left in the line.
+    unsigned hex = 0;
+    LineScanner prefix("0xg");
+    EXPECT_EQ(prefix.x(hex).rest(), "xg");
+    float real = 0;
+    LineScanner exponent("5e+,");
+    EXPECT_EQ(exponent.f(real).rest(), "e+,");
+    EXPECT_FLOAT_EQ(real, 5);
 }
 
 TEST(DefinitionFile, ReadsEveryCellLineWithItsCleaningRules)

@@ -112,6 +112,19 @@ TEST_P(DefinitionSaveTest, ImportsAHandWrittenDefIntoRows)
               QStringList({"备注|0|null|", "零件号|0|null|", "工步号|1|text|1", "内容|1|text|"}));
 }
 
+// A selected-parameter list announcing two billion strings after two: the file cannot back the count, so the
+// import is refused and stores nothing (it built a text of gigabytes for the parameter column).
+TEST_P(DefinitionSaveTest, AnUnbackedParameterCountIsRefusedAndNothingStored)
+{
+    countIds();
+    const QString path = testkit::sandboxDir() + "/unbacked.def";
+    writeFile(path, "S:1\np:x\nd:0,0,1,1#p,1#0,b4,0,10,0,0,0,0,0,0\nR:1,1,2147483647\nr,\nr,\n");
+    const QString tables = count("CAPP_TF_CHA"), fields = count("CAPP_TF_FIELD");
+    EXPECT_EQ(library.ImportDefFileToDBTable(path, "卡", "C9", 1), -105);
+    EXPECT_EQ(count("CAPP_TF_CHA"), tables);
+    EXPECT_EQ(count("CAPP_TF_FIELD"), fields);
+}
+
 // The cells of a DEF text by name: area, rectangle, and the left, right, bottom and rows of its block head.
 QMap<QString, QString> cellsOf(const QByteArray& gbk)
 {

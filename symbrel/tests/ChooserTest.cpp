@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -272,6 +275,50 @@ TEST_F(Chooser, WeldDialogPreviewIsFittedAndCentredOnThePanel)
         << drawn.width() << "x" << drawn.height() << " in " << image.width() << "x" << image.height();
     EXPECT_NEAR(drawn.center().x(), image.width() / 2, 4);
     EXPECT_NEAR(drawn.center().y(), image.height() / 2, 4);
+}
+
+namespace {
+
+// The rows of a run of red pixel counts from its first to its last inked row.
+std::vector<int> inkedRows(std::vector<int>::const_iterator from, std::vector<int>::const_iterator to)
+{
+    while (from != to && *from == 0)
+        ++from;
+    while (to != from && *(to - 1) == 0)
+        --to;
+    return {from, to};
+}
+
+int rowDistance(const std::vector<int>& a, const std::vector<int>& b)
+{
+    int d = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        d += std::abs((i < a.size() ? a[i] : 0) - (i < b.size() ? b[i] : 0));
+    return d;
+}
+
+}  // namespace
+
+// MR (supplementary symbol 4) on both sides of a symmetric weld: the copy on the far side of the line reads as
+// the near one does, its rows of ink in the same order, not in the mirrored order that stood it on its head.
+TEST_F(Chooser, WeldDialogPreviewShowsTheLetteredGlyphUprightOnBothSides)
+{
+    symbrel::WeldDialogValues values;
+    values.symmetric = 'y';
+    values.entries.setBytes(0, QByteArray("\x81\x80\x80\x80\x80\x80\x84\x84\x00", 9));
+    symbrel::CWeldDialog dlg(values);
+    dlg.resize(900, 700);
+    const QImage image = dlg.findChild<QWidget*>("1230")->grab().toImage();
+    std::vector<int> ink(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink[size_t(y)] += QColor(image.pixel(x, y)) == QColor(Qt::red);
+    const auto line = std::max_element(ink.begin(), ink.end());  // the reference line has the most red
+    ASSERT_GT(*line, 0);
+    const std::vector<int> first = inkedRows(ink.cbegin(), line - 1), second = inkedRows(line + 2, ink.cend());
+    ASSERT_FALSE(first.empty() || second.empty());
+    const std::vector<int> mirrored(first.rbegin(), first.rend());
+    EXPECT_LT(rowDistance(second, first), rowDistance(second, mirrored));
 }
 
 TEST_F(Chooser, EditingOpensTheStoredCategoryAtOnce)

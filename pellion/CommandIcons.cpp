@@ -45,4 +45,9 @@ QIcon CommandIcon(int id)
     return {};
 }
 
+QIcon ControlIcon()
+{
+    return QIcon(QStringLiteral(":/pellion/icons/pellion.svg"));
+}
+
 }  // namespace pellion

@@ -10,5 +10,7 @@ namespace pellion {
 
 // The image of a toolbar button or markup command id; a null icon for one without an image.
 PELLION_EXPORT QIcon CommandIcon(int id);
+// The control's own image (a drawing with a note), for its about box and a host's window.
+PELLION_EXPORT QIcon ControlIcon();
 
 }  // namespace pellion

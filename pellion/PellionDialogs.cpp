@@ -1,5 +1,6 @@
 #include "pellion/PellionDialogs.h"
 
+#include "pellion/CommandIcons.h"
 #include "pellion/ControlDocuments.h"
 #include "pellion/DialogParts.h"
 #include "pellion/Profile.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace pellion {
@@ -50,7 +50,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("关于 Pellion 控件"));
     auto* layout = new QVBoxLayout(this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    icon->setPixmap(ControlIcon().pixmap(32, 32));
     layout->addWidget(icon);
     auto* version = new QLabel(AboutVersionLine(), this);
     Name(version, IDC_VERSION);

@@ -1,7 +1,9 @@
+#include "pellion/CommandIcons.h"
 #include "pellion/PellionDialogs.h"
 #include "pellion/Profile.h"
 #include "platform/system/Prompt.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,6 +22,17 @@ TEST(AboutDialog, VersionLineFromTheFileVersion)
     ASSERT_TRUE(version);
     EXPECT_EQ(version->text(), "Pellion控件 for Windows 6.3.4.0版");
     ASSERT_TRUE(about.findChild<QPushButton*>("488"));
+    // The control's own image, drawn at 32 pixels.
+    const QImage drawn = ControlIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    int pictures = 0;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            continue;
+        ++pictures;
+        EXPECT_EQ(label->pixmap().toImage(), drawn);
+    }
+    EXPECT_EQ(pictures, 1);
     sys::ScriptedPromptService prompts;
     sys::ScopedPrompts scope(prompts);
     QLabel* link = about.findChild<QLabel*>("1040");

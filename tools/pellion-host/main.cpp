@@ -4,6 +4,7 @@
 // With --screenshot it saves the window and ends.
 #include "HostWindow.h"
 
+#include "pellion/CommandIcons.h"
 #include "pellion/PellionCtrl.h"
 #include "platform/prompts/QtPromptService.h"
 #include "platform/prompts/QtTranslations.h"
@@ -27,7 +28,7 @@ QString LoginName()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellion-host/icons/markup-file.svg")));  // a drawing with a note
+    QApplication::setWindowIcon(pellion::ControlIcon());
     const CQtTranslations qtTexts;
     QCommandLineParser parser;
     parser.addHelpOption();

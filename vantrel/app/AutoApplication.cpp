@@ -86,7 +86,7 @@ QDBusObjectPath CAutoApplication::OpenTask(const QString& path)
         return {};
     }
     const int mark = m_server.Frame().OutputLineCount();
-    return Made(m_server.Frame().OpenTask(path), mark);
+    return Made(m_server.Frame().OpenTask(path, DrawingReading::AtOnce), mark);
 }
 
 void CAutoApplication::Release()

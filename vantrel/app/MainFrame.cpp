@@ -739,11 +739,14 @@ void CMainFrame::FireEndNewTask(const QString& title)
 }
 
 
-void CMainFrame::PostDiggerTask(const CDiggerTask& task)
+bool CMainFrame::PostDiggerTask(const CDiggerTask& task)
 {
-    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
-        ++m_outstanding[task.m_pContex->m_pTaskDocument];
-    m_batch.PostDiggerTask(task);
+    const CDiggerTaskDocument* document = task.m_pContex ? task.m_pContex->m_pTaskDocument : nullptr;
+    if (m_batch.PostDiggerTask(task) < 0)  // a refused task gets no done message
+        return false;
+    if (document)
+        ++m_outstanding[document];
+    return true;
 }
 
 void CMainFrame::OnTaskDone(CDiggerTask& task)
@@ -842,7 +845,7 @@ CVantrelDoc* CMainFrame::NewTask()
     return MakeTask(title, [](CVantrelDoc& task) { return task.OnNewDocument(); }, "CVantrelDoc::OnNewDocument");
 }
 
-CVantrelDoc* CMainFrame::OpenTask(const QString& path)
+CVantrelDoc* CMainFrame::OpenTask(const QString& path, DrawingReading reading)
 {
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {
         CVantrelDoc& open = static_cast<CChildFrame*>(window)->Document();
@@ -851,7 +854,9 @@ CVantrelDoc* CMainFrame::OpenTask(const QString& path)
             return &open;
         }
     }
-    return MakeTask(QFileInfo(path).fileName(), [&](CVantrelDoc& task) { return task.OnOpenDocument(path); },
+    if (!m_gate.IsDiggerEnginIdle())
+        reading = DrawingReading::AtOnce;
+    return MakeTask(QFileInfo(path).fileName(), [&](CVantrelDoc& task) { return task.OnOpenDocument(path, reading); },
                     "CVantrelDoc::OnOpenDocument");
 }
 

@@ -93,7 +93,8 @@ public:
     {
         return m_gate.TryToDoCommandExclusively(milliseconds, messageBox);
     }
-    bool TryEnterIdle(int milliseconds) override { return m_gate.TryEnterIdle(milliseconds); }
+    bool TryEnterIdle(int milliseconds) { return m_gate.TryEnterIdle(milliseconds); }
+    bool MayDrawSheets() override { return m_gate.IsBrowserEnginIdle(); }
     void OnCancelTasks() { m_batch.OnCancelTasks(); }
     int GetTaskBlockRecursiveLevel() const { return m_batch.NestingLevel(); }
     CParallelDiggerManager& Engine() { return m_engine; }
@@ -122,7 +123,10 @@ public:
 
     // Tasks: null when the task could not be made or read (the reason is in the output pane).
     CVantrelDoc* NewTask();
-    CVantrelDoc* OpenTask(const QString& path);
+    // The user's opens read the task's drawings on the engine's workers, the window live meanwhile (at once
+    // while another batch runs); automation clients get the task with its drawings read.
+    CVantrelDoc* OpenTask(const QString& path,
+                          DrawingReading reading = DrawingReading::OnWorkers);
     // The recent tasks of the file menu (57616 to 57619), read from and written to the application profile.
     void ReadRecentFiles();
     void WriteRecentFiles() const { m_recentFiles.WriteList(); }
@@ -156,7 +160,7 @@ public:
     int BatchLevel() const override { return m_batch.NestingLevel(); }
     void BegPostTasks(CDiggerTaskDocument* document) override { m_batch.BegPostTasks(false, document); }
     void EndPostTasks(CDiggerTaskDocument* document) override { m_batch.EndPostTasks(document); }
-    void PostDiggerTask(const CDiggerTask& task) override;
+    bool PostDiggerTask(const CDiggerTask& task) override;
     CMultiProgressRows* BatchProgressRows() override;
     bool TryToDoCommandExclusively() override;
     void StopExtraction(const CDiggerTaskDocument* document) override;

@@ -101,15 +101,15 @@ bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& o
     const xml::FlatNode index = node.firstChildElement(kIndex);
     if (!m_readDrawingFile || !window || !index)
         return false;
+    m_windowsOfFile[NormalizedDrawingPath(window->GetFileName())].append(m_storedWindows.size());
     m_storedWindows.append({id, HlSmartPtr<CDrawingWindow>(window), int(vnt::leadingInteger(index.textUtf8())),
                             node.firstChildElement(kLabel).text()});
     return true;
 }
 
-// The files are read in parallel, then reported and kept in their order, as reading them one after the
-// other would: a path listed twice keeps its last reading; what a reader throws goes on after the records of
-// the files before it.
-CVantrelProject::ReadDrawings CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
+// The files are read in parallel, then reported in their order, as reading them one after the other would;
+// what a reader throws goes on after the records of the files before it.
+std::vector<HlSmartPtr<CDrawingDoc>> CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
 {
     std::vector<DrawingRead> reads(size_t(files.size()));
     CDiggerProgressMeter meter;  // a single file is read on this thread, its progress shown as before
@@ -122,47 +122,117 @@ CVantrelProject::ReadDrawings CVantrelProject::readDrawingFiles(const QList<Stor
             out.failure = std::current_exception();
         }
     });
-    ReadDrawings read;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        DrawingRead& in = reads[size_t(i)];
+    std::vector<HlSmartPtr<CDrawingDoc>> documents;
+    for (DrawingRead& in : reads) {
         in.records.Flush();
         if (in.failure)
             std::rethrow_exception(in.failure);
-        if (in.document)
-            read.insert(NormalizedDrawingPath(files[i].path), {files[i].id, in.document});
+        documents.push_back(in.document);
     }
-    return read;
+    return documents;
 }
 
 // A drawing file that cannot be read, or reads without one of the view ports its windows show, stays
-// unread: its windows keep their stored fields without a view port and leave the layout.
+// unread: its windows keep their stored fields without a view port and leave the layout. A path listed
+// twice keeps its later reading.
 void CVantrelProject::readDrawingsBack(CDiggerContex* context)
 {
-    const QList<StoredWindow> windows = std::exchange(m_storedWindows, {});
-    ReadDrawings read = readDrawingFiles(std::exchange(m_storedFiles, {}));
-    const auto viewPortOf = [&read](const StoredWindow& stored) {
-        const HlSmartPtr<CDrawingDoc> document = read.value(NormalizedDrawingPath(stored.window->GetFileName())).second;
-        return document ? viewPortAt(*document, stored.viewPort, stored.label) : nullptr;
-    };
-    for (const StoredWindow& stored : windows) {
-        const QString path = NormalizedDrawingPath(stored.window->GetFileName());
-        if (read.contains(path) && !viewPortOf(stored)) {
-            read.remove(path);
+    if (m_bReadLater) {
+        holdLayout();
+        return;
+    }
+    const QList<StoredDrawingFile> files = m_storedFiles;
+    const std::vector<HlSmartPtr<CDrawingDoc>> documents = readDrawingFiles(files);
+    QHash<QString, qsizetype> kept;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (documents[size_t(i)])
+            kept.insert(NormalizedDrawingPath(files[i].path), i);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (kept.value(NormalizedDrawingPath(files[i].path), -1) == i)
+            bindDrawing(files[i], documents[size_t(i)], context);
+    leaveUnread(context);
+}
+
+// Each path once, at its later record; the laid-out windows wait outside the layout for their drawings.
+void CVantrelProject::holdLayout()
+{
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < m_storedFiles.size(); ++i)
+        last.insert(NormalizedDrawingPath(m_storedFiles[i].path), i);
+    QList<StoredDrawingFile> files;
+    for (qsizetype i = 0; i < m_storedFiles.size(); ++i)
+        if (last.value(NormalizedDrawingPath(m_storedFiles[i].path)) == i)
+            files.append(m_storedFiles[i]);
+    m_storedFiles = files;
+    QList<CInforDbObjectID>* layout = m_pOwner ? m_pOwner->GetLayoutList() : nullptr;
+    if (!layout)
+        return;
+    m_heldLayout = *layout;
+    layout->removeIf([](const CInforDbObjectID& id) { return !id.SafeOpenObject(0); });
+}
+
+QStringList CVantrelProject::DrawingsToRead() const
+{
+    QStringList paths;
+    for (const StoredDrawingFile& file : m_storedFiles)
+        paths.append(file.path);
+    return paths;
+}
+
+bool CVantrelProject::DrawingReadBack(qsizetype file, HlSmartPtr<CDrawingDoc> document, CDiggerContex* context)
+{
+    if (file < 0 || file >= m_storedFiles.size() || !document || !bindDrawing(m_storedFiles[file], document, context))
+        return false;
+    if (QList<CInforDbObjectID>* layout = m_pOwner ? m_pOwner->GetLayoutList() : nullptr) {
+        *layout = m_heldLayout;
+        layout->removeIf([](const CInforDbObjectID& id) { return !id.SafeOpenObject(0); });
+    }
+    return true;
+}
+
+void CVantrelProject::EndDrawingReadBack(CDiggerContex* context)
+{
+    if (QList<CInforDbObjectID>* layout = m_pOwner ? m_pOwner->GetLayoutList() : nullptr; layout && m_bReadLater)
+        *layout = std::exchange(m_heldLayout, {});
+    m_bReadLater = false;
+    leaveUnread(context);
+}
+
+// Binds the document when every stored window of its path finds its view port, and those windows with it.
+bool CVantrelProject::bindDrawing(const StoredDrawingFile& file, const HlSmartPtr<CDrawingDoc>& document,
+                                  CDiggerContex* context)
+{
+    const QList<qsizetype> windows = m_windowsOfFile.value(NormalizedDrawingPath(file.path));
+    for (qsizetype i : windows) {
+        const StoredWindow& stored = m_storedWindows[i];
+        if (!viewPortAt(*document, stored.viewPort, stored.label)) {
             reportDiffering(context, stored.window->GetFileName());
+            return false;
         }
     }
-    for (const auto& [id, document] : std::as_const(read))
-        BindInforObject(id, document.get());
+    if (BindInforObject(file.id, document.get()) != 0)
+        return false;
+    for (qsizetype i : windows) {
+        const StoredWindow& stored = m_storedWindows[i];
+        if (const HlSmartPtr<CDrawingWindow> window =
+                windowShowing(viewPortAt(*document, stored.viewPort, stored.label), *stored.window, context))
+            BindInforObject(stored.id, window.get());
+    }
+    return true;
+}
+
+void CVantrelProject::leaveUnread(CDiggerContex* context)
+{
     QList<CInforDbObjectID>* layout = m_pOwner ? m_pOwner->GetLayoutList() : nullptr;
-    for (const StoredWindow& stored : windows) {
-        const HlSmartPtr<CViewPort> viewPort = viewPortOf(stored);
-        const HlSmartPtr<CDrawingWindow> window = viewPort ? windowShowing(viewPort, *stored.window, context) : nullptr;
-        if (window && BindInforObject(stored.id, window.get()) == 0)
+    for (const StoredWindow& stored : std::exchange(m_storedWindows, {})) {
+        if (stored.id.SafeOpenObject(0))
             continue;
         BindInforObject(stored.id, stored.window.get());
         if (layout && layout->removeAll(stored.id) > 0)
             RemoveInforObject(stored.id);
     }
+    m_storedFiles.clear();
+    m_windowsOfFile.clear();
     if (context && context->m_pReport)
         context->m_pReport->Flush();
 }

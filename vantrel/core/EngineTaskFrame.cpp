@@ -12,11 +12,14 @@ CEngineTaskFrame::CEngineTaskFrame(CDiggerEngineOptions options)
 
 CEngineTaskFrame::~CEngineTaskFrame() { m_engine.Cancel(true); }
 
-void CEngineTaskFrame::PostDiggerTask(const CDiggerTask& task)
+bool CEngineTaskFrame::PostDiggerTask(const CDiggerTask& task)
 {
     const CDiggerTaskDocument* document = task.m_pContex ? task.m_pContex->m_pTaskDocument : nullptr;
-    if (m_batch.PostDiggerTask(task) >= 0 && document)  // a refused task gets no done message
+    if (m_batch.PostDiggerTask(task) < 0)  // a refused task gets no done message
+        return false;
+    if (document)
         ++m_outstanding[document];
+    return true;
 }
 
 void CEngineTaskFrame::OnTaskDone(CDiggerTask& task)

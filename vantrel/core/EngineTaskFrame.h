@@ -25,7 +25,7 @@ public:
     int BatchLevel() const override { return m_batch.NestingLevel(); }
     void BegPostTasks(CDiggerTaskDocument* document) override { m_batch.BegPostTasks(false, document); }
     void EndPostTasks(CDiggerTaskDocument* document) override { m_batch.EndPostTasks(document); }
-    void PostDiggerTask(const CDiggerTask& task) override;
+    bool PostDiggerTask(const CDiggerTask& task) override;
     CMultiProgressRows* BatchProgressRows() override { return nullptr; }
     bool TryToDoCommandExclusively() override;
     void StopExtraction(const CDiggerTaskDocument* document) override;

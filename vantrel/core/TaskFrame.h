@@ -12,6 +12,11 @@ class CMultiProgressRows;
 class CVantrelDoc;
 struct tagDRAWINGPROPSTRUCT;
 
+// How an opened task file's drawing files are read again: at once (they are there when the open returns),
+// or on the engine's workers in one batch with its progress and cancel, the open returning once the task
+// file itself is read and each drawing bound as it comes.
+enum class DrawingReading { AtOnce, OnWorkers };
+
 // The files an add dialog chose, in its order, and the folder the next one starts in.
 struct ChosenDrawingFiles {
     QStringList paths;
@@ -26,8 +31,9 @@ public:
     virtual int BatchLevel() const = 0;
     virtual void BegPostTasks(CDiggerTaskDocument* document) = 0;
     virtual void EndPostTasks(CDiggerTaskDocument* document) = 0;
-    // Hands a copy to the engine, which owns the task's context from here on.
-    virtual void PostDiggerTask(const CDiggerTask& task) = 0;
+    // Hands a copy to the engine, which owns the task's context from here on; false when the engine refused
+    // it (its context is gone and no result comes).
+    virtual bool PostDiggerTask(const CDiggerTask& task) = 0;
     // The rows of the batch progress dialog; null without one.
     virtual CMultiProgressRows* BatchProgressRows() = 0;
     // The exclusive-command gate (500 ms, no message box); false: the command is dropped (the gate wrote its

@@ -461,9 +461,7 @@ bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report, CHostApp
 HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& stored, CReport& report,
                                                        CHostAppProgressMeter* meter)
 {
-    const bool there = QDir::isAbsolutePath(stored) && QFileInfo::exists(stored);
-    const QString moved = there ? QString() : MovedDrawingPath(stored, m_strReadFolder);
-    const QString& path = moved.isEmpty() ? stored : moved;
+    const QString path = storedDrawingPath(stored);
     const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
     HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, report, meter) : nullptr;
     if (document && m_project.m_bDigInformation)
@@ -471,12 +469,22 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& stored, CR
     return document;
 }
 
+// The stored path, or where the drawing lies beside a moved task file.
+QString CVantrelDoc::storedDrawingPath(const QString& stored) const
+{
+    const bool there = QDir::isAbsolutePath(stored) && QFileInfo::exists(stored);
+    const QString moved = there ? QString() : MovedDrawingPath(stored, m_strReadFolder);
+    return moved.isEmpty() ? stored : moved;
+}
+
 bool CVantrelDoc::AddDrawings(const QStringList& paths, int* posted)
 {
     if (m_pFrame && !m_pFrame->TryToDoCommandExclusively())
         return false;
-    if (m_pFrame)
+    if (m_pFrame) {
         m_pFrame->BegPostTasks(this);
+        startShowingArrivals();
+    }
     int count = 0;
     for (const QString& path : paths)
         if (!path.isEmpty() && AddDrawing(path) == 1)
@@ -527,6 +535,7 @@ void CVantrelDoc::AddDrawingDoc(CDrawingDoc* document, int createWindows)
     if (createWindows)
         AddDrawingWindowFromDrawingDoc(document, 1);
     SetModifiedFlag(true);
+    showArrivedSheets();
 }
 
 void CVantrelDoc::AddDrawingWindowFromDrawingDoc(CDrawingDoc* document, int layOut)

@@ -5,9 +5,12 @@
 // that needs the layout answers as for a task without one.
 #include "vantrel/core/DocView.h"
 #include "vantrel/core/ProjectOwner.h"
+#include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/engine/DiggerTaskDocument.h"
 #include "vantrel/layout/export/ExportStepQueue.h"
+
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -66,6 +69,10 @@ public:
     int GetDrawingFileCount() const override { return int(m_project.m_drawingDocs.size()); }
     int GetDrawingWindowCount() const override { return int(m_project.m_drawingWindows.size()); }
     void AddDrawingDoc(CDrawingDoc* document, int createWindows) override;
+    // A drawing file of the opened task file, read on a worker: bound with its windows, the sheets shown.
+    void DrawingReadBack(unsigned file, CDrawingDoc* document) override;
+    // The files of the opened task file that did not come stay unread.
+    void BatchEnded() override;
     void ReArrange(CReport* report) override;
     void UpdateAllViews() override { Call(m_updateAllViews); }
     void ActivateLayoutFrame() override { Call(m_activateLayoutFrame); }
@@ -141,7 +148,8 @@ public:
 
     // Life cycle (VantrelDocFile.cpp).
     bool OnNewDocument();
-    bool OnOpenDocument(const QString& path);
+    // On workers: the frame's gate first (false when it refuses); without a frame the drawings are read at once.
+    bool OnOpenDocument(const QString& path, DrawingReading reading = DrawingReading::AtOnce);
     // A recovery copy reopened in place of the task it was saved from: the task takes the user's path (an
     // untitled one keeps its title) and stays changed. A damaged copy takes no path, so saving what could be
     // read never replaces the user's file.
@@ -204,7 +212,11 @@ private:
             hook();
     }
     void installEvents();
-    bool openFile(const QString& path, const QString& taken, bool recovered);
+    bool openFile(const QString& path, const QString& taken, bool recovered, DrawingReading reading);
+    void postDrawingReads();
+    void startShowingArrivals();
+    void showArrivedSheets();
+    QString storedDrawingPath(const QString& stored) const;
     void closeNow();
     HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report,
                                        CHostAppProgressMeter* meter);
@@ -238,4 +250,6 @@ private:
     CTaskEvents* m_pAutoTask = nullptr;
     QStringList m_reportFiles;
     int m_bCreatedFromApi = 0;
+    QElapsedTimer m_arranged;  // since the sheets were last arranged while a batch brings drawings
+    qint64 m_arrangeCost = 0;  // what that took, in milliseconds
 };

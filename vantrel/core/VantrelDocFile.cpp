@@ -1,4 +1,5 @@
 // The task document's life cycle: new, open, save, close, and the export request.
+#include "platform/framework/DrawingDoc.h"
 #include "platform/framework/HlError.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
@@ -7,6 +8,7 @@
 #include "vantrel/core/TaskEvents.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/core/engine/DiggerTask.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,17 +38,23 @@ bool CVantrelDoc::OnNewDocument()
     return true;
 }
 
-bool CVantrelDoc::OnOpenDocument(const QString& path) { return openFile(path, path, false); }
+bool CVantrelDoc::OnOpenDocument(const QString& path, DrawingReading reading)
+{
+    return openFile(path, path, false, reading);
+}
 
 bool CVantrelDoc::OnOpenRecoveryCopy(const QString& copy, const QString& path, const QString& title)
 {
     m_strTitle = title;
-    return openFile(copy, path, true);
+    return openFile(copy, path, true, DrawingReading::AtOnce);
 }
 
 // Reads `path` and takes `taken` as the task's path (none when empty: the title stays).
-bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recovered)
+bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recovered, DrawingReading reading)
 {
+    const bool onWorkers = reading == DrawingReading::OnWorkers && m_pFrame;
+    if (onWorkers && !m_pFrame->TryToDoCommandExclusively())
+        return false;
     const QString name = path.isEmpty() ? m_strTitle : path;
     if (m_pFrame)
         m_pFrame->FireBeginNewTask(name);
@@ -68,6 +76,7 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     }
     bool damaged = false;
     m_strReadFolder = QFileInfo(taken.isEmpty() ? path : taken).absolutePath();
+    m_project.SetReadDrawingsLater(onWorkers);
     try {
         m_project.Load(&context, path);
     } catch (const HlError& error) {
@@ -88,9 +97,79 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     if (m_pLayout)
         m_pLayout->ReArrange(nullptr);
     SetModifiedFlag(damaged || recovered);
+    if (onWorkers)
+        postDrawingReads();
     if (m_pFrame)
         m_pFrame->FireEndNewTask(name);
     return true;
+}
+
+// The drawing files go to the engine's workers in one batch; each is bound as it comes, the files that do
+// not come (unreadable, cancelled) stay unread when the batch ends.
+void CVantrelDoc::postDrawingReads()
+{
+    const QStringList files = m_project.DrawingsToRead();
+    if (files.isEmpty()) {
+        BatchEnded();
+        return;
+    }
+    const unsigned flags = kDiggerLoad | kDiggerReadBack | (m_project.m_bDigInformation ? kDiggerExtract : 0u);
+    int posted = 0;
+    m_pFrame->BegPostTasks(this);
+    startShowingArrivals();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        CDiggerTask task(storedDrawingPath(files[i]), flags,
+                         new CMyDiggerContex(&m_project, this, m_pFrame->BatchProgressRows()));
+        task.m_nSpare = unsigned(i);
+        posted += m_pFrame->PostDiggerTask(task) ? 1 : 0;
+    }
+    m_pFrame->EndPostTasks(this);
+    if (posted == 0)  // a batch with nothing posted never ends
+        BatchEnded();
+}
+
+// Binding marks nothing: the task is as its file says.
+void CVantrelDoc::DrawingReadBack(unsigned file, CDrawingDoc* document)
+{
+    const HlSmartPtr<CDrawingDoc> held(document);  // a document not bound is let go here
+    CDiggerReport report;
+    CDiggerContex context(&m_project, &report);
+    const bool modified = m_bModified;
+    const bool bound = m_project.DrawingReadBack(file, held, &context);
+    m_bModified = modified;
+    report.Flush();
+    if (bound)
+        showArrivedSheets();
+}
+
+// During a batch the sheets follow the drawings as they come, arranged again at most a fifth of the time,
+// so the window keeps answering however long the arrangement of a large task takes.
+void CVantrelDoc::showArrivedSheets()
+{
+    if (!m_pLayout || !m_arranged.isValid() || m_arranged.elapsed() < 4 * m_arrangeCost)
+        return;
+    QElapsedTimer cost;
+    cost.start();
+    m_pLayout->ReArrange(nullptr);
+    UpdateAllViews();
+    m_arrangeCost = cost.elapsed();
+    m_arranged.start();
+}
+
+void CVantrelDoc::BatchEnded()
+{
+    CDiggerReport report;
+    CDiggerContex context(&m_project, &report);
+    const bool modified = m_bModified;
+    m_project.EndDrawingReadBack(&context);
+    m_bModified = modified;
+    m_arranged.invalidate();  // the batch's end arranges the sheets
+}
+
+void CVantrelDoc::startShowingArrivals()
+{
+    m_arranged.start();
+    m_arrangeCost = 0;
 }
 
 void CVantrelDoc::OnCloseDocument(std::function<void()> closed)

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 class CDrawingDoc;
 class CDrawingWindow;
@@ -73,6 +75,21 @@ public:
     using DrawingFileReader =
         std::function<HlSmartPtr<CDrawingDoc>(const QString& path, CReport& records, CHostAppProgressMeter* meter)>;
     void SetDrawingFileReader(DrawingFileReader reader) { m_readDrawingFile = std::move(reader); }
+    // Set before reading a task file: the store keeps the drawing files to read again and their windows
+    // instead of reading them, and the caller reads them (the task document, on the engine's workers) and
+    // hands each in with DrawingReadBack, then calls EndDrawingReadBack. Meanwhile the layout list holds
+    // only the laid-out windows whose drawing has come.
+    void SetReadDrawingsLater(bool later) { m_bReadLater = later; }
+    // The stored paths of the drawing files still to read, each path once, in the order of its later record.
+    QStringList DrawingsToRead() const;
+    // The drawing file at that place of DrawingsToRead, read: its document is bound with the windows that
+    // show its view ports, unless it lacks one of them (one code 18 line into the context's report). False
+    // when it was not bound.
+    bool DrawingReadBack(qsizetype file, HlSmartPtr<CDrawingDoc> document, CDiggerContex* context);
+    // No more drawings come: the windows of files not read keep their stored fields without a view port and
+    // leave the layout and the store, as after reading at once.
+    void EndDrawingReadBack(CDiggerContex* context);
+    bool IsReadingDrawingsBack() const { return !m_storedWindows.isEmpty() || !m_storedFiles.isEmpty(); }
 
     void SetOwner(CProjectOwner* owner) { m_pOwner = owner; }
     CProjectOwner* Owner() const { return m_pOwner; }
@@ -114,12 +131,17 @@ private:
     int rememberDrawingFile(const CInforDbObjectID& id, const xml::FlatNode& object);
     bool rememberWindow(const CInforDbObjectID& id, CInforObject& object, const xml::FlatNode& node);
     void writeViewPortPlace(const CInforObject& object, xml::TextWriter& content) const;
-    using ReadDrawings = QHash<QString, std::pair<CInforDbObjectID, HlSmartPtr<CDrawingDoc>>>;
-    ReadDrawings readDrawingFiles(const QList<StoredDrawingFile>& files) const;
+    std::vector<HlSmartPtr<CDrawingDoc>> readDrawingFiles(const QList<StoredDrawingFile>& files) const;
     void readDrawingsBack(CDiggerContex* context);
+    void holdLayout();
+    bool bindDrawing(const StoredDrawingFile& file, const HlSmartPtr<CDrawingDoc>& document, CDiggerContex* context);
+    void leaveUnread(CDiggerContex* context);
 
     CProjectOwner* m_pOwner = nullptr;
     DrawingFileReader m_readDrawingFile;
     QList<StoredDrawingFile> m_storedFiles;  // while reading a task file
     QList<StoredWindow> m_storedWindows;
+    QHash<QString, QList<qsizetype>> m_windowsOfFile;  // stored windows by their file's normalized path
+    bool m_bReadLater = false;
+    QList<CInforDbObjectID> m_heldLayout;  // the layout list while its drawings are read later
 };

@@ -31,6 +31,7 @@ int CBatchPosting::BegPostTasks(bool start, CDiggerTaskDocument* client)
         result = m_engine.BeginPost(start, client);
         m_pClient = client;
         m_nPosted = 0;
+        m_bReadBack = false;
         m_nFilesAtStart = client ? client->GetDrawingFileCount() : 0;
         m_nWindowsAtStart = client ? client->GetDrawingWindowCount() : 0;
     }
@@ -41,6 +42,7 @@ int CBatchPosting::BegPostTasks(bool start, CDiggerTaskDocument* client)
 qint64 CBatchPosting::PostDiggerTask(const CDiggerTask& task)
 {
     ++m_nPosted;
+    m_bReadBack = m_bReadBack || (task.m_nFlags & kDiggerReadBack);
     return task.Post(m_engine);
 }
 
@@ -64,9 +66,13 @@ void CBatchPosting::OnTaskDone(CDiggerTask& task)
     if (context->m_pReport)
         context->m_pReport->Flush();
     CDiggerTaskDocument* document = context->m_pTaskDocument;
-    if ((task.m_nFlags & kDiggerAdd) && document && m_view.IsOpenTaskDocument(document)
-        && context->m_nStatus == kDiggerDone && context->m_pDrawingDoc)
-        document->AddDrawingDoc(std::exchange(context->m_pDrawingDoc, nullptr), 1);
+    if (document && m_view.IsOpenTaskDocument(document) && context->m_pDrawingDoc) {
+        const int status = context->m_nStatus;
+        if ((task.m_nFlags & kDiggerAdd) && status == kDiggerDone)
+            document->AddDrawingDoc(std::exchange(context->m_pDrawingDoc, nullptr), 1);
+        else if ((task.m_nFlags & kDiggerReadBack) && (status == kDiggerDone || status == kDiggerExtracting))
+            document->DrawingReadBack(task.m_nSpare, std::exchange(context->m_pDrawingDoc, nullptr));  // a failed extraction keeps the drawing
+    }
     task.ReleaseContex();  // deletes whatever was not handed over
 }
 
@@ -76,6 +82,7 @@ void CBatchPosting::OnTasksDone(CDiggerTaskDocument* client)
     sys::ReturnFreedMemory();  // what the workers read and dropped, held in their memory pools
     if (!client || !m_view.IsOpenTaskDocument(client))
         return;
+    client->BatchEnded();
     CDiggerReport report;
     client->ReArrange(&report);
     report.Flush();
@@ -84,7 +91,7 @@ void CBatchPosting::OnTasksDone(CDiggerTaskDocument* client)
         client->ActivateLayoutFrame();
     m_view.FireEndExecuteTask(client->GetTitle());
     client->FillDrawingTree();
-    if (client == m_pClient)
+    if (client == m_pClient && !m_bReadBack)  // an opened task's files are no added ones
         WriteSummary(*client);
 }
 

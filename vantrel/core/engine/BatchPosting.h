@@ -53,6 +53,7 @@ private:
     bool m_bProgressCreated = false;
     CDiggerTaskDocument* m_pClient = nullptr;
     int m_nPosted = 0;
+    bool m_bReadBack = false;  // the batch reads an opened task's drawings again
     int m_nFilesAtStart = 0;
     int m_nWindowsAtStart = 0;
 };

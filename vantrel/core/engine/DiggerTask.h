@@ -15,6 +15,7 @@ enum DiggerTaskFlag : unsigned {
     kDiggerLoad = 1,     // load the file through a format reader
     kDiggerAdd = 2,      // add the result to the task (read by the receiver of the done message)
     kDiggerExtract = 4,  // extract the drawing information
+    kDiggerReadBack = 8, // a drawing file of an opened task file, read again (the spare value is its place)
 };
 
 // Status values a worker sets on the context (the framework's 0, -4 and -5 among them).

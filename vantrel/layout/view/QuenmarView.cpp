@@ -200,13 +200,13 @@ void CQuenmarView::ZoomTo(const QPoint& point, int redraw)
         Invalidate();
 }
 
-// A scroll while an engine changes the task is taken back at once (the interface never waits for the
+// A scroll while the browser engine draws is taken back at once (the interface never waits for the
 // engines); every scroll repaints the whole view, so the brief information is drawn again where it belongs.
 void CQuenmarView::scrollContentsBy(int, int)
 {
     if (m_bRevertingScroll)
         return;
-    if (m_host && !m_host->TryEnterIdle(0)) {
+    if (m_host && !m_host->MayDrawSheets()) {
         const QScopedValueRollback<bool> revert(m_bRevertingScroll, true);
         horizontalScrollBar()->setValue(m_scrollPosition.x());
         verticalScrollBar()->setValue(m_scrollPosition.y());
@@ -362,7 +362,7 @@ void CQuenmarView::paintEvent(QPaintEvent*)
 
 bool CQuenmarView::RenderPicture()
 {
-    if (m_host && !m_host->TryEnterIdle(0))
+    if (m_host && !m_host->MayDrawSheets())
         return false;
     QImage image(viewport()->size(), QImage::Format_RGB32);
     image.fill(kBackground);

@@ -7,9 +7,10 @@ class QWidget;
 class CQuenmarViewHost {
 public:
     virtual ~CQuenmarViewHost() = default;
-    // The exclusive-command gate without a message: true once both engines are idle, waiting at most
-    // `milliseconds` (0 tests once).
-    virtual bool TryEnterIdle(int milliseconds) = 0;
+    // True while no other thread draws the task's drawings (the browser engine is idle); answers at once.
+    // The extraction engine's workers touch only files not yet handed over, so its batches never stop the
+    // view.
+    virtual bool MayDrawSheets() = 0;
     // A view became active or inactive (the task views' activation message).
     virtual void OnViewActivate(bool activate, QWidget* view) = 0;
     // The page and PDF output settings (33081).

@@ -27,14 +27,9 @@ using doctest::DocFixture;
 
 namespace {
 
-// The frame's gate refuses while an engine works, waiting first when asked to wait.
+// The frame refuses drawing while the browser engine draws.
 struct HostDouble : CQuenmarViewHost {
-    bool TryEnterIdle(int milliseconds) override
-    {
-        if (busy && milliseconds > 0)
-            sys::clock().sleepMs(milliseconds);
-        return !busy;
-    }
+    bool MayDrawSheets() override { return !busy; }
     void OnViewActivate(bool activate, QWidget*) override { activations.append(activate); }
     void OnSetPrintPdfOutput() override { ++settingsRequests; }
     CLayoutSelectionEcho* SelectionEcho() override { return &echo; }
@@ -261,7 +256,7 @@ TEST_F(QuenmarViewTest, TheContextMenuFollowsTheSelection)
     EXPECT_EQ(disabled, 1);
 }
 
-TEST_F(QuenmarViewTest, WhileAnEngineWorksPaintsShowThePreviousPictureAndScrollsAreTakenBack)
+TEST_F(QuenmarViewTest, WhileAnotherThreadDrawsPaintsShowThePreviousPictureAndScrollsAreTakenBack)
 {
     sys::ScriptedClock clock;
     const sys::ScopedClock scopedClock(clock);
@@ -269,7 +264,7 @@ TEST_F(QuenmarViewTest, WhileAnEngineWorksPaintsShowThePreviousPictureAndScrolls
     const QImage blank = Picture(*view);
     host.busy = true;
     AddPages(2);
-    EXPECT_EQ(Picture(*view), blank) << "nothing drawn from a task an engine changes";
+    EXPECT_EQ(Picture(*view), blank) << "nothing drawn while the browser engine draws";
     EXPECT_TRUE(clock.sleeps.empty()) << "a paint never waits";
     const int position = view->verticalScrollBar()->value();
     view->verticalScrollBar()->setValue(position + 30);

@@ -62,6 +62,12 @@ void reportDiffering(CDiggerContex* context, const QString& path)
         QStringLiteral("CVantrelDoc::OnOpenDocument"), path);
 }
 
+// The windows whose objects are there: a stored window waits unbound for its drawing.
+void keepBound(QList<CInforDbObjectID>& layout)
+{
+    layout.removeIf([](const CInforDbObjectID& id) { return !id.SafeOpenObject(0); });
+}
+
 // A drawing file read on a worker: the document, what reading it reported and what it threw.
 struct DrawingRead {
     HlSmartPtr<CDrawingDoc> document;
@@ -168,7 +174,7 @@ void CVantrelProject::holdLayout()
     if (!layout)
         return;
     m_heldLayout = *layout;
-    layout->removeIf([](const CInforDbObjectID& id) { return !id.SafeOpenObject(0); });
+    keepBound(*layout);
 }
 
 QStringList CVantrelProject::DrawingsToRead() const
@@ -185,7 +191,7 @@ bool CVantrelProject::DrawingReadBack(qsizetype file, HlSmartPtr<CDrawingDoc> do
         return false;
     if (QList<CInforDbObjectID>* layout = m_pOwner ? m_pOwner->GetLayoutList() : nullptr) {
         *layout = m_heldLayout;
-        layout->removeIf([](const CInforDbObjectID& id) { return !id.SafeOpenObject(0); });
+        keepBound(*layout);
     }
     return true;
 }

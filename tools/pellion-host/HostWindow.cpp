@@ -56,36 +56,52 @@ QAction* CHostWindow::AddControlCommand(int id, const QString& text)
     return action;
 }
 
+template <typename Slot>
+QAction* CHostWindow::AddHostCommand(const QString& name, const QIcon& icon, const QString& text, Slot slot)
+{
+    auto* action = new QAction(icon, text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
 void CHostWindow::BuildMenusAndBars()
 {
-    auto* openDrawing = new QAction(HostIcon("document-open", "drawing-open"), QStringLiteral("打开图纸(&O)..."), this);
-    openDrawing->setObjectName(QStringLiteral("openDrawing"));
+    QAction* openDrawing = AddHostCommand(QStringLiteral("openDrawing"), HostIcon("document-open", "drawing-open"),
+                                          QStringLiteral("打开图纸(&O)..."), &CHostWindow::OnOpenDrawing);
     openDrawing->setShortcut(QKeySequence::Open);
-    connect(openDrawing, &QAction::triggered, this, &CHostWindow::OnOpenDrawing);
-    auto* openMarkup = new QAction(HostIcon(nullptr, "markup-open"), QStringLiteral("打开圈阅文件(&M)..."), this);
-    openMarkup->setObjectName(QStringLiteral("openMarkup"));
-    connect(openMarkup, &QAction::triggered, this, &CHostWindow::OnOpenMarkup);
-    auto* newMarkup = new QAction(HostIcon(nullptr, "markup-file"), QStringLiteral("新建圈阅文件(&N)..."), this);
-    newMarkup->setObjectName(QStringLiteral("newMarkup"));
-    connect(newMarkup, &QAction::triggered, this, &CHostWindow::OnNewMarkup);
+    QAction* openMarkup = AddHostCommand(QStringLiteral("openMarkup"), HostIcon(nullptr, "markup-open"),
+                                         QStringLiteral("打开圈阅文件(&M)..."), &CHostWindow::OnOpenMarkup);
+    QAction* newMarkup = AddHostCommand(QStringLiteral("newMarkup"), HostIcon(nullptr, "markup-file"),
+                                        QStringLiteral("新建圈阅文件(&N)..."), &CHostWindow::OnNewMarkup);
     m_markupFileCommands = {openMarkup, newMarkup};
     // Saving reports each file that cannot be written, so the host saves rather than the control's command.
-    auto* save = new QAction(pellion::CommandIcon(ID_SAVE_ALL), QStringLiteral("保存所有圈阅文件(&S)"), this);
-    save->setObjectName(QString::number(ID_SAVE_ALL));
+    QAction* save = AddHostCommand(QString::number(ID_SAVE_ALL), pellion::CommandIcon(ID_SAVE_ALL),
+                                   QStringLiteral("保存所有圈阅文件(&S)"), &CHostWindow::SaveMarkup);
     save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, &CHostWindow::SaveMarkup);
     m_controlCommands.push_back(save);
     QAction* add = AddControlCommand(ID_MARKUP_NEW, QStringLiteral("新增圈阅意见"));
     QAction* show = AddControlCommand(ID_MARKUP_SHOW, QStringLiteral("显示圈阅意见"));
     show->setCheckable(true);
     QAction* filter = AddControlCommand(ID_MARKUP_FILTER, QStringLiteral("过滤圈阅意见..."));
-    QAction* background = AddControlCommand(ID_BACKGROUND, QStringLiteral("背景色(&B)..."));
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->addActions({openDrawing, openMarkup, newMarkup, save});
     file->addSeparator();
     file->addAction(QStringLiteral("退出(&X)"), QKeySequence::Quit, this, &QWidget::close);
     menuBar()->addMenu(QStringLiteral("圈阅(&R)"))->addActions({add, show, filter});
+    BuildViewMenu();
+
+    m_markupBar = addToolBar(QStringLiteral("圈阅"));
+    m_markupBar->setObjectName(QStringLiteral("markupBar"));
+    m_markupBar->addActions({openDrawing, openMarkup, newMarkup});
+    m_markupBar->addSeparator();
+    m_markupBar->addActions({add, show, filter, save});
+}
+
+// The control's toolbar and structure tree as ticks, and the background colour dialog.
+void CHostWindow::BuildViewMenu()
+{
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     QAction* toolbar = view->addAction(QStringLiteral("工具条(&T)"));
     QAction* tree = view->addAction(QStringLiteral("文件结构(&S)"));
@@ -97,13 +113,7 @@ void CHostWindow::BuildMenusAndBars()
             action->setChecked(m_control->GetToolWindowState(type) == 1);
         });
     }
-    view->addAction(background);
-
-    m_markupBar = addToolBar(QStringLiteral("圈阅"));
-    m_markupBar->setObjectName(QStringLiteral("markupBar"));
-    m_markupBar->addActions({openDrawing, openMarkup, newMarkup});
-    m_markupBar->addSeparator();
-    m_markupBar->addActions({add, show, filter, save});
+    view->addAction(AddControlCommand(ID_BACKGROUND, QStringLiteral("背景色(&B)...")));
 }
 
 void CHostWindow::UpdateCommandStates()

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QTimer;
 class QToolBar;
 
@@ -46,6 +47,11 @@ protected:
 
 private:
     void BuildMenusAndBars();
+    void BuildViewMenu();
+    // A command of the window's own, named `name`, running `slot`.
+    template <typename Slot>
+    QAction* AddHostCommand(const QString& name, const QIcon& icon, const QString& text, Slot slot);
+    // A command the control runs, named by its id.
     QAction* AddControlCommand(int id, const QString& text);
     QStringList ChangedMarkupFiles();
     // Tell the user; both answer false. Refused adds the control's reason.

@@ -305,7 +305,7 @@ void CToleranceDialog::accept()
         refuse(IDC_TOLERANCE, QStringLiteral("“公差”不能为空，请填写！"));
         return;
     }
-    for (const auto [id, high] : {std::pair{IDC_GRADE, 12}, std::pair{IDC_RANGE_INDEX, 16}}) {
+    for (const auto& [id, high] : {std::pair{IDC_GRADE, 12}, std::pair{IDC_RANGE_INDEX, 16}}) {
         bool ok = false;
         const int v = edit(id)->text().toInt(&ok);
         if (!ok || v < 0 || v > high) {

@@ -116,8 +116,8 @@ TEST(DialogSupport, PreviewArcFromZeroToAWholeTurnIsACircle)
 TEST(DialogSupport, PicturesOfEveryFamilyAndState)
 {
     ASSERT_EQ(AttachSymbrelModule(), 1);
-    for (const QString& name : {"TOL1Up", "TOL18DOWN", "TOL3FOCUS", "TOL1X", "XING15Up", "Weld26Focus", "MC9DOWN",
-                                "OTHER12Up", "OTHER1X"}) {
+    for (const QString name : {"TOL1Up", "TOL18DOWN", "TOL3FOCUS", "TOL1X", "XING15Up", "Weld26Focus", "MC9DOWN",
+                               "OTHER12Up", "OTHER1X"}) {
         const QPixmap p = symbrel::LoadBitmapByName(name);
         // 36 in the layout, drawn with every pixel of the densest screen.
         EXPECT_EQ(p.deviceIndependentSize(), QSizeF(36, 36)) << name.toStdString();
@@ -133,7 +133,7 @@ TEST(DialogSupport, PicturesOfEveryFamilyAndState)
     }
     for (const int id : {130, 430, 431, 432, 433, 436, 437, 438, 448, 449, 453})
         EXPECT_FALSE(symbrel::LoadBitmapById(id).isNull()) << id;
-    for (const QString& name : {"TOL19Up", "TOL0Up", "XING16Up", "Tol3", "nothing"})
+    for (const QString name : {"TOL19Up", "TOL0Up", "XING16Up", "Tol3", "nothing"})
         EXPECT_TRUE(symbrel::LoadBitmapByName(name).isNull()) << name.toStdString();
     EXPECT_TRUE(symbrel::LoadBitmapById(999).isNull());
 

@@ -91,11 +91,16 @@ CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString&, CDi
 {
     try {
         std::shared_ptr<const drawkit::Database> db = drawkit::dxf::readFile(path);
-        CDrawingDoc* doc = plugins::dxfDocument(path, db, context);
-        // A drawing read with losses (what the DWG converter did not carry) is a warning line.
-        if (!db->readWarning.isEmpty() && context && context->m_pReport)
-            AddFileRecord(*context->m_pReport, kCodeReadWarning, QStringLiteral("读入文件时，发生错误"), path,
-                          db->readWarning, QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"));
+        // A drawing read or drawn with losses (what the DWG converter did not carry, a hatch pattern filled
+        // solid) is a warning line each.
+        QStringList warnings;
+        if (!db->readWarning.isEmpty())
+            warnings << db->readWarning;
+        CDrawingDoc* doc = plugins::dxfDocument(path, db, context, &warnings);
+        if (context && context->m_pReport)
+            for (const QString& warning : warnings)
+                AddFileRecord(*context->m_pReport, kCodeReadWarning, QStringLiteral("读入文件时，发生错误"), path,
+                              warning, QString::fromLatin1(className()) + QStringLiteral("::AcceptFile"));
         return doc;
     } catch (const drawkit::Error& e) {  // unreadable, or nested blocks past the entity budget
         throw AcceptError(e.description());

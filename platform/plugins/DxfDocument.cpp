@@ -12,7 +12,7 @@ constexpr double kInchMm = 25.4;
 }  // namespace
 
 CDrawingDoc* dxfDocument(const QString& path, std::shared_ptr<const drawkit::Database> db,
-                         const CDiggerContex* context)
+                         const CDiggerContex* context, QStringList* warnings)
 {
     // Frames and scales are sought in millimetres: an inch drawing is looked at as its millimetre size.
     const double toMm = db->units == drawkit::Database::Units::English ? kInchMm : 1.0;
@@ -20,8 +20,11 @@ CDrawingDoc* dxfDocument(const QString& path, std::shared_ptr<const drawkit::Dat
         return std::make_shared<const Scene>(toMm == 1.0 ? s : s.scaled(toMm));
     };
     const Scene drawing = sceneFromDatabase(*db);
-    for (const QString& warning : drawing.warnings())
-        qWarning("%s: %s", qPrintable(path), qPrintable(warning));
+    if (warnings)
+        *warnings += drawing.warnings();
+    else
+        for (const QString& warning : drawing.warnings())
+            qWarning("%s: %s", qPrintable(path), qPrintable(warning));
     FrameFinder finder = frameFinderFor(context);
     finder.SetFrameLayers(frameLayersFor(context));
     std::shared_ptr<const Scene> scene = inMm(drawing);

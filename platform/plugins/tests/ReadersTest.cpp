@@ -1,4 +1,5 @@
 // The accept helpers and what their documents do: texts, painting, DWG output, refusals and threads.
+#include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/InforProject.h"
@@ -240,6 +241,27 @@ TEST(AcceptHelpers, DwgDrawingsAreReadAndPreviewedLikeDxf)
     EXPECT_EQ(warning.userMessage2, dwg);
     CDWGFilePreview preview;
     EXPECT_TRUE(preview.SetPreviewFile(dwg));
+}
+
+// Two hatches whose pattern lines lie a thousandth apart: each is filled solid, and the output pane hears of it
+// once, as a warning line.
+TEST(AcceptHelpers, PatternsFilledSolidAreOneWarningLine)
+{
+    QByteArray hatch = "0\nHATCH\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nUSER\n70\n0\n"
+                       "71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n100\n"
+                       "10\n0\n20\n100\n97\n0\n75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n53\n0\n43\n0\n44\n0\n"
+                       "45\n0\n46\n0.001\n79\n0\n98\n0\n";
+    const QString path = sandbox("dense.dxf");
+    testkit::writeFile(path, "0\nSECTION\n2\nENTITIES\n" + hatch + hatch + "0\nENDSEC\n0\nEOF\n");
+    CReport report;
+    CDiggerContex context(nullptr, &report);
+    HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), path, &context);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(report.GetRecordCount(), 1);
+    const CReportRecord warning = report.Records()[0];
+    EXPECT_EQ(warning.code, 37);
+    EXPECT_TRUE(warning.text.startsWith(path + QStringLiteral(":   "))) << warning.text.toStdString();
+    EXPECT_TRUE(warning.text.contains(drawkit::patternTooDenseWarning())) << warning.text.toStdString();
 }
 
 TEST(AcceptHelpers, TheMeterIsStartedAndStoppedWhetherTheFileReadsOrNot)

@@ -242,6 +242,20 @@ TEST(DefinitionConversion, RepeatsAreBoundedByWhatTheLinksCanName)
             EXPECT_EQ(doc.get_block_end(), 2 * std::max(repeats, 1)) << repeats;
         }
     }
+    // The same count read from a table definition document.
+    const QString xml = testkit::sandboxDir() + "/repeats.xml";
+    writeFile(xml, QStringLiteral(
+                       "<OrvaneCAPP表格定义><版本号>1.0</版本号><表格库><表格 ID=\"T\"><FNAME DataType=\"str\">卡</FNAME>"
+                       "<块 ID=\"B\"><FNAME DataType=\"str\">块</FNAME><FSUM DataType=\"int\">2000000000</FSUM>"
+                       "<FROLL DataType=\"int\">0</FROLL><网格 ID=\"G\"><FNAME DataType=\"str\">网格</FNAME><列 ID=\"L\">"
+                       "<FNAME DataType=\"str\">列</FNAME><FLEFTTOPX DataType=\"float\">10</FLEFTTOPX>"
+                       "<FRIGHTBOTTOMX DataType=\"float\">20</FRIGHTBOTTOMX></列></网格></块></表格></表格库></OrvaneCAPP表格定义>")
+                       .toUtf8());
+    COvDefTable read;
+    read.SetName(QStringLiteral("卡"));
+    ASSERT_EQ(read.LoadFromXml(xml), 0);
+    COvFileDef doc;
+    EXPECT_EQ(doc.SetFileInfo(&read), -100);
 }
 
 TEST(DefinitionConversion, ListsTheTablesOfATemplate)

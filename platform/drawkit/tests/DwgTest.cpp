@@ -88,10 +88,10 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DwgSample);
 // Pairs: a sample .dwg and the .dxf its program saved of the same drawing, read by ezdxf (a reader we did
 // not write). Kinds of which the kit may have fewer, with the reason.
 const std::map<QString, const char*> kExpectedKindDifferences = {
-    {"3DSOLID", "not carried by the converter"},
-    {"ACAD_TABLE", "not carried by the converter"},
-    {"OLE2FRAME", "not carried by the converter"},
-    {"HELIX", "not carried by the converter"},
+    {"3DSOLID", "LibreDWG's database form holds none of its modelling data (the kit would not draw it either)"},
+    {"ACAD_TABLE", "LibreDWG's database form holds neither its cells nor its block"},
+    {"OLE2FRAME", "LibreDWG's database form holds none of its OLE data"},
+    {"HELIX", "LibreDWG's database form leaves it out"},
     {"TRACE", "LibreDWG's database form leaves it out"},
     {"REGION", "LibreDWG's database form leaves it out"},
     {"LIGHT", "LibreDWG's database form leaves it out"},

@@ -125,12 +125,13 @@ void CVantrelDoc::installEvents()
 {
     if (m_pLayout)
         m_pLayout->ExportQueue().SetEvents(m_pAutoTask);
+    m_published.SetNext(m_pAutoTask);
     if (m_pPrintRun) {
-        m_pPrintRun->SetEvents(m_pAutoTask);
+        m_pPrintRun->SetEvents(&m_published);
         m_pPrintRun->SetCreatedFromApi(m_bCreatedFromApi != 0);
     }
     if (m_pDwgOutput)
-        m_pDwgOutput->SetEvents(m_pAutoTask);
+        m_pDwgOutput->SetEvents(&m_published);
 }
 
 QList<CInforDbObjectID>* CVantrelDoc::GetLayoutList()

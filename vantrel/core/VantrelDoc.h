@@ -5,6 +5,7 @@
 // that needs the layout answers as for a task without one.
 #include "vantrel/core/DocView.h"
 #include "vantrel/core/ProjectOwner.h"
+#include "vantrel/core/PublishedFiles.h"
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/engine/DiggerTaskDocument.h"
@@ -200,6 +201,11 @@ public:
     // packaging packs them. Not kept in the task file.
     void AddReportFiles(const QStringList& paths);
     const QStringList& GetReportFiles() const { return m_reportFiles; }
+    // The files the task's output runs wrote (PDF, plot and DWG output), in order, each once; project
+    // packaging packs them. Not kept in the task file.
+    const QStringList& GetPublishedFiles() const { return m_published.Files(); }
+    // What the print run and the DWG output tell of their jobs and files.
+    CPrintRunEvents& PrintRunEvents() { return m_published; }
 
     // Tasks made through automation print their drawings with the automation drawing option.
     void SetCreatedFromApi(int created);
@@ -249,6 +255,7 @@ private:
     std::function<void()> m_activateLayoutFrame;
     CTaskEvents* m_pAutoTask = nullptr;
     QStringList m_reportFiles;
+    CPublishedFiles m_published;
     int m_bCreatedFromApi = 0;
     QElapsedTimer m_arranged;  // since the sheets were last arranged while a batch brings drawings
     qint64 m_arrangeCost = 0;  // what that took, in milliseconds

@@ -87,6 +87,25 @@ private:
     QList<std::pair<HlSmartPtr<CDrawingDoc>, QString>> m_documents;
 };
 
+// Where a published file goes in the package: PDF and plot files in their folders, the rest (the DWG
+// output's drawings) in ETC.
+QString PublishedFolder(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("pdf"))
+        return QStringLiteral("PDF");
+    if (extension == QLatin1String("plt"))
+        return QStringLiteral("PLT");
+    return QStringLiteral("ETC");
+}
+
+// Copies a file into a folder of the package under its own name; a second file of that name takes a free
+// name ("name (2).ext"). A file that cannot be copied is left out.
+void CopyIntoPackage(const QString& file, const QString& folder)
+{
+    CopyFileToFreeName(file, sys::path::join(folder, sys::path::cleanFileName(sys::path::fileName(file))));
+}
+
 // The description as the Windows program wrote it: GBK, every line ending in CR LF.
 bool WriteReadme(const QString& path, QString description)
 {
@@ -161,7 +180,9 @@ bool CProjectPackaging::PackTree(const QString& project, const QString& location
         }
         for (const QString& report : m_task.GetReportFiles())
             if (!report.isEmpty())
-                CopyFileToFreeName(report, sys::path::join(project, QStringLiteral("Doc/") + sys::path::cleanFileName(sys::path::fileName(report))));
+                CopyIntoPackage(report, sys::path::join(project, QStringLiteral("Doc")));
+        for (const QString& published : m_task.GetPublishedFiles())
+            CopyIntoPackage(published, sys::path::join(project, PublishedFolder(published)));
         meter.Step();
         if (!WriteReadme(readme, description))
             failed = readme;

@@ -176,6 +176,34 @@ TEST_F(PackagingTest, TheDrawingsComeAlongNamedWhereTheUnpackedPackagePutsThem)
     }
 }
 
+// What the task's output runs wrote goes into PDF, PLT and ETC (the DWG output's drawings); a file that was
+// not written, or is gone since, is left out.
+TEST_F(PackagingTest, PublishedFilesFillThePdfPltAndEtcFolders)
+{
+    const QStringList written = {root + QStringLiteral("/pub/a.PDF"), root + QStringLiteral("/pub/b.plt"),
+                                 root + QStringLiteral("/pub/c.DXF"), root + QStringLiteral("/pub2/a.PDF"),
+                                 root + QStringLiteral("/pub/gone.pdf")};
+    for (const QString& path : written)
+        testkit::writeFile(path, path.toUtf8());
+    CPrintRunEvents& events = doc.PrintRunEvents();
+    for (const QString& path : written + QStringList{root + QStringLiteral("/pub/never.pdf"), QString()}) {
+        events.FireBeginExportOneFile(path);
+        events.FireEndExportOneFile(path);
+    }
+    events.FireEndExportOneFile(written[0]);  // once in the package however often it is told
+    QFile::remove(root + QStringLiteral("/pub/gone.pdf"));
+    const QString location = root + QStringLiteral("/out/Job.zip");
+    ASSERT_TRUE(CProjectPackaging(doc, std::nullopt).Pack(location, QString()));
+    const QStringList entries = Entries(location);
+    for (const char* entry : {"Job/PDF/a.PDF", "Job/PDF/a (2).PDF", "Job/PLT/b.plt", "Job/ETC/c.DXF"})
+        EXPECT_TRUE(entries.contains(QString::fromUtf8(entry))) << entry << ": " << entries.join(u' ').toStdString();
+    for (const char* entry : {"Job/PDF/gone.pdf", "Job/PDF/never.pdf", "Job/PDF/a (3).PDF"})
+        EXPECT_FALSE(entries.contains(QString::fromUtf8(entry))) << entry;
+    QByteArray bytes;
+    ASSERT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), location, QStringLiteral("Job/PDF/a (2).PDF")}, &bytes), 0);
+    EXPECT_EQ(bytes, written[3].toUtf8());
+}
+
 TEST_F(PackagingTest, AFailingZipOrCopyLeavesNothingAtTheLocationAndOneErrorLine)
 {
     const QString location = root + QStringLiteral("/out/Job.zip");

@@ -229,6 +229,7 @@ CWeldDialog::CWeldDialog(WeldDialogValues& values, QWidget* parent)
             m_buttons.append({command, b});
         }
     }
+    grid->setColumnStretch(int(rows[0].commands.size()) + 1, 1);  // room to spare goes right of the buttons
     layout->addLayout(grid);
 
     auto* mode = new QGroupBox(QStringLiteral("焊接方式"), this);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -319,6 +320,27 @@ TEST_F(Chooser, WeldDialogPreviewShowsTheLetteredGlyphUprightOnBothSides)
     ASSERT_FALSE(first.empty() || second.empty());
     const std::vector<int> mirrored(first.rbegin(), first.rend());
     EXPECT_LT(rowDistance(second, first), rowDistance(second, mirrored));
+}
+
+// In a dialog wider than its rows of symbols, each row's buttons stay beside the row's label; the room to
+// spare lies after them.
+TEST_F(Chooser, WeldDialogButtonsStayBesideTheirLabels)
+{
+    symbrel::WeldDialogValues values;
+    symbrel::CWeldDialog dlg(values);
+    dlg.resize(1400, 700);
+    dlg.show();
+    const std::pair<const char*, int> rows[] = {{"焊缝符号", 1340}, {"辅助符号", 1353}, {"补充符号", 1356}, {"特殊符号", 1361}};
+    for (const auto& [label, firstButton] : rows) {
+        const QLabel* text = nullptr;
+        for (const QLabel* l : dlg.findChildren<QLabel*>())
+            text = l->text() == QString::fromUtf8(label) ? l : text;
+        ASSERT_NE(text, nullptr) << label;
+        const QWidget* button = dlg.findChild<QWidget*>(QString::number(firstButton));
+        ASSERT_NE(button, nullptr) << label;
+        const int labelEnd = text->mapTo(&dlg, QPoint(text->sizeHint().width(), 0)).x();
+        EXPECT_LT(button->mapTo(&dlg, QPoint(0, 0)).x() - labelEnd, 24) << label;
+    }
 }
 
 TEST_F(Chooser, EditingOpensTheStoredCategoryAtOnce)

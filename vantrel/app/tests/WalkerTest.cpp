@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -65,7 +66,11 @@ struct Step {
 
 class Walk {
 public:
-    Walk() : m_task(SampleTask()) { Start(); }
+    Walk() : m_task(SampleTask())
+    {
+        QDir::setCurrent(QFileInfo(m_task).absolutePath());  // file dialogs answered OK write here
+        Start();
+    }
     ~Walk() { Stop(); }
 
     bool started = false;

@@ -3,6 +3,7 @@
 #include "platform/drawkit/Curves.h"
 #include "platform/drawkit/HatchPattern.h"
 #include "platform/drawkit/PlotPatterns.h"
+#include "platform/drawkit/TextPlacement.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -39,6 +40,13 @@ QStringList plainLines(const QString& contents)
     s.remove(codes);
     s.replace(QLatin1String("\\~"), QLatin1String(" "));
     return s.split(QLatin1Char('\n'));
+}
+
+// A point `offset` from `anchor` in a text's own frame (x along its baseline), in drawing units.
+QPointF alongText(const Point3& anchor, QPointF offset, double rotation)
+{
+    const double cs = std::cos(rotation), sn = std::sin(rotation);
+    return {anchor.x + offset.x() * cs - offset.y() * sn, anchor.y + offset.x() * sn + offset.y() * cs};
 }
 
 }  // namespace
@@ -342,10 +350,11 @@ void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const
     m_dc.selectPen(previousPen);
 }
 
+// A single-line text where the kit's rule puts it: its baseline's start from its anchor, by its width as the
+// font measures it.
 void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
 {
-    const bool aligned = (t.horizontalMode != 0 && t.horizontalMode != 3 && t.horizontalMode != 5) || t.verticalMode != 0;
-    const Point3 at = aligned ? t.alignment : t.position;
+    const Point3 at = textAnchor(t);
     const QPointF origin = own.toDevice.map(QPointF(at.x, at.y));
     const QPointF up = own.toDevice.map(QPointF(at.x - std::sin(t.rotation) * t.height, at.y + std::cos(t.rotation) * t.height));
     const double heightPx = std::hypot(up.x() - origin.x(), up.y() - origin.y());
@@ -357,9 +366,6 @@ void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
     font.escapement = int(std::lround(std::atan2(-(along.y() - origin.y()), along.x() - origin.x()) * 1800 / std::numbers::pi));
     const TextStyle* style = m_db.textStyles.find(t.style);
     font.faceName = style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
-    static constexpr int kHorizontal[] = {canvas::TA_LEFT, canvas::TA_CENTER, canvas::TA_RIGHT, canvas::TA_LEFT,
-                                          canvas::TA_CENTER, canvas::TA_LEFT};
-    static constexpr int kVertical[] = {canvas::TA_BASELINE, canvas::TA_BOTTOM, canvas::TA_BASELINE, canvas::TA_TOP};
     const canvas::LogFont previousFont = m_dc.selectFont(font);
     // A drawing's text height is the height of its capitals: the font's em is made as much larger.
     if (const double cap = m_dc.textMetrics().capHeight; cap > 0 && heightPx * heightPx / cap <= kMaxTextPixels) {
@@ -370,30 +376,30 @@ void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
         font.width = std::max(1, int(std::lround(m_dc.textMetrics().averageCharWidth * t.widthFactor)));
         m_dc.selectFont(font);
     }
-    const int previousAlign = m_dc.setTextAlign(kHorizontal[std::clamp(t.horizontalMode, 0, 5)]
-                                                | kVertical[std::clamp(t.verticalMode, 0, 3)]);
+    const double width = m_dc.textExtent(t.text).width() * t.height / heightPx;
+    const QPointF start = own.toDevice.map(alongText(at, textOffset(t, width), t.rotation));
+    const int previousAlign = m_dc.setTextAlign(canvas::TA_LEFT | canvas::TA_BASELINE);
     const canvas::ColorRef previousColour = m_dc.setTextColor(penFor(own).color);
-    m_dc.textOut(origin, t.text);
+    m_dc.textOut(start, t.text);
     m_dc.setTextColor(previousColour);
     m_dc.setTextAlign(previousAlign);
     m_dc.selectFont(previousFont);
 }
 
+// A multi-line text: each line on its anchor, justified as the attachment's column says.
 void DrawingRenderer::drawMText(const MText& m, const Inherited& own)
 {
+    const QStringList lines = plainLines(m.contents);
     TextData line;
     line.style = m.style;
     line.height = m.height;
     line.rotation = m.rotation;
-    line.verticalMode = 3;  // each line hangs from its top
-    const double step = m.height * 5.0 / 3.0 * m.lineSpacing;
-    double offset = 0;
-    for (const QString& text : plainLines(m.contents)) {
-        line.text = text;
-        line.position = line.alignment = {m.location.x + std::sin(m.rotation) * offset,
-                                          m.location.y - std::cos(m.rotation) * offset, 0};
+    line.horizontalMode = int(std::lround(mtextJustification(m) * 2));  // left, centre or right on the baseline
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        line.text = lines[i];
+        const QPointF anchor = alongText(m.location, mtextLineAnchor(m, lines.size(), i), m.rotation);
+        line.position = line.alignment = {anchor.x(), anchor.y(), 0};
         drawText(line, own);
-        offset += step;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/drawkit/EntityBudget.h"
 #include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/Pairs.h"
+#include "platform/drawkit/TextPlacement.h"
 #include "platform/plugins/MTextPlain.h"
 
 #include <cmath>
@@ -27,14 +28,6 @@ struct Inherited {
     double width = 0;  // millimetres
     QString layer = QStringLiteral("0");
 };
-
-double estimatedWidth(const QString& line, double height)
-{
-    double w = 0;
-    for (const QChar c : line)
-        w += c.unicode() >= 0x2E80 ? height : height * 0.7;  // CJK characters are square
-    return w;
-}
 
 class Builder {
 public:
@@ -185,29 +178,25 @@ private:
         return out;
     }
 
-    // A single-line text: its insertion point is the alignment point unless it is left-aligned on the
-    // baseline; the baseline start is estimated from the characters for other alignments.
+    // A text's baseline start: its anchor moved by the offset the kit's rule gives, turned with the text.
+    static QPointF baselineOf(const Placement& at, const Point3& anchor, QPointF offset, double rotation)
+    {
+        const double cs = std::cos(rotation), sn = std::sin(rotation);
+        return map(at, anchor.x + offset.x() * cs - offset.y() * sn, anchor.y + offset.x() * sn + offset.y() * cs);
+    }
+
+    // A single-line text: its anchor, moved up or down as its vertical mode says, and the share of its width
+    // the painter puts before it (the painter measures it in its font).
     void addTextData(const TextData& t, const Entity& e, const Placement& at, const Inherited& in, int depth,
                      bool visible)
     {
         const QString plain = textPlain(t.text);
-        const bool plainLeft = t.horizontalMode == 0 && t.verticalMode == 0;
-        const bool fitted = t.horizontalMode == 3 || t.horizontalMode == 5;
-        const Point3 anchor = plainLeft || fitted ? t.position : t.alignment;
-        double dx = 0, dy = 0;
-        if (!plainLeft && !fitted) {
-            const double w = estimatedWidth(plain, t.height) * t.widthFactor;
-            dx = t.horizontalMode == 2 ? -w : (t.horizontalMode == 1 || t.horizontalMode == 4) ? -w / 2 : 0;
-            dy = t.horizontalMode == 4 || t.verticalMode == 2 ? -t.height / 2
-                 : t.verticalMode == 3                     ? -t.height
-                 : t.verticalMode == 1                     ? t.height * 0.2
-                                                           : 0;
-        }
-        const double cs = std::cos(t.rotation), sn = std::sin(t.rotation);
+        const Point3 anchor = textAnchor(t);
         SceneText text;
         text.text = plain;
         text.position = map(at, anchor.x, anchor.y);
-        text.baseline = map(at, anchor.x + dx * cs - dy * sn, anchor.y + dx * sn + dy * cs);
+        text.baseline = baselineOf(at, anchor, textOffset(t, 0), t.rotation);
+        text.justify = textJustification(t);
         text.height = t.height * scaleOf(at);
         text.rotation = t.rotation + rotationOf(at);
         text.widthFactor = t.widthFactor;
@@ -216,24 +205,19 @@ private:
         m_scene.add(std::move(text));
     }
 
+    // A multi-line text: its first line's anchor, the step between baselines and the share of each line's
+    // width the painter puts before its anchor.
     void addMText(const MText& m, const Placement& at, const Inherited& in, int depth)
     {
         const QString plain = mtextPlain(m.contents);
         const QStringList lines = plain.split(QLatin1Char('\n'));
-        double w = m.width;
-        if (w <= 0)
-            for (const QString& line : lines)
-                w = std::max(w, estimatedWidth(line, m.height));
-        const int col = (std::clamp(m.attachment, 1, 9) - 1) % 3, row = (std::clamp(m.attachment, 1, 9) - 1) / 3;
-        const double total = m.height * (1 + (lines.size() - 1) * 1.6 * m.lineSpacing);
-        const double dx = -w * col / 2;
-        const double dy = row == 0 ? -m.height : row == 1 ? total / 2 - m.height : total - m.height;
-        const double cs = std::cos(m.rotation), sn = std::sin(m.rotation);
         SceneText text;
         text.text = plain;
         text.position = map(at, m.location.x, m.location.y);
-        text.baseline = map(at, m.location.x + dx * cs - dy * sn, m.location.y + dx * sn + dy * cs);
+        text.baseline = baselineOf(at, m.location, mtextLineAnchor(m, lines.size(), 0), m.rotation);
         text.height = m.height * scaleOf(at);
+        text.lineStep = lineStep(m) * scaleOf(at);
+        text.justify = mtextJustification(m);
         text.rotation = m.rotation + rotationOf(at);
         setShade(text, m, in, depth);
         m_scene.add(std::move(text));

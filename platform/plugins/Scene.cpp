@@ -132,6 +132,7 @@ Scene Scene::scaled(double factor) const
         text.position *= factor;
         text.baseline *= factor;
         text.height *= factor;
+        text.lineStep *= factor;
         out.add(std::move(text));
     }
     const QTransform scale = QTransform::fromScale(factor, factor);
@@ -243,6 +244,7 @@ void addClipped(Scene& target, const Scene& source, const QTransform& map, const
             continue;
         text.baseline = map.map(text.baseline);
         text.height *= scale;
+        text.lineStep *= scale;
         target.add(std::move(text));
     }
 }

@@ -48,8 +48,10 @@ QPolygonF outline(const ScenePath& path);
 struct SceneText {
     QString text;            // plain characters; lines separated by '\n'
     QPointF position;        // insertion point (what information extraction tests)
-    QPointF baseline;        // left end of the first line's baseline
+    QPointF baseline;        // the first line's anchor on its baseline (its left end unless `justify` says)
     double height = 2.5;     // character height, drawing units
+    double lineStep = 0;     // from one line's baseline to the next, drawing units; 0: 1.6 of the font's size
+    double justify = 0;      // the share of each line's width before `baseline`: 0 left, 0.5 centred, 1 right
     double rotation = 0;     // radians, counter-clockwise
     double widthFactor = 1;
     bool visible = true;

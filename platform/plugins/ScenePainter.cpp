@@ -193,7 +193,8 @@ void ScenePainter::paintText(const SceneText& text)
     if (!text.visible || text.height * m_deviceScale < 1)
         return;
     const QFont& font = textFont();
-    const double capHeight = QFontMetricsF(font).capHeight();
+    const QFontMetricsF metrics(font);
+    const double capHeight = metrics.capHeight();
     const double k = text.height / (capHeight > 0 ? capHeight : kFontPixels * 0.7);
     m_painter.save();
     m_painter.setTransform(m_toDevice, true);
@@ -203,9 +204,9 @@ void ScenePainter::paintText(const SceneText& text)
     m_painter.setFont(font);
     m_painter.setPen(colourOf(textColourOf(text)));
     const QStringList lines = text.text.split(QLatin1Char('\n'));
-    const double lineStep = kFontPixels * 1.6;
+    const double lineStep = text.lineStep > 0 ? text.lineStep / k : kFontPixels * 1.6;  // in the font's pixels
     for (int i = 0; i < lines.size(); ++i)
-        m_painter.drawText(QPointF(0, i * lineStep), lines[i]);
+        m_painter.drawText(QPointF(-text.justify * metrics.horizontalAdvance(lines[i]), i * lineStep), lines[i]);
     m_painter.restore();
 }
 

@@ -225,6 +225,26 @@ TEST_F(Roads, TextHeightIsTheCapitalHeight)
     }
 }
 
+// Texts stand where their alignment puts them, on every road as in ezdxf's picture: centred and top-right
+// single-line texts, multi-line texts hanging from their middle and standing on their bottom right.
+TEST_F(Roads, TextsStandWhereTheirAlignmentPutsThem)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    constexpr double kAcross = 8, kUp = 3;  // pixels; glyph widths differ between the fonts more than heights
+    for (const char* row : {"text-centred", "text-top-right", "mtext-middle", "mtext-bottom-right"}) {
+        const auto db = read(QString::fromLatin1(row));
+        const QRect reference = inkBox(ezdxfRoad(QString::fromLatin1(row)));
+        ASSERT_FALSE(reference.isEmpty()) << row;
+        for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+            const QRect box = inkBox(image);
+            EXPECT_NEAR(box.center().x(), reference.center().x(), kAcross) << row << " on the " << road << " road";
+            EXPECT_NEAR(box.top(), reference.top(), kUp) << row << " on the " << road << " road";
+            EXPECT_NEAR(box.bottom(), reference.bottom(), kUp) << row << " on the " << road << " road";
+        }
+    }
+}
+
 // Construction lines and rays reach across the whole drawing, a ray from its start only.
 TEST_F(Roads, ConstructionLinesCrossTheDrawing)
 {

@@ -140,6 +140,22 @@ def text(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
 
 
+def text_centred(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement((50, 50), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
+
+
+def text_top_right(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement((80, 70), align=ezdxf.enums.TextEntityAlignment.TOP_RIGHT)
+
+
+def mtext_middle(msp):
+    msp.add_mtext("HELLO\\PWORLD", dxfattribs={"char_height": 8, "attachment_point": 5, "insert": (50, 50)})
+
+
+def mtext_bottom_right(msp):
+    msp.add_mtext("HELLO\\PWORLD", dxfattribs={"char_height": 8, "attachment_point": 9, "insert": (80, 20)})
+
+
 def combined(doc, msp):
     doc.header["$PDMODE"] = 3
     doc.header["$PDSIZE"] = 6
@@ -172,6 +188,10 @@ ROWS = {
     "image": image,
     "image-twin": image_twin,
     "text": text,
+    "text-centred": text_centred,
+    "text-top-right": text_top_right,
+    "mtext-middle": mtext_middle,
+    "mtext-bottom-right": mtext_bottom_right,
 }
 
 

@@ -1,0 +1,34 @@
+#pragma once
+// Where a text's lines stand: one rule for every road that draws a drawing. Offsets are in the text's own
+// frame (x along its baseline, y up, drawing units) from the point the text is anchored at; a road turns them
+// by the text's rotation and measures line widths with the font it draws in.
+#include "platform/drawkit/Entities.h"
+
+#include <QPointF>
+
+namespace drawkit {
+
+// An MTEXT line's step in text heights at line spacing factor 1.
+constexpr double kMTextLineStep = 5.0 / 3.0;
+// How far a text's bottom (its descenders') lies below its baseline, in text heights.
+constexpr double kDescent = 0.25;
+
+// The point a single-line text is anchored at: its alignment point unless it is left-aligned on the
+// baseline or fitted between its points.
+Point3 textAnchor(const TextData& t);
+// The share of a single-line text's width that lies before its anchor: 0 (left), 0.5 (centred), 1 (right).
+double textJustification(const TextData& t);
+// The start of its baseline from the anchor, for a text `width` wide: centred, right-aligned, middle, top and
+// bottom modes by the text height (a capital's).
+QPointF textOffset(const TextData& t, double width);
+
+// The distance between an MTEXT's baselines.
+double lineStep(const MText& m);
+// The share of each MTEXT line's width that lies before its anchor, by the attachment's column: 0 (left),
+// 0.5 (centre), 1 (right).
+double mtextJustification(const MText& m);
+// The anchor of line `index` of an MTEXT's `lines`, on its baseline, from the location: the attachment's row
+// hangs the block of lines from the location (top), centres it on it (middle) or stands it on it (bottom).
+QPointF mtextLineAnchor(const MText& m, qsizetype lines, qsizetype index);
+
+}  // namespace drawkit

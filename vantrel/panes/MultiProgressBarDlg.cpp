@@ -36,6 +36,7 @@ CMultiProgressBarDlg::CMultiProgressBarDlg(int processors, std::function<void()>
         bar->setTextVisible(false);
         m_labels.push_back(label);
         m_bars.push_back(bar);
+        m_state.push_back({label->text(), bar->maximum(), bar->value(), false});
     }
     resize(kPlacedWidth, 40 * m_rows.RowCount() + 60);
 }
@@ -46,28 +47,57 @@ void CMultiProgressBarDlg::reject()
         m_onCancel();
 }
 
-void CMultiProgressBarDlg::OnUiThread(std::function<void()> call)
+// Any thread: the row's state changes at once, the widgets at the next refresh.
+void CMultiProgressBarDlg::Change(int row, const std::function<void(RowState&)>& edit)
 {
+    std::lock_guard lock(m_stateLock);
+    RowState& state = m_state[size_t(row)];
+    edit(state);
+    state.changed = true;
+    if (std::exchange(m_bRefreshQueued, true))
+        return;
     QPointer<CMultiProgressBarDlg> self(this);
-    QMetaObject::invokeMethod(this, [self, call = std::move(call)] {
+    QMetaObject::invokeMethod(this, [self] {
         if (self)
-            call();
-    }, Qt::AutoConnection);
+            self->Refresh();
+    }, Qt::QueuedConnection);
+}
+
+void CMultiProgressBarDlg::Refresh()
+{
+    std::vector<RowState> rows;
+    {
+        std::lock_guard lock(m_stateLock);
+        rows = m_state;
+        for (RowState& state : m_state)
+            state.changed = false;
+        m_bRefreshQueued = false;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].changed)
+            continue;
+        m_labels[i]->setText(rows[i].text);
+        m_bars[i]->setRange(0, rows[i].limit);
+        m_bars[i]->setValue(std::min(rows[i].position, rows[i].limit));
+    }
 }
 
 void CMultiProgressBarDlg::SetRowText(int row, const QString& text)
 {
-    OnUiThread([this, row, text] { m_labels[row]->setText(text); });
+    Change(row, [&](RowState& state) { state.text = text; });
 }
 
 void CMultiProgressBarDlg::SetRowPosition(int row, int position)
 {
-    OnUiThread([this, row, position] { m_bars[row]->setValue(std::min(position, m_bars[row]->maximum())); });
+    Change(row, [&](RowState& state) { state.position = position; });
 }
 
 void CMultiProgressBarDlg::SetRowLimit(int row, int limit)
 {
-    OnUiThread([this, row, limit] { m_bars[row]->setRange(0, std::max(limit, 1)); m_bars[row]->setValue(0); });
+    Change(row, [&](RowState& state) {
+        state.limit = std::max(limit, 1);
+        state.position = 0;
+    });
 }
 
 int CMultiProgressBarDlg::RowSpacing() const

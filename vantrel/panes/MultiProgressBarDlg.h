@@ -1,11 +1,13 @@
 #pragma once
 // The modeless batch progress dialog: one label and bar per extraction worker. Workers' meters take rows
 // through Rows() (the row logic and its lock live in CMultiProgressBarRows); the widgets are changed on the
-// user-interface thread by queued calls, so a worker never waits for the user interface.
+// user-interface thread by one queued refresh showing each row's latest state, so a worker never waits for
+// the user interface and a thousand small steps cost the interface one repaint a row.
 #include "vantrel/core/engine/ProgressRows.h"
 
 #include <QDialog>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class QLabel;
@@ -31,7 +33,15 @@ private:
     void SetRowText(int row, const QString& text) override;
     void SetRowPosition(int row, int position) override;
     void SetRowLimit(int row, int limit) override;
-    void OnUiThread(std::function<void()> call);
+    // What a row shows; `changed` until a refresh showed it.
+    struct RowState {
+        QString text;
+        int limit = 0;
+        int position = 0;
+        bool changed = false;
+    };
+    void Change(int row, const std::function<void(RowState&)>& edit);
+    void Refresh();
     int RowSpacing() const;
 
     std::vector<QLabel*> m_labels;
@@ -39,4 +49,7 @@ private:
     QPushButton* m_cancel;
     std::function<void()> m_onCancel;
     CMultiProgressBarRows m_rows;
+    std::mutex m_stateLock;
+    std::vector<RowState> m_state;    // under m_stateLock
+    bool m_bRefreshQueued = false;  // under m_stateLock
 };

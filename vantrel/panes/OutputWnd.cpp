@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 
 namespace {
@@ -19,10 +20,17 @@ COutputList::COutputList(QWidget* parent) : QListWidget(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+// The line's size is measured once, as the view would measure it: the view lays every line out again on
+// each append, and measuring the texts each time made a batch of thousands of lines freeze the window.
 void COutputList::AppendLine(const OutputLine& line)
 {
     auto* item = new QListWidgetItem(line.text);
     item->setForeground(QColor(line.colour));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = QString(line.text).replace(QLatin1Char('\n'), QChar::LineSeparator);  // as the delegate shows it
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    item->setSizeHint(style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this));
     addItem(item);
     scrollToItem(item);
 }

@@ -2,6 +2,9 @@
 
 #include "vantrel/res/ResourceBundle.h"
 
+#include <QFile>
+#include <QHash>
+
 #include <utility>
 
 namespace {
@@ -14,10 +17,21 @@ constexpr std::pair<int, const char*> kImages[] = {
 
 }  // namespace
 
+// Each picture is read once: a list of many drawings shows the same few, and reading an SVG costs far more
+// than an item. One not in the bundle (the bundle not loaded yet) is looked for again next time.
 QIcon CDrawingListImages::For(int slot)
 {
-    for (const auto& [number, name] : kImages)
-        if (number == slot)
-            return QIcon(CResourceBundle::IconPath(QString::fromLatin1(name)));
+    static QHash<int, QIcon> read;
+    if (const auto found = read.constFind(slot); found != read.cend())
+        return *found;
+    for (const auto& [number, name] : kImages) {
+        if (number != slot)
+            continue;
+        const QString path = CResourceBundle::IconPath(QString::fromLatin1(name));
+        const QIcon icon(path);
+        if (QFile::exists(path))
+            read.insert(slot, icon);
+        return icon;
+    }
     return {};
 }

@@ -2,6 +2,9 @@
 
 #include "vantrel/core/engine/DiggerTask.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 
 CDiggerMessage::CDiggerMessage(DiggerMessageId id, std::unique_ptr<CDiggerTask> task, CDiggerTaskDocument* client,
                                UndeliveredCount count)
@@ -66,10 +69,12 @@ void CDiggerMessageQueue::SetWakeUp(std::function<void()> wakeUp)
     m_wakeUp = std::move(wakeUp);
 }
 
-int CDiggerMessageQueue::DeliverPending()
+int CDiggerMessageQueue::DeliverPending(int budgetMs)
 {
+    QElapsedTimer spent;
+    spent.start();
     int delivered = 0;
-    for (;;) {
+    while (budgetMs < 0 || spent.elapsed() < budgetMs) {
         std::unique_lock lock(m_lock);
         if (m_messages.empty())
             return delivered;
@@ -80,6 +85,7 @@ int CDiggerMessageQueue::DeliverPending()
             message.Deliver(*m_handler);
         ++delivered;
     }
+    return delivered;
 }
 
 bool CDiggerMessageQueue::WaitForMessage(int timeoutMs)
@@ -99,9 +105,24 @@ int CDiggerMessageQueue::PendingCount() const
 }
 
 CDiggerMailboxNotifier::CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox)
-    : m_mailbox(mailbox), m_wake([this] { m_mailbox.DeliverPending(); })
+    : m_mailbox(mailbox), m_wake([this] { DeliverSlice(); })
 {
     m_mailbox.SetWakeUp([this] { m_wake.Wake(); });
+}
+
+// One slice a turn: the wakes that come meanwhile leave their messages to the next slice, which waits for a
+// timer of its own (not a posted event, which the loop would serve before input).
+void CDiggerMailboxNotifier::DeliverSlice()
+{
+    if (m_bResuming)
+        return;
+    m_bResuming = true;
+    m_mailbox.DeliverPending(kSliceMs);
+    QTimer::singleShot(1, &m_resume, [this] {
+        m_bResuming = false;
+        if (m_mailbox.PendingCount() > 0)
+            DeliverSlice();
+    });
 }
 
 CDiggerMailboxNotifier::~CDiggerMailboxNotifier() { m_mailbox.SetWakeUp({}); }

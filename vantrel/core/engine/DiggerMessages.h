@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include <QObject>
+
 class CDiggerTask;
 class CDiggerTaskDocument;
 
@@ -75,8 +77,9 @@ public:
     void SetWakeUp(std::function<void()> wakeUp);
 
     void PostDiggerMessage(CDiggerMessage message) override;
-    // Delivers, one at a time and without the lock, every message queued; the number delivered.
-    int DeliverPending();
+    // Delivers, one at a time and without the lock, every message queued, or those that fit in the budget
+    // (milliseconds; negative: none; the message under way is finished); the number delivered.
+    int DeliverPending(int budgetMs = -1);
     // Blocks until a message is queued or the time-out (milliseconds; negative: none) passed; true when one
     // is queued.
     bool WaitForMessage(int timeoutMs = -1);
@@ -91,16 +94,23 @@ private:
 };
 
 // Delivers a mailbox's messages on the thread it lives on (the user-interface thread): each post wakes it
-// through the Qt event loop. Make it a member of the main frame, declared after the mailbox and before
-// the engine.
+// through the Qt event loop. Messages are delivered in slices of about 20 ms with the rest left for a later
+// turn of the loop, so input, timers and paints are served between slices however fast the workers post.
+// Make it a member of the main frame, declared after the mailbox and before the engine.
 class CDiggerMailboxNotifier {
 public:
+    static constexpr int kSliceMs = 20;
+
     explicit CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox);
     ~CDiggerMailboxNotifier();
     CDiggerMailboxNotifier(const CDiggerMailboxNotifier&) = delete;
     CDiggerMailboxNotifier& operator=(const CDiggerMailboxNotifier&) = delete;
 
 private:
+    void DeliverSlice();
+
     CDiggerMessageQueue& m_mailbox;
     sys::ThreadWake m_wake;
+    QObject m_resume;  // the context of the queued next slice: gone with the notifier
+    bool m_bResuming = false;
 };

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <thread>
 
 namespace {
 
@@ -243,6 +244,19 @@ TEST(MultiProgressDialog, RowsFollowTheWorkersAndCancelKeepsTheDialog)
     dialog.Rows().EndTaskProgress(3);
     QApplication::processEvents();
     EXPECT_EQ(dialog.RowLabel(3)->text(), QStringLiteral("就绪"));
+
+    // A worker's many steps come to one refresh showing the last of them.
+    dialog.Rows().BeginTaskProgress(5, QStringLiteral("c.dxf"));
+    std::thread worker([&] {
+        dialog.Rows().SetTaskProgressLimit(1000, 5);
+        for (int i = 0; i < 700; ++i)
+            dialog.Rows().StepTaskProgress(5);
+    });
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.RowLabel(5)->text(), QStringLiteral("c.dxf"));
+    EXPECT_EQ(dialog.RowBar(5)->maximum(), 1000);
+    EXPECT_EQ(dialog.RowBar(5)->value(), 696) << "the last drawn step (more than 0.7 % each)";
 
     dialog.findChild<QPushButton*>("2")->click();
     EXPECT_EQ(cancels, 1);

@@ -7,7 +7,10 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 using namespace enginetest;
@@ -148,3 +151,42 @@ TEST(Batch, ResultsArriveOnTheEventLoop)
 }
 
 }  // namespace
+
+// However fast the workers post, the notifier hands the mailbox over in slices: a timer due meanwhile runs
+// before the last of a long run of messages is delivered.
+TEST(Batch, MailboxIsDeliveredInSlicesThatLetTheLoopAnswer)
+{
+    struct SlowHandler : CDiggerMessageHandler {
+        void OnTaskDone(CDiggerTask&) override {}
+        void OnTasksDone(CDiggerTaskDocument*) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (++delivered == 1)  // the loop's next turn notes how far the delivery got
+                QTimer::singleShot(0, [this] { deliveredWhenAnswered = delivered; });
+        }
+        void OnTasksCanseled(CDiggerTaskDocument*) override {}
+        int delivered = 0;
+        int deliveredWhenAnswered = -1;
+    } handler;
+    CDiggerMessageQueue mailbox(&handler);
+    CDiggerMailboxNotifier notifier(mailbox);
+    constexpr int kMessages = 100;  // 200 ms of work: ten slices
+    const auto count = std::make_shared<std::atomic<int>>(0);
+    std::thread poster([&] {
+        for (int i = 0; i < kMessages; ++i)
+            mailbox.PostDiggerMessage(CDiggerMessage::BatchMessage(WM_DIGGER_TASKS_DONE, nullptr, count));
+    });
+    poster.join();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (handler.delivered == kMessages)
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);  // a failing run ends instead of hanging
+    loop.exec();
+    EXPECT_EQ(handler.delivered, kMessages);
+    EXPECT_GE(handler.deliveredWhenAnswered, 1);
+    EXPECT_LT(handler.deliveredWhenAnswered, kMessages) << "the loop answered only after the whole mailbox";
+}

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <cmath>
 
 namespace canvas {
 
@@ -26,7 +27,11 @@ std::optional<QTransform> pixelPlacement(QPointF origin, QPointF u, QPointF v, Q
         return std::nullopt;
     const QPointF top = origin + v * grid.height();
     const QTransform toGrid(u.x(), u.y(), -v.x(), -v.y(), top.x(), top.y());
-    return QTransform::fromScale(grid.width() / imageSize.width(), grid.height() / imageSize.height()) * toGrid;
+    const QTransform placement = QTransform::fromScale(grid.width() / imageSize.width(), grid.height() / imageSize.height()) * toGrid;
+    for (const double value : {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(), placement.dy()})
+        if (!std::isfinite(value))
+            return std::nullopt;  // a grid no device can place (values past the range of numbers)
+    return placement;
 }
 
 }  // namespace canvas

@@ -23,7 +23,7 @@ private:
 
 // Places a picture of `imageSize` pixels so it fills a grid of `grid` pixels whose bottom-left corner lies at
 // `origin`, one pixel stepping `u` along a row and `v` up a column: the picture's top row along the grid's
-// top, as a picture is shown. None for an empty picture or grid.
+// top, as a picture is shown. None for an empty picture or grid, or one whose placement is not finite.
 std::optional<QTransform> pixelPlacement(QPointF origin, QPointF u, QPointF v, QSizeF grid, QSize imageSize);
 
 }  // namespace canvas

@@ -48,6 +48,8 @@ TEST(RasterFiles, PixelPlacementPutsTheTopRowAtTheTop)
     EXPECT_EQ(placement->map(QPointF(8, 4)), QPointF(18, 20));  // its bottom right
     EXPECT_FALSE(canvas::pixelPlacement({0, 0}, {1, 0}, {0, 1}, {4, 2}, {0, 0}));
     EXPECT_FALSE(canvas::pixelPlacement({0, 0}, {1, 0}, {0, 1}, {0, 2}, {8, 4}));
+    EXPECT_FALSE(canvas::pixelPlacement({0, 0}, {1e308, 0}, {0, 1}, {1e308, 2}, {8, 4}));  // past the doubles
+    EXPECT_FALSE(canvas::pixelPlacement({0, 0}, {1, 0}, {0, 1}, {HUGE_VAL, 2}, {8, 4}));
 }
 
 }  // namespace

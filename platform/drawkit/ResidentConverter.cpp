@@ -18,13 +18,14 @@ QString firstLine(const QString& text)
 
 QString noAnswer() { return QStringLiteral("the DWG converter gave no answer within %1 s").arg(timeoutSeconds()); }
 
-// The module's functions stay in node's baseline code. Left to tier up, each converter spends seconds of
-// processor time optimising the same hot functions again, once per converter (one per worker): a batch on
-// several workers paid that many times over and ran slower than on one, while converting with the baseline
-// code costs about as much as with the optimised code.
-const QStringList& baselineCodeOnly()
+// Node optimises a WebAssembly function once it has run for a while (its tiering budget), in every converter
+// again, one per worker. With node's budget a batch on several workers spent more processor time optimising
+// the same functions than converting and ran slower than on one; with no optimising at all, a drawing that
+// keeps the converter busy for half a minute took half as long again. A budget a thousand times node's keeps
+// the functions of an ordinary drawing in baseline code and still optimises those a long drawing runs.
+const QStringList& tieringBudget()
 {
-    static const QStringList flags{QStringLiteral("--no-wasm-dynamic-tiering"), QStringLiteral("--no-wasm-tier-up")};
+    static const QStringList flags{QStringLiteral("--wasm-tiering-budget=1800000000")};
     return flags;
 }
 
@@ -33,7 +34,7 @@ const QStringList& baselineCodeOnly()
 ResidentConverter::ResidentConverter(const QString& node, const QString& script) : m_node(node), m_script(script)
 {
     QString error;
-    m_child = ChildProcess::start(node, baselineCodeOnly() + QStringList{script, QStringLiteral("--serve")}, error);
+    m_child = ChildProcess::start(node, tieringBudget() + QStringList{script, QStringLiteral("--serve")}, error);
     if (!m_child)
         refuse(QStringLiteral("node did not start: %1").arg(error));
 }

@@ -739,22 +739,7 @@ void CMainFrame::FireEndNewTask(const QString& title)
 }
 
 
-bool CMainFrame::PostDiggerTask(const CDiggerTask& task)
-{
-    const CDiggerTaskDocument* document = task.m_pContex ? task.m_pContex->m_pTaskDocument : nullptr;
-    if (m_batch.PostDiggerTask(task) < 0)  // a refused task gets no done message
-        return false;
-    if (document)
-        ++m_outstanding[document];
-    return true;
-}
-
-void CMainFrame::OnTaskDone(CDiggerTask& task)
-{
-    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
-        --m_outstanding[task.m_pContex->m_pTaskDocument];
-    m_batch.OnTaskDone(task);
-}
+bool CMainFrame::PostDiggerTask(const CDiggerTask& task) { return m_batch.PostDiggerTask(task) >= 0; }
 
 CMultiProgressRows* CMainFrame::BatchProgressRows() { return m_progressDlg ? &m_progressDlg->Rows() : nullptr; }
 
@@ -764,7 +749,7 @@ bool CMainFrame::TryToDoCommandExclusively() { return m_gate.TryToDoCommandExclu
 // The engine cancels whole batches: a task's closing cancels only a batch that holds its files.
 void CMainFrame::StopExtraction(const CDiggerTaskDocument* document)
 {
-    if (document && m_outstanding.value(document) <= 0)
+    if (document && !m_batch.HoldsFilesOf(document))
         return;
     m_engine.Cancel(true);
 }

@@ -352,7 +352,7 @@ private:
     void FireBeginExecuteTask(const QString& title) override;
     void FireEndExecuteTask(const QString& title) override;
     // CDiggerMessageHandler: the batch's, counting each task's outstanding files.
-    void OnTaskDone(CDiggerTask& task) override;
+    void OnTaskDone(CDiggerTask& task) override { m_batch.OnTaskDone(task); }
     void OnTasksDone(CDiggerTaskDocument* client) override { m_batch.OnTasksDone(client); }
     void OnTasksCanseled(CDiggerTaskDocument* client) override { m_batch.OnTasksCanseled(client); }
     // CStatusBarView
@@ -450,7 +450,6 @@ private:
     std::vector<std::unique_ptr<CVantrelDoc>> m_tasks;
     QSet<const CVantrelDoc*> m_closing;  // closed, their window and document not yet gone
     CAfterModalLoops* m_afterModalLoops = nullptr;
-    QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;
     int m_nextTaskNumber = 1;

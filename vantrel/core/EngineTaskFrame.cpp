@@ -12,30 +12,7 @@ CEngineTaskFrame::CEngineTaskFrame(CDiggerEngineOptions options)
 
 CEngineTaskFrame::~CEngineTaskFrame() { m_engine.Cancel(true); }
 
-bool CEngineTaskFrame::PostDiggerTask(const CDiggerTask& task)
-{
-    const CDiggerTaskDocument* document = task.m_pContex ? task.m_pContex->m_pTaskDocument : nullptr;
-    if (m_batch.PostDiggerTask(task) < 0)  // a refused task gets no done message
-        return false;
-    if (document)
-        ++m_outstanding[document];
-    return true;
-}
-
-void CEngineTaskFrame::OnTaskDone(CDiggerTask& task)
-{
-    if (task.m_pContex && task.m_pContex->m_pTaskDocument)
-        --m_outstanding[task.m_pContex->m_pTaskDocument];
-    m_batch.OnTaskDone(task);
-}
-
-// Batch-done comes after the last task of the batch, and one batch runs at a time: nothing is outstanding
-// any more, also of tasks a cancel dropped without a done message.
-void CEngineTaskFrame::OnTasksDone(CDiggerTaskDocument* client)
-{
-    m_outstanding.clear();
-    m_batch.OnTasksDone(client);
-}
+bool CEngineTaskFrame::PostDiggerTask(const CDiggerTask& task) { return m_batch.PostDiggerTask(task) >= 0; }
 
 bool CEngineTaskFrame::IsOpenTaskDocument(const CDiggerTaskDocument* document) const
 {
@@ -63,7 +40,7 @@ bool CEngineTaskFrame::TryToDoCommandExclusively()
 // files of the closing task, so closing one task never stops another's extraction.
 void CEngineTaskFrame::StopExtraction(const CDiggerTaskDocument* document)
 {
-    if (document && m_outstanding.value(document) <= 0)
+    if (document && !m_batch.HoldsFilesOf(document))
         return;
     m_engine.Cancel(true);
     m_mailbox.DeliverPending();

@@ -7,7 +7,6 @@
 #include "vantrel/core/engine/BatchPosting.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 
-#include <QHash>
 #include <QSet>
 
 class CEngineTaskFrame : public CTaskFrame, private CBatchFrameView, private CDiggerMessageHandler {
@@ -47,15 +46,14 @@ private:
     void FireBeginExecuteTask(const QString&) override {}
     void FireEndExecuteTask(const QString&) override {}
 
-    void OnTaskDone(CDiggerTask& task) override;
-    void OnTasksDone(CDiggerTaskDocument* client) override;
+    void OnTaskDone(CDiggerTask& task) override { m_batch.OnTaskDone(task); }
+    void OnTasksDone(CDiggerTaskDocument* client) override { m_batch.OnTasksDone(client); }
     void OnTasksCanseled(CDiggerTaskDocument* client) override { m_batch.OnTasksCanseled(client); }
 
     CDiggerMessageQueue m_mailbox;  // outlives the engine
     CParallelDiggerManager m_engine;
     CBatchPosting m_batch;
     QSet<const CDiggerTaskDocument*> m_open;
-    QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
     std::optional<tagDRAWINGPROPSTRUCT> m_shownProperties;
     bool m_bRunning = false;
 };

@@ -43,7 +43,11 @@ qint64 CBatchPosting::PostDiggerTask(const CDiggerTask& task)
 {
     ++m_nPosted;
     m_bReadBack = m_bReadBack || (task.m_nFlags & kDiggerReadBack);
-    return task.Post(m_engine);
+    const CDiggerTaskDocument* document = task.m_pContex ? task.m_pContex->m_pTaskDocument : nullptr;
+    const qint64 id = task.Post(m_engine);
+    if (id >= 0 && document)
+        ++m_outstanding[document];
+    return id;
 }
 
 void CBatchPosting::EndPostTasks(CDiggerTaskDocument* client)
@@ -63,6 +67,8 @@ void CBatchPosting::OnTaskDone(CDiggerTask& task)
     CMyDiggerContex* context = task.m_pContex;
     if (!context)
         return;
+    if (context->m_pTaskDocument)
+        --m_outstanding[context->m_pTaskDocument];
     if (context->m_pReport)
         context->m_pReport->Flush();
     CDiggerTaskDocument* document = context->m_pTaskDocument;
@@ -76,8 +82,11 @@ void CBatchPosting::OnTaskDone(CDiggerTask& task)
     task.ReleaseContex();  // deletes whatever was not handed over
 }
 
+// Batch-done comes after the last task of the batch, and one batch runs at a time: nothing is outstanding
+// any more, also of tasks a cancel dropped without a done message.
 void CBatchPosting::OnTasksDone(CDiggerTaskDocument* client)
 {
+    m_outstanding.clear();
     m_view.HideBatchProgress();
     sys::ReturnFreedMemory();  // what the workers read and dropped, held in their memory pools
     if (!client || !m_view.IsOpenTaskDocument(client))

@@ -4,6 +4,7 @@
 // and the cancel command. User-interface thread only.
 #include "vantrel/core/engine/DiggerMessages.h"
 
+#include <QHash>
 #include <QString>
 
 class CDiggerTask;
@@ -33,6 +34,7 @@ public:
     // Opens a batch (nested calls only count); 0, or -1 when the engine still runs an earlier batch (the
     // batch counts as open all the same: close it with EndPostTasks).
     int BegPostTasks(bool start, CDiggerTaskDocument* client);
+    // The new id; -1 when the engine refused the task (no done message comes for it).
     qint64 PostDiggerTask(const CDiggerTask& task);
     void EndPostTasks(CDiggerTaskDocument* client);
 
@@ -43,6 +45,8 @@ public:
     void OnCancelTasks();
 
     int NestingLevel() const { return m_nLevel; }
+    // Files of the document posted and not yet delivered: a closing task cancels only a batch holding some.
+    bool HoldsFilesOf(const CDiggerTaskDocument* document) const { return m_outstanding.value(document) > 0; }
 
 private:
     void WriteSummary(const CDiggerTaskDocument& document) const;
@@ -54,6 +58,7 @@ private:
     CDiggerTaskDocument* m_pClient = nullptr;
     int m_nPosted = 0;
     bool m_bReadBack = false;  // the batch reads an opened task's drawings again
+    QHash<const CDiggerTaskDocument*, int> m_outstanding;  // posted and not yet delivered, per task
     int m_nFilesAtStart = 0;
     int m_nWindowsAtStart = 0;
 };

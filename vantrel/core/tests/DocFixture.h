@@ -6,6 +6,7 @@
 #include "vantrel/core/VantrelDoc.h"
 
 #include <QStringList>
+#include <atomic>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ public:
     void SendMeterMessage(int, long long, const QString&) override { ++meterMessages; }
     // The lines as the pane shows them.
     QStringList lines;
-    int meterMessages = 0;  // a progress meter without a dialog reports to the main window
+    // A progress meter without a dialog reports to the main window, from the engine's workers too.
+    std::atomic<int> meterMessages = 0;
 };
 
 // A PDF of the given pages (millimetres, width x height), each a drawing frame.

@@ -77,10 +77,10 @@ TEST_F(TaskOpenThreadTest, ReadsInParallelButReportsAndBindsInFileOrder)
         CVantrelDoc reopened;
         reopened.CreateLayoutView();
         pane.lines.clear();
-        const int meterMessages = pane.meterMessages;
+        const int meterMessages = pane.meterMessages.load();
         ASSERT_TRUE(reopened.OnOpenDocument(path));
         EXPECT_EQ(pane.lines, expected);
-        EXPECT_EQ(pane.meterMessages, meterMessages) << "the status bar shows no file's progress from a worker";
+        EXPECT_EQ(pane.meterMessages.load(), meterMessages) << "the status bar shows no file's progress from a worker";
         EXPECT_EQ(Documents(reopened), (QStringList{"a.pdf", "-", "-", "-", "b.pdf"}));
         QStringList laidOut;
         for (const CInforDbObjectID& id : *reopened.GetLayoutList())

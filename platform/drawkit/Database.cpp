@@ -1,6 +1,7 @@
 #include "platform/drawkit/Database.h"
 
 #include "platform/drawkit/Errors.h"
+#include "platform/drawkit/HostServices.h"
 
 #include <algorithm>
 #include <limits>
@@ -382,6 +383,8 @@ void Database::cloneRecordsOf(CloneContext& cx, Entity& copy, int depth)
         ref->blockName = cloneBlock(cx, ref->blockName, depth);
         for (Attribute& a : ref->attributes)
             cloneLayer(cx, a.layer), cloneTextStyle(cx, a.data.style);
+    } else if (auto* image = entity_cast<UnknownEntity>(&copy); image && image->name == QLatin1String("IMAGE")) {
+        cloneImageFile(cx, *image);
     } else if (auto* dim = entity_cast<Dimension>(&copy)) {
         dim->blockName = cloneBlock(cx, dim->blockName, depth);
         if (const DimStyle* s = cx.source.dimStyles.find(dim->dimStyle); s && !dimStyles.has(s->name)) {
@@ -389,6 +392,30 @@ void Database::cloneRecordsOf(CloneContext& cx, Entity& copy, int depth)
             c.id = newId();
             dimStyles.records.push_back(c);
         }
+    }
+}
+
+// An image's raster file comes along under an id of this database, found where the source drawing finds it
+// (a name relative to the source drawing's folder would not be found beside this one).
+void Database::cloneImageFile(CloneContext& cx, UnknownEntity& image)
+{
+    if (image.records.empty())
+        return;
+    for (UnknownEntity::Pair& p : image.records.front()) {
+        if (p.code != 340)
+            continue;
+        bool ok = false;
+        const auto from = cx.source.imageFiles.find(p.value.trimmed().toULongLong(&ok, 16));
+        if (!ok || from == cx.source.imageFiles.end())
+            return;
+        auto [to, fresh] = cx.ids.try_emplace(from->first, 0);
+        if (fresh) {
+            to->second = newId();
+            const QString found = findFileFor(cx.source, from->second, FindHint::EmbeddedImageFile);
+            imageFiles[to->second] = found.isEmpty() ? from->second : found;
+        }
+        p.value = QString::number(to->second, 16).toUpper();
+        return;
     }
 }
 

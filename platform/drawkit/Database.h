@@ -224,6 +224,7 @@ private:
     QString cloneBlock(CloneContext& cx, const QString& name, int depth);
     void cloneRecordsOf(CloneContext& cx, Entity& copy, int depth);
     void cloneLayer(CloneContext& cx, const QString& name);
+    void cloneImageFile(CloneContext& cx, UnknownEntity& image);
     void cloneTextStyle(CloneContext& cx, const QString& name);
     Box3 localExtents(const Block& block, int depth) const;
     std::int64_t expandedCount(const Block& top, bool withTopsOwn) const;

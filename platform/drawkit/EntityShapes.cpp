@@ -243,14 +243,6 @@ Points imageBoundary(const PairReader& r)
 
 void wipeout(Context& c) { c.out.shapes.push_back(fill({imageBoundary(c.main)}, Shape::Paint::Blank)); }
 
-// The raster file an IMAGEDEF names: as stored, else beside the drawing (host services may know better).
-QString rasterFile(const QString& stored, const Database& db)
-{
-    static HostServices kitSearch;
-    HostServices* host = services();
-    return (host ? host : &kitSearch)->findFile(stored, &db, FindHint::EmbeddedImageFile);
-}
-
 // IMAGE: its picture, clipped by its boundary; the boundary as a frame where the picture is hidden (display
 // flag 1 clear) or its file is not found.
 void image(Context& c)
@@ -258,7 +250,7 @@ void image(Context& c)
     Points boundary = imageBoundary(c.main);
     bool ok = false;
     const auto def = c.db.imageFiles.find(c.main.text(340).trimmed().toULongLong(&ok, 16));
-    const QString file = ok && def != c.db.imageFiles.end() && (c.main.integer(70, 1) & 1) ? rasterFile(def->second, c.db) : QString();
+    const QString file = ok && def != c.db.imageFiles.end() && (c.main.integer(70, 1) & 1) ? findFileFor(c.db, def->second, FindHint::EmbeddedImageFile) : QString();
     if (file.isEmpty()) {
         c.out.shapes.push_back(stroke({std::move(boundary)}, true));
         return;

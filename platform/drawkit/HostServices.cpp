@@ -40,6 +40,13 @@ QString HostServices::findFile(const QString& name, const Database* db, FindHint
     return {};
 }
 
+QString findFileFor(const Database& db, const QString& name, FindHint hint)
+{
+    static HostServices kitSearch;
+    HostServices* host = services();
+    return (host ? host : &kitSearch)->findFile(name, &db, hint);
+}
+
 std::unique_ptr<Database> HostServices::readFile(const QString& path) { return dxf::readFile(path); }
 std::unique_ptr<Database> HostServices::readData(const QByteArray& data) { return dxf::read(data); }
 QString HostServices::errorDescription(ErrorCode code) const { return errorText(code); }

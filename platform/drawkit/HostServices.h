@@ -34,6 +34,8 @@ public:
 
 // The services given to start(), or nullptr before start() and after stop().
 HostServices* services();
+// A file a drawing names, found by the services given to start(), else by the kit's own search.
+QString findFileFor(const Database& db, const QString& name, FindHint hint);
 void start(HostServices& services);
 void stop();
 

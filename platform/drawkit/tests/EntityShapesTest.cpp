@@ -455,3 +455,32 @@ TEST(EntityShapes, ImageFindsItsPictureOrDrawsItsFrame)
         EXPECT_TRUE(near(boxOf(r.clip), QRectF(QPointF(5, 5), QPointF(105, 55)))) << c.what;
     }
 }
+
+// A drawing inserted into another as a block keeps its images' pictures: the raster file, found where the
+// inserted drawing finds it, comes along once under the target's own id.
+TEST(EntityShapes, InsertedImagesKeepTheirPictures)
+{
+    QTemporaryDir dir;
+    testkit::writeFile(dir.filePath("logo.png"), "picture");
+    const Groups image{{0, "IMAGE"}, {8, "0"}, {100, "AcDbRasterImage"}, {10, "5"}, {20, "5"}, {30, "0"}, {11, "1"}, {21, "0"},
+                       {31, "0"}, {12, "0"}, {22, "1"}, {32, "0"}, {13, "4"}, {23, "4"}, {340, "41"}, {70, "7"}};
+    Groups groups = image;
+    groups.insert(groups.end(), image.begin(), image.end());
+    groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "IMAGEDEF"}, {5, "41"},
+                                 {100, "AcDbRasterImageDef"}, {1, "logo.png"}});
+    testkit::writeFile(dir.filePath("source.dxf"), entitiesDxf(groups));
+    const auto source = dxf::readFile(dir.filePath("source.dxf"));
+    Database target;
+    IdMapping map;
+    const Block& block = target.insertAsBlock("SOURCE", *source, map);
+    ASSERT_EQ(target.imageFiles.size(), 1u);
+    int drawn = 0;
+    target.forEachEntity(block, [&](const Entity& e) {
+        ShapeNotes notes;
+        const EntityDrawing d = drawingOf(*entity_cast<UnknownEntity>(&e), target, {}, notes);
+        ASSERT_EQ(d.rasters.size(), 1u);
+        EXPECT_EQ(QFileInfo(d.rasters.front().file).canonicalFilePath(), QFileInfo(dir.filePath("logo.png")).canonicalFilePath());
+        ++drawn;
+    });
+    EXPECT_EQ(drawn, 2);
+}

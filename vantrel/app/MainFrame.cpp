@@ -839,7 +839,7 @@ CVantrelDoc* CMainFrame::OpenTask(const QString& path, DrawingReading reading)
             return &open;
         }
     }
-    if (!m_gate.IsDiggerEnginIdle())
+    if (!m_gate.TryEnterIdle(0))  // the document's gate would refuse the open: its drawings are read at once
         reading = DrawingReading::AtOnce;
     return MakeTask(QFileInfo(path).fileName(), [&](CVantrelDoc& task) { return task.OnOpenDocument(path, reading); },
                     "CVantrelDoc::OnOpenDocument");

@@ -385,12 +385,38 @@ void Database::cloneRecordsOf(CloneContext& cx, Entity& copy, int depth)
             cloneLayer(cx, a.layer), cloneTextStyle(cx, a.data.style);
     } else if (auto* image = entity_cast<UnknownEntity>(&copy); image && image->name == QLatin1String("IMAGE")) {
         cloneImageFile(cx, *image);
+    } else if (auto* leader = entity_cast<UnknownEntity>(&copy); leader && leader->name == QLatin1String("MULTILEADER")) {
+        cloneLeaderBlock(cx, *leader, depth);
     } else if (auto* dim = entity_cast<Dimension>(&copy)) {
         dim->blockName = cloneBlock(cx, dim->blockName, depth);
         if (const DimStyle* s = cx.source.dimStyles.find(dim->dimStyle); s && !dimStyles.has(s->name)) {
             DimStyle c = *s;
             c.id = newId();
             dimStyles.records.push_back(c);
+        }
+    }
+}
+
+// A multileader's block content (named by its block record's handle in the first group 341, when its context's
+// 296 is set) comes along, and the copy names the target's block.
+void Database::cloneLeaderBlock(CloneContext& cx, UnknownEntity& leader, int depth)
+{
+    if (leader.records.empty())
+        return;
+    bool hasBlock = false;
+    for (UnknownEntity::Pair& p : leader.records.front()) {
+        if (p.code == 296) {
+            hasBlock = p.value.trimmed() == QLatin1String("1");
+        } else if (p.code == 341 && hasBlock) {
+            bool ok = false;
+            const Block* from = cx.source.blocks.byId(p.value.trimmed().toULongLong(&ok, 16));
+            if (!ok || !from || from->isLayout())
+                return;
+            const QString name = from->name;  // copying blocks may move the source's records (one database)
+            const Block* to = blocks.find(cloneBlock(cx, name, depth));
+            if (to)
+                p.value = QString::number(to->id, 16).toUpper();
+            return;
         }
     }
 }

@@ -225,6 +225,7 @@ private:
     void cloneRecordsOf(CloneContext& cx, Entity& copy, int depth);
     void cloneLayer(CloneContext& cx, const QString& name);
     void cloneImageFile(CloneContext& cx, UnknownEntity& image);
+    void cloneLeaderBlock(CloneContext& cx, UnknownEntity& leader, int depth);
     void cloneTextStyle(CloneContext& cx, const QString& name);
     Box3 localExtents(const Block& block, int depth) const;
     std::int64_t expandedCount(const Block& top, bool withTopsOwn) const;

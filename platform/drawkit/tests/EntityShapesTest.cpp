@@ -322,6 +322,31 @@ TEST(EntityShapes, MultileaderBlockContent)
     }
 }
 
+// A drawing inserted as a block keeps its multileaders' block content: the block comes along and the copy
+// names it by the target's handle.
+TEST(EntityShapes, InsertedMultileadersKeepTheirBlock)
+{
+    const auto source = dxf::read("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n5\n8A\n2\nMARK\n"
+                                  "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMARK\n70\n0\n10\n0\n20\n0\n"
+                                  "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\n"
+                                  "ENTITIES\n0\nMULTILEADER\n8\n0\n100\nAcDbMLeader\n300\nCONTEXT_DATA{\n290\n0\n296\n1\n"
+                                  "341\n8A\n15\n60\n25\n70\n35\n0\n301\n}\n0\nENDSEC\n0\nEOF\n");
+    Database target;
+    IdMapping map;
+    const Block& block = target.insertAsBlock("SOURCE", *source, map);
+    int drawn = 0;
+    target.forEachEntity(block, [&](const Entity& e) {
+        ShapeNotes notes;
+        const EntityDrawing d = drawingOf(*entity_cast<UnknownEntity>(&e), target, {}, notes);
+        ASSERT_EQ(d.references.size(), 1u);
+        const Block* mark = target.blocks.find(d.references.front().blockName);
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(target.liveEntityCount(*mark), 1u);
+        ++drawn;
+    });
+    EXPECT_EQ(drawn, 1);
+}
+
 // An arc length dimension without its block: the dimension arc through its location, extension lines out to
 // it, arrows at its ends and the arc's length; a location on the far side takes the arc the other way round.
 TEST(EntityShapes, ArcDimensionWithoutItsBlock)

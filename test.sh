@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 start=$SECONDS
-scripts/bootstrap.sh --fuzz
+source scripts/build-env.sh
+timed "main build" scripts/bootstrap.sh
 # The servers this run starts are stopped by the scripts that started them however the run ends; one that
 # was already running (a developer's) is left as it is.
 started=()
@@ -12,8 +13,8 @@ trap 'for s in "${started[@]}"; do bash "$s" stop; done' EXIT
 scripts/services.sh
 [ -S /tmp/vantrel-cups/cups.sock ] && export CUPS_SERVER=/tmp/vantrel-cups/cups.sock
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+timed tests ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
 scripts/run-asan.sh
 scripts/run-tsan.sh
-scripts/run-fuzzers.sh build-fuzz 10
+timed "fuzz targets" scripts/run-fuzzers.sh build-asan 10
 echo "test.sh: done in $((SECONDS - start)) s"

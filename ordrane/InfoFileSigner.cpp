@@ -1,16 +1,16 @@
 #include "ordrane/InfoFileSigner.h"
+#include "ordrane/ResultCodes.h"
 
 #include "basnell/XmlHelpers.h"
 #include "platform/xml/XmlAttributes.h"
 
 #include <QFile>
 
+using namespace ordrane::codes;
+
 namespace ordrane {
 
 namespace {
-
-constexpr int kNodeMissing = -705;
-constexpr int kXmlFailed = -707;
 
 const QString kId = QStringLiteral("标识");
 const QString kRoleProperty = QStringLiteral("角色属性");

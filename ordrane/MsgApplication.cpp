@@ -1,17 +1,16 @@
 #include "ordrane/MsgApplication.h"
+#include "ordrane/ResultCodes.h"
 
 #include "basnell/XmlHelpers.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <utility>
 
+using namespace ordrane::codes;
+
 namespace ordrane {
 
 namespace {
-
-constexpr int kNotFound = -4;
-constexpr int kReadFailed = -503;
-constexpr int kXmlFailed = -707;
 
 // Element name and the text it carries.
 using ReadFields = std::initializer_list<std::pair<const char*, QString*>>;

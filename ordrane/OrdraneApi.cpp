@@ -1,4 +1,5 @@
 #include "ordrane/OrdraneApi.h"
+#include "ordrane/ResultCodes.h"
 
 #include "basnell/ErrorInfo.h"
 #include "ordrane/ModuleState.h"
@@ -10,15 +11,7 @@
 #include <memory>
 #include <set>
 
-namespace {
-
-constexpr int kGeneralError = -10;
-constexpr int kInvalidArgument = -4;
-constexpr int kOutOfMemory = -104;
-constexpr int kNoConnection = -505;
-constexpr int kConnectionFailed = -508;
-
-}  // namespace
+using namespace ordrane::codes;
 
 QString* Ordrane_GetErrorInfo(int code, QString* text)
 {

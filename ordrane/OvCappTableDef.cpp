@@ -1,4 +1,5 @@
 #include "ordrane/OvCappTableDef.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/OvDefRows.h"
 #include "ordrane/OvFileDef.h"
@@ -9,14 +10,9 @@
 
 #include <cstdio>
 
-namespace {
+using namespace ordrane::codes;
 
-constexpr int kFileError = -1;
-constexpr int kInvalidArgument = -4;
-constexpr int kGeneralError = -10;
-constexpr int kNotOpen = -505;
-constexpr int kNotConnected = -508;
-constexpr int kNoSuchTable = -521;
+namespace {
 
 const QString kUseState = QStringLiteral("使用状态=");
 

@@ -1,12 +1,13 @@
 #include "ordrane/OvCappXmlFile_NoDP.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/InfoFileSigner.h"
 #include "ordrane/XmlInfoSaxHandler.h"
 #include "ordrane/XmlValidation.h"
 
-namespace {
+using namespace ordrane::codes;
 
-constexpr int kReadFailed = -503;
+namespace {
 
 // The value a single-key pass found; -503 when the pass failed or found nothing.
 int readSingleValue(const QString& file, ordrane::CXmlInfoSaxHandler::Mode mode, QString& value)

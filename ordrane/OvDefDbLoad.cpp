@@ -1,12 +1,13 @@
 // Reading the table-definition nodes from the CAPP_TF_* tables. Every compared value is bound or filtered on
 // the client; a failed read leaves the node without what it would have given (the record set keeps the error).
 #include "ordrane/OvDefRows.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/OvDefTemplate.h"
 #include "ordrane/ado/OvCappRecordSet.h"
 
-namespace {
+using namespace ordrane::codes;
 
-constexpr int kNoData = -512;
+namespace {
 
 // The columns of one kind of row and the property map each goes to.
 struct Columns {
@@ -66,7 +67,6 @@ const Columns& columnsOf(const COvDefBase& node)
     default: return kTemplateColumns;  // templates and table groups
     }
 }
-
 
 bool read(COvCappRecordSet& rows, const QString& sql, const QVariantList& values = {})
 {

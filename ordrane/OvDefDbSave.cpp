@@ -1,6 +1,7 @@
 // Saving table definitions into the CAPP_TF_* tables: every row is inserted with a new identifier, and every
 // save runs in one transaction (a savepoint inside its caller's), so a failure keeps nothing of it.
 #include "ordrane/IdService.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/OvCappTableDef.h"
 #include "ordrane/OvDefRows.h"
 #include "ordrane/OvFileDef.h"
@@ -13,14 +14,9 @@
 #include <QSet>
 #include <variant>
 
-namespace {
+using namespace ordrane::codes;
 
-constexpr int kFileError = -1;
-constexpr int kNoService = -6;
-constexpr int kGeneralError = -10;
-constexpr int kNoFile = -101;
-constexpr int kNotOpen = -505;
-constexpr int kDatabaseError = -801;
+namespace {
 
 // A key column of a row and its value.
 using Key = std::pair<const char*, std::variant<QString, int>>;

@@ -1,15 +1,15 @@
 // Table definitions built from the tables of a DEF or GXK definition document.
 #include "ordrane/DefCellConverter.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/OvDefTemplate.h"
 
 #include <QSet>
 #include <utility>
 
+using namespace ordrane::codes;
+
 namespace {
 
-constexpr int kGeneralError = -10;
-constexpr int kBadFileData = -105;
-constexpr int kRepeatedNames = -800;
 constexpr int kMostSteps = 49;
 constexpr unsigned char kNoBlock = 254;
 constexpr unsigned char kVirtualMiddle = 255;

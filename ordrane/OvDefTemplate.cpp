@@ -1,10 +1,11 @@
 #include "ordrane/OvDefTemplate.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/ado/TemplateTables.h"
 
-namespace {
+using namespace ordrane::codes;
 
-constexpr int kXmlError = -707;
+namespace {
 
 // A name as GetTableByName compares it: cut before its last "." and then before its first "|".
 QString wantedTableName(QString name)

@@ -1,16 +1,14 @@
 // The XML form of table definitions: a template with its table groups, and a library ("表格库") holding the
 // full definition of every table the written templates refer to.
 #include "ordrane/OvCappTableDef.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/XmlUtils.h"
 
 #include <cmath>
 
-namespace {
+using namespace ordrane::codes;
 
-constexpr int kInvalidArgument = -4;
-constexpr int kAmbiguous = -10;
-constexpr int kNotOpen = -505;
-constexpr int kXmlError = -707;
+namespace {
 
 const QString kId = QStringLiteral("ID");
 const QString kRoot = QStringLiteral("OrvaneCAPP表格定义");

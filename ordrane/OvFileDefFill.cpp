@@ -1,14 +1,15 @@
 // Filling a definition document from the table-definition model, and lookups on a document.
 #include "ordrane/DefCellConverter.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/DefinitionText.h"
 #include "ordrane/OvDefTemplate.h"
 
 #include <cmath>
 
+using namespace ordrane::codes;
+
 namespace {
 
-constexpr int kNoTables = -10;
-constexpr int kInvalidData = -100;
 constexpr int kMostHeads = 254;  // a head is linked by one byte, and 255 links none
 constexpr float kNegligible = 1e-7f;
 

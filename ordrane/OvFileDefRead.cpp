@@ -1,5 +1,6 @@
 // Reading DEF bodies and GXK tables into a definition document.
 #include "basnell/CappStr.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/DefLineText.h"
 #include "ordrane/OvFileDef.h"
 #include "platform/system/Gbk.h"
@@ -7,12 +8,12 @@
 #include <algorithm>
 #include <limits>
 
+using namespace ordrane::codes;
+
 using namespace ordrane::deftext;
 
 namespace {
 
-constexpr int kNoTable = -4;
-constexpr int kBadFileData = -105;
 constexpr int kHeaderLineBytes = 254;
 constexpr int kBodyLineBytes = 3999;
 constexpr int kSummaryBytes = 20;

@@ -1,16 +1,17 @@
 // Writing a definition document as DEF bodies and GXK tables, in GBK with CR LF line ends.
 #include "ordrane/DefLineText.h"
+#include "ordrane/ResultCodes.h"
 #include "ordrane/OvFileDef.h"
 #include "platform/system/Gbk.h"
 
 #include <cmath>
 
+using namespace ordrane::codes;
+
 using namespace ordrane::deftext;
 
 namespace {
 
-constexpr int kNoTable = -4;
-constexpr int kStreamError = -1;
 constexpr unsigned kModernVersion = 610;
 constexpr unsigned kOldVersion = 523;
 

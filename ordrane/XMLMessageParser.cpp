@@ -1,14 +1,11 @@
 #include "ordrane/XMLMessageParser.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/MsgApplication.h"
 
 #include <new>
 
-namespace {
-
-constexpr int kOutOfMemory = -104;
-
-}  // namespace
+using namespace ordrane::codes;
 
 CXMLMessageParser::CXMLMessageParser() = default;
 

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # Installs what the build needs (only what is missing), then configures and builds.
-# Usage: scripts/bootstrap.sh [--fuzz]   (--fuzz also builds the clang fuzz targets)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,13 +20,8 @@ fi
 source scripts/build-env.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${clang[@]}" "${launcher[@]}" >/dev/null
 cmake --build build -j "$jobs"
 
 install_dwg_package build
 
-if [ "${1:-}" = "--fuzz" ] && [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVANTREL_FUZZ=ON "${launcher[@]}" >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target fuzzers
-fi

@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
-cmake -S . -B build-tsan -G Ninja "${light_debug[@]}" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
-cmake --build build-tsan -j "$(nproc)" --target tsan_tests
+cmake -S . -B build-tsan -G Ninja "${light_debug[@]}" "${clang[@]}" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
+timed "thread build" cmake --build build-tsan -j "$(nproc)" --target tsan_tests
 # The engine's batch opens DWG drawings through the converter beside the programs.
 install_dwg_package build-tsan
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan -L tsan --output-on-failure --repeat until-fail:3
+export QT_QPA_PLATFORM=offscreen
+timed "thread tests" ctest --test-dir build-tsan -L tsan --output-on-failure --repeat until-fail:3

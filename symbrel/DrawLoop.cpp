@@ -2,17 +2,12 @@
 // angle, the placement transform, the background behind the symbol and the output of every primitive.
 #include "symbrel/Numeric.h"
 #include "symbrel/OutputState.h"
+#include "symbrel/SymbolObject.h"
 #include "symbrel/SymbolTemplate.h"
 
 #include "platform/canvas/DeviceContext.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr uint32_t kNoBackground = 0x0FFFFFFF;
-
-}  // namespace
 
 int CSymbolTemplate::Show(canvas::DeviceContext* dc, int x, int y, int height, int angle, int draw)
 {

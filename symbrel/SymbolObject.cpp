@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kNoBackground = 0x0FFFFFFF;
 constexpr int kFractionTemplate = 701;
 constexpr int kWholeBoxTemplate = 912;
 

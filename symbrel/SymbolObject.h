@@ -10,6 +10,9 @@
 #include <cstdint>
 
 class CSymbolTemplate;
+
+// The background colour that switches the background fill off.
+inline constexpr uint32_t kNoBackground = 0x0FFFFFFF;
 namespace canvas {
 class DeviceContext;
 }
@@ -87,7 +90,7 @@ public:
     int GetStringItem(int n, SYMBOL_STRING& item) const;
     int GetFillRgnItem(int n, SYMBOL_LCH_FILLRGN& item) const;
 
-    // 0x0FFFFFFF switches the background fill off; other values keep their low 24 bits.
+    // kNoBackground switches the background fill off; other values keep their low 24 bits.
     void SetBKColor(uint32_t color);
     // 1 draws in the template's colours, 0 everything black.
     void SetOutColorMode(int mode);

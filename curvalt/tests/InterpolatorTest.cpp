@@ -10,13 +10,13 @@ using namespace curvalt;
 
 namespace {
 
-using Points = std::vector<gp_Pnt2d>;
+using GpPoints = std::vector<gp_Pnt2d>;
 
-const Points kWave{{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}};
-const Points kSquare{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-const Points kZigzag{{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, -1}, {5, 0}, {7, 2}};
+const GpPoints kWave{{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}};
+const GpPoints kSquare{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+const GpPoints kZigzag{{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, -1}, {5, 0}, {7, 2}};
 
-Handle(Geom2d_BSplineCurve) kernelCurve(const Points& points, bool periodic, const gp_Vec2d* start = nullptr,
+Handle(Geom2d_BSplineCurve) kernelCurve(const GpPoints& points, bool periodic, const gp_Vec2d* start = nullptr,
                                         const gp_Vec2d* end = nullptr)
 {
     Handle(TColgp_HArray1OfPnt2d) array = new TColgp_HArray1OfPnt2d(1, static_cast<int>(points.size()));
@@ -29,7 +29,7 @@ Handle(Geom2d_BSplineCurve) kernelCurve(const Points& points, bool periodic, con
     return reference.Curve();
 }
 
-Handle(Geom2d_BSplineCurve) ourCurve(const Points& points, bool periodic, const gp_Vec2d* start = nullptr,
+Handle(Geom2d_BSplineCurve) ourCurve(const GpPoints& points, bool periodic, const gp_Vec2d* start = nullptr,
                                      const gp_Vec2d* end = nullptr, int degree = 0)
 {
     SplineInterpolator interpolator(points, periodic, 1e-7);
@@ -62,7 +62,7 @@ void expectSameCurve(const Handle(Geom2d_BSplineCurve)& a, const Handle(Geom2d_B
 TEST(SplineInterpolator, MatchesTheKernelWithoutTangents)
 {
     const gp_Vec2d zero(0, 0);
-    for (const Points& points : {kWave, kSquare, kZigzag}) {
+    for (const GpPoints& points : {kWave, kSquare, kZigzag}) {
         for (bool periodic : {false, true}) {
             SCOPED_TRACE(testing::Message() << points.size() << " points, periodic " << periodic);
             const Handle(Geom2d_BSplineCurve) reference = kernelCurve(points, periodic);
@@ -76,7 +76,7 @@ TEST(SplineInterpolator, MatchesTheKernelWithoutTangents)
 TEST(SplineInterpolator, MatchesTheKernelWithEndTangents)
 {
     const gp_Vec2d start(1, 1), end(0, -2);
-    for (const Points& points : {kWave, kSquare, kZigzag}) {
+    for (const GpPoints& points : {kWave, kSquare, kZigzag}) {
         SCOPED_TRACE(points.size());
         const Handle(Geom2d_BSplineCurve) curve = ourCurve(points, false, &start, &end, 3);
         expectSameCurve(curve, kernelCurve(points, false, &start, &end));
@@ -185,7 +185,7 @@ TEST(SplineInterpolator, PeriodicWithZeroTangentsClosesWithTheEstimatedTangent)
 
 TEST(SplineInterpolator, GivenParametersMustRiseAndFit)
 {
-    const Points points{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const GpPoints points{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     struct Case { std::vector<double> parameters; bool periodic; bool done; };
     const Case cases[] = {
         {{0, 1, 2, 3}, false, true},

@@ -16,14 +16,14 @@
 
 namespace {
 
-using Points = QList<_tagOVPoint_2D>;
+using OvPoints = QList<_tagOVPoint_2D>;
 
 QJsonArray toJson(const _tagOVPoint_2D& p)
 {
     return {p.x, p.y};
 }
 
-QJsonArray toJson(const Points& points)
+QJsonArray toJson(const OvPoints& points)
 {
     QJsonArray array;
     for (const auto& p : points)
@@ -48,7 +48,7 @@ QJsonObject toJson(const _tagOVSpline_2D& s)
     return o;
 }
 
-_tagOVSpline_2D spline(int degree, const Points& poles, const QList<double>& knots, const QList<double>& weights = {})
+_tagOVSpline_2D spline(int degree, const OvPoints& poles, const QList<double>& knots, const QList<double>& weights = {})
 {
     _tagOVSpline_2D s;
     s.degree = degree;
@@ -65,7 +65,7 @@ _tagOVSpline_2D arch()
 
 _tagOVSpline_2D wave()
 {
-    Points poles;
+    OvPoints poles;
     for (int i = 0; i < 12; ++i)
         poles.append({double(i), (i % 2 ? 2.0 : -1.0) + 0.1 * i});
     return spline(3, poles, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
@@ -104,11 +104,11 @@ public:
         EXPECT_EQ(api_Length_Spline_Start_To_Pt(s, onCurve, lengthTo), 0) << name;
         c["lengthTo"] = QJsonArray{QJsonObject{{"point", toJson(onCurve)}, {"length", lengthTo}}};
 
-        Points feet;
+        OvPoints feet;
         EXPECT_EQ(api_Pt_Ortho_Spline(from, s, feet), 0) << name;
         c["feet"] = QJsonObject{{"from", toJson(from)}, {"points", toJson(feet)}};
 
-        Points tessellation;
+        OvPoints tessellation;
         EXPECT_EQ(api_Spline_Telesseate(s, tessellation, deflection), 0) << name;
         c["tessellation"] = QJsonObject{{"deflection", deflection}, {"points", toJson(tessellation)}};
         m_measures.append(c);
@@ -117,7 +117,7 @@ public:
     template <class Call>
     void intersect(const char* name, QJsonObject other, _tagOVSpline_2D s, double tolerance, Call call)
     {
-        Points points;
+        OvPoints points;
         EXPECT_EQ(call(s, points, tolerance), 0) << name;
         m_intersections.append(QJsonObject{{"name", name}, {"other", other}, {"spline", toJson(s)},
                                            {"tolerance", tolerance},
@@ -125,7 +125,7 @@ public:
     }
 
     // Our interpolation against the kernel's: zero tangents against no tangents, others against Load.
-    void interpolate(const char* name, const Points& fit, _tagOVPoint_2D start, _tagOVPoint_2D end)
+    void interpolate(const char* name, const OvPoints& fit, _tagOVPoint_2D start, _tagOVPoint_2D end)
     {
         _tagOVSpline_2D s;
         s.degree = 3;
@@ -171,7 +171,7 @@ public:
                                    {"before", toJson(before)}, {"after", toJson(after)}});
     }
 
-    void bezier(const char* name, Points poles, QList<double> weights, bool rational)
+    void bezier(const char* name, OvPoints poles, QList<double> weights, bool rational)
     {
         _tagOVSpline_2D result;
         EXPECT_EQ(api_Bezier2Nurbs(poles, weights, static_cast<int>(poles.size()) - 1, rational, result), 0) << name;
@@ -243,8 +243,8 @@ TEST(Oracle, ScipyReDerivesEveryAnswer)
     cases.measure("quarter circle", quarterCircle(), {2, 2}, 1e-4);
     cases.measure("quintic", quintic(), {4, 6}, 0.05);
     addIntersections(cases);
-    const Points wavePoints{{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}};
-    const Points zigzag{{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, -1}, {5, 0}, {7, 2}};
+    const OvPoints wavePoints{{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}};
+    const OvPoints zigzag{{0, 0}, {1, 1}, {2, -1}, {3, 1}, {4, -1}, {5, 0}, {7, 2}};
     cases.interpolate("five points", wavePoints, {0, 0}, {0, 0});
     cases.interpolate("zigzag", zigzag, {0, 0}, {0, 0});
     cases.interpolate("five points with tangents", wavePoints, {1, 1}, {0, -2});

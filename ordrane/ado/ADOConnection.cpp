@@ -1,14 +1,11 @@
 #include "ordrane/ado/ADOConnection.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/ado/AdoTypes.h"
 
 #include <QSqlQuery>
 
-namespace {
-
-constexpr int kDatabaseError = -801;
-
-}  // namespace
+using namespace ordrane::codes;
 
 CADOConnection& CADOConnection::operator=(const CADOConnection& other)
 {

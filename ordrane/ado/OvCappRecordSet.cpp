@@ -1,4 +1,5 @@
 #include "ordrane/ado/OvCappRecordSet.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/ModuleState.h"
 #include "ordrane/ado/FieldValue.h"
@@ -11,13 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace ordrane::codes;
+
 using namespace ado;
 
 namespace {
-
-constexpr int kGeneralError = -10;
-constexpr int kDatabaseError = -801;
-constexpr int kBlobToDisk = -803;
 
 const QString kTooLong = QStringLiteral("写入的字符串长度超过数据库中字段的定义长度。");
 const QString kNotFound = QStringLiteral("指定记录未找到！");

@@ -1,4 +1,5 @@
 #include "ordrane/ado/OvCappRecordSets.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/ado/Counter.h"
 #include "ordrane/ado/RecordSetViewerDlg.h"
@@ -6,12 +7,11 @@
 
 #include <QApplication>
 
+using namespace ordrane::codes;
+
 using namespace ado;
 
 namespace {
-
-constexpr int kInvalidArgument = -4;
-constexpr int kDatabaseError = -801;
 
 // Per-document tables deleted with every document, after the template's buffer tables.
 const char* const kDocumentTables[] = {"CAPP_CARDGROUP", "CAPP_DOCLIST", "CAPP_EXTIORINFO", "CAPP_OSD",

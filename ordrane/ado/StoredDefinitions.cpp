@@ -1,16 +1,15 @@
 #include "ordrane/ado/StoredDefinitions.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/ado/OvCappRecordSet.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Prompt.h"
 
+using namespace ordrane::codes;
+
 namespace ordrane {
 
 namespace {
-
-constexpr int kInvalidArgument = -4;
-constexpr int kNoData = -512;
-constexpr int kBlobToDisk = -803;
 
 // Writes FCONTENT of the record set's first row to the path; a failure is shown, naming only the file. A row
 // without content has nothing stored: the path is not touched.

@@ -1,12 +1,13 @@
 #include "ordrane/ado/TemplateTables.h"
+#include "ordrane/ResultCodes.h"
 
 #include "ordrane/ado/OvCappRecordSet.h"
+
+using namespace ordrane::codes;
 
 namespace ordrane {
 
 namespace {
-
-constexpr int kXmlError = -707;
 
 const QString kTablesOfTemplate = QStringLiteral(
     "SELECT FCHAID FROM CAPP_TF_TABLE_INGROUP WHERE FTABLEGROUPID IN "

@@ -16,7 +16,7 @@ namespace {
 
 enum : int {
     NewOps = 37, LoadOsd = 38, IsModified = 39, IsSaved = 40, SaveOps = 41, IsEmpty = 43, LoadOps = 44,
-    SetUser = 46, BeginEnd = 47, FileCount = 49, FileName = 50,
+    SetUser = 46, BeginEnd = 47, FileCount = 49, GetOPSFileName = 50,
 };
 
 class MarkupFiles : public ControlTest {
@@ -62,7 +62,7 @@ TEST_F(MarkupFiles, NeedADrawingFromLoadOsdFileExceptNewAndIsEmpty)
     const QString refusal = "没有从LoadOSDFile接口加载OSD文件。\r\n";
     const QVariantList calls[] = {
         {LoadOps, one, "u2", "u2", "RGB(0,0,0)", 1, 1, 1, 1, 1, ""}, {IsModified, one, 0}, {IsSaved, one, 0},
-        {SaveOps, one, 0}, {SetUser, "u1", "x"}, {BeginEnd, 1}, {FileCount, 0}, {FileName, 0, ""}};
+        {SaveOps, one, 0}, {SetUser, "u1", "x"}, {BeginEnd, 1}, {FileCount, 0}, {GetOPSFileName, 0, ""}};
     for (QVariantList call : calls) {
         const int id = call.takeFirst().toInt();
         QVariant result;
@@ -128,9 +128,9 @@ TEST_F(MarkupFiles, LoadChecksAndFailures)
     EXPECT_EQ(Lists().MainFile()->m_strUserName, "赵六六");
 
     EXPECT_EQ(Query(FileCount, 0), std::make_pair(1, QVariant(3)));
-    EXPECT_EQ(Query(FileName, 1), std::make_pair(1, QVariant(two)));
+    EXPECT_EQ(Query(GetOPSFileName, 1), std::make_pair(1, QVariant(two)));
     for (int bad : {-1, 3}) {
-        EXPECT_EQ(Query(FileName, bad).first, 0);
+        EXPECT_EQ(Query(GetOPSFileName, bad).first, 0);
         EXPECT_EQ(LastError(), QString("输入的OPS文件索引号 %1 不合法。注意：索引号从0开始。\r\n").arg(bad));
     }
 }

@@ -14,7 +14,6 @@ using namespace pelliontest;
 
 namespace {
 
-const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf and python3-olefile
 
 // Pixels of the picture that differ from its background.
 int Drawn(const QImage& image, QRgb background, const QRect& area = {})
@@ -73,7 +72,7 @@ protected:
 
 TEST_F(Objects, DxfDocumentIsDrawnThroughTessmorOnEveryPaint)
 {
-    REQUIRE_TOOL(kPython);
+    REQUIRE_TOOL(testkit::python());
     const QString dxf = WriteDxf(dir.filePath("part.dxf"));
     ASSERT_FALSE(dxf.isEmpty());
     CControlDocuments c;
@@ -96,9 +95,9 @@ TEST_F(Objects, DxfDocumentIsDrawnThroughTessmorOnEveryPaint)
 // drawing kit's shapes, as the program's output does).
 TEST_F(Objects, DxfPageShowsItsHatchFilled)
 {
-    REQUIRE_TOOL(kPython);
+    REQUIRE_TOOL(testkit::python());
     const QString dxf = dir.filePath("hatch.dxf");
-    ASSERT_EQ(testkit::runTool(kPython, {"-c",
+    ASSERT_EQ(testkit::runTool(testkit::python(), {"-c",
                                          "import sys, ezdxf\n"
                                          "doc = ezdxf.new()\n"
                                          "h = doc.modelspace().add_hatch(color=7)\n"
@@ -122,7 +121,7 @@ TEST_F(Objects, DxfPageShowsItsHatchFilled)
 
 TEST_F(Objects, TwoObjectsOfOneDrawingEachOpenTheirOwnHandle)
 {
-    REQUIRE_TOOL(kPython);
+    REQUIRE_TOOL(testkit::python());
     // DXF content under a .dwg name: Tessmor reads a drawing by its content.
     const QString drawing = WriteDxf(dir.filePath("frame.dwg"));
     ASSERT_FALSE(drawing.isEmpty());
@@ -290,7 +289,7 @@ TEST_F(Objects, DamagedItemArchivesAreReportedAndReadNoFurther)
 
 TEST_F(Objects, DwgItemIsExtractedDrawnAndDeletedWithTheItem)
 {
-    REQUIRE_TOOL(kPython);
+    REQUIRE_TOOL(testkit::python());
     const QString dxf = WriteDxf(dir.filePath("item.dxf"));
     ASSERT_FALSE(dxf.isEmpty());
     QFile source(dxf);
@@ -300,7 +299,7 @@ TEST_F(Objects, DwgItemIsExtractedDrawnAndDeletedWithTheItem)
     // An independent reader lists the stream.
     const QString ole = writeFile(dir.filePath("storage.cfb"), storage);
     QByteArray listed;
-    ASSERT_EQ(testkit::runTool(kPython, {"-c", "import olefile,sys; print(olefile.OleFileIO(sys.argv[1]).listdir())", ole},
+    ASSERT_EQ(testkit::runTool(testkit::python(), {"-c", "import olefile,sys; print(olefile.OleFileIO(sys.argv[1]).listdir())", ole},
                                &listed), 0);
     EXPECT_TRUE(listed.contains("'Contents'")) << listed.toStdString();
 

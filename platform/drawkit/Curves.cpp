@@ -10,7 +10,6 @@ namespace {
 constexpr int kMaxChords = 4096;
 constexpr int kSplineSamples = 16;       // points per knot span
 constexpr size_t kMaxSplinePoints = 200000;
-constexpr int kMaxDegree = 11;
 
 }  // namespace
 
@@ -61,7 +60,7 @@ Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, 
 Points splinePoints(int degree, const std::vector<double>& knots, const Points& controls, std::vector<double> weights)
 {
     const size_t n = controls.size();
-    if (degree < 1 || degree > kMaxDegree || n <= size_t(degree) || knots.size() != n + size_t(degree) + 1)
+    if (degree < 1 || degree > kMaxSplineDegree || n <= size_t(degree) || knots.size() != n + size_t(degree) + 1)
         return {};
     if (weights.size() != n)
         weights.assign(n, 1.0);
@@ -77,7 +76,7 @@ Points splinePoints(int degree, const std::vector<double>& knots, const Points& 
             if (s == 0 && !out.empty())
                 continue;  // the previous span ended here
             const double t = knots[k] + (knots[k + 1] - knots[k]) * s / kSplineSamples;
-            H d[kMaxDegree + 1];
+            H d[kMaxSplineDegree + 1];
             for (int j = 0; j <= degree; ++j) {
                 const size_t i = j + k - size_t(degree);
                 d[j] = {controls[i].x() * weights[i], controls[i].y() * weights[i], weights[i]};

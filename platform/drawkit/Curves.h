@@ -31,6 +31,9 @@ inline void appendArc(Points& out, QPointF centre, double radius, double start, 
 // polyline's last segment (and arc) back to the first vertex is included, the first vertex not repeated.
 Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, const Flattening& f);
 
+// The highest spline degree the kit reads and draws.
+inline constexpr int kMaxSplineDegree = 11;
+
 // Points along a rational B-spline (de Boor's algorithm in homogeneous coordinates); empty when the degree,
 // knots, control points and weights do not form a curve. Weights may be empty (all 1).
 Points splinePoints(int degree, const std::vector<double>& knots, const Points& controls, std::vector<double> weights);

@@ -19,8 +19,6 @@ namespace {
 
 std::atomic<int> g_timeoutSeconds{60};
 
-[[noreturn]] void refuse(const QString& reason) { throw Error(ErrorCode::NotADrawing, reason); }
-
 bool isDxfText(const QByteArray& data)
 {
     const QByteArray start = data.left(64).trimmed();
@@ -77,6 +75,8 @@ struct Lease {
 };
 
 }  // namespace
+
+void refuse(const QString& reason) { throw Error(ErrorCode::NotADrawing, reason); }
 
 bool isDwg(const QByteArray& data)
 {

@@ -13,6 +13,9 @@
 
 namespace drawkit::dwg {
 
+// Ends a conversion: throws the kit's NotADrawing error with the reason.
+[[noreturn]] void refuse(const QString& reason);
+
 // True for the signature of a DWG file ("AC" and a release number: "AC1015", "AC1.50", "AC2.10").
 bool isDwg(const QByteArray& data);
 

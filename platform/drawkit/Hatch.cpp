@@ -1,5 +1,6 @@
 #include "platform/drawkit/Hatch.h"
 
+#include "platform/drawkit/Curves.h"
 #include "platform/drawkit/Pairs.h"
 
 #include <numbers>
@@ -9,7 +10,6 @@ namespace drawkit {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
-constexpr int kMaxDegree = 11;
 constexpr size_t kMaxNestingWork = 20'000'000;  // point-in-ring tests for a style's nesting
 constexpr int kMaxCount = 1'000'000;           // no count of a record may pass this, whatever follows it
 
@@ -47,7 +47,7 @@ void appendEdgeArc(Points& loop, QPointF centre, QPointF major, double ratio, do
 
 void appendSpline(PairCursor& c, Points& loop)
 {
-    const int degree = c.integer(94, 3, 1, kMaxDegree);
+    const int degree = c.integer(94, 3, 1, kMaxSplineDegree);
     c.integer(73, 0, 0, 1);
     c.integer(74, 0, 0, 1);
     const int knotCount = countOf(c, 95), controlCount = countOf(c, 96);

@@ -8,8 +8,6 @@
 namespace drawkit::dwg {
 namespace {
 
-[[noreturn]] void refuse(const QString& reason) { throw Error(ErrorCode::NotADrawing, reason); }
-
 QString firstLine(const QString& text)
 {
     const QString line = text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();

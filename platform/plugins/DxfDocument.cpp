@@ -5,12 +5,6 @@
 
 namespace plugins {
 
-namespace {
-
-constexpr double kInchMm = 25.4;
-
-}  // namespace
-
 CDrawingDoc* dxfDocument(const QString& path, std::shared_ptr<const drawkit::Database> db,
                          const CDiggerContex* context, QStringList* warnings)
 {

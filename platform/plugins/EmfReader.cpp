@@ -16,8 +16,6 @@ namespace plugins {
 
 namespace {
 
-constexpr double kInchMm = 25.4;
-
 // A record's bytes; every read is checked against its size.
 class Record {
 public:

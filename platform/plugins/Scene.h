@@ -17,6 +17,7 @@
 namespace plugins {
 
 constexpr double kChordAngle = M_PI / 36;  // the largest angle of arc one chord stands for
+constexpr double kInchMm = 25.4;            // millimetres in an inch
 
 // A circle, arc or ellipse: the arc of the unit circle from `start` through `sweep` (radians,
 // counter-clockwise, sweep > 0) placed by `map` into drawing units. Kept as a curve so vector devices draw

@@ -28,6 +28,8 @@ bool inCi()
     return !qEnvironmentVariableIsEmpty("CI");
 }
 
+QString python() { return QStringLiteral("/usr/bin/python3"); }
+
 bool haveTool(const QString& program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();

@@ -14,6 +14,9 @@ QString sourceDir();
 // True when `program` is on PATH; tests that need an outside tool call GTEST_SKIP() with a message otherwise.
 bool haveTool(const QString& program);
 
+// Debian's python3, with the checking modules of scripts/packages.txt (ezdxf, olefile, openpyxl).
+QString python();
+
 // Runs a program with arguments (never a shell) and returns its exit code; output goes to *out when given.
 int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
             const QByteArray& input = {});

@@ -294,7 +294,7 @@ void CMainFrame::CreateMenus()
         action->setObjectName(QString::number(id));
         action->setShortcut(key);
         addAction(action);
-        connect(action, &QAction::triggered, this, [this, id] { MoveFocusToPane(id == 57680 ? 1 : -1); });
+        connect(action, &QAction::triggered, this, [this, id = id] { MoveFocusToPane(id == 57680 ? 1 : -1); });
     }
     AddEditKeys(*this);
     // Default and context help: the desktop's opener cannot go to a topic, so both open the help file.

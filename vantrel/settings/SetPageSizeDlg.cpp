@@ -17,7 +17,7 @@
 
 namespace {
 
-QTableWidgetItem* CentredItem(const QString& text)
+QTableWidgetItem* CentredCell(const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignCenter);
@@ -103,11 +103,11 @@ void CSetPageSizeDlg::ShowRow(int row)
     check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     check->setCheckState(paper.m_bEnabled ? Qt::Checked : Qt::Unchecked);
     m_list->setItem(row, kEnabled, check);
-    m_list->setItem(row, kPrinter, CentredItem(paper.m_strPrinterName));
-    m_list->setItem(row, kPaper, CentredItem(paper.m_strPaperName));
-    m_list->setItem(row, kWidth, CentredItem(CLengthField::Format(paper.m_nWidth, true, lengthformat::kCandidate)));
-    m_list->setItem(row, kLength, CentredItem(CLengthField::Format(paper.m_nLength, true, lengthformat::kCandidate)));
-    m_list->setItem(row, kMargins, CentredItem(QStringLiteral("...")));
+    m_list->setItem(row, kPrinter, CentredCell(paper.m_strPrinterName));
+    m_list->setItem(row, kPaper, CentredCell(paper.m_strPaperName));
+    m_list->setItem(row, kWidth, CentredCell(CLengthField::Format(paper.m_nWidth, true, lengthformat::kCandidate)));
+    m_list->setItem(row, kLength, CentredCell(CLengthField::Format(paper.m_nLength, true, lengthformat::kCandidate)));
+    m_list->setItem(row, kMargins, CentredCell(QStringLiteral("...")));
 }
 
 void CSetPageSizeDlg::UpdateButtons() { EnableRowButtons(*m_list, *m_up, *m_down, *m_delete); }

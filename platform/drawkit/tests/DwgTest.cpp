@@ -5,6 +5,7 @@
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/drawkit/Pairs.h"
+#include "platform/drawkit/tests/Fixtures.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@ using namespace drawkit;
 namespace {
 
 QString samplesDir() { return QDir(testkit::sourceDir() + "/../shared/samples/dwg").absolutePath(); }
-QString fixture(const QString& name) { return testkit::sourceDir() + "/platform/drawkit/tests/fixtures/" + name; }
 
 // The shared sample drawings are outside data, present only where the project lies beside them; the DWG road
 // itself is covered in every clone by the fixtures.

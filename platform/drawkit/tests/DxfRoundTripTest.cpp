@@ -2,6 +2,7 @@
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/drawkit/Errors.h"
+#include "platform/drawkit/tests/Fixtures.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,12 @@ using namespace drawkit;
 
 namespace {
 
-const char* kPython = "/usr/bin/python3";  // Debian's, with python3-ezdxf
 
-QString fixture(const QString& name) { return testkit::sourceDir() + "/platform/drawkit/tests/fixtures/" + name; }
 
 QJsonObject summary(const QString& path)
 {
     QByteArray out;
-    EXPECT_EQ(testkit::runTool(kPython, {fixture("dxf_summary.py"), path}, &out), 0) << out.constData();
+    EXPECT_EQ(testkit::runTool(testkit::python(), {fixture("dxf_summary.py"), path}, &out), 0) << out.constData();
     return QJsonDocument::fromJson(out).object();
 }
 
@@ -102,7 +101,7 @@ class DxfWriteBack : public ::testing::TestWithParam<std::tuple<const char*, int
 
 TEST_P(DxfWriteBack, EzdxfReadsTheSameDrawingAndItsAuditFindsNothing)
 {
-    REQUIRE_TOOL(kPython);
+    REQUIRE_TOOL(testkit::python());
     const auto [name, version] = GetParam();
     auto db = dxf::readFile(fixture(name));
     const QString out = QDir(testkit::sandboxDir()).filePath(QString("back-%1-%2").arg(version).arg(name));
@@ -141,7 +140,7 @@ TEST(DxfRead, TextOfEveryEncoding)
 
 TEST(DxfWrite, NamesTheTablesLackAreWrittenAsRecords)
 {
-    REQUIRE_TOOL(kPython);
+    REQUIRE_TOOL(testkit::python());
     Database db;
     db.addLayer("Gone").erased = true;  // erased under its entity
     auto text = std::make_unique<Text>();

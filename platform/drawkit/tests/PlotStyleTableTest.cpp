@@ -18,7 +18,6 @@ using namespace drawkit;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
 
 QString script() { return testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py"; }
 
@@ -28,12 +27,12 @@ protected:
     {
         REQUIRE_TOOL("/usr/bin/python3");
         QByteArray out;
-        ASSERT_EQ(testkit::runTool(kPython, {script(), "write", dir.path()}, &out), 0) << out.constData();
+        ASSERT_EQ(testkit::runTool(testkit::python(), {script(), "write", dir.path()}, &out), 0) << out.constData();
     }
     QJsonObject ezdxfReading(const QString& file)
     {
         QByteArray out;
-        EXPECT_EQ(testkit::runTool(kPython, {script(), "dump", dir.filePath(file)}, &out), 0) << out.constData();
+        EXPECT_EQ(testkit::runTool(testkit::python(), {script(), "dump", dir.filePath(file)}, &out), 0) << out.constData();
         return QJsonDocument::fromJson(out).object();
     }
     QTemporaryDir dir;
@@ -127,7 +126,7 @@ TEST_F(PlotStyleTables, DamagedOrHostileTablesAreRefusedWithTheirReason)
     {
         // ezdxf's text form of the good table, for the cases that change it.
         QByteArray out;
-        ASSERT_EQ(testkit::runTool(kPython, {"-c", "import zlib,sys; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],'rb').read()[60:])[:-1])",
+        ASSERT_EQ(testkit::runTool(testkit::python(), {"-c", "import zlib,sys; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],'rb').read()[60:])[:-1])",
                                              dir.filePath("framed.ctb")}, &out), 0);
         text = out;
     }

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
 
 // Page sizes in points of every page of a PDF, as pdfinfo reads them.
 QList<QSizeF> PageSizes(const QString& pdf)
@@ -37,10 +36,10 @@ class ExportPdf : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(kPython))
+        if (!QFile::exists(testkit::python()))
             GTEST_SKIP() << "outside tool missing: /usr/bin/python3";
         REQUIRE_TOOL("pdfinfo");
-        ASSERT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/vantrel/print/tests/make_frames.py", Path("frames")}), 0);
+        ASSERT_EQ(testkit::runTool(testkit::python(), {testkit::sourceDir() + "/vantrel/print/tests/make_frames.py", Path("frames")}), 0);
         QByteArray out;
         ASSERT_EQ(Tool({"new", "--add", Path("frames"), "--save", Path("t.vnt")}, &out), 0) << out.constData();
     }
@@ -95,7 +94,8 @@ TEST_F(ExportPdf, WholeTaskIsOnePdfOfFivePagesEachItsOwnSize)
     const QList<QSizeF> pages = PageSizes(Path("whole/" + files[0]));
     ASSERT_EQ(pages.size(), 5);
     for (const auto& [form, sheet] : kSheets)
-        EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [&](const QSizeF& p) { return Near(p, sheet); }), 1) << form.toStdString();
+        EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [&sheet = sheet](const QSizeF& p) { return Near(p, sheet); }), 1)
+            << form.toStdString();
 }
 
 // The DWG road end to end: a DWG drawing (an A4 frame, written by the drawing kit's fixture script) added to

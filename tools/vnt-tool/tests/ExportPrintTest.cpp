@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
 using cupstest::kQueue;
 
 // The sheets the tool lists after its run: "sheet n: <width>x<length> mm ..., <drawings>", in millimetres.
@@ -51,9 +50,9 @@ protected:
     // A task of the fixture frames named in `forms` (a form named twice is copied as a drawing of its own).
     void MakeTask(const QStringList& forms)
     {
-        if (!QFile::exists(kPython))
+        if (!QFile::exists(testkit::python()))
             GTEST_SKIP() << "outside tool missing: /usr/bin/python3";
-        ASSERT_EQ(testkit::runTool(kPython, {testkit::sourceDir() + "/vantrel/print/tests/make_frames.py", Path("frames")}), 0);
+        ASSERT_EQ(testkit::runTool(testkit::python(), {testkit::sourceDir() + "/vantrel/print/tests/make_frames.py", Path("frames")}), 0);
         QDir().mkpath(Path("drawings"));
         for (int i = 0; i < forms.size(); ++i)
             ASSERT_TRUE(QFile::copy(Path("frames/" + forms[i] + ".dxf"), Path(QStringLiteral("drawings/%1-%2.dxf").arg(forms[i]).arg(i))));

@@ -17,6 +17,9 @@
 
 namespace apptest {
 
+// The frame's command of that id (its action is named by the id).
+inline QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
+
 // "<sandbox>/<name>/" with Language/VantrelRes.rcc copied in when asked.
 inline QString ProgramFolder(const QString& name, bool withBundle)
 {

@@ -19,7 +19,6 @@ using namespace apptest;
 
 namespace {
 
-QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
 
 TEST(FrameCommands, TheOpenButtonHoldsCtrlOAndOpensThroughTheFileDialog)
 {

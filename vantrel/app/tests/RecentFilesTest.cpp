@@ -21,7 +21,6 @@ void ForgetRecentFiles()
     sys::Registry::deleteKey(sys::RegRoot::CurrentUser, AppProfileKey() + QStringLiteral("\\Recent File List"));
 }
 
-QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
 
 QString SandboxPath(const char* name) { return testkit::sandboxDir() + QLatin1Char('/') + QLatin1String(name); }
 

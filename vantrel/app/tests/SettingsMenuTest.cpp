@@ -32,7 +32,6 @@ using namespace apptest;
 
 namespace {
 
-QAction* Command(CMainFrame& frame, int id) { return frame.findChild<QAction*>(QString::number(id)); }
 
 // The active task's PLT settings.
 HlSmartPtr<CPltSettingConfig> TaskPlt(CVantrelDoc& task)
@@ -139,7 +138,8 @@ TEST_F(SettingsMenu, ConfirmedDialogsApplyTheCurrentSettingsToTheTask)
 
         }
     }
-    for (const auto& [id, dialogId] : {std::pair{32866, int(COvgSettingDlg::IDD)}, {32889, 1079}}) {
+    for (const auto& command : {std::pair{32866, int(COvgSettingDlg::IDD)}, {32889, 1079}}) {
+        const int id = command.first, dialogId = command.second;
         QString opened;
         EXPECT_FALSE(Applied(task, [&] {
             settingstest::OnNextModal([&](QDialog& dialog) {
@@ -228,7 +228,9 @@ TEST_F(SettingsMenu, FileOutputDialogsHoldTheirObjectWhileTheyRun)
     ASSERT_TRUE(PumpUntil([&] { return frame.Engine().IsIdle(); }));
     const std::pair<int, CInforObject*> commands[] = {{32862, &MainUserPreference::m_cPrintSettingConfig},
                                                       {32865, &MainUserPreference::m_cPdfConvertConfig}};
-    for (auto [id, object] : commands) {
+    for (const auto& command : commands) {
+        const int id = command.first;
+        CInforObject* object = command.second;
         const int before = object->RefCount();
         int during = 0;
         settingstest::OnNextModal([&](QDialog& dialog) {

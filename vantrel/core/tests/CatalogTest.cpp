@@ -7,6 +7,7 @@
 #include "vantrel/core/ProjectOwner.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/core/VantrelProjectCatalog.h"
+#include "vantrel/core/tests/Handles.h"
 
 #include <gmock/gmock.h>
 
@@ -19,13 +20,6 @@ public:
     QList<CInforDbObjectID> layout;
 };
 
-QStringList handles(const QList<CInforDbObjectID>& ids)
-{
-    QStringList out;
-    for (const CInforDbObjectID& id : ids)
-        out << (id.IsNull() ? QStringLiteral("null") : id.GetHandle().ToAscii());
-    return out;
-}
 
 // A task whose catalog has handle 1 and three placeholder objects with handles 2, 3 and 4.
 struct CatalogTask {

@@ -7,6 +7,7 @@
 #include "platform/framework/Progress.h"
 #include "platform/testkit/TestEnv.h"
 #include "platform/xml/XmlDocument.h"
+#include "vantrel/core/tests/Handles.h"
 #include "vantrel/core/CoreClasses.h"
 #include "vantrel/core/TaskFile.h"
 #include "vantrel/core/VantrelProject.h"
@@ -46,13 +47,6 @@ CInforDbObjectID addWindow(CVantrelProject& project, const QString& fileName, do
     return CInforDbObjectID(project.AppendInforObject(window));
 }
 
-QStringList handles(const QList<CInforDbObjectID>& ids)
-{
-    QStringList out;
-    for (const CInforDbObjectID& id : ids)
-        out << id.GetHandle().ToAscii();
-    return out;
-}
 
 class TaskFile : public testing::Test {
 protected:

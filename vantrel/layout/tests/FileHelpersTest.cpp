@@ -12,10 +12,7 @@ namespace {
 
 using testkit::writeFile;
 
-QByteArray readFile(const QString& path)
-{
-    return testkit::readFile(path, "<missing>");
-}
+QByteArray contents(const QString& path) { return testkit::readFile(path, "<missing>"); }
 
 class FileHelpers : public testing::Test {
 protected:
@@ -49,15 +46,15 @@ TEST_F(FileHelpers, ShellCopyFileNeverReplacesAFile)
 
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("Job.zip")), path(QStringLiteral("out/Job.zip"))), 1);
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("Job.zip")), path(QStringLiteral("out\\Job.zip"))), 1);
-    EXPECT_EQ(readFile(path(QStringLiteral("out/Job.zip"))), QByteArray("old"));
-    EXPECT_EQ(readFile(path(QStringLiteral("out/Job (2).zip"))), QByteArray("new"));
-    EXPECT_EQ(readFile(path(QStringLiteral("out/Job (3).zip"))), QByteArray("new"));
+    EXPECT_EQ(contents(path(QStringLiteral("out/Job.zip"))), QByteArray("old"));
+    EXPECT_EQ(contents(path(QStringLiteral("out/Job (2).zip"))), QByteArray("new"));
+    EXPECT_EQ(contents(path(QStringLiteral("out/Job (3).zip"))), QByteArray("new"));
 
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("Job.zip")), path(QStringLiteral("copy.zip"))), 1);
-    EXPECT_EQ(readFile(path(QStringLiteral("copy.zip"))), QByteArray("new"));
+    EXPECT_EQ(contents(path(QStringLiteral("copy.zip"))), QByteArray("new"));
     QDir().mkpath(path(QStringLiteral("into")));
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("Job.zip")), path(QStringLiteral("into"))), 1);
-    EXPECT_EQ(readFile(path(QStringLiteral("into/Job.zip"))), QByteArray("new"));
+    EXPECT_EQ(contents(path(QStringLiteral("into/Job.zip"))), QByteArray("new"));
     EXPECT_EQ(ShellCopyFile(path(QStringLiteral("missing")), path(QStringLiteral("x"))), 0);
     EXPECT_EQ(CopyFileToFreeName(path(QStringLiteral("Job.zip")), path(QStringLiteral("out/Job.zip"))),
               path(QStringLiteral("out/Job (4).zip")));

@@ -22,10 +22,7 @@ using testing::Not;
 
 using testkit::writeFile;
 
-QByteArray readFile(const QString& path)
-{
-    return testkit::readFile(path, "<missing>");
-}
+QByteArray readFile(const QString& path) { return testkit::readFile(path, "<missing>"); }
 
 // Every plain file and folder below root, relative, sorted ("a/", "a/b.txt"); links are left out.
 QStringList treeOf(const QString& root)

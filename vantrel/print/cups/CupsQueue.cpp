@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 72 / 25.4;
-
 struct DestDeleter {
     void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <optional>
 
+inline constexpr double kPointsPerMillimetre = 72 / 25.4;  // points (1/72 inch) in a millimetre
+
 // Unprintable bands in points (1/72 inch), in the PPD's order.
 struct PaperBands {
     double left = 0, bottom = 0, right = 0, top = 0;

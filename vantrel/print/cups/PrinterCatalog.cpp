@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kPointsPerTenth = 72 / 254.0;
-constexpr double kPointsPerMillimetre = 72 / 25.4;
 constexpr double kSameSizePt = kPointsPerMillimetre;  // a user size within 1 mm of a listed paper is that paper
 
 double Points(int tenths) { return tenths * kPointsPerTenth; }

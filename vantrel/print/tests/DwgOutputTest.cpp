@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");  // Debian's, with python3-ezdxf
 
 TEST(DwgCanvas, AWindowIsFittedAndCentredOnTheCanvas)
 {
@@ -58,14 +57,14 @@ class DwgOutputTest : public ::testing::Test, public CHostMainWindow {
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(kPython))
+        if (!QFile::exists(testkit::python()))
             GTEST_SKIP() << "outside tool missing: /usr/bin/python3";
         RegisterCoreClasses();
         SetHostMainWindow(this);
         root = testkit::sandboxDir() + QStringLiteral("/dwg-output");
         QDir(root).removeRecursively();
         const QString frames = testkit::sourceDir() + QStringLiteral("/vantrel/print/tests/make_frames.py");
-        ASSERT_EQ(testkit::runTool(kPython, {frames, root + "/frames"}), 0);
+        ASSERT_EQ(testkit::runTool(testkit::python(), {frames, root + "/frames"}), 0);
         doctest::WritePdf(root + "/frames/P.pdf", {{297, 210}});
         MainUserPreference::m_strTmpFileDirectory = root + "/tmp";
         CDwgOutputConfig& dwg = *DWGUserPreference::DwgOutputConfig();
@@ -152,7 +151,7 @@ TEST_F(DwgOutputTest, TwoCopiesOfOneFrameAndAPdfGiveOneFileThatEzdxfReads)
         "kinds = sorted(e.dxftype() for e in doc.modelspace())\n"
         "print(len(auditor.errors), ' '.join(kinds))\n");
     QByteArray result;
-    ASSERT_EQ(testkit::runTool(kPython, {"-c", check, out + "/A3.DXF"}, &result), 0);
+    ASSERT_EQ(testkit::runTool(testkit::python(), {"-c", check, out + "/A3.DXF"}, &result), 0);
     EXPECT_EQ(result.trimmed(), QByteArray("0 LWPOLYLINE LWPOLYLINE TEXT"));
 }
 

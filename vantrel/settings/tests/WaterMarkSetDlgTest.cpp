@@ -23,7 +23,7 @@ struct Units {
 };
 
 template <class T>
-T* Child(QWidget& dialog, int id)
+T* Control(QWidget& dialog, int id)
 {
     T* child = dialog.findChild<T*>(QString::number(id));
     EXPECT_NE(child, nullptr) << id;
@@ -36,14 +36,14 @@ QString Text(QWidget& dialog, int id)
         return combo->currentText();
     if (auto* edit = dialog.findChild<QLineEdit*>(QString::number(id)))
         return edit->text();
-    return Child<QLabel>(dialog, id)->text();
+    return Control<QLabel>(dialog, id)->text();
 }
 
-void SetText(QWidget& dialog, int id, const QString& text) { Child<QComboBox>(dialog, id)->setEditText(text); }
+void SetText(QWidget& dialog, int id, const QString& text) { Control<QComboBox>(dialog, id)->setEditText(text); }
 
 void Type(QWidget& dialog, int id, const QString& text)
 {
-    auto* edit = Child<QLineEdit>(dialog, id);
+    auto* edit = Control<QLineEdit>(dialog, id);
     edit->clear();
     QTest::keyClicks(edit, text);
 }
@@ -51,12 +51,12 @@ void Type(QWidget& dialog, int id, const QString& text)
 void Arrow(QWidget& dialog, int spin, int delta, int times = 1)
 {
     for (int i = 0; i < times; ++i)
-        Child<QToolButton>(dialog, spin * 10 + (delta > 0 ? 1 : 2))->click();
+        Control<QToolButton>(dialog, spin * 10 + (delta > 0 ? 1 : 2))->click();
 }
 
 void ChooseMode(QWidget& dialog, int list, int mode)
 {
-    auto* combo = Child<QComboBox>(dialog, list);
+    auto* combo = Control<QComboBox>(dialog, list);
     combo->setCurrentIndex(mode);
     emit combo->activated(mode);
 }
@@ -169,9 +169,9 @@ TEST(WaterMarkSetDlg, ModesWithoutValueBecomeMultipleOnArrowsAndTyping)
     config.m_nColumnSpacingMode = Dlg::kDouble;
     Dlg dialog(config, nullptr);
     Arrow(dialog, Dlg::IDC_ROW_SPIN, +1);
-    EXPECT_EQ(Child<QComboBox>(dialog, Dlg::IDC_ROW_MODE)->currentIndex(), Dlg::kMultiple);
+    EXPECT_EQ(Control<QComboBox>(dialog, Dlg::IDC_ROW_MODE)->currentIndex(), Dlg::kMultiple);
     EXPECT_EQ(Text(dialog, Dlg::IDC_ROW_VALUE), " 0.50");
-    QTest::keyClicks(Child<QLineEdit>(dialog, Dlg::IDC_COLUMN_VALUE), "2");
+    QTest::keyClicks(Control<QLineEdit>(dialog, Dlg::IDC_COLUMN_VALUE), "2");
     EXPECT_EQ(Text(dialog, Dlg::IDC_COLUMN_MODE), "多倍行距");
     EXPECT_EQ(Text(dialog, Dlg::IDC_COLUMN_VALUE), "2");
     // Choosing a mode puts 3 in its box, with the unit for a fixed value.
@@ -227,13 +227,13 @@ TEST(WaterMarkSetDlg, ControlsFollowTypeSizeAndTiling)
     SetText(dialog, Dlg::IDC_SIZE, "20");
     EXPECT_TRUE(enabled(Dlg::IDC_TILE));
     EXPECT_TRUE(enabled(Dlg::IDC_COLUMN_SPIN));
-    Child<QCheckBox>(dialog, Dlg::IDC_TILE)->click();
+    Control<QCheckBox>(dialog, Dlg::IDC_TILE)->click();
     EXPECT_FALSE(enabled(Dlg::IDC_COLUMN_SPIN));
-    Child<QRadioButton>(dialog, Dlg::IDC_PICTURE)->click();
+    Control<QRadioButton>(dialog, Dlg::IDC_PICTURE)->click();
     EXPECT_TRUE(enabled(Dlg::IDC_SCALE));
     EXPECT_FALSE(enabled(Dlg::IDC_FONT));
     EXPECT_FALSE(enabled(Dlg::IDC_TILE));
-    Child<QRadioButton>(dialog, Dlg::IDC_NONE)->click();
+    Control<QRadioButton>(dialog, Dlg::IDC_NONE)->click();
     EXPECT_FALSE(enabled(Dlg::IDC_SCALE));
     EXPECT_FALSE(enabled(Dlg::IDC_TEXT));
 }
@@ -250,16 +250,16 @@ TEST(WaterMarkSetDlg, OkStoresTheFormAndCancelNothing)
         Dlg dialog(config, nullptr);
         EXPECT_EQ(dialog.windowTitle(), "水印设置");
         EXPECT_EQ(dialog.objectName(), "1046");
-        EXPECT_TRUE(Child<QRadioButton>(dialog, Dlg::IDC_TEXT_TYPE)->isChecked());
-        EXPECT_TRUE(Child<QRadioButton>(dialog, Dlg::IDC_DIAGONAL)->isChecked());
-        Child<QRadioButton>(dialog, Dlg::IDC_PICTURE)->click();
+        EXPECT_TRUE(Control<QRadioButton>(dialog, Dlg::IDC_TEXT_TYPE)->isChecked());
+        EXPECT_TRUE(Control<QRadioButton>(dialog, Dlg::IDC_DIAGONAL)->isChecked());
+        Control<QRadioButton>(dialog, Dlg::IDC_PICTURE)->click();
         dialog.reject();
     }
     EXPECT_EQ(config.m_nWaterMarkType, before.m_nWaterMarkType);
     Dlg dialog(config, nullptr);
-    Child<QRadioButton>(dialog, Dlg::IDC_HORIZONTAL)->click();
-    Child<QCheckBox>(dialog, Dlg::IDC_TRANSPARENT)->click();
-    Child<QCheckBox>(dialog, Dlg::IDC_WASHOUT)->setChecked(true);
+    Control<QRadioButton>(dialog, Dlg::IDC_HORIZONTAL)->click();
+    Control<QCheckBox>(dialog, Dlg::IDC_TRANSPARENT)->click();
+    Control<QCheckBox>(dialog, Dlg::IDC_WASHOUT)->setChecked(true);
     SetText(dialog, Dlg::IDC_TEXT, "草稿");
     dialog.accept();
     EXPECT_EQ(config.m_nWaterMarkType, 2);
@@ -279,7 +279,7 @@ TEST(CurWaterMarkSetDlg, EditsTheDefaultsWatermark)
     CCurWaterMarkSetDlg dialog(nullptr);
     EXPECT_EQ(dialog.objectName(), "1474");
     EXPECT_EQ(dialog.windowTitle(), "水印设置");
-    Child<QRadioButton>(dialog, Dlg::IDC_TEXT_TYPE)->click();
+    Control<QRadioButton>(dialog, Dlg::IDC_TEXT_TYPE)->click();
     dialog.accept();
     EXPECT_EQ(defaults.m_nWaterMarkType, 2);
     defaults = saved;

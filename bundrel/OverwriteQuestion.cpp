@@ -6,8 +6,8 @@
 
 namespace bundrel {
 
-static_assert(Write == sys::IDOVERWRITE && Skip == sys::IDKEEP && WriteAll == sys::IDOVERWRITEALL
-              && SkipAll == sys::IDKEEPALL);
+static_assert(int(Write) == int(sys::IDOVERWRITE) && int(Skip) == int(sys::IDKEEP)
+              && int(WriteAll) == int(sys::IDOVERWRITEALL) && int(SkipAll) == int(sys::IDKEEPALL));
 
 int COverwriteQuestion::choiceFor(const QString& targetPath, bool targetExists)
 {

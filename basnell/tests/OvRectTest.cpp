@@ -16,7 +16,8 @@ TEST(BasnellOvRect, ConstructorTakesLeftRightTopBottomUnlikeSetRect)
 
     OVRECT copy;
     copy = built;
-    copy = copy;
+    const OVRECT& same = copy;
+    copy = same;
     EXPECT_EQ(copy.left, 0);
     EXPECT_EQ(copy.right, 10);
     EXPECT_EQ(copy.top, 0);

@@ -19,7 +19,7 @@ using namespace ado;
 namespace {
 
 const QString kTooLong = QStringLiteral("写入的字符串长度超过数据库中字段的定义长度。");
-const QString kNotFound = QStringLiteral("指定记录未找到！");
+const QString kNotFoundText = QStringLiteral("指定记录未找到！");
 const QString kSetPrefix = QStringLiteral("COvCappRecordSet::SetFeild 方法发生异常.错误信息:");
 const QString kChunkPrefix = QStringLiteral("COvCappRecordSet::GetChunk 方法发生错误。错误信息：");
 
@@ -226,7 +226,7 @@ void COvCappRecordSet::findRecordId(const QString& recordId)
     rs->moveFirst();
     // The id is one value compared with the column, never part of an expression.
     if (!rs->findForward(column, literalValue(recordId)))
-        m_lastError = prefix("MoveRow") + kNotFound;
+        m_lastError = prefix("MoveRow") + kNotFoundText;
 }
 
 int COvCappRecordSet::MoveRow(const char* recordId)
@@ -257,7 +257,7 @@ int COvCappRecordSet::MoveRow(QMap<QString, QString>& columnValues)
         }
         rs->setFilter(RowFilter::allEqual(terms, text.join(QStringLiteral("AND"))));
         if (rs->bof() || rs->eof()) {
-            m_lastError = prefix("MoveRow") + kNotFound;
+            m_lastError = prefix("MoveRow") + kNotFoundText;
             return 0;
         }
         // The found row stays current once the filter is gone.

@@ -233,7 +233,8 @@ TEST_F(DefinitionNodes, CopiesAreDeepAndEmptyingKeepsNameAndIdentifier)
     COvDefField bare;
     EXPECT_EQ(bare.GetExtendProperty("a"), "");
 
-    copy = copy;  // self-assignment keeps everything
+    const auto& same = copy;
+    copy = same;  // self-assignment keeps everything
     EXPECT_EQ(copy.GetTableGroupCount(), 1);
     source.ReleaseData();
     EXPECT_EQ(source.GetTableGroupCount(), 0);

@@ -37,7 +37,9 @@ const PlotStyle* PlotStyleApplier::styleFor(int aci, const QString& styleName) c
 
 PlotPen PlotStyleApplier::pen(int aci, const QString& styleName, std::uint32_t objectRgb, double objectWidthMm) const
 {
-    PlotPen pen{objectRgb & 0xFFFFFF, objectWidthMm};
+    PlotPen pen;
+    pen.rgb = objectRgb & 0xFFFFFF;
+    pen.widthMm = objectWidthMm;
     const PlotStyle* style = styleFor(aci, styleName);
     if (!style)
         return pen;

@@ -51,7 +51,7 @@ QString sqlite(const QString& file, const QString& sql);
 }  // namespace testkit
 
 #define REQUIRE_TOOL(name) \
-    do { if (!testkit::haveTool(name)) GTEST_SKIP() << "outside tool missing: " << name; } while (0)
+    do { if (!testkit::haveTool(name)) GTEST_SKIP() << "outside tool missing: " << QString(name).toStdString(); } while (0)
 
 namespace testkit {
 // True in CI (the environment variable CI is set), where every service the tests need must be there.

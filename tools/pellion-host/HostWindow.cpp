@@ -105,7 +105,9 @@ void CHostWindow::BuildViewMenu()
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     QAction* toolbar = view->addAction(QStringLiteral("工具条(&T)"));
     QAction* tree = view->addAction(QStringLiteral("文件结构(&S)"));
-    for (auto [action, type] : {std::pair{toolbar, 1L}, std::pair{tree, 2L}}) {
+    for (const auto& pane : {std::pair{toolbar, 1L}, std::pair{tree, 2L}}) {
+        QAction* action = pane.first;
+        const long type = pane.second;
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, [this, type](bool on) { m_control->SetToolWindowState(type, on); });
         connect(view, &QMenu::aboutToShow, action, [this, action, type] {

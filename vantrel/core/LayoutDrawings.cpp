@@ -9,12 +9,12 @@
 
 #include <QScopedValueRollback>
 
-namespace {
-
-HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id, int mode = 0)
+HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id, int mode)
 {
     return HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(mode));  // another class throws
 }
+
+namespace {
 
 bool ShowsViewPort(const CInforDbObjectID& id, const CViewPort* viewPort)
 {

@@ -4,6 +4,7 @@
 // drawings, copy numbers, the sweep of drawing files nothing shows any more, and the selection queries
 // the task document asks. Works on the layout model the view holds, with the view's export-step queue:
 // while a run is active the layout commands are refused and re-arrangements wait for its end.
+#include "platform/framework/InforObject.h"
 #include "vantrel/core/RemoveDrawingFlags.h"
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/layout/export/LayoutExportHost.h"
@@ -15,6 +16,9 @@ class CDrawingDoc;
 class CDrawingWindow;
 class CReport;
 class CViewPort;
+
+// A laid-out drawing's window opened for reading (mode 0) or writing (1); null when another holds it.
+HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id, int mode = 0);
 
 // What a selection change of the layout tells the drawing list pane and the drawing panes. The main frame
 // implements it over its panes; without one nothing is told.

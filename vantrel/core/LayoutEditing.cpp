@@ -15,9 +15,6 @@ constexpr double kTolerance = 1e-10;
 
 bool Differs(double a, double b) { return std::fabs(a - b) > kTolerance; }
 
-// The window for editing (write 1) or reading (0).
-HlSmartPtr<CDrawingWindow> OpenWindowToEdit(const CInforDbObjectID& id, int write = 1) { return id.SafeOpenObject(write); }
-
 // A window's size for a size in the drawing's own orientation: turned windows take it turned.
 void SetOrientedSize(CDrawingWindow& window, QMSize size)
 {
@@ -78,7 +75,7 @@ int CLayoutEditing::OnChangeDrawingScale(const QList<CInforDbObjectID>& windows,
         return 0;
     QList<CViewPort*> changed;  // each once; the windows hold them
     for (const CInforDbObjectID& id : windows) {
-        const HlSmartPtr<CDrawingWindow> window = OpenWindowToEdit(id, 0);
+        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id);
         const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : HlSmartPtr<CViewPort>();
         if (!viewPort || !(Differs(viewPort->m_dPaperUnits, first) || Differs(viewPort->m_dDrawingUnits, second)))
             continue;
@@ -94,7 +91,7 @@ int CLayoutEditing::OnChangeDrawingScale(const QList<CInforDbObjectID>& windows,
     // Every laid-out copy of a changed drawing takes the size its drawing recommends.
     for (const CViewPort* viewPort : changed)
         for (const CInforDbObjectID& id : m_layout.LayoutList())
-            if (const HlSmartPtr<CDrawingWindow> window = OpenWindowToEdit(id); window && window->IsReferenced(viewPort)) {
+            if (const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 1); window && window->IsReferenced(viewPort)) {
                 SetOrientedSize(*window, viewPort->GetRecomendDrawingWindowSize(1));
                 resized = 1;
             }
@@ -108,7 +105,7 @@ int CLayoutEditing::OnChangeOutputSize(const QList<CInforDbObjectID>& windows, d
     const double shorter = std::min(a, b), longer = std::max(a, b);
     int result = 0;
     for (const CInforDbObjectID& id : windows) {
-        const HlSmartPtr<CDrawingWindow> window = OpenWindowToEdit(id);
+        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 1);
         const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : HlSmartPtr<CViewPort>();
         if (!viewPort || (!Differs(window->GetShort(0), shorter) && !Differs(window->GetLonger(0), longer)))
             continue;
@@ -133,7 +130,7 @@ int CLayoutEditing::OnChangeOutputForm(const QList<CInforDbObjectID>& windows, c
         return 0;
     int result = 0;
     for (const CInforDbObjectID& id : windows) {
-        const HlSmartPtr<CDrawingWindow> window = OpenWindowToEdit(id);
+        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 1);
         const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : HlSmartPtr<CViewPort>();
         if (!viewPort || window->GetOutputFormName().compare(form, Qt::CaseInsensitive) == 0)
             continue;
@@ -154,7 +151,7 @@ int CLayoutEditing::OnChangeOutputScale(const QList<CInforDbObjectID>& windows, 
         return 0;
     int result = 0;
     for (const CInforDbObjectID& id : windows)
-        if (const HlSmartPtr<CDrawingWindow> window = OpenWindowToEdit(id); window && Differs(window->GetOutputScale(), scale)) {
+        if (const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 1); window && Differs(window->GetOutputScale(), scale)) {
             window->SetOutputScale(scale);
             result = 1;
         }
@@ -165,7 +162,7 @@ int CLayoutEditing::OnChangeFormBack2Original(const QList<CInforDbObjectID>& win
 {
     int result = 0;
     for (const CInforDbObjectID& id : windows) {
-        const HlSmartPtr<CDrawingWindow> window = OpenWindowToEdit(id);
+        const HlSmartPtr<CDrawingWindow> window = OpenWindow(id, 1);
         const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : HlSmartPtr<CViewPort>();
         if (!viewPort)
             continue;

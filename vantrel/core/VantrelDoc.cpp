@@ -25,12 +25,6 @@
 
 namespace {
 
-HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id, int mode = 0)
-{
-    return HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(mode));
-}
-
-
 // A line straight to the output pane, in the pane's format for the code; no report keeps it.
 void WriteOutputLine(int code, const QString& text)
 {

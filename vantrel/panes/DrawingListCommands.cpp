@@ -8,8 +8,6 @@
 
 namespace {
 
-HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id) { return id.SafeOpenObject(0); }
-
 // A removal call of more than this many drawings shows a progress meter.
 constexpr int kQuietRemovalCount = 20;
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-HlSmartPtr<CDrawingWindow> OpenWindow(const CInforDbObjectID& id) { return id.SafeOpenObject(0); }
-
 struct RootInfo {
     int stringId;
     const char* text;

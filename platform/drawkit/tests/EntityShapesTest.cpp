@@ -236,7 +236,6 @@ TEST(Hatch, HostilePatternsFillSolidAndCountsAreBounded)
         EXPECT_TRUE(notes.patternTooDense) << c.name;
     }
     // Counts far past what follows them: the groups that are there are read, nothing more.
-    ShapeNotes notes;
     const Read r = readHatchDxf(hatchDxf({square(0, 0, 10, 10)}, 0, false,
                                          {{78, "2147483647"}, {53, "0"}, {43, "0"}, {44, "0"}, {45, "0"}, {46, "1"},
                                           {79, "99999999999"}, {49, "1"}}));

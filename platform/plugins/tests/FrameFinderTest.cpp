@@ -108,8 +108,12 @@ TEST(Scene, AddClippedCutsLinesAtTheViewPortAndKeepsTextsInside)
     line.points = QPolygonF{{-10, 5}, {30, 5}, {30, 50}};  // leaves the clip at x = 20, comes back never
     line.width = 2;
     model.add(line);
-    model.add(plugins::SceneText{QStringLiteral("in"), {5, 5}, {5, 5}});
-    model.add(plugins::SceneText{QStringLiteral("out"), {50, 50}, {50, 50}});
+    for (const auto& [text, at] : {std::pair{QStringLiteral("in"), QPointF(5, 5)}, {QStringLiteral("out"), QPointF(50, 50)}}) {
+        plugins::SceneText t;
+        t.text = text;
+        t.position = t.baseline = at;
+        model.add(t);
+    }
     Scene paper;
     plugins::addClipped(paper, model, QTransform(0.5, 0, 0, 0.5, 100, 100), QRectF(100, 100, 10, 10));
     ASSERT_EQ(paper.paths().size(), 1);

@@ -186,7 +186,7 @@ TEST_F(PlotStyleOutput, ATableThatCannotBeUsedIsWarnedOncePerJobAndTheDrawingPri
     QByteArray damaged("PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec");
     damaged += QByteArray(12, '\0') + QByteArray("not a zlib stream");
     testkit::writeFile(StylesDir() + "/damaged.ctb", damaged);
-    for (const QString name : {QStringLiteral("missing.ctb"), StylesDir() + "/damaged.ctb"}) {
+    for (const QString& name : {QStringLiteral("missing.ctb"), StylesDir() + "/damaged.ctb"}) {
         SCOPED_TRACE(name.toStdString());
         report.Empty();
         settings->m_strPlotStyleFile = name;

@@ -14,8 +14,8 @@ constexpr double kPt = 72 / 25.4;  // points per millimetre
 QueueDescription Office()
 {
     QueueDescription queue;
-    queue.papers = {{9, QStringLiteral("A4"), QSizeF(595, 842), {10, 30, 20, 40}},
-                    {8, QStringLiteral("A3"), QSizeF(842, 1191), {10, 30, 20, 40}}};
+    queue.papers = {{9, QStringLiteral("A4"), QSizeF(595, 842), {10, 30, 20, 40}, {}},
+                    {8, QStringLiteral("A3"), QSizeF(842, 1191), {10, 30, 20, 40}, {}}};
     queue.defaultPaper = 0;
     return queue;
 }

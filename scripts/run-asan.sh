@@ -16,7 +16,7 @@ tests=(platform_xml_tests platform_framework_tests platform_drawkit_tests platfo
 # always are), with tools/ for the symbol library files the symbol tests load.
 cmake -S . -B build-asan -G Ninja "${light_debug[@]}" "${clang[@]}" \
   -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=ON \
-  -DVANTREL_ONLY="symbrel;bundrel;storvel;basnell;ordrane;pellion;vantrel;tools;fuzz" "${launcher[@]}" >/dev/null
+  -DVANTREL_ONLY="symbrel;bundrel;storvel;basnell;ordrane;tessmor;pellion;vantrel;tools;fuzz" "${launcher[@]}" >/dev/null
 # Set before the build too: test discovery runs each test executable.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

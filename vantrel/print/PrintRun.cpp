@@ -33,13 +33,6 @@ const QString kOnMsgOutputPDFPrint = QStringLiteral("CQuenmarView::OnMsgOutputPD
 
 bool IsFileKind(int kind) { return kind >= kPrintTaskPlotFile && kind <= kPrintTaskPdfProgram; }
 
-template <class T>
-T& StoredOr(const CInforDbObjectID& id, T* fallback)
-{
-    const HlSmartPtr<T> stored = id.SafeOpenObject(0);
-    return stored ? *stored : *fallback;  // the store keeps the object alive
-}
-
 // Polls the abort flag while a window draws, so a cancel stops a long sheet between entities.
 class AbortContext : public COutputContex {
 public:
@@ -100,7 +93,9 @@ QString CPrintRun::Title() const { return m_host.GetTitle(); }
 
 const CCandidatePaperList& CPrintRun::Papers() const
 {
-    return StoredOr(m_layout.Project().CandidatePaperList(), &MainUserPreference::m_cCandidatePaperList);
+    // The task's own list where it has one (the store keeps it alive), else the user's.
+    const HlSmartPtr<CCandidatePaperList> stored = m_layout.Project().CandidatePaperList().SafeOpenObject(0);
+    return stored ? *stored : MainUserPreference::m_cCandidatePaperList;
 }
 
 CPrintTask* CPrintRun::GetCurPrintTask() const

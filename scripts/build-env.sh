@@ -5,7 +5,7 @@ export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# Every build compiles with clang: on this code it takes half of GCC's time for the same objects.
+# The builds compile with clang: on this code it takes half of GCC's time for the same objects.
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 # The sanitizer passes' build type: light optimisation and line tables, so reports keep file and line and the
 # builds stay cheap.

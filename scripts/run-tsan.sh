@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
-cmake -S . -B build-tsan -G Ninja "${light_debug[@]}" "${clang[@]}" -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
+# GCC's ThreadSanitizer: clang 14's runtime fails its own check in a child started while threads run.
+cmake -S . -B build-tsan -G Ninja "${light_debug[@]}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DVANTREL_SANITIZE=thread "${launcher[@]}" >/dev/null
 timed "thread build" cmake --build build-tsan -j "$(nproc)" --target tsan_tests
 # The engine's batch opens DWG drawings through the converter beside the programs.
 install_dwg_package build-tsan

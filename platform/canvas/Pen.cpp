@@ -40,7 +40,7 @@ Qt::PenJoinStyle joinOf(int style)
 
 Pen Pen::plain(int style, double width, ColorRef color)
 {
-    return {Kind::Plain, style & PS_STYLE_MASK, std::max(0.0, width), color};
+    return {Kind::Plain, style & PS_STYLE_MASK, std::max(0.0, width), color, {}};
 }
 
 Pen Pen::extended(int style, double width, ColorRef color, QList<qreal> dashes)

@@ -38,9 +38,12 @@ protected:
     bool Rendered()
     {
         QDeadlineTimer deadline(20000);
-        while (!(Engine().HasPicture() && Engine().IsIdle()) && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QApplication::processEvents();
+        do {
+            while (!(Engine().HasPicture() && Engine().IsIdle()) && !deadline.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            // A picture of an earlier request may arrive first; what it queues asks for the current one.
+            QApplication::processEvents();
+        } while (!Engine().HasPicture() && !deadline.hasExpired());
         return Engine().HasPicture();
     }
     bool Show()

@@ -46,6 +46,14 @@ function(vantrel_test)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
 endfunction()
 
+# vantrel_test_run(NAME <test> TEST <exe> FILTER <gtest filter> ENVIRONMENT <VAR=value>...): some cases of a
+# test executable run once more in another environment (a locale, a screen density), labelled as the executable.
+function(vantrel_test_run)
+  cmake_parse_arguments(R "" "NAME;TEST;FILTER" "ENVIRONMENT" ${ARGN})
+  add_test(NAME ${R_NAME} COMMAND ${R_TEST} --gtest_filter=${R_FILTER})
+  set_tests_properties(${R_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${R_ENVIRONMENT}" LABELS ${R_TEST})
+endfunction()
+
 # vantrel_fuzzer(NAME <name> SOURCES ... LIBS ...) — builds fuzz_<name>; corpus in fuzz/corpus/<name>/.
 function(vantrel_fuzzer)
   cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})

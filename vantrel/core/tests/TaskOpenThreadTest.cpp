@@ -152,6 +152,8 @@ TEST_F(TaskOpenThreadTest, CancelledOpenOnWorkersKeepsWhatCame)
     for (const QString& window : laidOut)
         EXPECT_TRUE(LaidOut(atOnce).contains(window)) << window.toStdString();
     EXPECT_EQ(reopened.Project().m_drawingWindows.size(), 6) << "the task keeps every window";
+    // The cancelled batch's last messages may still set work going; once that ends the engine is free.
+    frame.RunUntilIdle();
     EXPECT_TRUE(frame.TryToDoCommandExclusively()) << "the engine takes the next batch";
     reopened.OnCloseDocument();
     frame.RemoveTaskDocument(&reopened);

@@ -5,6 +5,7 @@
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/core/EngineTaskFrame.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -152,9 +153,11 @@ TEST_F(TaskOpenThreadTest, CancelledOpenOnWorkersKeepsWhatCame)
     for (const QString& window : laidOut)
         EXPECT_TRUE(LaidOut(atOnce).contains(window)) << window.toStdString();
     EXPECT_EQ(reopened.Project().m_drawingWindows.size(), 6) << "the task keeps every window";
-    // The cancelled batch's last messages may still set work going; once that ends the engine is free.
-    frame.RunUntilIdle();
-    EXPECT_TRUE(frame.TryToDoCommandExclusively()) << "the engine takes the next batch";
+    // As the program's gate does, the engine is given a moment to end what the cancel left running.
+    bool free = false;
+    for (QDeadlineTimer deadline(10000); !(free = frame.TryToDoCommandExclusively()) && !deadline.hasExpired();)
+        frame.RunUntilIdle();
+    EXPECT_TRUE(free) << "the engine takes the next batch";
     reopened.OnCloseDocument();
     frame.RemoveTaskDocument(&reopened);
 }

@@ -14,7 +14,6 @@ using namespace pelliontest;
 
 namespace {
 
-
 // Pixels of the picture that differ from its background.
 int Drawn(const QImage& image, QRgb background, const QRect& area = {})
 {

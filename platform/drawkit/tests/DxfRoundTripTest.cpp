@@ -21,8 +21,6 @@ using namespace drawkit;
 
 namespace {
 
-
-
 QJsonObject summary(const QString& path)
 {
     QByteArray out;

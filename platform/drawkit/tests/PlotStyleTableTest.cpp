@@ -18,7 +18,6 @@ using namespace drawkit;
 
 namespace {
 
-
 QString script() { return testkit::sourceDir() + "/platform/drawkit/tests/fixtures/plot_styles.py"; }
 
 class PlotStyleTables : public ::testing::Test {

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Page sizes in points of every page of a PDF, as pdfinfo reads them.
 QList<QSizeF> PageSizes(const QString& pdf)
 {

@@ -19,7 +19,6 @@ using namespace apptest;
 
 namespace {
 
-
 TEST(FrameCommands, TheOpenButtonHoldsCtrlOAndOpensThroughTheFileDialog)
 {
     FrameRig rig;

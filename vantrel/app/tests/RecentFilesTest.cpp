@@ -21,7 +21,6 @@ void ForgetRecentFiles()
     sys::Registry::deleteKey(sys::RegRoot::CurrentUser, AppProfileKey() + QStringLiteral("\\Recent File List"));
 }
 
-
 QString SandboxPath(const char* name) { return testkit::sandboxDir() + QLatin1Char('/') + QLatin1String(name); }
 
 TEST(RecentFiles, SavedAndOpenedTasksAreListedAndTitledByTheirFile)

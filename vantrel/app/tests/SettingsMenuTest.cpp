@@ -32,7 +32,6 @@ using namespace apptest;
 
 namespace {
 
-
 // The active task's PLT settings.
 HlSmartPtr<CPltSettingConfig> TaskPlt(CVantrelDoc& task)
 {

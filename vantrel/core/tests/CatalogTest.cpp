@@ -20,7 +20,6 @@ public:
     QList<CInforDbObjectID> layout;
 };
 
-
 // A task whose catalog has handle 1 and three placeholder objects with handles 2, 3 and 4.
 struct CatalogTask {
     CatalogTask()

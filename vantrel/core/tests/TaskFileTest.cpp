@@ -47,7 +47,6 @@ CInforDbObjectID addWindow(CVantrelProject& project, const QString& fileName, do
     return CInforDbObjectID(project.AppendInforObject(window));
 }
 
-
 class TaskFile : public testing::Test {
 protected:
     void SetUp() override { RegisterCoreClasses(); }

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 TEST(DwgCanvas, AWindowIsFittedAndCentredOnTheCanvas)
 {
     const DwgCanvasPlacement wide = PlaceOnDwgCanvas(400, 200);

@@ -51,13 +51,17 @@ void ReportSheet(benchmark::State& state)
     }
 }
 
-void PlainWorkbookFloor(benchmark::State& state)
+// The floor: the same texts written by libxlsxwriter, in its default mode (shared strings) or with rows in
+// order and inline texts (constant memory), the way the report writes its sheets.
+void PlainWorkbook(benchmark::State& state, bool rowsInOrder)
 {
     const CTreeGridCtrl& grid = Grid();
     QTemporaryDir dir;
+    lxw_workbook_options options{};
+    options.constant_memory = rowsInOrder;
     int n = 0;
     for (auto _ : state) {
-        lxw_workbook* workbook = workbook_new(QFile::encodeName(dir.filePath(QStringLiteral("p%1.xlsx").arg(n++))).constData());
+        lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(dir.filePath(QStringLiteral("p%1.xlsx").arg(n++))).constData(), &options);
         lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
         for (int row = 1; row < grid.GetRowCount(); ++row)
             for (int col = 0; col < kColumns; ++col)
@@ -66,7 +70,11 @@ void PlainWorkbookFloor(benchmark::State& state)
     }
 }
 
+void PlainWorkbookFloor(benchmark::State& state) { PlainWorkbook(state, false); }
+void PlainWorkbookRowsInOrder(benchmark::State& state) { PlainWorkbook(state, true); }
+
 }  // namespace
 
 BENCHMARK(ReportSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWorkbookFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWorkbookRowsInOrder)->Unit(benchmark::kMillisecond);

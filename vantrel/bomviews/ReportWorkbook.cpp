@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -38,6 +39,26 @@ bool IsEscapeAt(const QString& text, qsizetype at)
         if (!isxdigit(static_cast<unsigned char>(text[i].unicode() < 0x80 ? text[i].toLatin1() : 'g')))
             return false;
     return true;
+}
+
+// Whether a text needs no replacing, escaping or cutting: no character below a space but tab and line ends,
+// no surrogate (a pair is checked the long way), nothing past U+FFFD, no underscore, no more characters than a
+// cell holds.
+bool CarriedAsItIs(const QString& text)
+{
+    if (text.size() > kMaxCellText)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 || u == 0x9 || u == 0xA || u == 0xD) && u != u'_' && (u < 0xD800 || u > 0xDFFF) && u < 0xFFFE;
+    });
+}
+
+// Where a row's cell of column col is or would stand.
+template <typename Cells>
+auto CellAt(Cells& cells, int col)
+{
+    return std::lower_bound(cells.begin(), cells.end(), col, [](const CReportCell& cell, int c) { return cell.col < c; });
 }
 
 int TextWidth(const QString& text)
@@ -82,41 +103,148 @@ private:
     std::vector<std::pair<CReportStyle, lxw_format*>> m_formats;
 };
 
+// The format of a sheet's cell, found by the sequence of styles that reach it. Sequences seen are kept as a
+// tree of style ids, each node with its format, so a cell costs a few steps down the tree and no comparing
+// of styles.
+class SheetFormats {
+public:
+    SheetFormats(FormatCache& formats, const CReportSheet& sheet) : m_formats(formats), m_sheet(sheet), m_nodes(1) {}
+    lxw_format* At(const std::vector<CReportColumnStyle>& rowStyles, int col)
+    {
+        size_t node = 0;
+        for (const CReportColumnStyle& given : rowStyles)
+            if (given.Contains(col))
+                node = Child(node, given.style);
+        if (!m_nodes[node].format)
+            m_nodes[node].format = m_formats.Of(Resolved(node));
+        return m_nodes[node].format;
+    }
+
+private:
+    struct Node {
+        size_t parent = 0;
+        int style = -1;
+        std::vector<std::pair<int, size_t>> children;  // style id, node
+        lxw_format* format = nullptr;
+    };
+    size_t Child(size_t node, int style)
+    {
+        for (const auto& [id, child] : m_nodes[node].children)
+            if (id == style)
+                return child;
+        m_nodes.push_back({node, style, {}, nullptr});
+        m_nodes[node].children.emplace_back(style, m_nodes.size() - 1);
+        return m_nodes.size() - 1;
+    }
+    CReportStyle Resolved(size_t node) const
+    {
+        std::vector<int> path;
+        for (; node != 0; node = m_nodes[node].parent)
+            path.push_back(m_nodes[node].style);
+        CReportStyle style;
+        for (auto id = path.rbegin(); id != path.rend(); ++id)
+            m_sheet.Styles()[size_t(*id)].ApplyTo(style);
+        return style;
+    }
+
+    FormatCache& m_formats;
+    const CReportSheet& m_sheet;
+    std::vector<Node> m_nodes;
+};
+
+// A cell's text as UTF-8 in one buffer kept from cell to cell.
+class Utf8Text {
+public:
+    const char* Of(const QString& text)
+    {
+        m_buffer.resize(size_t(m_encoder.requiredSpace(text.size())) + 1);
+        *m_encoder.appendToBuffer(m_buffer.data(), text) = '\0';
+        return m_buffer.data();
+    }
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    std::vector<char> m_buffer;
+};
+
 bool InMerge(const CReportSheet& sheet, int row, int col)
 {
     return std::any_of(sheet.Merges().begin(), sheet.Merges().end(), [&](const CReportRange& r) { return r.Contains(row, col); });
 }
 
-bool WriteSheet(lxw_workbook* workbook, FormatCache& formats, const CReportSheet& sheet)
+// Rows are written in order and let go as the next begins, their texts kept in the sheet itself rather than
+// in a table of shared strings, unless a merge spans rows (its blank cells would run ahead of the rows beside
+// it) or a text holds an escaped underscore (some readers undo the escape only in shared strings).
+bool RowsInOrder(const std::vector<CReportSheet>& sheets)
 {
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.Name().toUtf8().constData());
-    if (!worksheet)
-        return false;
-    if (const auto height = sheet.DefaultRowHeight())
-        worksheet_set_default_row(worksheet, *height, LXW_FALSE);
-    for (const auto& [row, height] : sheet.RowHeights())
-        worksheet_set_row(worksheet, lxw_row_t(row - 1), height, nullptr);
-    for (const auto& [col, width] : sheet.ColumnWidths())
-        worksheet_set_column(worksheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
-    bool ok = true;
-    for (const CReportRange& merge : sheet.Merges()) {
-        const QByteArray text = sheet.Text(merge.firstRow, merge.firstCol).toUtf8();
-        lxw_format* format = formats.Of(sheet.StyleAt(merge.firstRow, merge.firstCol));
-        if (merge.lastCol > merge.firstCol || merge.lastRow > merge.firstRow)
-            ok &= worksheet_merge_range(worksheet, lxw_row_t(merge.firstRow - 1), lxw_col_t(merge.firstCol - 1),
-                                        lxw_row_t(merge.lastRow - 1), lxw_col_t(merge.lastCol - 1), text.constData(),
-                                        format) == LXW_NO_ERROR;
-        else
-            ok &= worksheet_write_string(worksheet, lxw_row_t(merge.firstRow - 1), lxw_col_t(merge.firstCol - 1),
-                                         text.constData(), format) == LXW_NO_ERROR;
-    }
-    for (const auto& [place, text] : sheet.Cells())
-        if (!InMerge(sheet, place.first, place.second))
-            ok &= worksheet_write_string(worksheet, lxw_row_t(place.first - 1), lxw_col_t(place.second - 1),
-                                         text.toUtf8().constData(),
-                                         formats.Of(sheet.StyleAt(place.first, place.second))) == LXW_NO_ERROR;
-    return ok;
+    return std::none_of(sheets.begin(), sheets.end(), [](const CReportSheet& sheet) {
+        return sheet.HasEscapedText()
+               || std::any_of(sheet.Merges().begin(), sheet.Merges().end(), [](const CReportRange& r) { return r.lastRow > r.firstRow; });
+    });
 }
+
+// Writes a sheet row by row.
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet* worksheet, FormatCache& formats, const CReportSheet& sheet)
+        : m_worksheet(worksheet), m_sheet(sheet), m_formats(formats, sheet)
+    {
+    }
+    bool Write()
+    {
+        if (const auto height = m_sheet.DefaultRowHeight())
+            worksheet_set_default_row(m_worksheet, *height, LXW_FALSE);
+        for (const auto& [col, width] : m_sheet.ColumnWidths())
+            worksheet_set_column(m_worksheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
+        bool ok = true;
+        for (int row = 1; row <= LastRow(); ++row)
+            ok &= WriteRow(row);
+        return ok;
+    }
+
+private:
+    // The last row with cells, a style of its own, a height or the start of a merge.
+    int LastRow() const
+    {
+        int last = std::max(m_sheet.RowCount(), m_sheet.RowHeights().empty() ? 0 : m_sheet.RowHeights().rbegin()->first);
+        for (const CReportRange& merge : m_sheet.Merges())
+            last = std::max(last, merge.firstRow);
+        return last;
+    }
+    bool WriteRow(int row)
+    {
+        bool ok = true;
+        if (const auto height = m_sheet.RowHeights().find(row); height != m_sheet.RowHeights().end())
+            ok &= worksheet_set_row(m_worksheet, lxw_row_t(row - 1), height->second, nullptr) == LXW_NO_ERROR;
+        m_sheet.RowStyles(row, m_rowStyles);
+        for (const CReportRange& merge : m_sheet.Merges())
+            if (merge.firstRow == row)
+                ok &= WriteMerge(merge);
+        if (row > m_sheet.RowCount())
+            return ok;
+        for (const CReportCell& cell : m_sheet.RowCells(row))
+            if (!InMerge(m_sheet, row, cell.col))
+                ok &= worksheet_write_string(m_worksheet, lxw_row_t(row - 1), lxw_col_t(cell.col - 1),
+                                             m_utf8.Of(cell.text), m_formats.At(m_rowStyles, cell.col)) == LXW_NO_ERROR;
+        return ok;
+    }
+    bool WriteMerge(const CReportRange& merge)
+    {
+        const char* text = m_utf8.Of(m_sheet.Text(merge.firstRow, merge.firstCol));
+        lxw_format* format = m_formats.At(m_rowStyles, merge.firstCol);
+        if (merge.lastCol > merge.firstCol || merge.lastRow > merge.firstRow)
+            return worksheet_merge_range(m_worksheet, lxw_row_t(merge.firstRow - 1), lxw_col_t(merge.firstCol - 1),
+                                         lxw_row_t(merge.lastRow - 1), lxw_col_t(merge.lastCol - 1), text, format) == LXW_NO_ERROR;
+        return worksheet_write_string(m_worksheet, lxw_row_t(merge.firstRow - 1), lxw_col_t(merge.firstCol - 1), text,
+                                      format) == LXW_NO_ERROR;
+    }
+
+    lxw_worksheet* m_worksheet;
+    const CReportSheet& m_sheet;
+    SheetFormats m_formats;
+    Utf8Text m_utf8;
+    std::vector<CReportColumnStyle> m_rowStyles;
+};
 
 }  // namespace
 
@@ -135,57 +263,89 @@ void CReportStyle::ApplyTo(CReportStyle& cell) const
     take(cell.text, text);
 }
 
+CReportSheet::Row& CReportSheet::RowAt(int row)
+{
+    Q_ASSERT(row >= 1);
+    if (size_t(row) > m_rows.size())
+        m_rows.resize(size_t(row));
+    return m_rows[size_t(row - 1)];
+}
+
 void CReportSheet::Write(int row, int col, const QString& text)
 {
     bool cut = false;
-    m_cells[{row, col}] = WorkbookCellText(text, &cut);
+    QString stored = WorkbookCellText(text, &cut);
     if (cut)
         m_cutCells.emplace_back(row, col);
+    m_escapedText = m_escapedText || (stored.contains(u'_') && stored.contains(QLatin1StringView("_x005F_")));
+    std::vector<CReportCell>& cells = RowAt(row).cells;
+    // Rows are mostly written left to right.
+    const auto at = cells.empty() || cells.back().col < col ? cells.end() : CellAt(cells, col);
+    if (at != cells.end() && at->col == col)
+        at->text = std::move(stored);
+    else
+        cells.insert(at, {col, std::move(stored)});
 }
 
 QString CReportSheet::Text(int row, int col) const
 {
-    const auto found = m_cells.find({row, col});
-    return found == m_cells.end() ? QString() : found->second;
+    if (row < 1 || row > RowCount())
+        return {};
+    const std::vector<CReportCell>& cells = RowCells(row);
+    const auto at = CellAt(cells, col);
+    return at != cells.end() && at->col == col ? at->text : QString();
+}
+
+int CReportSheet::StyleId(const CReportStyle& style)
+{
+    const auto known = std::find(m_distinctStyles.begin(), m_distinctStyles.end(), style);
+    if (known != m_distinctStyles.end())
+        return int(known - m_distinctStyles.begin());
+    m_distinctStyles.push_back(style);
+    return int(m_distinctStyles.size() - 1);
 }
 
 void CReportSheet::Style(const CReportRange& range, const CReportStyle& style)
 {
-    GivenStyle given{m_nextOrder++, range, style};
+    GivenStyle given{m_nextOrder++, range, StyleId(style)};
     if (range.firstRow == range.lastRow)
-        m_rowStyles[range.firstRow].push_back(std::move(given));
+        RowAt(range.firstRow).styles.push_back(given);
     else
-        m_styles.push_back(std::move(given));
+        m_styles.push_back(given);
 }
 
-CReportStyle CReportSheet::StyleAt(int row, int col) const
+void CReportSheet::RowStyles(int row, std::vector<CReportColumnStyle>& styles) const
 {
     // Both lists are in the order the styles were given; merged, the later one wins.
     static const std::vector<GivenStyle> none;
-    const auto found = m_rowStyles.find(row);
-    const std::vector<GivenStyle>& own = found == m_rowStyles.end() ? none : found->second;
-    CReportStyle style;
+    const std::vector<GivenStyle>& own = row >= 1 && row <= RowCount() ? m_rows[size_t(row - 1)].styles : none;
+    styles.clear();
     auto a = m_styles.begin();
     auto b = own.begin();
     while (a != m_styles.end() || b != own.end()) {
         const bool takeA = b == own.end() || (a != m_styles.end() && a->order < b->order);
         const GivenStyle& given = takeA ? *a++ : *b++;
-        if (given.range.Contains(row, col))
-            given.style.ApplyTo(style);
+        if (row >= given.range.firstRow && row <= given.range.lastRow)
+            styles.push_back({given.range.firstCol, given.range.lastCol, given.style});
     }
-    return style;
 }
 
 void CReportSheet::AutoFit()
 {
     m_columnWidths.clear();
-    for (const auto& [place, text] : m_cells)
-        if (!InMerge(*this, place.first, place.second))
-            m_columnWidths[place.second] = std::max(m_columnWidths[place.second], double(TextWidth(text) + 2));
+    for (int row = 1; row <= RowCount(); ++row)
+        for (const CReportCell& cell : RowCells(row))
+            if (!InMerge(*this, row, cell.col))
+                m_columnWidths[cell.col] = std::max(m_columnWidths[cell.col], double(TextWidth(cell.text) + 2));
 }
 
 QString WorkbookCellText(const QString& text, bool* cut)
 {
+    if (CarriedAsItIs(text)) {
+        if (cut)
+            *cut = false;
+        return text;
+    }
     static const QString escapedUnderscore = QStringLiteral("_x005F_");
     QString out;
     qsizetype characters = 0;  // as the workbook counts them: code points
@@ -236,12 +396,16 @@ bool CReportWorkbook::Save(const QString& path, QString* error) const
     }
     const QString temporary = partial->fileName();
     partial->close();
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(temporary).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = RowsInOrder(m_sheets);
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);
     bool ok = workbook != nullptr;
     if (workbook) {
         FormatCache formats(workbook);
-        for (const CReportSheet& sheet : m_sheets)
-            ok &= WriteSheet(workbook, formats, sheet);
+        for (const CReportSheet& sheet : m_sheets) {
+            lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.Name().toUtf8().constData());
+            ok &= worksheet && SheetWriter(worksheet, formats, sheet).Write();
+        }
         ok &= workbook_close(workbook) == LXW_NO_ERROR;
     }
     ok = ok && CPrintRun::MoveOutputFile(temporary, path);

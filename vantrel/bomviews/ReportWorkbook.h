@@ -28,6 +28,18 @@ struct CReportStyle {
     bool operator==(const CReportStyle&) const = default;
 };
 
+// A written cell of a sheet row.
+struct CReportCell {
+    int col;
+    QString text;
+};
+
+// A style given to some columns of a row; style indexes the sheet's Styles().
+struct CReportColumnStyle {
+    int firstCol, lastCol, style;
+    bool Contains(int col) const { return col >= firstCol && col <= lastCol; }
+};
+
 class CReportSheet {
 public:
     explicit CReportSheet(QString name) : m_name(std::move(name)) {}
@@ -37,6 +49,8 @@ public:
     void Write(int row, int col, const QString& text);
     // The cells whose text was cut to a cell's length.
     const std::vector<std::pair<int, int>>& CutCells() const { return m_cutCells; }
+    // Whether a cell's text holds an escaped underscore.
+    bool HasEscapedText() const { return m_escapedText; }
     QString Text(int row, int col) const;
     void Style(const CReportRange& range, const CReportStyle& style);
     void Merge(const CReportRange& range) { m_merges.push_back(range); }
@@ -45,26 +59,39 @@ public:
     // Every column as wide as its longest text (a CJK character counts double).
     void AutoFit();
 
-    // The style of a cell after every range style, in order.
-    CReportStyle StyleAt(int row, int col) const;
-    const std::map<std::pair<int, int>, QString>& Cells() const { return m_cells; }
+    // The last row that holds a cell or was given a style of its own.
+    int RowCount() const { return int(m_rows.size()); }
+    // The cells of a row (1 to RowCount()) in column order.
+    const std::vector<CReportCell>& RowCells(int row) const { return m_rows[size_t(row - 1)].cells; }
+    // The styles that reach a row, in the order they were given (a later one wins where they overlap).
+    void RowStyles(int row, std::vector<CReportColumnStyle>& styles) const;
+    // The distinct styles given, as RowStyles names them.
+    const std::vector<CReportStyle>& Styles() const { return m_distinctStyles; }
     const std::vector<CReportRange>& Merges() const { return m_merges; }
     const std::map<int, double>& RowHeights() const { return m_rowHeights; }
     std::optional<double> DefaultRowHeight() const { return m_defaultRowHeight; }
     const std::map<int, double>& ColumnWidths() const { return m_columnWidths; }
 
 private:
-    QString m_name;
-    std::map<std::pair<int, int>, QString> m_cells;
-    std::vector<std::pair<int, int>> m_cutCells;
     struct GivenStyle {
         int order;
         CReportRange range;
-        CReportStyle style;
+        int style;
     };
-    // Styles of one row are kept by row, the others in one list, so a cell's style is found quickly.
+    // A row's cells and the styles given to it alone; styles of several rows are kept in m_styles.
+    struct Row {
+        std::vector<CReportCell> cells;
+        std::vector<GivenStyle> styles;
+    };
+    Row& RowAt(int row);
+    int StyleId(const CReportStyle& style);
+
+    QString m_name;
+    std::vector<Row> m_rows;
+    std::vector<std::pair<int, int>> m_cutCells;
+    bool m_escapedText = false;
+    std::vector<CReportStyle> m_distinctStyles;
     std::vector<GivenStyle> m_styles;
-    std::map<int, std::vector<GivenStyle>> m_rowStyles;
     int m_nextOrder = 0;
     std::vector<CReportRange> m_merges;
     std::map<int, double> m_rowHeights;

@@ -223,6 +223,45 @@ TEST_F(Reports, NarrowAndWideGrids)
     EXPECT_EQ(ColumnLetters(702), QStringLiteral("ZZ"));
 }
 
+// A sheet written out of order, with a merge and a height on rows that hold no cell, saved with and without
+// a merge that spans rows (its blank cells reach the row below, beside the cells written there).
+TEST_F(Reports, SheetsKeepEveryCellMergeAndHeightWhateverTheWriteOrder)
+{
+    REQUIRE_TOOL("python3");
+    for (const bool spanningMerge : {false, true}) {
+        CReportWorkbook workbook;
+        CReportSheet& sheet = workbook.m_sheets.emplace_back(QStringLiteral("S"));
+        sheet.Write(3, 2, QStringLiteral("c"));
+        sheet.Write(1, 1, QStringLiteral("a"));
+        sheet.Write(3, 1, QStringLiteral("b"));
+        sheet.Write(1, 3, QStringLiteral("beside"));
+        sheet.Write(3, 2, QStringLiteral("d"));  // written again: the last text stays
+        CReportStyle text;
+        text.text = true;
+        sheet.Style({3, 2, 3, 2}, text);
+        sheet.Merge({5, 4, 5, 6});
+        sheet.SetRowHeight(8, 30);
+        if (spanningMerge)
+            sheet.Merge({1, 1, 2, 2});
+        const QString path = dir.filePath(QStringLiteral("m%1.xlsx").arg(spanningMerge));
+        QString error;
+        ASSERT_TRUE(workbook.Save(path, &error)) << error.toStdString();
+
+        const QJsonObject read = Read(path)["sheets"].toArray()[0].toObject();
+        const QJsonObject cells = read["cells"].toObject();
+        const auto value = [&](const char* at) { return cells[QString::fromLatin1(at)].toObject()["v"].toString(); };
+        EXPECT_EQ(value("A1"), QStringLiteral("a")) << spanningMerge;
+        EXPECT_EQ(value("C1"), QStringLiteral("beside")) << spanningMerge;
+        EXPECT_EQ(value("A3"), QStringLiteral("b")) << spanningMerge;
+        EXPECT_EQ(value("B3"), QStringLiteral("d")) << spanningMerge;
+        EXPECT_EQ(cells["B3"].toObject()["format"].toString(), QStringLiteral("@")) << spanningMerge;
+        EXPECT_EQ(read["heights"].toObject()["8"].toDouble(), 30) << spanningMerge;
+        const QJsonArray merged = read["merged"].toArray();
+        EXPECT_TRUE(merged.contains(QStringLiteral("D5:F5"))) << spanningMerge;
+        EXPECT_EQ(merged.contains(QStringLiteral("A1:B2")), spanningMerge);
+    }
+}
+
 TEST_F(Reports, NamesNeverMeetAnExistingEntry)
 {
     for (const char* name : {"Task.xlsx", "Task1.xlsx", "Tasks.xlsx"})

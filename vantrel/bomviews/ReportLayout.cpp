@@ -60,6 +60,16 @@ private:
     int m_row, m_first = 0, m_last = 0;
 };
 
+// A cell's text: indented by that many blanks, with a blank after it.
+QString CellText(QStringView text, qsizetype indent)
+{
+    QString cell;
+    cell.reserve(indent + text.size() + 1);
+    cell.resize(indent, u' ');
+    cell.append(text).append(u' ');
+    return cell;
+}
+
 }  // namespace
 
 void ResetReportRowAlternationForTest() { s_bAlternateRow = false; }
@@ -83,24 +93,19 @@ void WriteTreeRows(CReportSheet& sheet, const CTreeGridCtrl& grid, const CTreeNo
             continue;  // a node without a row of its own (no tree column)
         TextColumns textColumns(sheet, sheetRow);
         for (int col = 0; col < columns; ++col) {
-            QString text = grid.GetItemText(row, col);
-            if (parent) {
-                qsizetype lead = 0;
-                while (lead < text.size() && text[lead].isSpace())
-                    ++lead;
-                text.remove(0, lead);
-            }
+            const QString gridText = grid.GetItemText(row, col);
+            QStringView text = gridText;
+            while (parent && !text.isEmpty() && text.front().isSpace())
+                text = text.sliced(1);
             if (text.contains(u':'))
                 textColumns.Add(col + 1);
             if (col == 0) {
                 sheet.Write(sheetRow, 1, QString::number(row));
                 continue;
             }
-            if (col == 1) {
+            if (col == 1)
                 sheet.Style({sheetRow, 2, sheetRow, 2}, TextFormat());
-                text.prepend(QString(2 * level, u' '));
-            }
-            sheet.Write(sheetRow, col + 1, text + u' ');
+            sheet.Write(sheetRow, col + 1, CellText(text, col == 1 ? 2 * level : 0));
         }
         textColumns.Flush();
         sheet.Style({sheetRow, 1, sheetRow, columns}, Fill(parent ? kParentFill : (s_bAlternateRow ? kAlternateLeafFill : kLeafFill)));

@@ -273,12 +273,14 @@ CReportSheet::Row& CReportSheet::RowAt(int row)
 
 void CReportSheet::Write(int row, int col, const QString& text)
 {
-    bool cut = false;
-    QString stored = WorkbookCellText(text, &cut);
+    bool cut = false, escaped = false;
+    QString stored = WorkbookCellText(text, &cut, &escaped);
     if (cut)
         m_cutCells.emplace_back(row, col);
-    m_escapedText = m_escapedText || (stored.contains(u'_') && stored.contains(QLatin1StringView("_x005F_")));
+    m_escapedText = m_escapedText || escaped;
     std::vector<CReportCell>& cells = RowAt(row).cells;
+    if (cells.empty() && row > 1)
+        cells.reserve(m_rows[size_t(row - 2)].cells.size());  // mostly as wide as the row above
     // Rows are mostly written left to right.
     const auto at = cells.empty() || cells.back().col < col ? cells.end() : CellAt(cells, col);
     if (at != cells.end() && at->col == col)
@@ -339,13 +341,14 @@ void CReportSheet::AutoFit()
                 m_columnWidths[cell.col] = std::max(m_columnWidths[cell.col], double(TextWidth(cell.text) + 2));
 }
 
-QString WorkbookCellText(const QString& text, bool* cut)
+QString WorkbookCellText(const QString& text, bool* cut, bool* escaped)
 {
-    if (CarriedAsItIs(text)) {
-        if (cut)
-            *cut = false;
+    if (escaped)
+        *escaped = false;
+    if (cut)
+        *cut = false;
+    if (CarriedAsItIs(text))
         return text;
-    }
     static const QString escapedUnderscore = QStringLiteral("_x005F_");
     QString out;
     qsizetype characters = 0;  // as the workbook counts them: code points
@@ -361,8 +364,11 @@ QString WorkbookCellText(const QString& text, bool* cut)
         const qsizetype count = escape ? escapedUnderscore.size() : 1;
         if (characters + count > kMaxCellText)
             break;
-        if (escape)
+        if (escape) {
             out += escapedUnderscore;
+            if (escaped)
+                *escaped = true;
+        }
         else if (!XmlCarries(c))
             out += QChar(0xFFFD);
         else

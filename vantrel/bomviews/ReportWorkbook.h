@@ -103,8 +103,8 @@ private:
 constexpr qsizetype kMaxCellText = 32767;
 // The text as a cell stores it: characters XML cannot carry (controls but tab and line ends, NUL, U+FFFE,
 // U+FFFF, lone surrogates) become U+FFFD, text that reads as an escape (_xHHHH_) is escaped itself, and the
-// whole is cut to kMaxCellText characters (*cut tells).
-QString WorkbookCellText(const QString& text, bool* cut = nullptr);
+// whole is cut to kMaxCellText characters (*cut tells; *escaped tells whether an escape was written).
+QString WorkbookCellText(const QString& text, bool* cut = nullptr, bool* escaped = nullptr);
 
 // The letters of a sheet column: A to Z, then AA, AB ...
 QString ColumnLetters(int col);

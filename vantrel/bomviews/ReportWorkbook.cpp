@@ -174,13 +174,17 @@ bool InMerge(const CReportSheet& sheet, int row, int col)
 
 // Rows are written in order and let go as the next begins, their texts kept in the sheet itself rather than
 // in a table of shared strings, unless a merge spans rows (its blank cells would run ahead of the rows beside
-// it) or a text holds an escaped underscore (some readers undo the escape only in shared strings).
+// it), a text holds an escaped underscore (some readers undo the escape only in shared strings) or the
+// workbook has more sheets than kRowOrderSheets (each such sheet holds a temporary file open until the
+// workbook closes).
+constexpr size_t kRowOrderSheets = 64;
+
 bool RowsInOrder(const std::vector<CReportSheet>& sheets)
 {
-    return std::none_of(sheets.begin(), sheets.end(), [](const CReportSheet& sheet) {
-        return sheet.HasEscapedText()
-               || std::any_of(sheet.Merges().begin(), sheet.Merges().end(), [](const CReportRange& r) { return r.lastRow > r.firstRow; });
-    });
+    return sheets.size() <= kRowOrderSheets && std::none_of(sheets.begin(), sheets.end(), [](const CReportSheet& sheet) {
+               return sheet.HasEscapedText() || std::any_of(sheet.Merges().begin(), sheet.Merges().end(),
+                                                            [](const CReportRange& r) { return r.lastRow > r.firstRow; });
+           });
 }
 
 // Writes a sheet row by row.

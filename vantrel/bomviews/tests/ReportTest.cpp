@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A grid as the views fill it: header row, row numbers, the tree column and further columns.
@@ -260,6 +262,28 @@ TEST_F(Reports, SheetsKeepEveryCellMergeAndHeightWhateverTheWriteOrder)
         EXPECT_TRUE(merged.contains(QStringLiteral("D5:F5"))) << spanningMerge;
         EXPECT_EQ(merged.contains(QStringLiteral("A1:B2")), spanningMerge);
     }
+}
+
+// A workbook of a hundred sheets saved while the process may hold few files open more.
+TEST_F(Reports, ManySheetsSaveWithFewFilesToSpare)
+{
+    REQUIRE_TOOL("python3");
+    CReportWorkbook workbook;
+    for (int i = 0; i < 100; ++i)
+        workbook.m_sheets.emplace_back(QStringLiteral("S%1").arg(i)).Write(1, 1, QString::number(i));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit kept = limit;
+    limit.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()) + 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const QString path = dir.filePath(QStringLiteral("many.xlsx"));
+    QString error;
+    const bool saved = workbook.Save(path, &error);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &kept), 0);
+    ASSERT_TRUE(saved) << error.toStdString();
+    const QJsonArray sheets = Read(path)["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 100);
+    EXPECT_EQ(sheets[99].toObject()["cells"].toObject()["A1"].toObject()["v"].toString(), QStringLiteral("99"));
 }
 
 TEST_F(Reports, NamesNeverMeetAnExistingEntry)

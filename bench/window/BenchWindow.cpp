@@ -338,8 +338,31 @@ struct OpenedTask {
     CQuenmarView* view = nullptr;
 };
 
-// Each repaint follows a scroll, so the sheets are drawn again, not copied from the last picture.
-void BM_LayoutRepaint(benchmark::State& state)
+// The layout view's own paint into a picture the size of its viewport after each scroll. `whole`: the view's
+// picture is made invalid first, as a change of the zoom, the sheets or their drawings makes it, so every
+// sheet in view is drawn anew; otherwise the scroll moves the picture and the view draws what it uncovers.
+void LayoutRepaint(benchmark::State& state, bool whole)
+{
+    OpenedTask opened(WriteTask(500), double(state.range(0)) / 100);
+    if (!opened.view) {
+        state.SkipWithError("the task did not open");
+        return;
+    }
+    QWidget* viewport = opened.view->viewport();
+    QImage picture(viewport->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        opened.Scroll();
+        if (whole)
+            opened.task->UpdateAllViews();
+        viewport->render(&picture, {}, {}, QWidget::RenderFlags());
+    }
+}
+
+void BM_LayoutRepaint(benchmark::State& state) { LayoutRepaint(state, false); }
+void BM_LayoutRedraw(benchmark::State& state) { LayoutRepaint(state, true); }
+
+// A scroll as the window shows it: the view and its scroll bar painted and flushed to the window.
+void BM_LayoutScrollStep(benchmark::State& state)
 {
     OpenedTask opened(WriteTask(500), double(state.range(0)) / 100);
     if (!opened.view) {
@@ -411,6 +434,8 @@ void BM_QPainterSheets(benchmark::State& state)
 }
 
 BENCHMARK(BM_LayoutRepaint)->Arg(50)->Arg(100)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutRedraw)->Arg(50)->Arg(100)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutScrollStep)->Arg(50)->Arg(100)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterSheets)->Arg(50)->Arg(100)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeTask)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollDuringAdd)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);

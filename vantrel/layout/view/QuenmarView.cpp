@@ -201,7 +201,7 @@ void CQuenmarView::ZoomTo(const QPoint& point, int redraw)
 }
 
 // A scroll while the browser engine draws is taken back at once (the interface never waits for the
-// engines); every scroll repaints the whole view, so the brief information is drawn again where it belongs.
+// engines); every scroll repaints the whole view (the picture moved, the overlays drawn again over it).
 void CQuenmarView::scrollContentsBy(int, int)
 {
     if (m_bRevertingScroll)
@@ -213,7 +213,7 @@ void CQuenmarView::scrollContentsBy(int, int)
         return;
     }
     m_scrollPosition = ScrollPosition();
-    Invalidate();
+    viewport()->update();
 }
 
 void CQuenmarView::resizeEvent(QResizeEvent* event)
@@ -344,48 +344,64 @@ void CQuenmarView::keyPressEvent(QKeyEvent* event)
 // A paint neither sleeps nor pumps: while an engine changes the task the picture drawn last is shown.
 void CQuenmarView::paintEvent(QPaintEvent*)
 {
-    if (!m_bPictureValid || m_picture.size() != viewport()->size())
-        RenderPicture();
+    UpdatePicture();
     QPainter painter(viewport());
     if (m_picture.isNull()) {
         painter.fillRect(viewport()->rect(), kBackground);
         return;
     }
-    QImage frame = m_picture;
-    {
-        QPainter overlay(&frame);
-        overlay.translate(-m_scrollPosition);
-        DrawOverlays(overlay);
-    }
-    painter.drawImage(0, 0, frame);
+    painter.drawPixmap(0, 0, m_picture);
+    painter.translate(-m_scrollPosition);
+    DrawOverlays(painter);
 }
 
-bool CQuenmarView::RenderPicture()
+// A scroll moves the picture and draws only the strips it uncovers; anything else (a change of the sheets,
+// their drawings, the zoom or the view's size) has made the picture invalid, and it is drawn whole.
+bool CQuenmarView::UpdatePicture()
 {
+    const QSize size = viewport()->size();
+    const bool kept = m_bPictureValid && m_picture.size() == size;
+    if (kept && m_picturePosition == m_scrollPosition)
+        return true;
     if (m_host && !m_host->MayDrawSheets())
         return false;
-    QImage image(viewport()->size(), QImage::Format_RGB32);
-    image.fill(kBackground);
-    {
-        QPainter painter(&image);
-        painter.translate(-m_scrollPosition);
-        try {
-            DrawSheets(painter);
-        } catch (const std::exception&) {
-            // A task whose configurations cannot be read shows its ground only.
-        }
+    QRegion stale(QRect(QPoint(), size));
+    if (kept) {
+        const QPoint shift = m_picturePosition - m_scrollPosition;
+        m_picture.scroll(shift.x(), shift.y(), m_picture.rect(), &stale);
+    } else if (m_picture.size() != size) {
+        m_picture = QPixmap(size);
     }
-    m_picture = image;
+    DrawPicture(stale);
+    m_picturePosition = m_scrollPosition;
     m_bPictureValid = true;
-    m_drawings.SetHoverWindow({});  // a full redraw takes the highlight away
+    m_drawings.SetHoverWindow({});  // a redraw takes the highlight away
     return true;
 }
 
-void CQuenmarView::DrawSheets(QPainter& painter)
+// The ground and the sheets in the picture's stale parts (picture coordinates).
+void CQuenmarView::DrawPicture(const QRegion& stale)
+{
+    QPainter painter(&m_picture);
+    for (const QRect& part : stale) {
+        painter.setClipRect(part);
+        painter.fillRect(part, kBackground);
+        painter.save();
+        painter.translate(-m_scrollPosition);
+        try {
+            DrawSheets(painter, part.translated(m_scrollPosition));
+        } catch (const std::exception&) {
+            // A task whose configurations cannot be read shows its ground only.
+        }
+        painter.restore();
+    }
+}
+
+// The sheets that reach into `clip` (logical units); the painter is clipped to it.
+void CQuenmarView::DrawSheets(QPainter& painter, const QRect& clip)
 {
     const layout::TaskConfigs configs(m_document.Project());
     const double s = PixelsPerMm() * m_dZoom;
-    const QRect clip(m_scrollPosition, viewport()->size());
     const PrintSheetList& sheets = m_model.m_sheets;
     if (sheets.empty()) {
         const QSizeF paper = layout::EmptyPaper(*configs.print, *configs.papers);
@@ -428,7 +444,7 @@ void CQuenmarView::DrawSheet(QPainter& painter, const PrintSheet& sheet, const Q
                                 .adjusted(-grow, -grow, grow, grow)
                                 .translated(x, y);
     painter.save();
-    painter.setClipRect(printable & box);
+    painter.setClipRect(printable & box, Qt::IntersectClip);
     for (const auto& row : sheet.Rows())
         for (const CInforDbObjectID& id : row->m_windows)
             if (const HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0)) {

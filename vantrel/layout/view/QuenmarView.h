@@ -8,7 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
-#include <QImage>
+#include <QPixmap>
 #include <functional>
 
 class CLayoutDrawings;
@@ -85,8 +85,9 @@ private:
     QPoint ScrollPosition() const;
     QPoint Logical(const QPointF& point) const;
     double PixelsPerMm() const;
-    bool RenderPicture();
-    void DrawSheets(QPainter& painter);
+    bool UpdatePicture();
+    void DrawPicture(const QRegion& stale);
+    void DrawSheets(QPainter& painter, const QRect& clip);
     struct SheetPaint {
         int colourMode = 0;
         int option = 0;
@@ -104,11 +105,12 @@ private:
     double m_dZoom = 1.0;
     int m_bBriefInfo = 0;
     QSize m_total;
-    QImage m_picture;       // the sheets as drawn last, the size of the viewport
+    QPixmap m_picture;       // the sheets as drawn last, the size of the viewport
+    QPoint m_picturePosition;  // the scroll position the picture shows
     bool m_bPictureValid = false;
     QPoint m_bandStart, m_bandEnd;
     bool m_bBandShown = false;
     bool m_bRevertingScroll = false;
-    QPoint m_scrollPosition;  // the position the picture was drawn at
+    QPoint m_scrollPosition;  // the position scrolled to, where the overlays are drawn
     QHash<int, QAction*> m_commands;
 };

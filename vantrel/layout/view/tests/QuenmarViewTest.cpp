@@ -3,6 +3,9 @@
 #include "../../../core/tests/DocFixture.h"
 #include "../../../core/tests/RecordingTaskEvents.h"
 
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/DxfWriter.h"
+#include "platform/drawkit/Entities.h"
 #include "platform/framework/Configs.h"
 #include "platform/system/Clock.h"
 #include "vantrel/core/LayoutDrawings.h"
@@ -172,6 +175,70 @@ TEST_F(QuenmarViewTest, ScrollingWithTheBriefInformationRepaintsTheWholeView)
     QApplication::processEvents();
     EXPECT_GT(spy.paints, 0);
     EXPECT_EQ(spy.last, view->viewport()->rect());
+}
+
+// A scroll moves the picture and draws only what it uncovers: after scrolls of every kind, what the view
+// showed is moved pixel for pixel and what it uncovers is what drawing the view whole shows there (slanted
+// lines, circles, turned texts and the brief information crossing the strips' edges). A whole drawing is
+// not compared everywhere: lines may round a pixel differently at another scroll position.
+TEST_F(QuenmarViewTest, AScrollMovesWhatWasShownAndDrawsWhatItUncovers)
+{
+    drawkit::Database drawing;
+    auto frame = std::make_unique<drawkit::Polyline>();
+    frame->vertices = {{0, 0}, {420, 0}, {420, 297}, {0, 297}};
+    frame->closed = true;
+    drawing.append(std::move(frame));
+    for (int i = 0; i < 40; ++i) {
+        auto line = std::make_unique<drawkit::Line>();
+        line->start = {10.0 + i * 9.7, 10, 0};
+        line->end = {400.0 - i * 6.1, 285, 0};
+        drawing.append(std::move(line));
+        auto circle = std::make_unique<drawkit::Circle>();
+        circle->centre = {20.0 + i * 9.5, 150.0 + (i % 7) * 13.3, 0};
+        circle->radius = 3.3 + i % 5;
+        drawing.append(std::move(circle));
+        auto text = std::make_unique<drawkit::Text>();
+        text->data.text = QStringLiteral("切线 %1").arg(i);
+        text->data.position = {15.0 + (i % 8) * 50.3, 20.0 + (i / 8) * 47.7, 0};
+        text->data.height = 3.5 + i % 3;
+        text->data.rotation = (i % 4) * 0.3;
+        drawing.append(std::move(text));
+    }
+    for (const char* name : {"slanted-1.dxf", "slanted-2.dxf"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        drawkit::dxf::writeFile(drawing, path, 25);
+        ASSERT_EQ(doc.AddDrawing(path), 2);
+    }
+    doc.ReArrange(nullptr);
+    const auto view = MakeView({500, 400});
+    view->ZoomScale(1.0, 1);
+    view->OnBriefInfo();
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    const struct {
+        int dx, dy;
+    } scrolls[] = {{0, 37}, {0, 41}, {23, 0}, {-11, 29}, {7, -53}, {0, 1}, {0, 450}, {-600, -3}};
+    QImage before = Picture(*view);
+    for (const auto& scroll : scrolls) {
+        const QPoint from(across->value(), down->value());
+        across->setValue(across->value() + scroll.dx);
+        down->setValue(down->value() + scroll.dy);
+        const QPoint by = QPoint(across->value(), down->value()) - from;
+        const QImage shown = Picture(*view);
+        doc.UpdateAllViews();
+        const QImage whole = Picture(*view);
+        int kept = 0, drawn = 0, wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint was = QPoint(x, y) + by;
+                const bool uncovered = !before.rect().contains(was);
+                ++(uncovered ? drawn : kept);
+                wrong += shown.pixel(x, y) != (uncovered ? whole.pixel(x, y) : before.pixel(was)) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "after " << scroll.dx << ", " << scroll.dy << ": " << kept << " kept, " << drawn
+                            << " drawn";
+        before = whole;
+    }
 }
 
 TEST_F(QuenmarViewTest, ABandInvertsThePaperItCrossesEitherWay)

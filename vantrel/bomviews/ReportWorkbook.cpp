@@ -163,7 +163,7 @@ public:
     }
 
 private:
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};  // each text stands alone
     std::vector<char> m_buffer;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// PDF files through poppler: every page is one view port at 1:1 (millimetres, y upwards, origin at the
-// page's lower-left corner), painted as vectors through poppler's QPainter back end so print and PDF
-// output keep the drawing sharp. The words of a page are its texts for information extraction.
+// PDF files through the PDF reader module (PdfFile.h): every page is one view port at 1:1 (millimetres,
+// y upwards, origin at the page's lower-left corner), painted as vectors through the reader's QPainter back
+// end so print and PDF output keep the drawing sharp. The words of a page are its texts for information extraction.
 #include "platform/plugins/FrameFinder.h"
 #include "platform/framework/DrawingDoc.h"
 

@@ -4,8 +4,10 @@
 #include "platform/testkit/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,47 @@ TEST_F(VntToolTest, OutputLinesCarryTheProgramsTexts)
         << out.constData();
     EXPECT_TRUE(out.contains("W18:" + Path("bare.dxf").toUtf8() + ":   图纸中不包含任何图框，或者图框不封闭\n"))
         << out.constData();
+}
+
+// The libraries the dynamic loader mapped for the tool, by its own log (LD_DEBUG=files).
+QByteArray LoaderLog(const QString& folder, const std::function<void()>& run)
+{
+    qputenv("LD_DEBUG", "files");
+    qputenv("LD_DEBUG_OUTPUT", QFile::encodeName(folder + QStringLiteral("/ld")));
+    run();
+    qunsetenv("LD_DEBUG");
+    qunsetenv("LD_DEBUG_OUTPUT");
+    QByteArray log;
+    for (QDirIterator it(folder, {QStringLiteral("ld.*")}, QDir::Files); it.hasNext();)
+        log += testkit::readFile(it.next());
+    return log;
+}
+
+// The start of every run stays light: the PDF reader (poppler and what it brings) is loaded for PDF drawings only.
+TEST_F(VntToolTest, ThePdfReaderIsLoadedForPdfDrawingsOnly)
+{
+    ASSERT_EQ(testkit::runTool(QStringLiteral(VNT_SAMPLE_PDF_PATH), {Path("s.pdf")}), 0);
+    const struct {
+        QString drawing;
+        bool reader;
+        QByteArray windows;
+    } rows[] = {{Samples() + QStringLiteral("/assembly.dxf"), false, "drawing windows: 3"},
+                {Path("s.pdf"), true, "drawing windows: 2"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.drawing.toStdString());
+        const QString logs = Path(row.reader ? "pdf-log" : "dxf-log");
+        ASSERT_TRUE(QDir().mkpath(logs));
+        QByteArray out;
+        const QByteArray log = LoaderLog(logs, [&] {
+            ASSERT_EQ(Tool({QStringLiteral("new"), row.drawing, QStringLiteral("--save"), Path("t.vnt")}, &out), 0)
+                << out.constData();
+        });
+        ASSERT_TRUE(log.contains("libQt6Gui")) << "no loader log";
+        EXPECT_EQ(log.contains("libvantrel_pdfreader.so"), row.reader);
+        EXPECT_EQ(log.contains("libpoppler"), row.reader);
+        ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
+        EXPECT_TRUE(out.contains(row.windows)) << out.constData();
+    }
 }
 
 TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)

@@ -1,0 +1,41 @@
+#include "platform/plugins/PdfFile.h"
+
+#include "platform/plugins/AcceptError.h"
+
+#include <dlfcn.h>
+
+namespace plugins {
+
+namespace {
+
+// Loads the module once per process and keeps it: poppler keeps state of its own until the process ends. The
+// module is found through the program's library path (beside the program's shared libraries).
+OpenPdfFunction OpenFunction(QString& failure)
+{
+    static const auto loaded = []() -> std::pair<OpenPdfFunction, QString> {
+        void* module = dlopen(kPdfModuleName, RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            return {nullptr, QString::fromLocal8Bit(dlerror())};
+        if (void* entry = dlsym(module, kOpenPdfSymbol))
+            return {reinterpret_cast<OpenPdfFunction>(entry), QString()};
+        return {nullptr, QString::fromLocal8Bit(dlerror())};
+    }();
+    failure = loaded.second;
+    return loaded.first;
+}
+
+}  // namespace
+
+std::unique_ptr<PdfFile> openPdf(const QString& path)
+{
+    QString reason;
+    const OpenPdfFunction open = OpenFunction(reason);
+    if (!open)
+        throw AcceptError(QStringLiteral("无法加载PDF读取模块(%1)").arg(reason));
+    std::unique_ptr<PdfFile> file(open(path, reason));
+    if (!file)
+        throw AcceptError(reason);
+    return file;
+}
+
+}  // namespace plugins

@@ -122,7 +122,8 @@ QByteArray LoaderLog(const QString& folder, const std::function<void()>& run)
     return log;
 }
 
-// The start of every run stays light: the PDF reader (poppler and what it brings) is loaded for PDF drawings only.
+// The start of every run stays light: the PDF reader (poppler and what it brings) is loaded for PDF drawings
+// only, and libcups by no road that does not print.
 TEST_F(VntToolTest, ThePdfReaderIsLoadedForPdfDrawingsOnly)
 {
     ASSERT_EQ(testkit::runTool(QStringLiteral(VNT_SAMPLE_PDF_PATH), {Path("s.pdf")}), 0);
@@ -144,6 +145,7 @@ TEST_F(VntToolTest, ThePdfReaderIsLoadedForPdfDrawingsOnly)
         ASSERT_TRUE(log.contains("libQt6Gui")) << "no loader log";
         EXPECT_EQ(log.contains("libvantrel_pdfreader.so"), row.reader);
         EXPECT_EQ(log.contains("libpoppler"), row.reader);
+        EXPECT_FALSE(log.contains("libcups"));
         ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
         EXPECT_TRUE(out.contains(row.windows)) << out.constData();
     }

@@ -1,12 +1,12 @@
 #include "vantrel/print/cups/CupsPageDevice.h"
 
 #include "platform/system/AtomicFile.h"
+#include "vantrel/print/cups/CupsLibrary.h"
 #include "vantrel/print/plot/PlotPageDevice.h"
 
 #include <QDir>
 #include <QPageLayout>
 #include <QTransform>
-#include <cups/cups.h>
 
 namespace {
 
@@ -127,19 +127,22 @@ bool CCupsPageDevice::EndDoc()
 
 bool CCupsPageDevice::Submit()
 {
+    const CupsLibrary* cups = CupsLibrary::Get();
+    if (!cups)
+        return false;
     cups_option_t* options = nullptr;
     int count = 0;
     const QByteArray media = m_media.toUtf8();
     const QByteArray quality = QByteArray::number(CPrinterCatalog::CupsPrintQuality(m_quality));
     if (!media.isEmpty())
-        count = cupsAddOption("media", media.constData(), count, &options);
-    count = cupsAddOption("print-quality", quality.constData(), count, &options);
+        count = cups->cupsAddOption("media", media.constData(), count, &options);
+    count = cups->cupsAddOption("print-quality", quality.constData(), count, &options);
     const QMap<QString, QString> own = m_catalog.JobOptions(m_queue);
     for (auto it = own.begin(); it != own.end(); ++it)
-        count = cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), count, &options);
-    m_jobId = cupsPrintFile(m_queue.toUtf8().constData(), QFile::encodeName(m_pdf->fileName()).constData(),
+        count = cups->cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), count, &options);
+    m_jobId = cups->cupsPrintFile(m_queue.toUtf8().constData(), QFile::encodeName(m_pdf->fileName()).constData(),
                             m_title.toUtf8().constData(), count, options);
-    cupsFreeOptions(count, options);
+    cups->cupsFreeOptions(count, options);
     return m_jobId > 0;
 }
 

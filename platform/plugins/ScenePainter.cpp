@@ -29,6 +29,16 @@ const QFont& textFont()
     return font;
 }
 
+// The text font's capital height in its pixels, measured once: the font may measure it from a glyph's outline.
+double textCapHeight()
+{
+    static const double capHeight = [] {
+        const double measured = QFontMetricsF(textFont()).capHeight();
+        return measured > 0 ? measured : kFontPixels * 0.7;
+    }();
+    return capHeight;
+}
+
 QRgb opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
 // Touching counts: a horizontal line has a bounding box of no height.
@@ -193,9 +203,7 @@ void ScenePainter::paintText(const SceneText& text)
     if (!text.visible || text.height * m_deviceScale < 1)
         return;
     const QFont& font = textFont();
-    const QFontMetricsF metrics(font);
-    const double capHeight = metrics.capHeight();
-    const double k = text.height / (capHeight > 0 ? capHeight : kFontPixels * 0.7);
+    const double k = text.height / textCapHeight();
     m_painter.save();
     m_painter.setTransform(m_toDevice, true);
     m_painter.translate(text.baseline);
@@ -205,8 +213,11 @@ void ScenePainter::paintText(const SceneText& text)
     m_painter.setPen(colourOf(textColourOf(text)));
     const QStringList lines = text.text.split(QLatin1Char('\n'));
     const double lineStep = text.lineStep > 0 ? text.lineStep / k : kFontPixels * 1.6;  // in the font's pixels
-    for (int i = 0; i < lines.size(); ++i)
-        m_painter.drawText(QPointF(-text.justify * metrics.horizontalAdvance(lines[i]), i * lineStep), lines[i]);
+    for (int i = 0; i < lines.size(); ++i) {
+        // Only a text not hung from its start is measured: its share of the width stands before it.
+        const double before = text.justify != 0 ? text.justify * QFontMetricsF(font).horizontalAdvance(lines[i]) : 0;
+        m_painter.drawText(QPointF(-before, i * lineStep), lines[i]);
+    }
     m_painter.restore();
 }
 

@@ -64,6 +64,7 @@ def main():
     build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "bin")
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tool", default=os.path.join(build, "vnt-tool"))
+    parser.add_argument("--old-tool", help="an earlier build's vnt-tool, measured in the same rounds")
     parser.add_argument("--sheets", default=os.path.join(build, "bench_idle_sheets"))
     parser.add_argument("--librecad", default=shutil.which("librecad") or "librecad")
     parser.add_argument("--entities", type=int, default=3000)
@@ -72,17 +73,20 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vnt-publish.") as folder:
         drawings = os.path.join(folder, "drawings")
         subprocess.run([args.sheets, drawings, str(args.entities)], check=True)
-        ours(args.tool, drawings, folder, True)  # unmeasured: warms the caches of both
+        tools = {"": args.tool, " (old)": args.old_tool} if args.old_tool else {"": args.tool}
+        for tool in tools.values():
+            ours(tool, drawings, folder, True)  # unmeasured: warms the caches of both
         peer(args.librecad, drawings, folder)
-        roads = {"two processes": False, "one process": True}
+        roads = {f"{road}{label}": (tool, one_process) for label, tool in tools.items()
+                 for road, one_process in (("two processes", False), ("one process", True))}
         ratios = {road: [] for road in roads}
-        print("round  road            ours wall/cpu/KB      peer wall/cpu/KB      wall ÷  cpu ÷  size ÷")
+        print("round  road                  ours wall/cpu/KB      peer wall/cpu/KB      wall ÷  cpu ÷  size ÷")
         for r in range(args.rounds):
-            for road, one_process in roads.items():
-                a, b = ours(args.tool, drawings, folder, one_process), peer(args.librecad, drawings, folder)
+            for road, (tool, one_process) in roads.items():
+                a, b = ours(tool, drawings, folder, one_process), peer(args.librecad, drawings, folder)
                 ratio = [x / y for x, y in zip(a, b)]
                 ratios[road].append(ratio)
-                print(f"{r + 1:5}  {road:14}  {a[0]:5.2f} {a[1]:5.2f} {a[2] / 1024:6.0f}   {b[0]:5.2f} {b[1]:5.2f} "
+                print(f"{r + 1:5}  {road:20}  {a[0]:5.2f} {a[1]:5.2f} {a[2] / 1024:6.0f}   {b[0]:5.2f} {b[1]:5.2f} "
                       f"{b[2] / 1024:6.0f}   {ratio[0]:5.2f}  {ratio[1]:5.2f}  {ratio[2]:5.2f}")
         for road, rows in ratios.items():
             medians = [statistics.median(column) for column in zip(*rows)]

@@ -1,19 +1,28 @@
 #include "platform/plugins/PdfFile.h"
 
 #include "platform/plugins/AcceptError.h"
+#include "platform/system/Paths.h"
 
+#include <QFile>
 #include <dlfcn.h>
 
 namespace plugins {
 
 namespace {
 
-// Loads the module once per process and keeps it: poppler keeps state of its own until the process ends. The
-// module is found through the program's library path (beside the program's shared libraries).
+// The module stands beside the suite's shared libraries, of which the system library is one. Its full name is
+// given: a sanitizer runtime that wraps dlopen would search its own library path, not the program's.
+QByteArray ModuleFile()
+{
+    const QString folder = sys::path::moduleFolder(reinterpret_cast<const void*>(&sys::path::moduleFolder));
+    return QFile::encodeName(sys::path::join(folder, QString::fromLatin1(kPdfModuleName)));
+}
+
+// Loads the module once per process and keeps it: poppler keeps state of its own until the process ends.
 OpenPdfFunction OpenFunction(QString& failure)
 {
     static const auto loaded = []() -> std::pair<OpenPdfFunction, QString> {
-        void* module = dlopen(kPdfModuleName, RTLD_NOW | RTLD_LOCAL);
+        void* module = dlopen(ModuleFile().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module)
             return {nullptr, QString::fromLocal8Bit(dlerror())};
         if (void* entry = dlsym(module, kOpenPdfSymbol))

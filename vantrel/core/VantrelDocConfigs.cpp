@@ -238,6 +238,8 @@ unsigned CVantrelDoc::ApplyConfigs(const CInforObject* const* objects, int count
     }
     if (CDocView* view = GetProductStructureView())
         view->ResetView();
+    if (bits)
+        UpdateAllViews();  // colours and the windows' brief information follow the settings
     return bits;
 }
 

@@ -138,10 +138,8 @@ void CVantrelDoc::DrawingReadBack(unsigned file, CDrawingDoc* document)
     const bool bound = m_project.DrawingReadBack(file, held, &context);
     m_bModified = modified;
     report.Flush();
-    if (!bound)
-        return;
-    UpdateAllViews();  // its windows show the drawing now
-    showArrivedSheets();
+    if (bound)
+        showArrivedSheets();
 }
 
 // During a batch the sheets follow the drawings as they come, arranged again at most a fifth of the time,

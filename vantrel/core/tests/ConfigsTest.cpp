@@ -84,6 +84,8 @@ TEST_F(ConfigsTest, EachKindSetsItsBitAndReportsItsLine)
          0x2, {QStringLiteral("更新信息提取配置"), QStringLiteral("更新信息提取配置")}},
         {"unchanged", TaskChanged<CPrintSettingConfig>(&CInforProject::PrintSettingConfig, [](auto&) {}), 0, {}},
     };
+    int repaints = 0;
+    doc.SetUpdateAllViews([&] { ++repaints; });
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         const HlSmartPtr<CSettingConfig> object(c.make());
@@ -92,11 +94,14 @@ TEST_F(ConfigsTest, EachKindSetsItsBitAndReportsItsLine)
         CDiggerContex context(&doc.Project(), &report);
         doc.SetModifiedFlag(false);
         pane.lines.clear();
+        repaints = 0;
         EXPECT_EQ(doc.ApplyConfigs(objects, 1, &context), c.bits);
         EXPECT_EQ(pane.lines, c.lines);
         EXPECT_EQ(doc.IsModified(), c.bits != 0);
+        EXPECT_EQ(repaints > 0, c.bits != 0) << "the views are drawn again after a change only";
         EXPECT_EQ(doc.ApplyConfigs(objects, 1, &context), 0u) << "the task holds the object now";
     }
+    doc.SetUpdateAllViews({});
 }
 
 TEST_F(ConfigsTest, LastSettingsAppliesWhatDiffersFromTheDefaults)

@@ -219,6 +219,7 @@ private:
     }
     void installEvents();
     bool openFile(const QString& path, const QString& taken, bool recovered, DrawingReading reading);
+    void loadAnswering(CDiggerContex* context, const QString& path);
     void postDrawingReads();
     void startShowingArrivals();
     void showArrivedSheets();

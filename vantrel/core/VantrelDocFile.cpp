@@ -10,8 +10,11 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/core/engine/DiggerTask.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -78,7 +81,7 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     m_strReadFolder = QFileInfo(taken.isEmpty() ? path : taken).absolutePath();
     m_project.SetReadDrawingsLater(onWorkers);
     try {
-        m_project.Load(&context, path);
+        onWorkers ? loadAnswering(&context, path) : m_project.Load(&context, path);
     } catch (const HlError& error) {
         report.addRecord(error.Code(), error.Text(), QStringLiteral("CVantrelDoc::OnOpenDocument"));
         report.Flush();
@@ -94,6 +97,8 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     } else if (!taken.isEmpty()) {
         SetPathName(taken);
     }
+    if (onWorkers && !m_pFrame->TryToDoCommandExclusively())
+        return false;  // a batch began while the file was read (code 39 is in the output pane)
     if (m_pLayout)
         m_pLayout->ReArrange(nullptr);
     SetModifiedFlag(damaged || recovered);
@@ -102,6 +107,27 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     if (m_pFrame)
         m_pFrame->FireEndNewTask(name);
     return true;
+}
+
+// The task file is read on a thread of its own while the interface thread goes on painting and running its
+// timers; user input and the bus wait until the read is done. The document is no task of the frame yet,
+// so nothing reaches it meanwhile. Whatever the read throws is thrown here.
+void CVantrelDoc::loadAnswering(CDiggerContex* context, const QString& path)
+{
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        try {
+            m_project.Load(context, path);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    reader.join();  // the loop may have ended early: the program is quitting
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The drawing files go to the engine's workers in one batch; each is bound as it comes, the files that do

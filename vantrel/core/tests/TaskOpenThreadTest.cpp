@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace doctest;
 
@@ -158,6 +159,31 @@ TEST_F(TaskOpenThreadTest, CancelledOpenOnWorkersKeepsWhatCame)
     for (QDeadlineTimer deadline(10000); !(free = frame.TryToDoCommandExclusively()) && !deadline.hasExpired();)
         frame.RunUntilIdle();
     EXPECT_TRUE(free) << "the engine takes the next batch";
+    reopened.OnCloseDocument();
+    frame.RemoveTaskDocument(&reopened);
+}
+
+// The task file is read on a thread of its own: the interface thread runs its timers meanwhile, and the
+// task opens whole.
+TEST_F(TaskOpenThreadTest, TimersRunWhileTheTaskFileIsRead)
+{
+    for (int i = 0; i < 300; ++i)
+        AddDocument(QStringLiteral("n%1.pdf").arg(i), 2);
+    const QString path = dir.filePath(QStringLiteral("large.vnt"));
+    ASSERT_TRUE(doc.SaveDoc(path));
+    CEngineTaskFrame frame;
+    CVantrelDoc reopened(&frame);
+    frame.AddTaskDocument(&reopened);
+    reopened.CreateLayoutView();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    ASSERT_TRUE(reopened.OnOpenDocument(path, DrawingReading::OnWorkers));
+    EXPECT_GT(ticks, 0);
+    timer.stop();
+    frame.RunUntilIdle();
+    EXPECT_EQ(reopened.Project().m_drawingWindows.size(), 600) << "the task keeps every window";
     reopened.OnCloseDocument();
     frame.RemoveTaskDocument(&reopened);
 }

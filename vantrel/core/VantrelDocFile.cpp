@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -110,11 +112,11 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
 }
 
 // The task file is read on a thread of its own while the interface thread goes on painting and running its
-// timers; user input and the bus wait until the read is done. The document is no task of the frame yet,
-// so nothing reaches it meanwhile. Whatever the read throws is thrown here.
+// timers; user input and the bus (socket notifiers) wait until the read is done. The document is no task of
+// the frame yet, so nothing reaches it meanwhile. Whatever the read throws is thrown here.
 void CVantrelDoc::loadAnswering(CDiggerContex* context, const QString& path)
 {
-    QEventLoop loop;
+    std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread reader([&] {
         try {
@@ -122,8 +124,15 @@ void CVantrelDoc::loadAnswering(CDiggerContex* context, const QString& path)
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        done.store(true, std::memory_order_release);
     });
+    QEventLoop loop;
+    QTimer poll;  // a wake through the event loop would need a socket notifier or Qt's unseen lock
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done.load(std::memory_order_acquire))
+            loop.quit();
+    });
+    poll.start(1);
     loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     reader.join();  // the loop may have ended early: the program is quitting
     if (failure)

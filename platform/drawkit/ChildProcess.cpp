@@ -172,11 +172,52 @@ bool ChildProcess::exchange(const QByteArray& input, Input after, const Sink& ou
     return true;
 }
 
-bool ChildProcess::quiet() const
+bool ChildProcess::send(const char* data, qsizetype size, Deadline deadline)
 {
-    pollfd output{m_out, POLLIN, 0};
-    return m_out >= 0 && ::poll(&output, 1, 0) == 0;
+    while (size > 0 && m_in >= 0) {
+        pollfd input{m_in, POLLOUT, 0};
+        const int left = millisecondsLeft(deadline);
+        if (left == 0 || (::poll(&input, 1, left) < 0 && errno != EINTR))
+            return false;
+        const ssize_t n = ::write(m_in, data, size_t(size));
+        if (n > 0) {
+            data += n;
+            size -= n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            closeEnd(m_in);
+        }
+    }
+    return size == 0;
 }
+
+bool ChildProcess::receive(const Sink& out, const Sink& err)
+{
+    while (m_out >= 0) {
+        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno != EINTR)
+                closeEnd(m_out);
+            continue;
+        }
+        if (fds[1].revents)
+            readInto(m_err, err);
+        if (fds[0].revents)
+            return readInto(m_out, out);
+    }
+    return false;
+}
+
+void ChildProcess::drainError(const Sink& err)
+{
+    while (m_err >= 0) {
+        pollfd error{m_err, POLLIN, 0};
+        if (::poll(&error, 1, 0) <= 0)
+            return;
+        readInto(m_err, err);
+    }
+}
+
+void ChildProcess::signalKill() const { ::kill(m_pid, SIGKILL); }
 
 ChildProcess::Outcome ChildProcess::finish(Deadline deadline, int& exitCode)
 {

@@ -52,8 +52,17 @@ public:
     bool exchange(const QByteArray& input, Input after, const Sink& out, const Sink& err,
                   const std::function<bool()>& done, Deadline deadline);
 
-    // True while its standard output has nothing to read and has not ended.
-    bool quiet() const;
+    // For a child spoken with from several threads: one thread sends (in turn), one receives.
+    // Writes all of `data` to the child's input by the deadline (false: it stopped reading or the time
+    // passed, perhaps inside the data). Hold SIGPIPE back meanwhile.
+    bool send(const char* data, qsizetype size, Deadline deadline);
+    // Waits for the child's output and hands what one read gives to `out` (and what came on its error
+    // meanwhile to `err`); false once its output has ended.
+    bool receive(const Sink& out, const Sink& err);
+    // Hands what its error holds now to `err` (after the child's end: the rest of what it said).
+    void drainError(const Sink& err);
+    // Sends the child SIGKILL, leaving it to be reaped by `finish`: call it only before that.
+    void signalKill() const;
 
     // The child's end: waited for until the deadline, killed past it (TimedOut). `exitCode` of an exit.
     Outcome finish(Deadline deadline, int& exitCode);

@@ -12,7 +12,6 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace drawkit::dwg {
 namespace {
@@ -25,54 +24,31 @@ bool isDxfText(const QByteArray& data)
     return start.startsWith("0") || start.startsWith("999");
 }
 
-// The resident converters not converting at the moment. A thread takes one, or starts one when none is
-// idle, and gives it back when its drawing is done (unless it ended). One that ended or spoke while idle
-// is ended and left out, so it fails no drawing.
-class ConverterPool {
+// The resident converter of this process: started on first need, and again when the last one has ended (or
+// another converter is asked for). It lives as long as the process; it ends with it, as its input closes.
+class ConverterSlot {
 public:
-    std::unique_ptr<ResidentConverter> take(const QString& node, const QString& script)
+    std::shared_ptr<ResidentConverter> take(const QString& node, const QString& script)
     {
-        std::unique_ptr<ResidentConverter> found;
-        std::vector<std::unique_ptr<ResidentConverter>> others;  // of another script, or gone: ended outside the lock
-        {
-            const std::lock_guard lock(m_mutex);
-            const auto other = std::partition(m_idle.begin(), m_idle.end(),
-                                              [&](const auto& c) { return c->runs(node, script) && c->ready(); });
-            std::move(other, m_idle.end(), std::back_inserter(others));
-            m_idle.erase(other, m_idle.end());
-            if (!m_idle.empty()) {
-                found = std::move(m_idle.back());
-                m_idle.pop_back();
-            }
-        }
-        return found ? std::move(found) : std::make_unique<ResidentConverter>(node, script);
-    }
-
-    void giveBack(std::unique_ptr<ResidentConverter> converter)
-    {
-        if (!converter->alive())
-            return;
+        std::shared_ptr<ResidentConverter> replaced;  // ended outside the lock, once its last drawing is done
         const std::lock_guard lock(m_mutex);
-        m_idle.push_back(std::move(converter));
+        if (!m_current || m_current->ended() || !m_current->runs(node, script)) {
+            replaced = std::move(m_current);
+            m_current = std::make_shared<ResidentConverter>(node, script);
+        }
+        return m_current;
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<ResidentConverter>> m_idle;
+    std::shared_ptr<ResidentConverter> m_current;
 };
 
-// Lives as long as the process: the converters end when it does, as their input closes.
-ConverterPool& pool()
+ConverterSlot& slot()
 {
-    static ConverterPool* const converters = new ConverterPool;
-    return *converters;
+    static ConverterSlot* const converter = new ConverterSlot;
+    return *converter;
 }
-
-// A converter taken for one drawing, given back when the drawing is done.
-struct Lease {
-    std::unique_ptr<ResidentConverter> converter;
-    ~Lease() { pool().giveBack(std::move(converter)); }
-};
 
 }  // namespace
 
@@ -114,8 +90,7 @@ Converted toDxf(const QByteArray& dwg)
     if (dwg.size() > kMaxDrawingBytes)
         refuse(QStringLiteral("the drawing is larger than the DWG converter takes (%1 MiB)").arg(kMaxDrawingBytes >> 20));
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds());
-    Lease lease{pool().take(node, script)};
-    const Converted result = lease.converter->convert(dwg, deadline);
+    const Converted result = slot().take(node, script)->convert(dwg, deadline);
     if (!isDxfText(result.dxf))
         refuse(QStringLiteral("the DWG converter gave no DXF"));
     return result;

@@ -3,13 +3,14 @@
 //                             A failure is one line on standard error and exit status 1; what was read with
 //                             errors or is not carried is one warning line there.
 //   node dwg2dxf.mjs --serve  resident: compiles the module once, then converts the drawings that come in
-//                             frames on standard input, each in an instance of its own, until the input ends.
-// Frames of --serve: a request is the DWG's length (32 bits, little-endian) and its bytes. The answer is
-// frames of a kind byte, a length (32 bits, little-endian) and that many bytes: at most one 'W' (the warning
-// line), then 'D' (the DXF) or 'E' (the one-line reason the drawing failed).
-import { readFileSync, readSync, writeSync } from 'node:fs';
-import { LibreDwg, createModule } from '@mlightcad/libredwg-web';
-import { writeDxf } from './dxfOut.mjs';
+//                             frames on standard input side by side on threads sharing the compiled module,
+//                             each drawing in an instance of its own, until the input ends.
+// Frames of --serve, both ways: a kind byte, the request's id and a length (both 32 bits, little-endian) and
+// that many bytes. Requests: 'C' (the DWG) and 'X' (no bytes: give request id up). The answer to a request,
+// under its id: at most one 'W' (the warning line), then 'D' (the DXF) or 'E' (the one-line reason the drawing
+// failed). A request given up is answered 'E' unless its answer has gone already.
+import { readFileSync, writeSync } from 'node:fs';
+import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
 // LibreDWG's wrapper and the WebAssembly runtime print to the console: keep standard output for the DXF.
 for (const name of ['log', 'info', 'warn', 'debug', 'error'])
@@ -17,6 +18,8 @@ for (const name of ['log', 'info', 'warn', 'debug', 'error'])
 
 const DWG_ERR_CRITICAL = 128;  // LibreDWG: errors from here on leave no usable drawing
 const MAX_REQUEST = 512 * 1024 * 1024;  // the largest DWG taken in a frame (the drawing kit sends none larger)
+const MAX_THREADS = 64;  // drawings converted at once; more wait for a thread
+const HEAD = 9;
 const WASM = new URL('./node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.wasm', import.meta.url);
 
 // A drawing that cannot be converted: its one-line reason.
@@ -29,48 +32,64 @@ function quit(reason) {
   process.exit(1);
 }
 
-// A fresh instance of the compiled module: memory of its own, so nothing one drawing leaves behind (a trap,
-// structures freed) reaches the next one.
-async function instantiate(compiled) {
-  const wasm = await createModule({
-    instantiateWasm: (imports, receive) => receive(new WebAssembly.Instance(compiled, imports), compiled),
-  });
-  return new LibreDwg(wasm);
-}
-
-// One drawing through LibreDWG's reader and database form into our DXF writer: { dxf, warning }.
-function convert(lib, bytes) {
-  if (bytes.length < 6 || bytes.toString('latin1', 0, 2) !== 'AC')
-    throw new Refusal('not a DWG file');
-  let out, readError = 0, unheld = 0;
-  try {
-    // LibreDWG's own DXF writer takes many seconds per drawing here; its database form is fast. The
-    // wrapper's reader only warns about errors, so the module is asked directly: from 128 on they are critical.
-    const wasm = lib.wasmInstance;
-    wasm.FS.writeFile('in.dwg', new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.length));
-    const result = wasm.dwg_read_file('in.dwg');
-    wasm.FS.unlink('in.dwg');
-    const dwg = result.data;
-    if (result.error >= DWG_ERR_CRITICAL || !dwg)
-      throw new Refusal(`LibreDWG cannot read the drawing (error ${result.error})`);
-    readError = result.error;
-    const version = lib.dwg_get_version_type(dwg);
-    const { database, stats } = lib.convertEx(dwg);
-    out = writeDxf(database, version);
-    unheld = stats?.unknownEntityCount ?? 0;
-  } catch (e) {
-    if (e instanceof Refusal)
-      throw e;
-    throw new Refusal(`LibreDWG stopped: ${e?.message ?? e}`);  // a trap inside WebAssembly (damaged input)
-  }
-  const warnings = [];
-  if (readError) warnings.push(`LibreDWG read it with error ${readError}`);
-  if (unheld) warnings.push(`not carried: ${unheld} entities of kinds LibreDWG's database form does not hold`);
-  if (out.skipped.size) warnings.push(`not carried: ${[...out.skipped].map(([kind, n]) => `${n} ${kind}`).join(', ')}`);
-  return { dxf: Buffer.from(out.text, 'latin1'), warning: warnings.length ? oneLine(`warning: ${warnings.join('; ')}`) : '' };
-}
-
 async function compile() { return WebAssembly.compile(readFileSync(WASM)); }
+
+// What converts a drawing with LibreDWG in a fresh instance of the compiled module (memory of its own, so
+// nothing one drawing leaves behind, a trap or structures freed, reaches the next one).
+async function converter(compiled) {
+  const [{ LibreDwg, createModule }, { writeDxf }] =
+    await Promise.all([import('@mlightcad/libredwg-web'), import('./dxfOut.mjs')]);
+  const instantiate = async () => new LibreDwg(await createModule({
+    instantiateWasm: (imports, receive) => receive(new WebAssembly.Instance(compiled, imports), compiled),
+  }));
+
+  // One drawing through LibreDWG's reader and database form into our DXF writer: { dxf, warning }.
+  function convert(lib, bytes) {
+    if (bytes.length < 6 || String.fromCharCode(bytes[0], bytes[1]) !== 'AC')
+      throw new Refusal('not a DWG file');
+    let out, readError = 0, unheld = 0;
+    try {
+      // LibreDWG's own DXF writer takes many seconds per drawing here; its database form is fast. The
+      // wrapper's reader only warns about errors, so the module is asked directly: from 128 on they are critical.
+      const wasm = lib.wasmInstance;
+      wasm.FS.writeFile('in.dwg', bytes);
+      const result = wasm.dwg_read_file('in.dwg');
+      wasm.FS.unlink('in.dwg');
+      const dwg = result.data;
+      if (result.error >= DWG_ERR_CRITICAL || !dwg)
+        throw new Refusal(`LibreDWG cannot read the drawing (error ${result.error})`);
+      readError = result.error;
+      const version = lib.dwg_get_version_type(dwg);
+      const { database, stats } = lib.convertEx(dwg);
+      out = writeDxf(database, version);
+      unheld = stats?.unknownEntityCount ?? 0;
+    } catch (e) {
+      if (e instanceof Refusal)
+        throw e;
+      throw new Refusal(`LibreDWG stopped: ${e?.message ?? e}`);  // a trap inside WebAssembly (damaged input)
+    }
+    const warnings = [];
+    if (readError) warnings.push(`LibreDWG read it with error ${readError}`);
+    if (unheld) warnings.push(`not carried: ${unheld} entities of kinds LibreDWG's database form does not hold`);
+    if (out.skipped.size) warnings.push(`not carried: ${[...out.skipped].map(([kind, n]) => `${n} ${kind}`).join(', ')}`);
+    // Bytes of their own (never Buffer's shared pool), so they can be handed to another thread.
+    const dxf = Buffer.allocUnsafeSlow(out.text.length);
+    dxf.write(out.text, 'latin1');
+    return { dxf, warning: warnings.length ? oneLine(`warning: ${warnings.join('; ')}`) : '' };
+  }
+
+  let next = null;
+  return {
+    // Makes the next drawing's instance ahead (while the last answer is handed on).
+    prepare() { next = instantiate(); },
+    async convert(bytes) {
+      const made = next ?? instantiate();
+      next = null;
+      const lib = await made.catch((e) => { throw new Refusal(`LibreDWG's module did not start: ${e?.message ?? e}`); });
+      return convert(lib, bytes);
+    },
+  };
+}
 
 async function convertOne(source) {
   let bytes;
@@ -80,7 +99,7 @@ async function convertOne(source) {
     quit(`cannot read ${source}: ${e.code ?? e.message}`);
   }
   try {
-    const { dxf, warning } = convert(await instantiate(await compile()), bytes);
+    const { dxf, warning } = await (await converter(await compile())).convert(new Uint8Array(bytes));
     if (warning) process.stderr.write(`${warning}\n`);
     process.stdout.write(dxf, () => process.exit(0));
   } catch (e) {
@@ -88,17 +107,28 @@ async function convertOne(source) {
   }
 }
 
-// Exactly `length` bytes of standard input; null when it ends first.
-function readExactly(length) {
-  const buffer = Buffer.allocUnsafe(length);
-  let got = 0;
-  while (got < length) {
-    const n = readSync(0, buffer, got, length - got, null);
-    if (n === 0)
-      return null;
-    got += n;
-  }
-  return buffer;
+// A thread of the resident converter: drawing after drawing from the main thread, each answered with
+// { id, dxf, warning } or { id, reason }.
+async function work() {
+  const drawings = await converter(workerData.compiled);
+  drawings.prepare();
+  parentPort.on('message', async ({ id, dwg }) => {
+    try {
+      const { dxf, warning } = await drawings.convert(dwg);
+      parentPort.postMessage({ id, dxf, warning }, [dxf.buffer]);
+    } catch (e) {
+      parentPort.postMessage({ id, reason: oneLine(e?.message ?? e) });
+    }
+    drawings.prepare();
+  });
+}
+
+function head(kind, id, length) {
+  const bytes = Buffer.alloc(HEAD);
+  bytes.write(kind, 0, 'latin1');
+  bytes.writeUInt32LE(id, 1);
+  bytes.writeUInt32LE(length, 5);
+  return bytes;
 }
 
 function writeAll(buffer) {
@@ -106,37 +136,162 @@ function writeAll(buffer) {
     at += writeSync(1, buffer, at, buffer.length - at);
 }
 
-function frame(kind, bytes) {
-  const head = Buffer.alloc(5);
-  head.write(kind, 0, 'latin1');
-  head.writeUInt32LE(bytes.length, 1);
-  return [head, bytes];
+// One answer's frames, written whole so that answers never interleave.
+function answer(id, { dxf, warning, reason }) {
+  const frames = [];
+  if (warning) {
+    const line = Buffer.from(warning);
+    frames.push(head('W', id, line.length), line);
+  }
+  if (dxf) {
+    writeAll(Buffer.concat([...frames, head('D', id, dxf.length)]));
+    writeAll(dxf);
+  } else {
+    const line = Buffer.from(reason);
+    writeAll(Buffer.concat([...frames, head('E', id, line.length), line]));
+  }
 }
 
-function answer(lib, bytes) {
-  try {
-    const { dxf, warning } = convert(lib, bytes);
-    writeAll(Buffer.concat([...(warning ? frame('W', Buffer.from(warning)) : []), ...frame('D', dxf)]));
-  } catch (e) {
-    writeAll(Buffer.concat(frame('E', Buffer.from(oneLine(e?.message ?? e)))));
+// The threads converting, each with the request it converts; requests wait when all are busy.
+class Threads {
+  constructor(compiled) {
+    this.compiled = compiled;
+    this.idle = [];
+    this.waiting = [];  // [id, dwg]
+    this.converting = new Map();  // thread -> id
+    this.count = 0;
+    this.idle.push(this.start());  // ready for the first drawing
+  }
+
+  start() {
+    const thread = new Worker(new URL(import.meta.url), { workerData: { compiled: this.compiled }, stdout: true, stderr: true });
+    thread.stdout.resume();  // nothing a thread prints may reach the frames
+    thread.stderr.resume();
+    ++this.count;
+    let failure = '';
+    thread.on('message', (message) => {
+      if (this.converting.get(thread) !== message.id)
+        return;  // given up meanwhile: the thread is ending
+      this.converting.delete(thread);
+      answer(message.id, message);
+      this.idle.push(thread);
+      this.dispatch();
+    });
+    thread.on('error', (e) => { failure = e?.message ?? String(e); });
+    thread.on('exit', (code) => {
+      if (!this.forget(thread))
+        return;  // given up: answered already
+      const id = this.converting.get(thread);
+      this.converting.delete(thread);
+      if (id !== undefined)
+        answer(id, { reason: oneLine(`the conversion stopped: ${failure || `exit ${code}`}`) });
+      this.dispatch();
+    });
+    return thread;
+  }
+
+  // Leaves a thread out; false when it was left out already.
+  forget(thread) {
+    const at = this.idle.indexOf(thread);
+    if (at >= 0) this.idle.splice(at, 1);
+    if (!this.converting.has(thread) && at < 0) return false;
+    --this.count;
+    return true;
+  }
+
+  convert(id, dwg) {
+    this.waiting.push([id, dwg]);
+    this.dispatch();
+  }
+
+  dispatch() {
+    while (this.waiting.length) {
+      const thread = this.idle.pop() ?? (this.count < MAX_THREADS ? this.start() : null);
+      if (!thread)
+        return;
+      const [id, dwg] = this.waiting.shift();
+      this.converting.set(thread, id);
+      thread.postMessage({ id, dwg }, [dwg.buffer]);
+    }
+  }
+
+  // A request given up: dropped while it waits, its thread ended (and replaced as needed) while it converts.
+  giveUp(id) {
+    const waiting = this.waiting.findIndex(([w]) => w === id);
+    if (waiting >= 0) {
+      this.waiting.splice(waiting, 1);
+    } else {
+      const thread = [...this.converting].find(([, c]) => c === id)?.[0];
+      if (!thread)
+        return;  // answered already
+      this.forget(thread);
+      this.converting.delete(thread);
+      thread.terminate();
+      this.dispatch();
+    }
+    answer(id, { reason: oneLine('given up') });
+  }
+}
+
+// Frames from standard input, as their bytes come: `take(chunk)` calls `onFrame(kind, id, body)` for each
+// whole frame.
+class Requests {
+  constructor(onFrame) {
+    this.onFrame = onFrame;
+    this.head = Buffer.alloc(HEAD);
+    this.headBytes = 0;
+    this.body = null;
+    this.bodyBytes = 0;
+  }
+
+  take(chunk) {
+    for (let at = 0; at < chunk.length;) {
+      if (this.headBytes < HEAD) {
+        const n = chunk.copy(this.head, this.headBytes, at, Math.min(chunk.length, at + HEAD - this.headBytes));
+        this.headBytes += n;
+        at += n;
+        if (this.headBytes === HEAD) this.headRead();
+      } else {
+        const n = chunk.copy(this.body, this.bodyBytes, at, Math.min(chunk.length, at + this.body.length - this.bodyBytes));
+        this.bodyBytes += n;
+        at += n;
+      }
+      if (this.headBytes === HEAD && this.bodyBytes === this.body.length) {
+        this.headBytes = 0;
+        this.onFrame(String.fromCharCode(this.head[0]), this.head.readUInt32LE(1), this.body);
+      }
+    }
+  }
+
+  headRead() {
+    const kind = String.fromCharCode(this.head[0]), length = this.head.readUInt32LE(5);
+    if (kind !== 'C' && kind !== 'X')
+      quit(`a request of kind ${this.head[0]}`);
+    const bound = kind === 'C' ? MAX_REQUEST : 0;
+    if (length > bound)
+      quit(`a request of ${length} bytes is larger than the ${bound} taken`);
+    // Bytes of their own, handed to the converting thread whole.
+    this.body = new Uint8Array(new ArrayBuffer(length));
+    this.bodyBytes = 0;
   }
 }
 
 async function serve() {
-  const compiled = await compile();
-  for (;;) {
-    const lib = await instantiate(compiled);  // made while the caller works on the last answer
-    const head = readExactly(4);
-    if (!head)
-      return;
-    const length = head.readUInt32LE(0);
-    if (length > MAX_REQUEST)
-      quit(`a request of ${length} bytes is larger than the ${MAX_REQUEST} taken`);
-    answer(lib, readExactly(length) ?? quit('the request ended inside a frame'));
-  }
+  const threads = new Threads(await compile());
+  const requests = new Requests((kind, id, body) => (kind === 'C' ? threads.convert(id, body) : threads.giveUp(id)));
+  process.stdin.on('data', (chunk) => requests.take(chunk));
+  process.stdin.on('end', () => {
+    if (requests.headBytes)
+      quit('the request ended inside a frame');
+    process.exit(0);
+  });
 }
 
-const source = process.argv[2];
-if (!source)
-  quit('usage: dwg2dxf.mjs FILE|- or dwg2dxf.mjs --serve');
-(source === '--serve' ? serve() : convertOne(source)).catch((e) => quit(String(e?.message ?? e)));
+if (!isMainThread) {
+  await work();
+} else {
+  const source = process.argv[2];
+  if (!source)
+    quit('usage: dwg2dxf.mjs FILE|- or dwg2dxf.mjs --serve');
+  await (source === '--serve' ? serve() : convertOne(source)).catch((e) => quit(String(e?.message ?? e)));
+}

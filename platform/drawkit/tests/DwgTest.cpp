@@ -1,5 +1,6 @@
 // DWG input through the resident converter: the sample drawings of LibreDWG's test data, damaged copies of
 // them, converters that fail, crash, hang or answer out of protocol, and one converter serving many drawings.
+#include "platform/drawkit/ChildProcess.h"
 #include "platform/drawkit/DwgConverter.h"
 #include "platform/drawkit/DwgFrames.h"
 #include "platform/drawkit/DxfReader.h"
@@ -316,62 +317,78 @@ TEST(Dwg, DamagedCopiesEndInADrawingOrAnError)
     }
 }
 
-QByteArray answerFrame(char kind, const QByteArray& body, qint64 length = -1)
+QByteArray answerFrame(char kind, const QByteArray& body, qint64 length = -1, quint32 id = 1)
 {
-    QByteArray head(5, kind);
-    qToLittleEndian(quint32(length < 0 ? body.size() : length), head.data() + 1);
+    QByteArray head(9, kind);
+    qToLittleEndian(id, head.data() + 1);
+    qToLittleEndian(quint32(length < 0 ? body.size() : length), head.data() + 5);
     return head + body;
 }
 
 // The converter's answers as the kit reads them, whole and byte by byte: what is kept, and every length past
-// its bound refused before its bytes are taken.
+// its bound refused before its bytes are taken. Requests 1 and 2 are awaited; 3 was given up.
 TEST(Dwg, AnswerFrames)
 {
-    using dwg::AnswerReader;
+    using dwg::Answer;
     const QByteArray dxf = "  0\nEOF\n";
     const struct {
         const char* what;
         QByteArray bytes;
-        AnswerReader::State state;
-        const char* warningOrReason;
+        QStringList answers;  // id, then "D" and the warning or "E" and the reason, of each answer read whole
+        const char* fault = nullptr;
     } cases[] = {
-        {"DXF", answerFrame('D', dxf), AnswerReader::Converted, ""},
-        {"warning and DXF", answerFrame('W', "dwg2dxf: warning: 1 HATCH") + answerFrame('D', dxf), AnswerReader::Converted,
-         "dwg2dxf: warning: 1 HATCH"},
-        {"refusal", answerFrame('E', "dwg2dxf: not a DWG file\n"), AnswerReader::Failed, "dwg2dxf: not a DWG file"},
-        {"warning and refusal", answerFrame('W', "w") + answerFrame('E', "e"), AnswerReader::Failed, "e"},
-        {"empty DXF", answerFrame('D', ""), AnswerReader::Converted, ""},
-        {"cut short", answerFrame('D', dxf).chopped(1), AnswerReader::Reading, ""},
-        {"head cut short", answerFrame('D', dxf).left(3), AnswerReader::Reading, ""},
-        {"unknown kind", answerFrame('X', dxf), AnswerReader::OutOfProtocol, "kind 88"},
-        {"second warning", answerFrame('W', "a") + answerFrame('W', "b"), AnswerReader::OutOfProtocol, "kind 87"},
-        {"bytes after", answerFrame('D', dxf) + "x", AnswerReader::OutOfProtocol, "after the answer"},
-        {"reason over its bound", answerFrame('E', "", dwg::kMaxLineBytes + 1), AnswerReader::OutOfProtocol, "65537 bytes"},
-        {"warning over its bound", answerFrame('W', "", dwg::kMaxLineBytes + 1), AnswerReader::OutOfProtocol, "65537 bytes"},
-        {"DXF over its bound", answerFrame('D', "", dwg::kMaxDxfBytes + 1), AnswerReader::OutOfProtocol, "1073741825 bytes"},
-        {"largest length", answerFrame('D', "", 0xffffffff), AnswerReader::OutOfProtocol, "4294967295 bytes"},
+        {"DXF", answerFrame('D', dxf), {"1 D "}},
+        {"warning and DXF", answerFrame('W', "dwg2dxf: warning: 1 HATCH") + answerFrame('D', dxf), {"1 D dwg2dxf: warning: 1 HATCH"}},
+        {"refusal", answerFrame('E', "dwg2dxf: not a DWG file\n"), {"1 E dwg2dxf: not a DWG file"}},
+        {"warning and refusal", answerFrame('W', "w") + answerFrame('E', "e"), {"1 E e"}},
+        {"empty DXF", answerFrame('D', ""), {"1 D "}},
+        {"answers side by side", answerFrame('W', "w2", -1, 2) + answerFrame('D', dxf) + answerFrame('D', dxf, -1, 2),
+         {"1 D ", "2 D w2"}},
+        {"one given up", answerFrame('W', "w3", -1, 3) + answerFrame('E', "given up", -1, 3) + answerFrame('D', dxf), {"1 D "}},
+        {"cut short", answerFrame('D', dxf).chopped(1), {}},
+        {"head cut short", answerFrame('D', dxf).left(3), {}},
+        {"unknown kind", answerFrame('X', dxf), {}, "kind 88"},
+        {"second warning", answerFrame('W', "a") + answerFrame('W', "b"), {}, "kind 87"},
+        {"a request not sent", answerFrame('D', dxf, -1, 7), {}, "request 7, which awaits none"},
+        {"a second answer", answerFrame('D', dxf) + answerFrame('E', "x"), {"1 D "}, "request 1, which awaits none"},
+        {"reason over its bound", answerFrame('E', "", dwg::kMaxLineBytes + 1), {}, "65537 bytes"},
+        {"warning over its bound", answerFrame('W', "", dwg::kMaxLineBytes + 1), {}, "65537 bytes"},
+        {"DXF over its bound", answerFrame('D', "", dwg::kMaxDxfBytes + 1), {}, "1073741825 bytes"},
+        {"largest length", answerFrame('D', "", 0xffffffff), {}, "4294967295 bytes"},
     };
     for (const auto& c : cases) {
-        AnswerReader whole, byByte;
-        whole.take(c.bytes.constData(), c.bytes.size());
-        for (char b : c.bytes)
-            byByte.take(&b, 1);
-        for (const AnswerReader* r : {&whole, &byByte}) {
-            EXPECT_EQ(r->state(), c.state) << c.what;
-            const QString text = c.state == AnswerReader::Converted ? r->warning() : r->reason();
-            EXPECT_TRUE(text.contains(c.warningOrReason)) << c.what << ": " << text.toStdString();
-            if (c.state == AnswerReader::Converted) {
-                EXPECT_EQ(r->dxf(), c.bytes.endsWith(dxf) ? dxf : QByteArray()) << c.what;
+        for (const bool byByte : {false, true}) {
+            dwg::AnswerReader reader;
+            for (quint32 id : {1, 2, 3})
+                reader.expect(id);
+            reader.forget(3);
+            std::vector<Answer> done;
+            bool inProtocol = true;
+            if (byByte) {
+                for (char b : c.bytes)
+                    inProtocol = reader.take(&b, 1, done);
+            } else {
+                inProtocol = reader.take(c.bytes.constData(), c.bytes.size(), done);
             }
+            QStringList answers;
+            for (const Answer& a : done) {
+                answers << QStringLiteral("%1 %2 %3").arg(a.id).arg(a.converted ? "D" : "E", a.converted ? a.warning : a.reason);
+                if (a.converted) {
+                    EXPECT_EQ(a.dxf, c.bytes.contains(dxf) ? dxf : QByteArray()) << c.what;
+                }
+            }
+            EXPECT_EQ(answers, c.answers) << c.what;
+            EXPECT_EQ(inProtocol, c.fault == nullptr) << c.what;
+            EXPECT_TRUE(reader.fault().contains(c.fault ? c.fault : "")) << c.what << ": " << reader.fault().toStdString();
         }
     }
-    const QByteArray request = dwg::requestFrame("AC1015");
-    EXPECT_EQ(request, QByteArray("\x06\0\0\0AC1015", 10));
+    EXPECT_EQ(dwg::requestHead(6, 10), QByteArray("C\x06\0\0\0\x0a\0\0\0", 9));
+    EXPECT_EQ(dwg::cancelFrame(6), QByteArray("X\x06\0\0\0\0\0\0\0", 9));
 }
 
 // A converter of our making in place of the real one, with the node_modules folder the kit looks for. Its
 // script starts with `request()` (the next drawing's bytes, null at the end of the input) and `frame(kind,
-// text)` (one answer frame).
+// text, length, id)` (one answer frame, to the last request unless `id` is given).
 class FakeConverter {
 public:
     explicit FakeConverter(const QByteArray& script)
@@ -394,11 +411,19 @@ function exactly(n) {
   for (let got = 0; got < n;) { const r = readSync(0, b, got, n - got, null); if (!r) return null; got += r; }
   return b;
 }
-function request() { const head = exactly(4); return head && exactly(head.readUInt32LE(0)); }
-function frame(kind, text, length) {
-  const body = Buffer.from(text, 'latin1'), head = Buffer.alloc(5);
+let id = 0;
+function request() {
+  for (let head; (head = exactly(9));) {
+    const body = exactly(head.readUInt32LE(5));
+    if (head[0] === 67) { id = head.readUInt32LE(1); return body; }  // 'C'; a request given up is passed over
+  }
+  return null;
+}
+function frame(kind, text, length, to = id) {
+  const body = Buffer.from(text, 'latin1'), head = Buffer.alloc(9);
   head.write(kind, 0, 'latin1');
-  head.writeUInt32LE(length ?? body.length, 1);
+  head.writeUInt32LE(to, 1);
+  head.writeUInt32LE(length ?? body.length, 5);
   writeSync(1, Buffer.concat([head, body]));
 }
 )";
@@ -426,7 +451,7 @@ TEST(Dwg, ConvertersThatFailGiveTheKitsErrorWithTheirReason)
         {"request(); frame('D', '', 0x7fffffff); setTimeout(() => {}, 1e9);", "out of protocol"},
         {"request(); frame('E', 'x'.repeat(70000));", "out of protocol"},
         {"request(); frame('W', 'one'); frame('W', 'two');", "out of protocol"},
-        {"request(); writeSync(1, Buffer.from('E\\x01\\0\\0\\0xE\\x01\\0\\0\\0y', 'latin1'));", "out of protocol"},
+        {"request(); frame('D', 'x', undefined, id + 1);", "out of protocol"},
         {"request(); setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
         {"request(); process.stdout.end(); process.stderr.end(); setTimeout(() => {}, 1e9);", "no answer within 2 s", 2},
     };
@@ -488,7 +513,63 @@ TEST(Dwg, AConverterGoneWhileIdleIsReplaced)
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!converterProcesses().isEmpty() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its end read by the kit
     }
+}
+
+// Answers come in the order the converter finishes them: each reaches the thread that asked. The fake takes
+// three requests and answers them last first.
+TEST(Dwg, AnswersReachTheThreadsThatAsked)
+{
+    if (dwg::nodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    FakeConverter fake(QByteArray("const asked = [];\n"
+                                  "for (let i = 0; i < 3; ++i) { const dwg = request(); asked.push([id, dwg.toString('latin1')]); }\n"
+                                  "for (const [to, text] of asked.reverse()) {\n"
+                                  "  frame('W', `dwg2dxf: warning: ${text}`, undefined, to);\n"
+                                  "  frame('D', '") + QByteArray(kSmallDxf).replace("\n", "\\n") + "', undefined, to);\n}\n"
+                                  "setTimeout(() => {}, 1e9);\n");
+    QString warnings[3];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&, i] { warnings[i] = dwg::toDxf("AC1015 drawing " + QByteArray::number(i)).warning; });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(warnings[i], QStringLiteral("dwg2dxf: warning: AC1015 drawing %1").arg(i));
+}
+
+// A drawing that outlasts the time-out fails alone: the converter gives it up, the drawings converting beside
+// it are answered, and the same converter serves the next ones.
+TEST(Dwg, ADrawingPastItsTimeFailsAlone)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    if (dwg::nodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.dwg"));
+    ASSERT_EQ(runChild("/usr/bin/python3", {testkit::sourceDir() + "/platform/drawkit/tests/fixtures/make_dwg_fixture.py",
+                                            "--lines", "40000", big}, {}, 120000).exitCode, 0);
+    const QByteArray tiny = testkit::readFile(fixture("tiny-r14.dwg"));
+    const QByteArray before = dwg::toDxf(tiny).dxf;
+    const QList<int> converters = converterProcesses();
+    ASSERT_EQ(converters.size(), 1);
+    dwg::setTimeoutSeconds(2);
+    QString reason;
+    std::thread slow([&] {
+        try {
+            dwg::toDxf(testkit::readFile(big));
+        } catch (const Error& e) {
+            reason = e.detail();
+        }
+    });
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dwg::toDxf(tiny).dxf, before);
+    slow.join();
+    dwg::setTimeoutSeconds(60);
+    EXPECT_EQ(reason, "the DWG converter gave no answer within 2 s");
+    EXPECT_EQ(dwg::toDxf(tiny).dxf, before);
+    EXPECT_EQ(converterProcesses(), converters);
 }
 
 // Each drawing gets a fresh instance of LibreDWG's module: after drawings that trap or fail inside it, the

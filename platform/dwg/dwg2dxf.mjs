@@ -152,7 +152,9 @@ function answer(id, { dxf, warning, reason }) {
   }
 }
 
-// The threads converting, each with the request it converts; requests wait when all are busy.
+// The threads converting, each with the request it converts; requests wait when all are busy. A request goes
+// to the thread idle the longest, whose next instance is the likeliest to be made: making one takes about as
+// long as reading a small drawing, so two threads are kept even for one drawing at a time.
 class Threads {
   constructor(compiled) {
     this.compiled = compiled;
@@ -160,7 +162,8 @@ class Threads {
     this.waiting = [];  // [id, dwg]
     this.converting = new Map();  // thread -> id
     this.count = 0;
-    this.idle.push(this.start());  // ready for the first drawing
+    for (let i = 0; i < 2; ++i)
+      this.idle.push(this.start());
   }
 
   start() {
@@ -206,7 +209,7 @@ class Threads {
 
   dispatch() {
     while (this.waiting.length) {
-      const thread = this.idle.pop() ?? (this.count < MAX_THREADS ? this.start() : null);
+      const thread = this.idle.shift() ?? (this.count < MAX_THREADS ? this.start() : null);
       if (!thread)
         return;
       const [id, dwg] = this.waiting.shift();

@@ -3,11 +3,11 @@
 // (platform/dwg/dwg2dxf.mjs), so a drawing that crashes or hangs the converter costs an open error, never
 // this process. Every read of the kit (dxf::read, dxf::readFile and so every caller) takes this road.
 //
-// The converters are resident: one is started on first need and converts one drawing after another, each
-// in a fresh instance of LibreDWG's module. Threads converting at once each get a converter of their own,
-// so there are as many as drawings were ever converted at the same time (one per engine worker). A
-// converter that crashes or outlasts the time-out is ended and only its drawing fails; the next drawing
-// starts a new one. Converters end with this process (their input closes).
+// The converter is resident: one process, started on first need, converts the drawings of every thread side
+// by side on threads of its own that share the compiled module, each drawing in a fresh instance of
+// LibreDWG's module. A drawing that outlasts the time-out fails alone (the converter gives it up); a
+// converter that crashes is ended and the drawings it was converting fail; the next drawing starts a new
+// one. The converter ends with this process (its input closes).
 #include <QByteArray>
 #include <QString>
 

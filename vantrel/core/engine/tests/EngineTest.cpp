@@ -304,7 +304,7 @@ TEST(Engine, ManyFilesOnFourWorkers)
     EXPECT_EQ(rig.document.GetDrawingFileCount() + rig.window.TextsWithCode(28).size(), 24u);
 }
 
-// DWG drawings (converted side by side, a resident converter per worker) mixed with DXF ones on several workers.
+// DWG drawings (converted side by side by the resident converter) mixed with DXF ones on several workers.
 TEST(Engine, DwgAndDxfDrawingsOnFourWorkers)
 {
     CDiggerEngineOptions options;

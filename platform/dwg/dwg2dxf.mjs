@@ -9,7 +9,7 @@
 // that many bytes. Requests: 'C' (the DWG) and 'X' (no bytes: give request id up). The answer to a request,
 // under its id: at most one 'W' (the warning line), then 'D' (the DXF) or 'E' (the one-line reason the drawing
 // failed). A request given up is answered 'E' unless its answer has gone already.
-import { readFileSync, writeSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
 // LibreDWG's wrapper and the WebAssembly runtime print to the console: keep standard output for the DXF.
@@ -131,10 +131,9 @@ function head(kind, id, length) {
   return bytes;
 }
 
-function writeAll(buffer) {
-  for (let at = 0; at < buffer.length;)
-    at += writeSync(1, buffer, at, buffer.length - at);
-}
+// Through node's stream, which keeps the order of what it is given and waits out a full pipe (the pipe may
+// be in non-blocking mode, where a plain write would fail).
+function writeAll(buffer) { process.stdout.write(buffer); }
 
 // One answer's frames, written whole so that answers never interleave.
 function answer(id, { dxf, warning, reason }) {

@@ -374,12 +374,30 @@ int CVantrelDoc::FindDrawingDoc(const QString& path) const
     return -1;
 }
 
+// The task's drawing files by their normalized paths.
+QSet<QString> CVantrelDoc::drawingPaths() const
+{
+    QSet<QString> paths;
+    for (const CInforDbObjectID& id : m_project.m_drawingDocs)
+        if (const HlSmartPtr<CDrawingDoc> document(id.SafeOpenObject(0)); document)
+            paths.insert(NormalizedDrawingPath(document->GetFileName()));
+    return paths;
+}
+
 int CVantrelDoc::AddDrawing(const QString& given)
+{
+    QSet<QString> known = drawingPaths();
+    return addDrawing(given, known);
+}
+
+// `known`: the task's drawing paths (drawingPaths), made once for a whole list of files; a drawing added
+// at once joins them.
+int CVantrelDoc::addDrawing(const QString& given, QSet<QString>& known)
 {
     if (given.isEmpty())
         return 0;
     const QString path = QFileInfo(given).absoluteFilePath();  // stored whole: the task may open elsewhere
-    if (FindDrawingDoc(path) >= 0) {
+    if (known.contains(NormalizedDrawingPath(path))) {
         WriteOutputLine(23, FormatText(CSharedGlobals::ErrorWarningText(23, QStringLiteral("文件%s已经存在,忽略")),
                                                {path}));
         return 0;
@@ -402,6 +420,7 @@ int CVantrelDoc::AddDrawing(const QString& given)
     if (!read)
         return 0;
     AddDrawingDoc(document.get(), 1);
+    known.insert(NormalizedDrawingPath(path));
     return 2;
 }
 
@@ -481,8 +500,9 @@ bool CVantrelDoc::AddDrawings(const QStringList& paths, int* posted)
         startShowingArrivals();
     }
     int count = 0;
+    QSet<QString> known = drawingPaths();
     for (const QString& path : paths)
-        if (!path.isEmpty() && AddDrawing(path) == 1)
+        if (!path.isEmpty() && addDrawing(path, known) == 1)
             ++count;
     if (posted)
         *posted = count;

@@ -12,6 +12,7 @@
 #include "vantrel/layout/export/ExportStepQueue.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -224,6 +225,8 @@ private:
     void startShowingArrivals();
     void showArrivedSheets();
     QString storedDrawingPath(const QString& stored) const;
+    QSet<QString> drawingPaths() const;
+    int addDrawing(const QString& given, QSet<QString>& known);
     void closeNow();
     HlSmartPtr<CDrawingDoc> readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report,
                                        CHostAppProgressMeter* meter);

@@ -10,7 +10,9 @@
 // under its id: at most one 'W' (the warning line), then 'D' (the DXF) or 'E' (the one-line reason the drawing
 // failed). A request given up is answered 'E' unless its answer has gone already.
 import { readFileSync } from 'node:fs';
-import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
+import { readFile } from 'node:fs/promises';
+import { availableParallelism } from 'node:os';
+import { Worker, isMainThread, parentPort } from 'node:worker_threads';
 
 // LibreDWG's wrapper and the WebAssembly runtime print to the console: keep standard output for the DXF.
 for (const name of ['log', 'info', 'warn', 'debug', 'error'])
@@ -18,7 +20,6 @@ for (const name of ['log', 'info', 'warn', 'debug', 'error'])
 
 const DWG_ERR_CRITICAL = 128;  // LibreDWG: errors from here on leave no usable drawing
 const MAX_REQUEST = 512 * 1024 * 1024;  // the largest DWG taken in a frame (the drawing kit sends none larger)
-const MAX_THREADS = 64;  // drawings converted at once; more wait for a thread
 const HEAD = 9;
 const WASM = new URL('./node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.wasm', import.meta.url);
 
@@ -32,16 +33,20 @@ function quit(reason) {
   process.exit(1);
 }
 
-async function compile() { return WebAssembly.compile(readFileSync(WASM)); }
+async function compile() { return WebAssembly.compile(await readFile(WASM)); }
 
 // What converts a drawing with LibreDWG in a fresh instance of the compiled module (memory of its own, so
-// nothing one drawing leaves behind, a trap or structures freed, reaches the next one).
+// nothing one drawing leaves behind, a trap or structures freed, reaches the next one). `compiled`: the
+// module or a promise of it.
 async function converter(compiled) {
   const [{ LibreDwg, createModule }, { writeDxf }] =
     await Promise.all([import('@mlightcad/libredwg-web'), import('./dxfOut.mjs')]);
-  const instantiate = async () => new LibreDwg(await createModule({
-    instantiateWasm: (imports, receive) => receive(new WebAssembly.Instance(compiled, imports), compiled),
-  }));
+  const instantiate = async () => {
+    const module = await compiled;
+    return new LibreDwg(await createModule({
+      instantiateWasm: (imports, receive) => receive(new WebAssembly.Instance(module, imports), module),
+    }));
+  };
 
   // One drawing through LibreDWG's reader and database form into our DXF writer: { dxf, warning }.
   function convert(lib, bytes) {
@@ -107,12 +112,18 @@ async function convertOne(source) {
   }
 }
 
-// A thread of the resident converter: drawing after drawing from the main thread, each answered with
-// { id, dxf, warning } or { id, reason }.
+// A thread of the resident converter: the compiled module ({ compiled }), then drawing after drawing from the
+// main thread, each answered with { id, dxf, warning } or { id, reason }. It starts while the main thread
+// compiles the module.
 async function work() {
-  const drawings = await converter(workerData.compiled);
-  drawings.prepare();
-  parentPort.on('message', async ({ id, dwg }) => {
+  let received;
+  const compiled = new Promise((resolve) => { received = resolve; });
+  const ready = converter(compiled).then((drawings) => { drawings.prepare(); return drawings; });
+  parentPort.on('message', async (message) => {
+    if (message.compiled)
+      return received(message.compiled);
+    const { id, dwg } = message;
+    const drawings = await ready;
     try {
       const { dxf, warning } = await drawings.convert(dwg);
       parentPort.postMessage({ id, dxf, warning }, [dxf.buffer]);
@@ -153,7 +164,11 @@ function answer(id, { dxf, warning, reason }) {
 
 // The threads converting, each with the request it converts; requests wait when all are busy. A request goes
 // to the thread idle the longest, whose next instance is the likeliest to be made: making one takes about as
-// long as reading a small drawing, so two threads are kept even for one drawing at a time.
+// long as reading a small drawing, so two threads are kept even for one drawing at a time. No more threads
+// than the cores this process may run on: each more would add its own start and warming up of the
+// wrapper's and our JavaScript, and take cores from the others. `compiled`: a promise of the module, handed
+// to each thread once it is made.
+const MAX_THREADS = Math.max(2, availableParallelism());
 class Threads {
   constructor(compiled) {
     this.compiled = compiled;
@@ -166,7 +181,8 @@ class Threads {
   }
 
   start() {
-    const thread = new Worker(new URL(import.meta.url), { workerData: { compiled: this.compiled }, stdout: true, stderr: true });
+    const thread = new Worker(new URL(import.meta.url), { stdout: true, stderr: true });
+    this.compiled.then((compiled) => thread.postMessage({ compiled }));
     thread.stdout.resume();  // nothing a thread prints may reach the frames
     thread.stderr.resume();
     ++this.count;
@@ -279,7 +295,9 @@ class Requests {
 }
 
 async function serve() {
-  const threads = new Threads(await compile());
+  const compiled = compile();
+  compiled.catch((e) => quit(`cannot compile LibreDWG's module: ${e?.message ?? e}`));
+  const threads = new Threads(compiled);
   const requests = new Requests((kind, id, body) => (kind === 'C' ? threads.convert(id, body) : threads.giveUp(id)));
   process.stdin.on('data', (chunk) => requests.take(chunk));
   process.stdin.on('end', () => {

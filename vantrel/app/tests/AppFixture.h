@@ -40,14 +40,20 @@ inline bool PumpUntil(const std::function<bool()>& done)
     return done();
 }
 
-// A sample of vantrel/app/samples dropped on the frame's active task; true once it was added.
-inline bool AddSampleDrawing(CMainFrame& frame, const QString& sample = QStringLiteral("A3-title.dxf"))
+// A sample of vantrel/app/samples, copied into the sandbox as `name` (the sample's own name when empty) and
+// dropped on the frame's active task; true once the batch that adds it has ended. The drawing counts as
+// added before the batch's end is handled (its sheets are arranged then), so the wait is the gate's: the
+// engine idle with none of its messages left undelivered.
+inline bool AddSampleDrawing(CMainFrame& frame, const QString& sample = QStringLiteral("A3-title.dxf"),
+                             const QString& name = {})
 {
-    const QString drawing = testkit::sandboxDir() + QLatin1Char('/') + sample;
+    const QString drawing = testkit::sandboxDir() + QLatin1Char('/') + (name.isEmpty() ? sample : name);
     QFile::remove(drawing);
     QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/") + sample, drawing);
     frame.OnDropFiles({drawing});
-    return PumpUntil([&] { return frame.ActiveTask()->GetDrawingFileCount() == 1 && !frame.BatchLevel(); });
+    return PumpUntil([&] {
+        return frame.ActiveTask()->GetDrawingFileCount() == 1 && !frame.BatchLevel() && frame.TryEnterIdle(0);
+    });
 }
 
 // The program started without arguments (one new task), its prompts scripted.

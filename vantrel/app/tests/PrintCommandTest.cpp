@@ -31,14 +31,7 @@ namespace {
 // The active task holding the sample drawing, copied to `name` in the sandbox; null when it did not load.
 CVantrelDoc* TaskWithTheSample(CMainFrame& frame, const QString& name)
 {
-    const QString drawing = testkit::sandboxDir() + QLatin1Char('/') + name;
-    QFile::remove(drawing);
-    QFile::copy(testkit::sourceDir() + QStringLiteral("/vantrel/app/samples/A3-title.dxf"), drawing);
-    frame.OnDropFiles({drawing});
-    CVantrelDoc* task = frame.ActiveTask();
-    if (!task || !PumpUntil([&] { return task->GetDrawingFileCount() == 1 && !frame.BatchLevel(); }))
-        return nullptr;
-    return task;
+    return AddSampleDrawing(frame, QStringLiteral("A3-title.dxf"), name) ? frame.ActiveTask() : nullptr;
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ void CDrawingDoc::ClearInforTables(CDiggerContex* /*context*/)
         viewPort->ClearInforTables();
 }
 
+void CDrawingDoc::ReleaseDrawing(bool keepScreen)
+{
+    for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts)
+        viewPort->ReleaseDrawing(m_strFileName, keepScreen);
+}
+
 void CDrawingDoc::CreateDefaultDrawingWindow(QList<HlSmartPtr<CDrawingWindow>>& windows, int unit) const
 {
     for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts) {

@@ -21,6 +21,9 @@ public:
     // and none of them found a value anywhere; else the number of tables that found values.
     int DigInformation(int flag, const CInforDiggerConfig* config, CDiggerContex* context);
     void ClearInforTables(CDiggerContex* context);
+    // Lets go of what only output needs of the drawing once its information is read (CViewPort::ReleaseDrawing):
+    // a task keeps its windows, their fields and the path, and output reads the file again.
+    void ReleaseDrawing(bool keepScreen);
     // One new window per view port, sized to the view port's recommended size.
     void CreateDefaultDrawingWindow(QList<HlSmartPtr<CDrawingWindow>>& windows, int unit) const;
 

@@ -1,6 +1,7 @@
 #include "platform/framework/DrawingWindow.h"
 
 #include "platform/framework/DrawingDoc.h"
+#include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/TitleTable.h"
@@ -248,6 +249,15 @@ QTransform CDrawingWindow::DrawingToDevice(double px, double py, double scale) c
     return QTransform(s, 0, 0, -s, px - xMin * s, py + yMax * s);
 }
 
+// Output of a released drawing paints its file read again; the screen paints what the view port kept.
+const CViewPort* CDrawingWindow::PaintedViewPort(CViewContex* context) const
+{
+    if (m_viewPort->HoldsDrawing())
+        return m_viewPort.get();
+    auto* output = dynamic_cast<COutputContex*>(context);
+    return output ? output->ReadAgain(*m_viewPort) : m_viewPort.get();
+}
+
 void CDrawingWindow::Draw(QPainter* dc, double px, double py, double scale, double precision,
                           double lineWidthFactor, int colourMode, int option, CViewContex* context) const
 {
@@ -260,6 +270,7 @@ void CDrawingWindow::Draw(QPainter* dc, double px, double py, double scale, doub
                          (m_size.cy - m_deflate.top - m_deflate.bottom) * s);
     dc->setClipRect(visible, Qt::IntersectClip);
     const CPaintOptions options{precision, lineWidthFactor, colourMode, option, context};
-    m_viewPort->Paint(*dc, DrawingToDevice(px, py, s), options);
+    if (const CViewPort* painted = PaintedViewPort(context))
+        painted->Paint(*dc, DrawingToDevice(px, py, s), options);
     dc->restore();
 }

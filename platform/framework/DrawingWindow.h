@@ -85,6 +85,8 @@ public:
     QTransform DrawingToDevice(double px, double py, double scale) const;
 
 private:
+    const CViewPort* PaintedViewPort(CViewContex* context) const;
+
     HlSmartPtr<CViewPort> m_viewPort;
     QString m_strFileName;
     int m_bEnablePrint = 1;

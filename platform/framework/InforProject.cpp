@@ -1,6 +1,7 @@
 #include "platform/framework/InforProject.h"
 
 #include "platform/framework/Configs.h"
+#include "platform/framework/DrawingDoc.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
@@ -376,3 +377,5 @@ int CInforProject::Initial(const QString& configName)
     SetCurrentIndustry(lastSettings ? MainUserPreference::m_strCurrentIndustry : configName);
     return 0;
 }
+
+HlSmartPtr<CDrawingDoc> CInforProject::ReadDrawingAgain(const QString&, CReport*) const { return {}; }

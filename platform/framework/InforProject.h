@@ -16,6 +16,8 @@
 
 class CSettingConfig;
 class CHlTrailer;
+class CDrawingDoc;
+class CReport;
 
 // One entry of the store.
 struct CInforDbStub {
@@ -94,6 +96,11 @@ public:
     void AddCustomConfigId(CInforDbObjectID id);
     // Saves every configuration of the task into the named configuration; 0 when all were saved, -1 else.
     int SyncConfigsTo(const QString& configName) const;
+
+    // A drawing file read again with the task's reader settings, for output of a view port whose drawing was
+    // released (CViewPort::ReleaseDrawing); null when it cannot be read, with the reader's records in
+    // `report`. The base reads nothing.
+    virtual HlSmartPtr<CDrawingDoc> ReadDrawingAgain(const QString& path, CReport* report) const;
 
     QString GetCurrentIndustry() const;
     void SetCurrentIndustry(const QString& name);

@@ -1,6 +1,7 @@
 #pragma once
 // One output job (a print, preview, PDF or plot-file job): what the format readers look up once per job and
 // share between every window and page the job draws, possibly on several threads. The screen has none.
+#include "platform/framework/InforObject.h"
 #include "platform/framework/Progress.h"
 
 #include <QString>
@@ -8,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+
+class CDrawingDoc;
+class CViewPort;
 
 class COutputJob {
 public:
@@ -30,9 +34,18 @@ private:
 // The view context of output: the job whose pages it paints. The screen paints with other contexts.
 class COutputContex : public CViewContex {
 public:
-    COutputContex(CInforProject* project, CReport* report, COutputJob& job) : CViewContex(project, report), m_job(job) {}
+    COutputContex(CInforProject* project, CReport* report, COutputJob& job);
+    ~COutputContex() override;
     COutputJob& Job() const { return m_job; }
+
+    // What output paints for `held` when its drawing was released: the same view port of its file read again
+    // through the task. The drawing read last is kept until a view port of another file asks, so a context
+    // holds one drawing at a time. Null when the file cannot be read again or no longer holds that frame:
+    // the first ask says why in the report and fails the context (status -5).
+    const CViewPort* ReadAgain(const CViewPort& held);
 
 private:
     COutputJob& m_job;
+    QString m_readPath;
+    HlSmartPtr<CDrawingDoc> m_read;
 };

@@ -52,3 +52,15 @@ const CInforTable* CViewPort::GetInforTableFromName(const QString& name) const
             return &table;
     return nullptr;
 }
+
+void CViewPort::ReleaseDrawing(const QString& path, bool keepScreen)
+{
+    m_strReadAgainPath = path;
+    LetGoDrawing(keepScreen);
+}
+
+bool CViewPort::SameFrame(const CViewPort& other) const
+{
+    return m_strLabel == other.m_strLabel && m_frame == other.m_frame && m_innerFrame == other.m_innerFrame
+           && m_strFormName == other.m_strFormName;
+}

@@ -50,6 +50,17 @@ public:
     // Whether the layout may turn windows of this view port; a plug-in's settings may forbid it.
     virtual bool CanRotate() const { return true; }
 
+    // What output paints and writes of the drawing file `path` is let go once the information has been read
+    // from it: the texts stay, and with `keepScreen` what the screen paints. Output then paints the same view
+    // port of the file read again (COutputContex::ReadAgain).
+    void ReleaseDrawing(const QString& path, bool keepScreen);
+    // Whether it still holds what output paints; false once released.
+    virtual bool HoldsDrawing() const { return true; }
+    // The drawing file to read again for output; empty while the view port holds its drawing.
+    const QString& ReadAgainPath() const { return m_strReadAgainPath; }
+    // Whether `other` is this view port of its file read again: the same label and frames.
+    bool SameFrame(const CViewPort& other) const;
+
     const CInforTable* GetInforTableFromName(const QString& name) const;
     const QList<CInforTable>& GetInforTables() const { return m_tables; }
     void SetInforTables(QList<CInforTable> tables) { m_tables = std::move(tables); }
@@ -63,6 +74,11 @@ public:
     QMSize m_paperSize;               // millimetres, as drawn
     QString m_strLabel;
 
+protected:
+    // The reader's part of ReleaseDrawing; the base holds nothing to let go.
+    virtual void LetGoDrawing(bool /*keepScreen*/) {}
+
 private:
     QList<CInforTable> m_tables;
+    QString m_strReadAgainPath;
 };

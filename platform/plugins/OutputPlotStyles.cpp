@@ -37,11 +37,14 @@ struct Lookup {
     QString failure;
 };
 
-std::shared_ptr<const Lookup> lookUp(const QString& name, const drawkit::Database* db)
+// Tables are sought beside the drawing file: a database without objects stands for it.
+std::shared_ptr<const Lookup> lookUp(const QString& name, const QString& drawingFile)
 {
     auto found = std::make_shared<Lookup>();
+    const std::unique_ptr<drawkit::Database> beside = drawkit::Database::bare();
+    beside->fileName = drawingFile;
     try {
-        found->table = loadTable(name, db);
+        found->table = loadTable(name, drawingFile.isEmpty() ? nullptr : beside.get());
     } catch (const drawkit::Error& e) {
         found->failure = e.description();
     }
@@ -63,7 +66,7 @@ void warn(CReport* report, const QString& name, const QString& failure)
 
 QString supportFolder() { return sys::folders::localAppData() + QStringLiteral("/Harlune/Vantrel/Support"); }
 
-std::shared_ptr<const drawkit::PlotStyleTable> outputPlotStyles(const CViewContex* context, const drawkit::Database* db)
+std::shared_ptr<const drawkit::PlotStyleTable> outputPlotStyles(const CViewContex* context, const QString& drawingFile)
 {
     const auto* output = dynamic_cast<const COutputContex*>(context);
     if (!output)
@@ -74,9 +77,9 @@ std::shared_ptr<const drawkit::PlotStyleTable> outputPlotStyles(const CViewConte
         return nullptr;
     // Drawings in different folders may find different tables of one name; the warning is given once a name.
     COutputJob& job = output->Job();
-    const QString folder = db ? QFileInfo(db->fileName).absolutePath() : QString();
+    const QString folder = drawingFile.isEmpty() ? QString() : QFileInfo(drawingFile).absolutePath();
     const std::shared_ptr<const Lookup> found = job.Once<Lookup>(
-        QStringLiteral("plot style table\n%1\n%2").arg(name, folder), [&] { return lookUp(name, db); });
+        QStringLiteral("plot style table\n%1\n%2").arg(name, folder), [&] { return lookUp(name, drawingFile); });
     if (found->table)
         return std::shared_ptr<const drawkit::PlotStyleTable>(found, &*found->table);
     job.Once<bool>(QStringLiteral("plot style warning\n%1").arg(name), [&] {

@@ -54,12 +54,28 @@ void CSceneViewPort::PaintScene(QPainter& painter, const QTransform& toDevice, c
 
 void CDWGViewPort::Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const
 {
-    const auto plotStyles = plugins::outputPlotStyles(options.context, m_database.get());
+    const auto plotStyles =
+        plugins::outputPlotStyles(options.context, m_database ? m_database->fileName : ReadAgainPath());
     PaintScene(painter, toDevice, options, plotStyles.get());
+}
+
+void CSceneViewPort::LetGoDrawing(bool keepScreen)
+{
+    m_keptTexts = Texts();
+    if (!keepScreen)
+        m_scene.reset();
+}
+
+void CDWGViewPort::LetGoDrawing(bool keepScreen)
+{
+    m_database.reset();
+    CSceneViewPort::LetGoDrawing(keepScreen);
 }
 
 QList<CDrawingText> CSceneViewPort::Texts() const
 {
+    if (m_keptTexts)
+        return *m_keptTexts;
     QList<CDrawingText> out;
     if (!m_scene)
         return out;

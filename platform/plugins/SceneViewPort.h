@@ -6,6 +6,7 @@
 #include "platform/plugins/Scene.h"
 
 #include <memory>
+#include <optional>
 
 class CDiggerContex;
 namespace drawkit {
@@ -23,13 +24,16 @@ public:
 
     void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
     QList<CDrawingText> Texts() const override;
+    bool HoldsDrawing() const override { return m_scene != nullptr; }
 
 protected:
+    void LetGoDrawing(bool keepScreen) override;
     void PaintScene(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options,
                     const drawkit::PlotStyleTable* plotStyles) const;
 
 private:
     std::shared_ptr<const plugins::Scene> m_scene;
+    std::optional<QList<CDrawingText>> m_keptTexts;  // the texts once the scene is let go
 };
 
 class CDWGViewPort : public CSceneViewPort {
@@ -48,6 +52,12 @@ public:
     static QString OutputFileName(const QString& fullPath);
     // Output draws with the plot style table the reader's settings name (see OutputPlotStyles.h).
     void Paint(QPainter& painter, const QTransform& toDevice, const CPaintOptions& options) const override;
+    // Output paints the scene, with the plot styles found beside the drawing's file; the database is for DWG
+    // output only.
+    bool HoldsDatabase() const { return m_database != nullptr; }
+
+protected:
+    void LetGoDrawing(bool keepScreen) override;
 
 private:
     std::shared_ptr<const drawkit::Database> m_database;

@@ -51,7 +51,7 @@ public:
 
 private:
     void WaitForRun();
-    CEngineTaskFrame m_frame;
+    CEngineTaskFrame m_frame{CDiggerEngineOptions{.keepScreenForm = false}};  // no screen paints the drawings
     CVantrelDoc m_doc;
 };
 

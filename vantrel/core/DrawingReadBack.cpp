@@ -77,6 +77,11 @@ struct DrawingRead {
 
 }  // namespace
 
+HlSmartPtr<CDrawingDoc> CVantrelProject::ReadDrawingAgain(const QString& path, CReport* report) const
+{
+    return m_readDrawingAgain ? m_readDrawingAgain(path, report) : nullptr;
+}
+
 void CVantrelProject::writeViewPortPlace(const CInforObject& object, xml::TextWriter& content) const
 {
     const auto* window = dynamic_cast<const CDrawingWindow*>(&object);

@@ -22,6 +22,7 @@ public:
     void RunUntilIdle();
 
     int BatchLevel() const override { return m_batch.NestingLevel(); }
+    bool KeepsScreenForm() const override { return m_engine.KeepsScreenForm(); }
     void BegPostTasks(CDiggerTaskDocument* document) override { m_batch.BegPostTasks(false, document); }
     void EndPostTasks(CDiggerTaskDocument* document) override { m_batch.EndPostTasks(document); }
     bool PostDiggerTask(const CDiggerTask& task) override;

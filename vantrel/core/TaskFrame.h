@@ -29,6 +29,8 @@ public:
 
     // The batch level: above 0 while a batch is being posted.
     virtual int BatchLevel() const = 0;
+    // Whether drawings keep what the screen paints once extracted (CViewPort::ReleaseDrawing).
+    virtual bool KeepsScreenForm() const { return true; }
     virtual void BegPostTasks(CDiggerTaskDocument* document) = 0;
     virtual void EndPostTasks(CDiggerTaskDocument* document) = 0;
     // Hands a copy to the engine, which owns the task's context from here on; false when the engine refused

@@ -43,6 +43,7 @@ CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
     m_project.SetDrawingFileReader([this](const QString& path, CReport& report, CHostAppProgressMeter* meter) {
         return readStoredDrawing(path, report, meter);
     });
+    m_project.SetDrawingAgainReader([this](const QString& path, CReport* report) { return readAgain(path, report); });
 }
 
 // The layout goes first: it gives its windows back to the store, which must not tell a half-destroyed
@@ -419,6 +420,7 @@ int CVantrelDoc::addDrawing(const QString& given, QSet<QString>& known)
     report.Flush();
     if (!read)
         return 0;
+    releaseDrawing(*document);
     AddDrawingDoc(document.get(), 1);
     known.insert(NormalizedDrawingPath(path));
     return 2;
@@ -480,7 +482,27 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readStoredDrawing(const QString& stored, CR
     HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, report, meter) : nullptr;
     if (document && m_project.m_bDigInformation)
         extractAtOnce(*document, report, meter);
+    if (document)
+        releaseDrawing(*document);
     return document;
+}
+
+// A drawing file read again for output: only a failure is said, its reading was said when it came.
+HlSmartPtr<CDrawingDoc> CVantrelDoc::readAgain(const QString& path, CReport* report)
+{
+    const std::optional<AcceptHelperKind> kind = DrawingFileKind(path);
+    CReport records;
+    HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, records, nullptr) : nullptr;
+    if (!document && report)
+        for (const CReportRecord& r : records.Records())
+            report->addRecord(r.code, r.text, r.userMessage1, r.userMessage2);
+    return document;
+}
+
+// What the task keeps of a drawing read at once, as the engine's workers keep of theirs.
+void CVantrelDoc::releaseDrawing(CDrawingDoc& document) const
+{
+    document.ReleaseDrawing(!m_pFrame || m_pFrame->KeepsScreenForm());
 }
 
 // The stored path, or where the drawing lies beside a moved task file.

@@ -232,6 +232,8 @@ private:
                                        CHostAppProgressMeter* meter);
     bool extractAtOnce(CDrawingDoc& document, CReport& report, CHostAppProgressMeter* meter);
     HlSmartPtr<CDrawingDoc> readStoredDrawing(const QString& path, CReport& report, CHostAppProgressMeter* meter);
+    HlSmartPtr<CDrawingDoc> readAgain(const QString& path, CReport* report);
+    void releaseDrawing(CDrawingDoc& document) const;
     void copyConfigsToDefaults();
     unsigned applyExtractionConfig(const CSettingConfig& object, CDiggerContex* context);
     void extractAgain(CDiggerContex* context);

@@ -75,6 +75,11 @@ public:
     using DrawingFileReader =
         std::function<HlSmartPtr<CDrawingDoc>(const QString& path, CReport& records, CHostAppProgressMeter* meter)>;
     void SetDrawingFileReader(DrawingFileReader reader) { m_readDrawingFile = std::move(reader); }
+    // Output of a released drawing reads its file again through this reader (ReadDrawingAgain), on any
+    // thread: it gives the document, or null after adding why it could not to the report.
+    using DrawingAgainReader = std::function<HlSmartPtr<CDrawingDoc>(const QString& path, CReport* report)>;
+    void SetDrawingAgainReader(DrawingAgainReader reader) { m_readDrawingAgain = std::move(reader); }
+    HlSmartPtr<CDrawingDoc> ReadDrawingAgain(const QString& path, CReport* report) const override;
     // Set before reading a task file: the store keeps the drawing files to read again and their windows
     // instead of reading them, and the caller reads them (the task document, on the engine's workers) and
     // hands each in with DrawingReadBack, then calls EndDrawingReadBack. Meanwhile the layout list holds
@@ -139,6 +144,7 @@ private:
 
     CProjectOwner* m_pOwner = nullptr;
     DrawingFileReader m_readDrawingFile;
+    DrawingAgainReader m_readDrawingAgain;
     QList<StoredDrawingFile> m_storedFiles;  // while reading a task file
     QList<StoredWindow> m_storedWindows;
     QHash<QString, QList<qsizetype>> m_windowsOfFile;  // stored windows by their file's normalized path

@@ -3,6 +3,7 @@
 #include "platform/framework/Configs.h"
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/HlError.h"
+#include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
@@ -34,6 +35,12 @@ void Record(CReport& report, int code, const QString& defaultText, const QString
 const CDWGViewPort* DwgViewPortOf(const CDrawingWindow& window)
 {
     return dynamic_cast<const CDWGViewPort*>(window.GetViewPort().get());
+}
+
+// The view port that holds the drawing: the window's own, or the same one of its file read again.
+const CDWGViewPort* DrawingOf(const CDWGViewPort& held, COutputContex& reading)
+{
+    return held.HoldsDatabase() ? &held : dynamic_cast<const CDWGViewPort*>(reading.ReadAgain(held));
 }
 
 // The window as the original draws it before its output; nothing reads the canvas afterwards.
@@ -103,17 +110,20 @@ void CDwgOutput::OutputDwg()
     }
     CDiggerReport report;
     CDiggerContex context(&m_layout.Project(), &report);
+    COutputJob job;
+    COutputContex reading(&m_layout.Project(), &report, job);  // released drawings, read again one at a time
     for (const HlSmartPtr<CDrawingWindow>& window : windows) {
         if (!PrintAbortProc())
             break;
-        OutputWindow(*window, canvas, context, report);
+        OutputWindow(*window, canvas, context, reading, report);
     }
     if (progress)
         progress->StopExportProgress();
     PostStepDone();
 }
 
-void CDwgOutput::OutputWindow(const CDrawingWindow& window, QImage& canvas, CDiggerContex& context, CReport& report)
+void CDwgOutput::OutputWindow(const CDrawingWindow& window, QImage& canvas, CDiggerContex& context,
+                              COutputContex& reading, CReport& report)
 {
     CExportProgress* progress = Services().progress;
     QString failed = window.GetLabel();  // what a failure names: the label until the path exists
@@ -149,7 +159,13 @@ void CDwgOutput::OutputWindow(const CDrawingWindow& window, QImage& canvas, CDig
             progress->MeterExportProgress(name, folder);
         if (m_events)
             m_events->FireBeginExportOneFile(path);
-        const CDWGViewPort* viewPort = DwgViewPortOf(window);
+        const CDWGViewPort* viewPort = DrawingOf(*DwgViewPortOf(window), reading);
+        if (!viewPort) {  // the drawing file is gone or no longer holds the frame: the reading said which
+            report.Flush();
+            if (m_events)
+                m_events->FireEndExportOneFile(path);
+            return Record(report, 17, QStringLiteral("文件输出错误"), path);
+        }
         const int written = m_writer ? m_writer(*viewPort, path, &context) : viewPort->OutputDwg(path, &context);
         report.Flush();  // the kit's own records of a failed write
         if (m_events)

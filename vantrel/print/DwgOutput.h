@@ -13,6 +13,7 @@
 
 class CDiggerContex;
 class CDrawingWindow;
+class COutputContex;
 class CDWGViewPort;
 class CLayoutModel;
 class CReport;
@@ -48,7 +49,8 @@ public:
 
 private:
     const CPrintServices& Services() const { return m_services ? *m_services : InstalledPrintServices(); }
-    void OutputWindow(const CDrawingWindow& window, QImage& canvas, CDiggerContex& context, CReport& report);
+    void OutputWindow(const CDrawingWindow& window, QImage& canvas, CDiggerContex& context, COutputContex& reading,
+                      CReport& report);
     void PostStepDone();
 
     CLayoutModel& m_layout;

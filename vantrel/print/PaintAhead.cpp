@@ -103,7 +103,10 @@ CPaintAhead::Painted CPaintAhead::Paint(int k) const
                                       [&printed](const HlSmartPtr<CDrawingWindow>& w) { printed.push_back(w); });
         device->EndPage();
     }
-    if (context.IsCanceled() || out.job.pages < int(job.pages.size()))
+    // A drawing that could not be read again (its record says why) fails the job rather than leave its place
+    // blank.
+    out.unread = context.m_nStatus == kContextFailed;
+    if (context.IsCanceled() || out.job.pages < int(job.pages.size()) || out.unread)
         device->AbortDoc();
     else
         out.job.complete = device->EndDoc();

@@ -33,11 +33,13 @@ public:
         QString documentName;
         std::vector<Page> pages;
     };
-    // A painted job, the windows printed on each page begun, in order, and what the readers reported.
+    // A painted job, the windows printed on each page begun, in order, and what the readers reported;
+    // `unread`: a drawing of the job could not be read again (the records say why), so it was not completed.
     struct Painted {
         CPaintedJob job;
         std::vector<std::vector<HlSmartPtr<CDrawingWindow>>> printed;
         QList<CReportRecord> records;
+        bool unread = false;
     };
 
     // Starts `workers` threads painting `jobs` of the task `project` with `options` into files in `folder`.

@@ -416,7 +416,6 @@ void CPrintRun::PaintJobsAhead()
 
 std::unique_ptr<CPageDevice> CPrintRun::PaintedDevice(CPdfPrinterProgram& program)
 {
-    m_painted = m_ahead->Take(m_nCurPrintTask);
     std::unique_ptr<CPageDevice> device = program.CreatePaintedDevice(m_painted->job);
     if (!device)
         QFile::remove(m_painted->job.file);
@@ -451,6 +450,11 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     const MainWindowDisabled busy;
     std::unique_ptr<CPageDevice> device;
     if (kind == kPrintTaskPdfProgram) {
+        if (m_ahead) {
+            m_painted = m_ahead->Take(m_nCurPrintTask);
+            if (m_painted->unread)
+                return LeaveOutUnreadJob(*task, context);
+        }
         if (CPdfPrinterProgram* program = Services().pdfProgram)
             device = m_ahead ? PaintedDevice(*program) : program->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
         SetPDFOption();  // the program names the coming job's file before the job starts
@@ -467,6 +471,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
         return 0;
     }
     m_bJobStarted = true;
+    m_bDrawingUnread = false;
     ++m_nJobDepth;
     bool cancelled = false;
     const int pages = info->m_nToPage - info->m_nFromPage + 1;
@@ -512,10 +517,35 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     return 1;
 }
 
+// A job painted ahead that could not read one of its drawings again (the records said why) writes no file:
+// it is said, and the run goes on with the next job as after the program's answer.
+int CPrintRun::LeaveOutUnreadJob(const CPrintTask& task, CDiggerContex* context)
+{
+    m_painted.reset();
+    if (m_events)
+        m_events->FireEndExportOneFile(QString());
+    CDiggerReport fallback;
+    Record(context && context->m_pReport ? *context->m_pReport : fallback, 17, QStringLiteral("文件输出错误"),
+           kOnScrollviewFilePrint, task.FinalPath());
+    m_bJobStarted = true;  // answered here, not by the program
+    QMetaObject::invokeMethod(
+        &m_receiver,
+        [this] {
+            if (!m_bPdfStep)
+                return;
+            CDiggerReport report;
+            CDiggerContex next(&m_layout.Project(), &report);
+            NextPdfJob(!PrintAbortProc(), next);
+        },
+        Qt::QueuedConnection);
+    return 1;
+}
+
 bool CPrintRun::EndJob(CPageDevice& device, bool cancelled)
 {
     std::vector<LogRow> rows = std::exchange(m_jobLogRows, {});
-    if (cancelled) {
+    // A drawing that could not be read again (its record says why) fails the job rather than leave a blank.
+    if (cancelled || m_bDrawingUnread) {
         device.AbortDoc();
         return false;
     }
@@ -587,6 +617,8 @@ void CPrintRun::OnPrint(CPageDevice& device, int page, CDiggerContex* context)
     CSheetPrinter::PrintSheet(*painter, device.Dpi(), sheet, PrintOptions(), &viewContext,
                               printing ? CSheetPrinter::WindowPrinted([this](const HlSmartPtr<CDrawingWindow>& w) { WindowPrinted(*w); })
                                        : CSheetPrinter::WindowPrinted());
+    if (printing && viewContext.m_nStatus == kContextFailed)
+        m_bDrawingUnread = true;
 }
 
 SheetPrintOptions CPrintRun::PrintOptions() const
@@ -712,6 +744,13 @@ void CPrintRun::OnMsgOutputPDFPrint()
         cancelled = !TakeOutputFile(*task, kOnMsgOutputPDFPrint, FileArrival::Complete, report);
     if (task && m_events)
         m_events->FireEndExportOneFile(task->FinalPath());
+    NextPdfJob(cancelled, context);
+}
+
+// The next job of the PDF step, or the step's end.
+void CPrintRun::NextPdfJob(bool cancelled, CDiggerContex& context)
+{
+    CReport& report = *context.m_pReport;
     ++m_nCurPrintTask;
     if (cancelled || !NextPreparedTask(context)) {
         OnMsgOutputPDFClose();

@@ -121,6 +121,8 @@ private:
     bool PrepareTaskPaths(CPrintTask& task, CDiggerContex& context);
     // The next task from the current one on whose paths can be prepared; false when none is left.
     bool NextPreparedTask(CDiggerContex& context);
+    void NextPdfJob(bool cancelled, CDiggerContex& context);
+    int LeaveOutUnreadJob(const CPrintTask& task, CDiggerContex* context);
     bool SetJobPaper(CPrintTask& task, int paperCode, PrinterPaper& paper);
     void NewPrintInfo();
     QString DocumentName(const CPrintTask& task, int index) const;
@@ -164,6 +166,7 @@ private:
     PrinterPaper m_jobPaper;
     bool m_bJobStarted = false;   // the current job's StartDoc succeeded
     int m_nJobDepth = 0;          // inside a job's page loop
+    bool m_bDrawingUnread = false;  // a window of the current job could not read its drawing again
     bool m_bPdfStep = false;      // connected to the PDF printer program; its close ends the step
     std::unique_ptr<CPaintAhead> m_ahead;          // the PDF step's jobs painted ahead
     std::optional<CPaintAhead::Painted> m_painted;  // the current job's, while it pages

@@ -164,6 +164,7 @@ void CDiggerThread::RunTask()
         context.m_nStatus = kDiggerCancelled;
     }
     cancelled = cancelled || GetState() == kCancelRequested;
+    ReleaseDrawing(context);
     m_engine.OnTaskFinished(m_task, cancelled);
     m_task = CDiggerTask();
 }
@@ -218,6 +219,15 @@ void CDiggerThread::Extract(CMyDiggerContex& context)
         AddRecord(context, -1, m_task.m_strPath + QStringLiteral(":   ")
                                    + CResourceString(150, "图纸信息提取成功").Text());
     }
+}
+
+// What only output needs of a drawing goes on the worker, before the task takes it: a batch holds no more
+// whole drawings than workers.
+void CDiggerThread::ReleaseDrawing(CMyDiggerContex& context)
+{
+    SingleThreadGuard guard(m_lock);
+    if (context.m_pDrawingDoc)
+        context.m_pDrawingDoc->ReleaseDrawing(m_engine.KeepsScreenForm());
 }
 
 void CDiggerThread::DropLoadedDocument(CMyDiggerContex& context)

@@ -41,6 +41,7 @@ private:
     // Loads the file into the context; false when the task was cancelled meanwhile.
     bool Load(CMyDiggerContex& context, const QString& extension);
     void Extract(CMyDiggerContex& context);
+    void ReleaseDrawing(CMyDiggerContex& context);
     void DropLoadedDocument(CMyDiggerContex& context);
     CFileAcceptHelper* Helper(AcceptHelperKind kind);
     void SetState(State state);

@@ -23,6 +23,9 @@ int DiggerWorkerCount(int processors);
 struct CDiggerEngineOptions {
     int workerCount = 0;  // 0: one per processor; another value only for benchmarks
     AcceptHelperFactory helperFactory = MakeAcceptHelper;
+    // A drawing keeps what the screen paints once extracted (CViewPort::ReleaseDrawing); a program without
+    // a screen keeps only its windows' fields, texts and path.
+    bool keepScreenForm = true;
 };
 
 class CParallelDiggerManager {
@@ -64,6 +67,7 @@ public:
     void OnWorkerIdle();
     bool IsCancelling() const { return m_cancelling.load(); }
     std::unique_ptr<CFileAcceptHelper> CreateAcceptHelper(AcceptHelperKind kind) const;
+    bool KeepsScreenForm() const { return m_options.keepScreenForm; }
 
 private:
     void DispatcherThreadProc();

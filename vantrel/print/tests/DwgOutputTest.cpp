@@ -195,6 +195,27 @@ TEST_F(DwgOutputTest, AWindowWhoseFolderCannotBeMadeIsReportedWithItsLabel)
     EXPECT_EQ(step().StepsEnded(), 1);
 }
 
+// The drawing is let go once extracted and read again for its output: a file removed since says why and
+// writes nothing, and the next drawing is written.
+TEST_F(DwgOutputTest, ADrawingFileRemovedSinceItWasAddedIsSaidAndTheNextIsWritten)
+{
+    Add({"A3.dxf", "A4.dxf"});
+    for (const CInforDbObjectID& id : LayoutList()) {
+        const HlSmartPtr<CViewPort> viewPort = HlSmartPtr<CDrawingWindow>(id.SafeOpenObject(0))->GetViewPort();
+        EXPECT_FALSE(dynamic_cast<const CDWGViewPort&>(*viewPort).HoldsDatabase());
+    }
+    ASSERT_TRUE(QFile::remove(root + "/frames/A3.dxf"));
+    Export();
+    EXPECT_EQ(Files(), QStringList{"A4.DXF"});
+    QStringList said;  // in the order of the layout, which follows the order the drawings arrived in
+    for (const CReportRecord& r : records)
+        said.append(QStringLiteral("%1 %2").arg(r.code).arg(r.code < 0 ? r.text : r.userMessage2));
+    EXPECT_EQ(said.size(), 3);
+    EXPECT_TRUE(said.contains("2 " + root + "/frames/A3.dxf")) << said.join('\n').toStdString();
+    EXPECT_TRUE(said.contains("17 " + out + "/A3.DXF")) << said.join('\n').toStdString();
+    EXPECT_EQ(step().StepsEnded(), 1);
+}
+
 TEST_F(DwgOutputTest, AFailingWriteSaysItOnceAndAThrowingOneEndsTheStepOnce)
 {
     Add({"A3.dxf"});

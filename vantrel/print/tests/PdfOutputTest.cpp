@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ QString Script(const char* name) { return testkit::sourceDir() + QStringLiteral(
 
 class PdfOutput : public ::testing::Test, public CHostMainWindow {
 protected:
+    // keepScreenForm: false for a program without a screen, whose drawings keep nothing to paint.
+    explicit PdfOutput(bool keepScreenForm = true) : frame(CDiggerEngineOptions{.keepScreenForm = keepScreenForm}) {}
     void SetUp() override
     {
         if (!QFile::exists(kPython))
@@ -48,14 +51,14 @@ protected:
     void OutPutMsg(const CReport* report) override { records.append(report->Records()); }
     void SendMeterMessage(int, long long, const QString&) override {}
 
-    void Open(const QString& drawing)
+    void Open(const QStringList& drawings)
     {
         doc.CreateLayoutView();
         frame.AddTaskDocument(&doc);
         opened = true;
         doc.SetTitle("T");
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.AddDrawings({drawing});
+        doc.AddDrawings(drawings);
         frame.RunUntilIdle();
         doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}, {}});
     }
@@ -83,9 +86,9 @@ protected:
     }
 
     // The A3 page written at the precision, rendered at 254 dpi: "width height left right top bottom".
-    QList<int> FrameAt(int precision)
+    QList<int> FrameAt(int precision, const QString& folder = QStringLiteral("out"))
     {
-        const QString out = root + QStringLiteral("/out%1").arg(precision);
+        const QString out = root + QStringLiteral("/%1%2").arg(folder).arg(precision);
         Export(out, precision, "A3.PDF");
         QByteArray text;
         EXPECT_EQ(testkit::runTool("pdftotext", {out + "/A3.PDF", "-"}, &text), 0);
@@ -108,25 +111,71 @@ protected:
     CPdfCreatorProgram program;
 };
 
+// The A3 frame as FrameAt reads it from the page.
+void ExpectA3Frame(const QList<int>& f)
+{
+    ASSERT_EQ(f.size(), 6);
+    // The page: 420.4 × 297.4 mm (whole points: 1192 × 843 pt) is 4205 × 2974 px at 10 px per mm.
+    EXPECT_NEAR(f[0], 4205, 1);
+    EXPECT_NEAR(f[1], 2974, 1);
+    // The frame's hairlines lie on the pixel edges 2 px in (poppler draws them on the pixel before).
+    EXPECT_NEAR(f[2], 2, 1);
+    EXPECT_NEAR(f[4], 2, 1);
+    EXPECT_NEAR(f[0] - 1 - f[3] - f[2], 4200, 2);  // 420 mm from line to line
+    EXPECT_NEAR(f[1] - 1 - f[5] - f[4], 2970, 2);
+}
+
 TEST_F(PdfOutput, FrameKeepsItsSizeAndMarginsAtEveryPrecision)
 {
     ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
-    Open(root + "/frames/A3.dxf");
+    Open({root + "/frames/A3.dxf"});
     for (int precision : {10, 17, 32}) {
         SCOPED_TRACE(precision);
-        const QList<int> f = FrameAt(precision);
-        ASSERT_EQ(f.size(), 6);
-        // The page: 420.4 × 297.4 mm (whole points: 1192 × 843 pt) is 4205 × 2974 px at 10 px per mm.
-        EXPECT_NEAR(f[0], 4205, 1);
-        EXPECT_NEAR(f[1], 2974, 1);
-        // The frame's hairlines lie on the pixel edges 2 px in (poppler draws them on the pixel before).
-        EXPECT_NEAR(f[2], 2, 1);
-        EXPECT_NEAR(f[4], 2, 1);
-        EXPECT_NEAR(f[0] - 1 - f[3] - f[2], 4200, 2);  // 420 mm from line to line
-        EXPECT_NEAR(f[1] - 1 - f[5] - f[4], 2970, 2);
+        ExpectA3Frame(FrameAt(precision));
     }
     for (const CReportRecord& r : records)
         EXPECT_LT(r.code, 0) << r.text.toStdString();
+}
+
+// A program without a screen keeps of each drawing its windows, texts and path once extracted: output reads
+// the file again, and a drawing file removed or changed since gives its reason and no PDF, while the others
+// print.
+class ReleasedDrawings : public PdfOutput {
+protected:
+    ReleasedDrawings() : PdfOutput(false) {}
+    QString Drawing(const char* form) const { return root + "/frames/" + form + ".dxf"; }
+};
+
+TEST_F(ReleasedDrawings, PdfReadsEachDrawingAgainAndSaysWhyOneCannot)
+{
+    ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
+    ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/others"}), 0);
+    Open({Drawing("A3"), Drawing("A4"), Drawing("A2")});
+    ASSERT_EQ(doc.Project().m_drawingDocs.size(), 3);
+    for (const CInforDbObjectID& id : doc.Project().m_drawingDocs) {
+        const HlSmartPtr<CDrawingDoc> drawing(id.SafeOpenObject(0));
+        for (const HlSmartPtr<CViewPort>& viewPort : drawing->GetViewPorts())
+            EXPECT_FALSE(viewPort->HoldsDrawing()) << drawing->GetFileName().toStdString();
+    }
+    ExpectA3Frame(FrameAt(17));
+    QByteArray text;
+    ASSERT_EQ(testkit::runTool("pdftotext", {root + "/out17/A4.PDF", "-"}, &text), 0);
+    EXPECT_TRUE(text.contains("A4-100")) << text.constData();
+
+    // A4 is gone; A2's file now holds an A4 frame.
+    ASSERT_TRUE(QFile::remove(Drawing("A4")) && QFile::remove(Drawing("A2")));
+    ASSERT_TRUE(QFile::copy(root + "/others/A4.dxf", Drawing("A2")));
+    records.clear();
+    ExpectA3Frame(FrameAt(17, "again"));
+    EXPECT_FALSE(QFile::exists(root + "/again17/A4.PDF"));
+    EXPECT_FALSE(QFile::exists(root + "/again17/A2.PDF"));
+    // Each says why (the reader's refusal, the frame no longer found) and that its PDF was not written.
+    QStringList said;
+    for (const CReportRecord& r : records)
+        if (r.code >= 0)
+            said.append(QStringLiteral("%1 %2").arg(r.code).arg(QFileInfo(r.userMessage2).fileName()));
+    said.sort();  // in the order of the sheets, which follows the order the drawings arrived in
+    EXPECT_EQ(said.join(", "), "17 A2.PDF, 17 A4.PDF, 18 A2.dxf, 2 A4.dxf");
 }
 
 // The PDF settings' watermark lies under the page: a text pdftotext reads, and a picture pdfimages lists
@@ -136,7 +185,7 @@ TEST_F(PdfOutput, TextAndPictureWatermarksLieUnderThePage)
 {
     REQUIRE_TOOL("pdfimages");
     ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
-    Open(root + "/frames/A3.dxf");
+    Open({root + "/frames/A3.dxf"});
     const auto mark = [&](int type, const QString& file) {
         HlSmartPtr<CPdfConvertConfig> pdf = doc.Project().PdfConvertConfig().SafeOpenObject(1);
         pdf->m_nColorMode = 0;
@@ -194,7 +243,7 @@ protected:
     QList<QRgb> PrintedWith(const QString& table)
     {
         DWGUserPreference::m_cDwgSettingConfig.m_strPlotStyleFile = table;  // the new task takes the user's
-        Open(root + "/colours/colours.dxf");
+        Open({root + "/colours/colours.dxf"});
         Export(root + "/out", 17, "colours.PDF", true);
         const QImage page(root + "/out/page-1.ppm");
         QList<QRgb> colours;

@@ -3,6 +3,7 @@
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/InforProject.h"
+#include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
 #include "platform/plugins/AcceptHelpers.h"
 #include "platform/plugins/DxfScene.h"
@@ -337,6 +338,77 @@ TEST(DrawingWindow, PaintsItsFrameOnlyAtTheGivenPlace)
     windows[0]->Draw(&painter, 50, 40, 1.0, 17, 1, kColourBlackWhite, 0, &cancelled);
     painter.end();
     EXPECT_EQ(darkPixels(blank, blank.rect()), 0);
+}
+
+// A task that reads its drawings again for output, counting the reads; `file` stands for the drawing's.
+class RereadingTask : public CInforProject {
+public:
+    HlSmartPtr<CDrawingDoc> ReadDrawingAgain(const QString&, CReport* report) const override
+    {
+        ++reads;
+        CDiggerContex context(nullptr, report);
+        return accept(CDWGFileAcceptHelper(), file, &context);
+    }
+    QString file;
+    mutable int reads = 0;
+};
+
+// Released, a view port keeps its texts, and the screen's form when asked; output paints it from the
+// file read again, once for both windows, and a file gone or without the frame paints nothing and says why.
+TEST(DrawingWindow, AReleasedDrawingPaintsFromItsFileReadAgain)
+{
+    for (const bool keepScreen : {true, false}) {
+        SCOPED_TRACE(keepScreen);
+        HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), sample("two-frames.dxf"));
+        ASSERT_TRUE(doc);
+        QList<HlSmartPtr<CDrawingWindow>> windows;
+        doc->CreateDefaultDrawingWindow(windows, 1);
+        ASSERT_EQ(windows.size(), 2);
+        const auto textsOf = [](const CViewPort& viewPort) {
+            QStringList texts;
+            for (const CDrawingText& t : viewPort.Texts())
+                texts << t.text;
+            return texts;
+        };
+        const QStringList texts = textsOf(*windows[0]->GetViewPort());
+        ASSERT_FALSE(texts.isEmpty());
+        doc->ReleaseDrawing(keepScreen);
+        const auto& viewPort = dynamic_cast<const CDWGViewPort&>(*windows[0]->GetViewPort());
+        EXPECT_EQ(textsOf(viewPort), texts);
+        EXPECT_FALSE(viewPort.HoldsDatabase());
+        EXPECT_EQ(viewPort.HoldsDrawing(), keepScreen);
+
+        const auto dark = [&](CViewContex* context) {
+            QImage image(600, 400, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (const HlSmartPtr<CDrawingWindow>& window : windows)
+                window->Draw(&painter, 50, 40, 1.0, 17, 1, kColourBlackWhite, 0, context);
+            return darkPixels(image, QRect(50, 40, 420, 2));
+        };
+        EXPECT_EQ(dark(nullptr) > 300, keepScreen) << "the screen paints what was kept";
+        RereadingTask task;
+        task.file = sample("two-frames.dxf");
+        CDiggerReport report;
+        COutputJob job;
+        COutputContex output(&task, &report, job);
+        EXPECT_GT(dark(&output), 300);
+        EXPECT_EQ(task.reads, keepScreen ? 0 : 1);
+        EXPECT_EQ(output.m_nStatus, kContextOk);
+        if (keepScreen)
+            continue;
+        for (const char* other : {"missing.dxf", "rotated-a4.dxf"}) {
+            SCOPED_TRACE(other);
+            RereadingTask changed;
+            changed.file = sample(other);
+            CReport said;
+            COutputContex failing(&changed, &said, job);
+            EXPECT_EQ(dark(&failing), 0);
+            EXPECT_EQ(failing.m_nStatus, kContextFailed);
+            ASSERT_FALSE(said.Records().isEmpty());
+            EXPECT_EQ(said.Records().first().code, QString(other) == "missing.dxf" ? 2 : 18);
+        }
+    }
 }
 
 TEST(Previews, DrawTheWholeFileIntoTheRectangle)

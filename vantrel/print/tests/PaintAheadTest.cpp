@@ -134,7 +134,8 @@ protected:
     QStringList rows;
     int cancelAtJob = 0;
     int jobsBegun = 0;
-    CEngineTaskFrame frame;
+    // As vnt-tool runs it: drawings keep nothing to paint, so each worker reads its job's drawing again.
+    CEngineTaskFrame frame{CDiggerEngineOptions{.keepScreenForm = false}};
     CVantrelDoc doc{&frame};
     CPdfWriterPrinterDriver driver;
     CPrinterPaperServices printers{driver};

@@ -4,6 +4,7 @@
 #include "platform/framework/FieldXml.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
+#include "platform/system/Memory.h"
 #include "platform/xml/FlatTree.h"
 #include "platform/xml/TextWriter.h"
 #include "vantrel/core/DrawingPath.h"
@@ -162,6 +163,7 @@ void CVantrelProject::readDrawingsBack(CDiggerContex* context)
         if (kept.value(NormalizedDrawingPath(files[i].path), -1) == i)
             bindDrawing(files[i], documents[size_t(i)], context);
     leaveUnread(context);
+    sys::ReturnFreedMemory();  // what the reading threads let go of once each drawing was extracted
 }
 
 // Each path once, at its later record; the laid-out windows wait outside the layout for their drawings.

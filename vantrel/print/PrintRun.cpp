@@ -9,6 +9,7 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Memory.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/layout/LayoutModel.h"
@@ -780,7 +781,10 @@ void CPrintRun::OnMsgOutputPDFClose()
         return;
     }
     m_bPdfStep = false;
-    m_ahead.reset();  // jobs not taken are dropped before the sheets can go
+    if (m_ahead) {
+        m_ahead.reset();  // jobs not taken are dropped before the sheets can go
+        sys::ReturnFreedMemory();  // the drawings the workers read again, held in their memory pools
+    }
     if (m_host.GetTaskType() == 1) {
         m_printTasks.clear();
         m_nCurPrintTask = -1;

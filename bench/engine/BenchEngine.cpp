@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <utility>
+#include <vector>
 #include <chrono>
 #include <thread>
 
@@ -67,5 +69,82 @@ void BM_BareThreads(benchmark::State& state)
 BENCHMARK(BM_BareThreads)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK(BM_AddDrawings)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+constexpr int kLargeFiles = 16;
+constexpr int kLargeEntities = 100000;
+
+const QStringList& LargeDrawings()
+{
+    static QTemporaryDir dir;
+    static const QStringList paths = [] {
+        QStringList list;
+        for (int i = 0; i < kLargeFiles; ++i) {
+            list << dir.filePath(QStringLiteral("large-%1.dxf").arg(i));
+            enginetest::WriteDxf(list.last(), kLargeEntities);
+        }
+        return list;
+    }();
+    return paths;
+}
+
+// Takes the results as a task does: it holds every drawing it is given.
+class Holder : public CDiggerMessageHandler {
+public:
+    void OnTaskDone(CDiggerTask& task) override
+    {
+        if (task.m_pContex && task.m_pContex->m_pDrawingDoc)
+            held.emplace_back(std::exchange(task.m_pContex->m_pDrawingDoc, nullptr));
+    }
+    void OnTasksDone(CDiggerTaskDocument*) override { done = true; }
+    void OnTasksCanseled(CDiggerTaskDocument*) override {}
+    std::vector<HlSmartPtr<CDrawingDoc>> held;
+    bool done = false;
+};
+
+// Megabytes the resident size rose to above where it stood while the drawings were read and held.
+double HeldPeakMb(const QStringList& paths, int workers, bool keepScreenForm)
+{
+    Holder holder;
+    CDiggerMessageQueue mailbox(&holder);
+    CDiggerEngineOptions options;
+    options.workerCount = workers;
+    options.keepScreenForm = keepScreenForm;
+    CParallelDiggerManager engine(&mailbox, options);
+    if (engine.Initial() != 0)
+        return -1;
+    engine.StartDispatching();
+    enginetest::ResetPeak();
+    const qint64 before = enginetest::StatusKb("VmRSS:");
+    engine.BeginPost(true, nullptr);
+    for (const QString& path : paths)
+        CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
+    engine.EndPost();
+    while (!holder.done) {
+        mailbox.WaitForMessage(60000);
+        mailbox.DeliverPending();
+    }
+    return double(enginetest::StatusKb("VmHWM:") - before) / 1024;
+}
+
+// The peak of 16 large drawings read and held, as a task holds them, against one of them alone with as many
+// workers (`ratio`): each drawing lets go of what only output needs once extracted, so the peak follows the
+// workers reading at once, not the drawings held. Argument 1: the program's screen form kept (1) or not (0).
+void BM_HeldPeak(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    const bool keepScreenForm = state.range(1) != 0;
+    for (auto _ : state) {
+        const double one = HeldPeakMb(LargeDrawings().mid(0, 1), workers, keepScreenForm);
+        const double all = HeldPeakMb(LargeDrawings(), workers, keepScreenForm);
+        if (one < 0 || all < 0) {
+            state.SkipWithError("the engine did not start");
+            return;
+        }
+        state.counters["oneMB"] = one;
+        state.counters["allMB"] = all;
+        state.counters["ratio"] = all / one;
+    }
+}
+BENCHMARK(BM_HeldPeak)->ArgsProduct({{1, 8}, {0, 1}})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -50,15 +50,6 @@ TEST(Batch, OnlyTasksWithTheAddFlagAddTheirDrawing)
     EXPECT_EQ(rig.window.TextsWithCode(-1).filter(QStringLiteral("加载成功！")).size(), 1);
 }
 
-// Kilobytes of this process's status line `name` ("VmRSS", "VmHWM").
-qint64 StatusKb(const char* name)
-{
-    for (const QByteArray& line : testkit::readFile(QStringLiteral("/proc/self/status")).split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qsizetype(strlen(name)) + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // What the workers read and dropped goes back to the system once the batch is done, not only to the
 // workers' memory pools.
 TEST(Batch, MemoryReadOnTheWorkersIsGivenBackWhenTheBatchIsDone)
@@ -75,12 +66,47 @@ TEST(Batch, MemoryReadOnTheWorkersIsGivenBackWhenTheBatchIsDone)
         WriteDxf(paths.last(), 30000);
     }
     const qint64 before = StatusKb("VmRSS:");
-    testkit::writeFile(QStringLiteral("/proc/self/clear_refs"), "5");  // the peak starts from here
+    ResetPeak();
     rig.PostBatch(paths, kDiggerLoad);  // read, extracted and dropped
     ASSERT_TRUE(rig.PumpUntilMessage(WM_DIGGER_TASKS_DONE));
     const qint64 peak = StatusKb("VmHWM:"), after = StatusKb("VmRSS:");
     ASSERT_GT(peak - before, 40 * 1024) << "the drawings took less memory than this test needs";
     EXPECT_LT(after - before, (peak - before) / 2) << "before " << before << " kB, peak " << peak << " kB, after " << after;
+}
+
+// Drawings held by their task as it holds them: each lets go of what only output needs once extracted, so a
+// batch read by one worker peaks as one of its drawings alone does, whatever their number.
+TEST(Batch, HeldDrawingsPeakWithTheWorkersNotTheDrawings)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps pools of its own";
+#endif
+    CDiggerEngineOptions options;
+    options.workerCount = 1;
+    options.keepScreenForm = false;
+    EngineRig rig(options);
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths << rig.dir.filePath(QStringLiteral("d%1.dxf").arg(i));
+        WriteDxf(paths.last(), 60000);
+    }
+    const auto peakOf = [&](const QStringList& batch) {
+        const int done = rig.Count(WM_DIGGER_TASKS_DONE);
+        EXPECT_TRUE(rig.WaitUntilIdle());
+        ResetPeak();
+        const qint64 before = StatusKb("VmRSS:");
+        rig.PostBatch(batch);
+        EXPECT_TRUE(rig.PumpUntil([&] { return rig.Count(WM_DIGGER_TASKS_DONE) > done; }));
+        return StatusKb("VmHWM:") - before;
+    };
+    const qint64 one = peakOf(paths.mid(0, 1));
+    const qint64 all = peakOf(paths.mid(1));
+    ASSERT_EQ(rig.document.docs.size(), 8u);
+    for (const HlSmartPtr<CDrawingDoc>& doc : rig.document.docs)
+        for (const HlSmartPtr<CViewPort>& viewPort : doc->GetViewPorts())
+            EXPECT_FALSE(viewPort->HoldsDrawing());
+    ASSERT_GT(one, 10 * 1024) << "the drawing took less memory than this test needs";
+    EXPECT_LT(all, 2 * one) << "one drawing " << one << " kB, seven " << all << " kB";
 }
 
 TEST(Batch, AnEmptyBatchShowsNothingAndSendsNothing)

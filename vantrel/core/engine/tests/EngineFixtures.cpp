@@ -4,6 +4,10 @@
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/drawkit/Entities.h"
 #include "platform/framework/OutputLine.h"
+#include "platform/system/Memory.h"
+
+#include <QFile>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +32,25 @@ void WriteDxf(const QString& path, int entities, bool framed)
         db.append(std::move(line));
     }
     drawkit::dxf::writeFile(db, path, 25);
+}
+
+qint64 StatusKb(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(strlen(name))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void ResetPeak()
+{
+    sys::ReturnFreedMemory();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 void RecordingWindow::OutPutMsg(const CReport* report)

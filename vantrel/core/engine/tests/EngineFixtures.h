@@ -23,6 +23,11 @@ namespace enginetest {
 // An A0 frame at 1:1 with `entities` lines inside (at least the frame); without the frame when asked.
 void WriteDxf(const QString& path, int entities = 1, bool framed = true);
 
+// Kilobytes of this process's status line `name` ("VmRSS:", "VmHWM:"); -1 when it has none.
+qint64 StatusKb(const char* name);
+// Gives freed memory back to the system and starts the peak resident size (VmHWM) from here.
+void ResetPeak();
+
 // Output-pane lines (code and text) and progress messages, from any thread.
 class RecordingWindow : public CHostMainWindow {
 public:

@@ -18,17 +18,21 @@ namespace {
 constexpr int kFiles = 200;
 constexpr int kEntities = 3000;
 
+// `files` drawings of `entities` lines each, written once into a folder of their own.
+QStringList WriteDrawings(const QTemporaryDir& dir, const QString& stem, int files, int entities)
+{
+    QStringList list;
+    for (int i = 0; i < files; ++i) {
+        list << dir.filePath(QStringLiteral("%1-%2.dxf").arg(stem).arg(i));
+        enginetest::WriteDxf(list.last(), entities);
+    }
+    return list;
+}
+
 const QStringList& Drawings()
 {
     static QTemporaryDir dir;
-    static const QStringList paths = [] {
-        QStringList list;
-        for (int i = 0; i < kFiles; ++i) {
-            list << dir.filePath(QStringLiteral("bench-%1.dxf").arg(i));
-            enginetest::WriteDxf(list.last(), kEntities);
-        }
-        return list;
-    }();
+    static const QStringList paths = WriteDrawings(dir, QStringLiteral("bench"), kFiles, kEntities);
     return paths;
 }
 
@@ -76,14 +80,7 @@ constexpr int kLargeEntities = 100000;
 const QStringList& LargeDrawings()
 {
     static QTemporaryDir dir;
-    static const QStringList paths = [] {
-        QStringList list;
-        for (int i = 0; i < kLargeFiles; ++i) {
-            list << dir.filePath(QStringLiteral("large-%1.dxf").arg(i));
-            enginetest::WriteDxf(list.last(), kLargeEntities);
-        }
-        return list;
-    }();
+    static const QStringList paths = WriteDrawings(dir, QStringLiteral("large"), kLargeFiles, kLargeEntities);
     return paths;
 }
 
@@ -115,14 +112,7 @@ double HeldPeakMb(const QStringList& paths, int workers, bool keepScreenForm)
     engine.StartDispatching();
     enginetest::ResetPeak();
     const qint64 before = enginetest::StatusKb("VmRSS:");
-    engine.BeginPost(true, nullptr);
-    for (const QString& path : paths)
-        CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
-    engine.EndPost();
-    while (!holder.done) {
-        mailbox.WaitForMessage(60000);
-        mailbox.DeliverPending();
-    }
+    enginebench::PostBatchAndWait(engine, mailbox, paths, holder.done);
     return double(enginetest::StatusKb("VmHWM:") - before) / 1024;
 }
 

@@ -20,6 +20,19 @@ public:
 
 }  // namespace
 
+void PostBatchAndWait(CParallelDiggerManager& engine, CDiggerMessageQueue& mailbox, const QStringList& paths,
+                      const bool& done)
+{
+    engine.BeginPost(true, nullptr);
+    for (const QString& path : paths)
+        CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
+    engine.EndPost();
+    while (!done) {
+        mailbox.WaitForMessage(60000);
+        mailbox.DeliverPending();
+    }
+}
+
 BatchResult RunBatch(const QStringList& paths, int workers, int repeat)
 {
     BatchResult result;
@@ -36,14 +49,7 @@ BatchResult RunBatch(const QStringList& paths, int workers, int repeat)
     for (int i = 0; i < repeat; ++i) {
         counter = BatchCounter();
         const auto start = std::chrono::steady_clock::now();
-        engine.BeginPost(true, nullptr);
-        for (const QString& path : paths)
-            CDiggerTask(path, kDiggerLoad | kDiggerAdd | kDiggerExtract, new CMyDiggerContex(nullptr, nullptr)).Post(engine);
-        engine.EndPost();
-        while (!counter.done) {
-            mailbox.WaitForMessage(60000);
-            mailbox.DeliverPending();
-        }
+        PostBatchAndWait(engine, mailbox, paths, counter.done);
         result.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.loaded = counter.loaded;
     }

@@ -113,15 +113,26 @@ void BM_LibreDwgFloor(benchmark::State& state)
 BENCHMARK(BM_LibreDwgFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // range(0): 0 loads the DXF twins through the kit, 1 the DWG drawings through the resident converter (after
-// one untimed round, as the floor). Counters of the DWG run: `dwg/dxf` and `dwg/floor`.
+// one untimed round, as the floor), 2 reads the converter's DXF of the DWG drawings (made before, untimed)
+// into the kit: the part of the DWG road after the converter. Counters: `dwg/dxf` and `dwg/floor` on the DWG
+// run, `parse/floor` on the last.
 void BM_LoadPairs(benchmark::State& state)
 {
     if (pairs().isEmpty()) {
         state.SkipWithError("no sample drawings at ../shared/samples/dwg");
         return;
     }
-    const bool dwg = state.range(0) == 1;
+    const bool dwg = state.range(0) == 1, parse = state.range(0) == 2;
+    QList<QByteArray> converted;
+    if (parse)
+        for (const QString& path : pairs())
+            converted << dwg::toDxf(testkit::readFile(path)).dxf;
     const auto loadAll = [&] {
+        if (parse) {
+            for (const QByteArray& dxf : converted)
+                benchmark::DoNotOptimize(dxf::read(dxf));
+            return;
+        }
         for (const QString& path : pairs())
             benchmark::DoNotOptimize(dxf::readFile(dwg ? path : twinOf(path)));
     };
@@ -130,15 +141,17 @@ void BM_LoadPairs(benchmark::State& state)
     for (auto _ : state)
         seconds += secondsOf(loadAll);
     const double perRound = seconds / double(state.iterations());
-    if (!dwg)
+    if (!dwg && !parse)
         g_dxfSeconds = perRound;
-    else if (g_dxfSeconds > 0)
+    else if (dwg && g_dxfSeconds > 0)
         state.counters["dwg/dxf"] = perRound / g_dxfSeconds;
     if (dwg && g_floorSeconds > 0)
         state.counters["dwg/floor"] = perRound / g_floorSeconds;
+    if (parse && g_floorSeconds > 0)
+        state.counters["parse/floor"] = perRound / g_floorSeconds;
     state.counters["drawings"] = double(pairs().size());
 }
-BENCHMARK(BM_LoadPairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_LoadPairs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 constexpr int kBatch = 50;
 double g_oneWorkerSeconds = 0;

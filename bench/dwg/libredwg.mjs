@@ -5,6 +5,9 @@
 //   stages  where one drawing's conversion by a process of its own goes: milliseconds of node's start, the
 //           wrapper's import, reading and compiling the module, the instance, the read, the database form,
 //           our DXF writer and handing the DXF to standard output (written to /dev/null here).
+//   parts   where the resident converter's time goes over the drawings, in three rounds in one process:
+//           milliseconds of making the instances, the reads, the database forms, our DXF writer and the
+//           DXF's bytes, and the DXF's size.
 import { openSync, readFileSync, writeSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
@@ -72,4 +75,39 @@ async function stages() {
   process.stdout.write(`${Object.entries(times).map(([k, v]) => `${k} ${v.toFixed(1)}`).join('\n')}\n`);
 }
 
-await (mode === 'floor' ? floor() : stages());
+async function parts() {
+  const { writeDxf } = await import(pathToFileURL(`${dir}/dxfOut.mjs`));
+  const compiled = await WebAssembly.compile(readFileSync(`${pkg}/wasm/libredwg-web.wasm`));
+  const drawings = files.map((f) => readFileSync(f));
+  for (let round = 0; round < 3; ++round) {
+    const times = { instance: 0, read: 0, databaseForm: 0, writer: 0, bytes: 0 };
+    let at = performance.now(), size = 0;
+    const lap = (name) => { const now = performance.now(); times[name] += now - at; at = now; };
+    for (const bytes of drawings) {
+      at = performance.now();
+      const lib = await instantiate(compiled);
+      lap('instance');
+      const result = read(lib, bytes);
+      lap('read');
+      if (!result.data || result.error >= 128)
+        continue;
+      let database;
+      try {
+        database = lib.convertEx(result.data).database;
+      } catch {
+        continue;  // a trap ends this drawing, as in the converter
+      }
+      lap('databaseForm');
+      const out = writeDxf(database, lib.dwg_get_version_type(result.data));
+      lap('writer');
+      const dxf = Buffer.allocUnsafeSlow(out.text.length);
+      dxf.write(out.text, 'latin1');
+      lap('bytes');
+      size += dxf.length;
+    }
+    const line = Object.entries(times).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(' ');
+    process.stdout.write(`round ${round + 1}: ${line} dxfBytes ${size}\n`);
+  }
+}
+
+await (mode === 'floor' ? floor() : mode === 'parts' ? parts() : stages());

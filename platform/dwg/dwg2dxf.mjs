@@ -33,7 +33,80 @@ function quit(reason) {
   process.exit(1);
 }
 
-async function compile() { return WebAssembly.compile(await readFile(WASM)); }
+// LibreDWG's module asks for 1 GiB of memory from its start, and Emscripten's runtime grows the memory as the
+// heap needs. Making and dropping an instance of 1 GiB for every drawing costs more than the read of a small
+// drawing, and slows the reads of threads beside it; an instance starts with 16 MiB (its data and stack, about
+// 2 MiB, with room to spare) and grows from there. The module's bytes are left as they are when their memory
+// section is not the plain one expected.
+const INITIAL_PAGES = 256;  // of 64 KiB
+const DATA_ROOM = 128;  // pages beyond the end of the module's data: its stack and the heap's start
+
+// An unsigned LEB128 number at `at`: [value, bytes], or null past the end or over 32 bits.
+function leb(bytes, at) {
+  let value = 0;
+  for (let n = 0; n < 5 && at + n < bytes.length; ++n) {
+    value += (bytes[at + n] & 0x7f) * 2 ** (7 * n);
+    if (!(bytes[at + n] & 0x80))
+      return value < 2 ** 32 ? [value, n + 1] : null;
+  }
+  return null;
+}
+
+// The module's sections: { id: [start, end] } of each section's contents.
+function sections(bytes) {
+  const found = {};
+  for (let at = 8; at < bytes.length;) {
+    const size = leb(bytes, at + 1);
+    if (!size || at + 1 + size[1] + size[0] > bytes.length)
+      return {};
+    const start = at + 1 + size[1];
+    found[bytes[at]] = [start, start + size[0]];
+    at = start + size[0];
+  }
+  return found;
+}
+
+// Where the module's active data segments end (each placed by an i32.const), or null for another form.
+function dataEnd(bytes, [start]) {
+  const count = leb(bytes, start);
+  if (!count)
+    return null;
+  let end = 0;
+  for (let i = 0, at = start + count[1]; i < count[0]; ++i) {
+    const offset = bytes[at] === 0 && bytes[at + 1] === 0x41 ? leb(bytes, at + 2) : null;
+    if (!offset || bytes[at + 2 + offset[1]] !== 0x0b)
+      return null;
+    at += 3 + offset[1];
+    const size = leb(bytes, at);
+    if (!size)
+      return null;
+    at += size[1] + size[0];
+    end = Math.max(end, offset[0] + size[0]);
+  }
+  return end;
+}
+
+function withSmallerMemory(bytes) {
+  const { 5: memory, 11: data } = sections(bytes);
+  if (!memory || !data)
+    return bytes;
+  const count = leb(bytes, memory[0]);
+  const flags = count && bytes[memory[0] + count[1]];
+  const minimumAt = memory[0] + (count?.[1] ?? 0) + 1;
+  const minimum = leb(bytes, minimumAt);
+  const end = dataEnd(bytes, data);
+  if (!count || count[0] !== 1 || (flags !== 0 && flags !== 1) || !minimum || end === null)
+    return bytes;
+  const pages = Math.max(INITIAL_PAGES, Math.ceil(end / 65536) + DATA_ROOM);
+  if (pages >= minimum[0] || pages >= 2 ** (7 * minimum[1]))
+    return bytes;
+  const smaller = Buffer.from(bytes);
+  for (let n = 0, left = pages; n < minimum[1]; ++n, left = Math.floor(left / 128))  // as long as it was
+    smaller[minimumAt + n] = (left % 128) | (n + 1 < minimum[1] ? 0x80 : 0);
+  return smaller;
+}
+
+async function compile() { return WebAssembly.compile(withSmallerMemory(await readFile(WASM))); }
 
 // What converts a drawing with LibreDWG in a fresh instance of the compiled module (memory of its own, so
 // nothing one drawing leaves behind, a trap or structures freed, reaches the next one). `compiled`: the

@@ -158,7 +158,7 @@ private:
                   const Inherited& in, int depth, const Placement& at)
     {
         ScenePath path;
-        path.curve = SceneCurve{local * transformOf(at), start, sweep};
+        path.curve = std::make_shared<const SceneCurve>(SceneCurve{local * transformOf(at), start, sweep});
         path.closed = closed;
         addStyled(std::move(path), e, in, depth, at);
     }

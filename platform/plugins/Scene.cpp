@@ -123,8 +123,11 @@ Scene Scene::scaled(double factor) const
         for (QPolygonF& ring : path.rings)
             for (QPointF& p : ring)
                 p *= factor;
-        if (path.curve)
-            path.curve->map *= QTransform::fromScale(factor, factor);
+        if (path.curve) {
+            SceneCurve scaled = *path.curve;
+            scaled.map *= QTransform::fromScale(factor, factor);
+            path.curve = std::make_shared<const SceneCurve>(scaled);
+        }
         path.width *= factor;
         out.add(std::move(path));
     }

@@ -12,7 +12,7 @@
 #include <QTransform>
 #include <QtGui/qrgb.h>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 namespace plugins {
 
@@ -30,7 +30,9 @@ struct SceneCurve {
 
 struct ScenePath {
     QPolygonF points;                 // empty for a curve
-    std::optional<SceneCurve> curve;
+    // Shared and never changed once made (a change makes a new one): most paths have none, and a path is
+    // kept by the screen for as long as its drawing is shown.
+    std::shared_ptr<const SceneCurve> curve;
     bool closed = false;
     bool filled = false;
     bool blank = false;       // filled with the paper's colour (it covers what lies under it)

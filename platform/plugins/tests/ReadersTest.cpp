@@ -397,17 +397,26 @@ TEST(DrawingWindow, AReleasedDrawingPaintsFromItsFileReadAgain)
         EXPECT_EQ(output.m_nStatus, kContextOk);
         if (keepScreen)
             continue;
-        for (const char* other : {"missing.dxf", "rotated-a4.dxf"}) {
-            SCOPED_TRACE(other);
+        // Gone, a pipe in its place, or another drawing without the frame.
+        const QString pipe = sandbox("released-pipe.dxf");
+        QFile::remove(pipe);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const struct {
+            QString file;
+            int code;
+        } others[] = {{sample("missing.dxf"), 2}, {pipe, 2}, {sample("rotated-a4.dxf"), 18}};
+        for (const auto& other : others) {
+            SCOPED_TRACE(other.file.toStdString());
             RereadingTask changed;
-            changed.file = sample(other);
+            changed.file = other.file;
             CReport said;
             COutputContex failing(&changed, &said, job);
             EXPECT_EQ(dark(&failing), 0);
             EXPECT_EQ(failing.m_nStatus, kContextFailed);
             ASSERT_FALSE(said.Records().isEmpty());
-            EXPECT_EQ(said.Records().first().code, QString(other) == "missing.dxf" ? 2 : 18);
+            EXPECT_EQ(said.Records().first().code, other.code);
         }
+        QFile::remove(pipe);
     }
 }
 

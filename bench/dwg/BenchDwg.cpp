@@ -157,7 +157,7 @@ constexpr int kBatch = 50;
 double g_oneWorkerSeconds = 0;
 
 // The first 50 sample drawings, through the engine with range(0) workers, after an untimed batch that
-// starts a converter for each worker (as a program run has them after its first batch).
+// warms the converter and its threads (as a program run has them after its first batch).
 void BM_DwgBatch(benchmark::State& state)
 {
     static const QStringList batch = sampleDrawings().mid(0, kBatch);

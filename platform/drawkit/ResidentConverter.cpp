@@ -49,7 +49,7 @@ ResidentConverter::~ResidentConverter()
 bool ResidentConverter::ended() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_ended;
+    return m_ended || !m_killReason.isEmpty();  // ended, or being ended
 }
 
 Converted ResidentConverter::convert(const QByteArray& dwg, Deadline deadline)

@@ -31,6 +31,7 @@ public:
     // up, it is ended (`ended()`), and every drawing it was converting fails with that reason.
     Converted convert(const QByteArray& dwg, Deadline deadline);
 
+    // True once it has ended or is being ended: it takes no more drawings.
     bool ended() const;
     bool runs(const QString& node, const QString& script) const { return node == m_node && script == m_script; }
 

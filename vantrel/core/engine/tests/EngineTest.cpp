@@ -349,8 +349,8 @@ TEST(Engine, BatchGoesOnWhenItsDwgConverterIsKilled)
     CDiggerEngineOptions options;
     options.workerCount = 1;
     EngineRig rig(options);
-    // Converters are resident before the batch (one from a first batch, and those of earlier tests); the
-    // one the worker takes for the big drawing is killed once it has read that drawing's request.
+    // The converter is resident before the batch (started by a first batch or an earlier test); it is
+    // killed once it has read the big drawing's request.
     rig.PostBatch({paths.last()}, kDiggerLoad);
     ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
     rig.handler.ids.clear();

@@ -63,6 +63,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
@@ -687,6 +688,8 @@ void CMainFrame::RemoveProgressBar() { m_statusBar->hide(); }
 
 bool CMainFrame::IsOpenTaskDocument(const CDiggerTaskDocument* document) const
 {
+    if (document && document == m_making)
+        return true;
     for (const auto& task : m_tasks)
         if (task.get() == document)
             return true;
@@ -809,6 +812,8 @@ CVantrelDoc* CMainFrame::MakeTask(const QString& title, const std::function<bool
     task->SetTitle(title);
     try {
         task->CreateLayoutView();
+        m_making = task.get();
+        const auto made = qScopeGuard([this] { m_making = nullptr; });
         if (!start(*task))
             return nullptr;
     } catch (const HlError& error) {

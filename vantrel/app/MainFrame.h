@@ -449,6 +449,7 @@ private:
     CLockIndicatorPanes* m_lockIndicators = nullptr;
     std::vector<std::unique_ptr<CVantrelDoc>> m_tasks;
     QSet<const CVantrelDoc*> m_closing;  // closed, their window and document not yet gone
+    const CVantrelDoc* m_making = nullptr;  // being opened: the drawings it posts may come before its tab
     CAfterModalLoops* m_afterModalLoops = nullptr;
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;

@@ -264,5 +264,5 @@ private:
     CPublishedFiles m_published;
     int m_bCreatedFromApi = 0;
     QElapsedTimer m_arranged;  // since the sheets were last arranged while a batch brings drawings
-    qint64 m_arrangeCost = 0;  // what that took, in milliseconds
+    qint64 m_arrangeCost = 0;  // what that took, in nanoseconds
 };

@@ -14,17 +14,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 
 namespace {
 
 constexpr unsigned kSaveFlags = 0x6;      // hide read-only, prompt before overwriting
 constexpr unsigned kSaveAsFlags = 0x1006;  // and the file must exist
+constexpr qint64 kPostSliceMs = 4;        // the drawing reads posted in one turn of the event loop
+constexpr qint64 kArrangeEveryNs = 200'000'000;  // sheets arranged as drawings come, at most this often
 
 QString WithoutStars(QString title) { return title.remove(QLatin1Char('*')); }
 
+// Runs `step` from a nested event loop every `intervalMs` until it answers true: the window goes on painting
+// and running its timers meanwhile; user input and the bus (socket notifiers) wait. The loop may end before
+// that when the program quits.
+void RunAnswering(int intervalMs, const std::function<bool()>& step)
+{
+    QEventLoop loop;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (step())
+            loop.quit();
+    });
+    timer.start(intervalMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
 
 }  // namespace
 
@@ -126,14 +144,8 @@ void CVantrelDoc::loadAnswering(CDiggerContex* context, const QString& path)
         }
         done.store(true, std::memory_order_release);
     });
-    QEventLoop loop;
-    QTimer poll;  // a wake through the event loop would need a socket notifier or Qt's unseen lock
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done.load(std::memory_order_acquire))
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // The read's end is polled: a wake through the event loop would need a socket notifier or Qt's unseen lock.
+    RunAnswering(1, [&] { return done.load(std::memory_order_acquire); });
     reader.join();  // the loop may have ended early: the program is quitting
     if (failure)
         std::rethrow_exception(failure);
@@ -150,13 +162,24 @@ void CVantrelDoc::postDrawingReads()
     }
     const unsigned flags = kDiggerLoad | kDiggerReadBack | (m_project.m_bDigInformation ? kDiggerExtract : 0u);
     int posted = 0;
+    qsizetype next = 0;
     m_pFrame->BegPostTasks(this);
     startShowingArrivals();
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        CDiggerTask task(storedDrawingPath(files[i]), flags,
-                         new CMyDiggerContex(&m_project, this, m_pFrame->BatchProgressRows()));
-        task.m_nSpare = unsigned(i);
-        posted += m_pFrame->PostDiggerTask(task) ? 1 : 0;
+    // Posted a slice at a time, the window answering between slices: a read's task costs some microseconds to
+    // make and post, which a large task multiplies.
+    const auto postSlice = [&] {
+        QElapsedTimer slice;
+        slice.start();
+        for (; next < files.size() && slice.elapsed() < kPostSliceMs; ++next) {
+            CDiggerTask task(storedDrawingPath(files[next]), flags,
+                             new CMyDiggerContex(&m_project, this, m_pFrame->BatchProgressRows()));
+            task.m_nSpare = unsigned(next);
+            posted += m_pFrame->PostDiggerTask(task) ? 1 : 0;
+        }
+        return next == files.size();
+    };
+    RunAnswering(0, postSlice);
+    while (!postSlice()) {  // the program is quitting
     }
     m_pFrame->EndPostTasks(this);
     if (posted == 0)  // a batch with nothing posted never ends
@@ -177,17 +200,18 @@ void CVantrelDoc::DrawingReadBack(unsigned file, CDrawingDoc* document)
         showArrivedSheets();
 }
 
-// During a batch the sheets follow the drawings as they come, arranged again at most a fifth of the time,
-// so the window keeps answering however long the arrangement of a large task takes.
+// During a batch the sheets follow the drawings as they come, arranged again at most a fifth of the time and
+// a few times a second, so the window keeps answering however long the arrangement of a large task and the
+// view's paint that follows it take.
 void CVantrelDoc::showArrivedSheets()
 {
-    if (!m_pLayout || !m_arranged.isValid() || m_arranged.elapsed() < 4 * m_arrangeCost)
+    if (!m_pLayout || !m_arranged.isValid() || m_arranged.nsecsElapsed() < std::max(kArrangeEveryNs, 4 * m_arrangeCost))
         return;
     QElapsedTimer cost;
     cost.start();
     m_pLayout->ReArrange(nullptr);
     UpdateAllViews();
-    m_arrangeCost = cost.elapsed();
+    m_arrangeCost = cost.nsecsElapsed();
     m_arranged.start();
 }
 

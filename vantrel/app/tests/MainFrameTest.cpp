@@ -15,6 +15,7 @@
 #include "vantrel/bomviews/tests/BomFixture.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/core/engine/tests/EngineFixtures.h"
 #include "vantrel/layout/LayoutScreen.h"
 #include "vantrel/layout/view/QuenmarView.h"
 #include "vantrel/panes/BrowseFileDlg.h"
@@ -716,6 +717,39 @@ TEST(MainFrame, ATaskSavedWithTwoBomTabsReopensWithBoth)
     EXPECT_EQ(TabLabels(*view).mid(2), (QStringList{"外购件", "零件清单"}));
     EXPECT_EQ(view->currentIndex(), 0);
     EXPECT_NE(reopened->GetBomViewFromName(QStringLiteral("外购件")), nullptr);
+}
+
+// A large task's drawing reads are posted over several turns of the event loop while the engine already
+// runs (a batch ran before): a drawing read before the posting ends is bound, though the task has no tab yet.
+TEST(MainFrame, ALargeTaskOpensWholeWhenItsFirstDrawingsComeBeforeItsTab)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    const QString folder = testkit::sandboxDir() + QStringLiteral("/large");
+    QDir().mkpath(folder);
+    QStringList drawings;
+    for (int i = 0; i < 400; ++i) {
+        drawings << folder + QStringLiteral("/d%1.dxf").arg(i);
+        enginetest::WriteDxf(drawings.last(), 5);
+    }
+    auto idle = [&] { return !frame.BatchLevel() && frame.Engine().IsIdle(); };
+    CVantrelDoc* task = frame.NewTask();
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(task->AddDrawings(drawings));
+    ASSERT_TRUE(PumpUntil(idle));
+    const qsizetype laidOut = task->GetQuenmarView()->LayoutList().size();
+    ASSERT_EQ(laidOut, drawings.size());
+    const QString path = folder + QStringLiteral("/large.vnt");
+    ASSERT_TRUE(task->SaveDoc(path));
+    const int tasks = frame.GetDocCount();
+    frame.CloseTaskWithoutAsking(*task);
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() < tasks; }));
+
+    CVantrelDoc* reopened = frame.OpenTask(path);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(PumpUntil(idle));
+    EXPECT_EQ(reopened->GetQuenmarView()->LayoutList().size(), laidOut);
 }
 
 }  // namespace

@@ -94,12 +94,12 @@ private:
 };
 
 // Delivers a mailbox's messages on the thread it lives on (the user-interface thread): each post wakes it
-// through the Qt event loop. Messages are delivered in slices of about 20 ms with the rest left for a later
+// through the Qt event loop. Messages are delivered in slices of about 10 ms with the rest left for a later
 // turn of the loop, so input, timers and paints are served between slices however fast the workers post.
 // Make it a member of the main frame, declared after the mailbox and before the engine.
 class CDiggerMailboxNotifier {
 public:
-    static constexpr int kSliceMs = 20;
+    static constexpr int kSliceMs = 10;
 
     explicit CDiggerMailboxNotifier(CDiggerMessageQueue& mailbox);
     ~CDiggerMailboxNotifier();

@@ -122,7 +122,7 @@ bool CParallelDiggerManager::HasWork()
 bool CParallelDiggerManager::IsIdle()
 {
     SingleThreadGuard guard(m_lock);
-    return !HasWorkLocked() && !BatchDoneDueLocked() && m_undelivered->load() == 0;
+    return !m_posting && !HasWorkLocked() && !BatchDoneDueLocked() && m_undelivered->load() == 0;
 }
 
 void CParallelDiggerManager::Cancel(bool wait)

@@ -51,7 +51,8 @@ public:
 
     // A task waits, runs or is about to start.
     bool HasWork();
-    // No work, the batch-done of an ended batch was posted, and every result was delivered.
+    // No batch being posted, no work, the batch-done of an ended batch was posted, and every result was
+    // delivered.
     bool IsIdle();
     // Drops the waiting tasks and asks the busy workers to give up; with the wait flag, returns once every
     // worker is idle.

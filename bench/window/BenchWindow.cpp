@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <memory>
@@ -209,8 +210,14 @@ struct Program {
     Program() : app(folder(), QStringLiteral("/opt/vantrel/vantrel"))
     {
         started = app.InitInstance({}) == CVantrelApp::Start::Run;
-        if (started)
-            app.MainFrame()->show();
+        if (!started)
+            return;
+        app.MainFrame()->show();
+        // The window's first paint is the program's start, not the work measured.
+        QElapsedTimer shown;
+        shown.start();
+        while (!app.MainFrame()->windowHandle()->isExposed() && shown.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     ~Program() { app.ExitInstance(); }
     static QString folder()

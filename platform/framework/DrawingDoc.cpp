@@ -3,6 +3,7 @@
 #include "platform/framework/InforExtractor.h"
 #include "platform/framework/MeterScope.h"
 #include "platform/framework/Progress.h"
+#include "platform/framework/WholeDrawings.h"
 
 #include <QFileInfo>
 
@@ -62,8 +63,15 @@ void CDrawingDoc::ClearInforTables(CDiggerContex* /*context*/)
         viewPort->ClearInforTables();
 }
 
-void CDrawingDoc::ReleaseDrawing(bool keepScreen)
+void CDrawingDoc::ReleaseDrawing(bool keepScreen, CWholeDrawings* whole)
 {
+    if (whole) {
+        if (const std::shared_ptr<const void> hold = whole->TryHold(QFileInfo(m_strFileName).size())) {
+            for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts)
+                viewPort->KeepWhole(hold);
+            return;
+        }
+    }
     for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts)
         viewPort->ReleaseDrawing(m_strFileName, keepScreen);
 }

@@ -4,6 +4,7 @@
 #include "platform/framework/DrawingWindow.h"
 
 class CDiggerContex;
+class CWholeDrawings;
 class CInforDiggerConfig;
 
 class CDrawingDoc : public CInforObject {
@@ -22,8 +23,9 @@ public:
     int DigInformation(int flag, const CInforDiggerConfig* config, CDiggerContex* context);
     void ClearInforTables(CDiggerContex* context);
     // Lets go of what only output needs of the drawing once its information is read (CViewPort::ReleaseDrawing):
-    // a task keeps its windows, their fields and the path, and output reads the file again.
-    void ReleaseDrawing(bool keepScreen);
+    // a task keeps its windows, their fields and the path, and output reads the file again. A drawing whose
+    // file still fits in `whole` is kept whole instead, its view ports holding its share of the budget.
+    void ReleaseDrawing(bool keepScreen, CWholeDrawings* whole = nullptr);
     // One new window per view port, sized to the view port's recommended size.
     void CreateDefaultDrawingWindow(QList<HlSmartPtr<CDrawingWindow>>& windows, int unit) const;
 

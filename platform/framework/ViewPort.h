@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QTransform;
 class CViewContex;
@@ -54,6 +56,8 @@ public:
     // from it: the texts stay, and with `keepScreen` what the screen paints. Output then paints the same view
     // port of the file read again (COutputContex::ReadAgain).
     void ReleaseDrawing(const QString& path, bool keepScreen);
+    // Kept whole in place of a release: `hold` is the drawing's share of the budget of drawings kept whole.
+    void KeepWhole(std::shared_ptr<const void> hold) { m_wholeHold = std::move(hold); }
     // Whether it still holds what output paints; false once released.
     virtual bool HoldsDrawing() const { return true; }
     // The drawing file to read again for output; empty while the view port holds its drawing.
@@ -81,4 +85,5 @@ protected:
 private:
     QList<CInforTable> m_tables;
     QString m_strReadAgainPath;
+    std::shared_ptr<const void> m_wholeHold;
 };

@@ -10,6 +10,7 @@ class CDiggerTask;
 class CDiggerTaskDocument;
 class CMultiProgressRows;
 class CVantrelDoc;
+class CWholeDrawings;
 struct tagDRAWINGPROPSTRUCT;
 
 // How an opened task file's drawing files are read again: at once (they are there when the open returns),
@@ -31,6 +32,8 @@ public:
     virtual int BatchLevel() const = 0;
     // Whether drawings keep what the screen paints once extracted (CViewPort::ReleaseDrawing).
     virtual bool KeepsScreenForm() const { return true; }
+    // The budget of drawings kept whole once extracted; null: none is.
+    virtual CWholeDrawings* WholeDrawings() { return nullptr; }
     virtual void BegPostTasks(CDiggerTaskDocument* document) = 0;
     virtual void EndPostTasks(CDiggerTaskDocument* document) = 0;
     // Hands a copy to the engine, which owns the task's context from here on; false when the engine refused

@@ -502,7 +502,7 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAgain(const QString& path, CReport* rep
 // What the task keeps of a drawing read at once, as the engine's workers keep of theirs.
 void CVantrelDoc::releaseDrawing(CDrawingDoc& document) const
 {
-    document.ReleaseDrawing(!m_pFrame || m_pFrame->KeepsScreenForm());
+    document.ReleaseDrawing(!m_pFrame || m_pFrame->KeepsScreenForm(), m_pFrame ? m_pFrame->WholeDrawings() : nullptr);
 }
 
 // The stored path, or where the drawing lies beside a moved task file.

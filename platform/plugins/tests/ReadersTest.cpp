@@ -5,6 +5,7 @@
 #include "platform/framework/InforProject.h"
 #include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
+#include "platform/framework/WholeDrawings.h"
 #include "platform/plugins/AcceptHelpers.h"
 #include "platform/plugins/DxfScene.h"
 #include "platform/plugins/EmfReader.h"
@@ -418,6 +419,40 @@ TEST(DrawingWindow, AReleasedDrawingPaintsFromItsFileReadAgain)
         }
         QFile::remove(pipe);
     }
+}
+
+// Drawings whose files fit in the budget are kept whole (output reads nothing again); the next that does
+// not fit is released, and a kept drawing's share comes back when its last view port goes.
+TEST(DrawingWindow, DrawingsWithinTheBudgetAreKeptWholeAndGiveItBackWhenGone)
+{
+    const QString file = sample("two-frames.dxf");
+    CWholeDrawings whole(QFileInfo(file).size());
+    const auto extracted = [&] {
+        HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), file);
+        if (doc)
+            doc->ReleaseDrawing(false, &whole);
+        return doc;
+    };
+    const auto keptWhole = [](const CDrawingDoc& doc) {
+        bool kept = !doc.GetViewPorts().isEmpty();
+        for (const HlSmartPtr<CViewPort>& viewPort : doc.GetViewPorts()) {
+            const auto& dwg = dynamic_cast<const CDWGViewPort&>(*viewPort);
+            kept = kept && dwg.HoldsDatabase() && dwg.HoldsDrawing() && dwg.ReadAgainPath().isEmpty();
+        }
+        return kept;
+    };
+    HlSmartPtr<CDrawingDoc> first = extracted();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(keptWhole(*first));
+    HlSmartPtr<CDrawingDoc> second = extracted();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->GetViewPorts().front()->HoldsDrawing()) << "past the budget: released";
+    EXPECT_EQ(second->GetViewPorts().front()->ReadAgainPath(), file);
+    HlSmartPtr<CViewPort> kept = first->GetViewPorts().front();
+    first = nullptr;
+    EXPECT_FALSE(keptWhole(*extracted())) << "a view port of the first still holds its share";
+    kept = nullptr;
+    EXPECT_TRUE(keptWhole(*extracted()));
 }
 
 TEST(Previews, DrawTheWholeFileIntoTheRectangle)

@@ -227,7 +227,7 @@ void CDiggerThread::ReleaseDrawing(CMyDiggerContex& context)
 {
     SingleThreadGuard guard(m_lock);
     if (context.m_pDrawingDoc)
-        context.m_pDrawingDoc->ReleaseDrawing(m_engine.KeepsScreenForm());
+        context.m_pDrawingDoc->ReleaseDrawing(m_engine.KeepsScreenForm(), &m_engine.WholeDrawings());
 }
 
 void CDiggerThread::DropLoadedDocument(CMyDiggerContex& context)

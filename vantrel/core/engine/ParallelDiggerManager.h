@@ -4,6 +4,7 @@
 // posted messages (DiggerMessages.h): one task-done per finished task, batch-done after the last, and after
 // a cancel batch-done then batch-cancelled.
 #include "platform/framework/ThreadSection.h"
+#include "platform/framework/WholeDrawings.h"
 #include "platform/system/Event.h"
 #include "vantrel/core/engine/AcceptHelpers.h"
 #include "vantrel/core/engine/DiggerMessages.h"
@@ -26,6 +27,9 @@ struct CDiggerEngineOptions {
     // A drawing keeps what the screen paints once extracted (CViewPort::ReleaseDrawing); a program without
     // a screen keeps only its windows' fields, texts and path.
     bool keepScreenForm = true;
+    // Drawings whose files together stay within this many bytes are kept whole instead (CWholeDrawings):
+    // their output reads nothing again. 16 MiB of files hold a few hundred megabytes.
+    qint64 wholeDrawingBytes = qint64(16) << 20;
 };
 
 class CParallelDiggerManager {
@@ -69,6 +73,7 @@ public:
     bool IsCancelling() const { return m_cancelling.load(); }
     std::unique_ptr<CFileAcceptHelper> CreateAcceptHelper(AcceptHelperKind kind) const;
     bool KeepsScreenForm() const { return m_options.keepScreenForm; }
+    CWholeDrawings& WholeDrawings() { return m_wholeDrawings; }
 
 private:
     void DispatcherThreadProc();
@@ -86,6 +91,7 @@ private:
 
     CDiggerMessageTarget* m_mainWindow;
     CDiggerEngineOptions m_options;
+    CWholeDrawings m_wholeDrawings{m_options.wholeDrawingBytes};
     std::vector<std::unique_ptr<CDiggerThread>> m_workers;
     std::thread m_dispatcher;
     sys::Event m_ready, m_start, m_quit;

@@ -115,7 +115,7 @@ protected:
     QList<CInforDbObjectID>& LayoutList() { return doc.GetLayoutModel()->m_layoutList; }
 
     QString root, out;
-    CEngineTaskFrame frame;
+    CEngineTaskFrame frame{CDiggerEngineOptions{.wholeDrawingBytes = 0}};  // every drawing read again for its output
     CVantrelDoc doc{&frame};
     CExportProgressDlg dialog;
     CExportProgress progress{[this] { return &dialog; }};

@@ -135,7 +135,7 @@ protected:
     int cancelAtJob = 0;
     int jobsBegun = 0;
     // As vnt-tool runs it: drawings keep nothing to paint, so each worker reads its job's drawing again.
-    CEngineTaskFrame frame{CDiggerEngineOptions{.keepScreenForm = false}};
+    CEngineTaskFrame frame{CDiggerEngineOptions{.keepScreenForm = false, .wholeDrawingBytes = 0}};
     CVantrelDoc doc{&frame};
     CPdfWriterPrinterDriver driver;
     CPrinterPaperServices printers{driver};

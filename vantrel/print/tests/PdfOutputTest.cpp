@@ -29,7 +29,8 @@ QString Script(const char* name) { return testkit::sourceDir() + QStringLiteral(
 class PdfOutput : public ::testing::Test, public CHostMainWindow {
 protected:
     // keepScreenForm: false for a program without a screen, whose drawings keep nothing to paint.
-    explicit PdfOutput(bool keepScreenForm = true) : frame(CDiggerEngineOptions{.keepScreenForm = keepScreenForm}) {}
+    explicit PdfOutput(bool keepScreenForm = true)
+        : frame(CDiggerEngineOptions{.keepScreenForm = keepScreenForm, .wholeDrawingBytes = 0}) {}
     void SetUp() override
     {
         if (!QFile::exists(kPython))

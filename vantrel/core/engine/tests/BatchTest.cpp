@@ -84,6 +84,7 @@ TEST(Batch, HeldDrawingsPeakWithTheWorkersNotTheDrawings)
     CDiggerEngineOptions options;
     options.workerCount = 1;
     options.keepScreenForm = false;
+    options.wholeDrawingBytes = 0;
     EngineRig rig(options);
     QStringList paths;
     for (int i = 0; i < 8; ++i) {

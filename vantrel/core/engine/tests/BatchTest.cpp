@@ -17,6 +17,17 @@ using namespace enginetest;
 
 namespace {
 
+// Eight drawings of `entities` lines each in `dir`.
+QStringList EightDrawings(const QTemporaryDir& dir, int entities)
+{
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths << dir.filePath(QStringLiteral("d%1.dxf").arg(i));
+        WriteDxf(paths.last(), entities);
+    }
+    return paths;
+}
+
 TEST(Batch, OnlyTheOutermostBatchStartsAndShows)
 {
     EngineRig rig;
@@ -60,11 +71,7 @@ TEST(Batch, MemoryReadOnTheWorkersIsGivenBackWhenTheBatchIsDone)
     CDiggerEngineOptions options;
     options.workerCount = 4;
     EngineRig rig(options);
-    QStringList paths;
-    for (int i = 0; i < 8; ++i) {
-        paths << rig.dir.filePath(QStringLiteral("d%1.dxf").arg(i));
-        WriteDxf(paths.last(), 30000);
-    }
+    const QStringList paths = EightDrawings(rig.dir, 30000);
     const qint64 before = StatusKb("VmRSS:");
     ResetPeak();
     rig.PostBatch(paths, kDiggerLoad);  // read, extracted and dropped
@@ -86,11 +93,7 @@ TEST(Batch, HeldDrawingsPeakWithTheWorkersNotTheDrawings)
     options.keepScreenForm = false;
     options.wholeDrawingBytes = 0;
     EngineRig rig(options);
-    QStringList paths;
-    for (int i = 0; i < 8; ++i) {
-        paths << rig.dir.filePath(QStringLiteral("d%1.dxf").arg(i));
-        WriteDxf(paths.last(), 60000);
-    }
+    const QStringList paths = EightDrawings(rig.dir, 60000);
     const auto peakOf = [&](const QStringList& batch) {
         const int done = rig.Count(WM_DIGGER_TASKS_DONE);
         EXPECT_TRUE(rig.WaitUntilIdle());

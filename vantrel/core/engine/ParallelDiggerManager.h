@@ -30,6 +30,10 @@ struct CDiggerEngineOptions {
     // Drawings whose files together stay within this many bytes are kept whole instead (CWholeDrawings):
     // their output reads nothing again. 16 MiB of files hold a few hundred megabytes.
     qint64 wholeDrawingBytes = qint64(16) << 20;
+    // The files of the drawings the workers read at once stay within this many bytes together, a drawing
+    // alone always read: reading holds several times a file's size, so a task of large drawings peaks with
+    // a few of them rather than with every worker.
+    qint64 readingBytes = qint64(48) << 20;
 };
 
 class CParallelDiggerManager {
@@ -78,6 +82,7 @@ public:
 private:
     void DispatcherThreadProc();
     int Dispatch(std::unique_ptr<CDiggerTask>& task);
+    int WaitForWorker(qint64 bytes);
     void FinishBatch();
     void EndCancelledBatchLocked();
     void PostBatchDoneLocked();
@@ -93,6 +98,7 @@ private:
     CDiggerEngineOptions m_options;
     CWholeDrawings m_wholeDrawings{m_options.wholeDrawingBytes};
     std::vector<std::unique_ptr<CDiggerThread>> m_workers;
+    std::vector<qint64> m_readingBytes;  // the file size each worker was last handed; the dispatcher's own
     std::thread m_dispatcher;
     sys::Event m_ready, m_start, m_quit;
     CTaskQueue m_queue;

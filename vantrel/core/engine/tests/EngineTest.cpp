@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 
 #include <map>
@@ -136,6 +138,54 @@ TEST(Engine, OutcomePerFile)
     for (const QString& label : rig.window.MeterLabels())
         EXPECT_TRUE(label.startsWith(QStringLiteral("UPPER.DXF")) || label.startsWith(QStringLiteral("empty.dxf")))
             << label.toStdString();
+}
+
+// The drawings read at once stay within the reading budget of their files' bytes, a drawing alone always
+// read: with room for one file only one worker reads at a time, with room for all every worker does.
+TEST(Engine, DrawingsReadAtOnceStayWithinTheReadingBudget)
+{
+    struct CountingHelper : CDWGFileAcceptHelper {
+        explicit CountingHelper(std::atomic<int>& reading, std::atomic<int>& most) : reading(reading), most(most) {}
+        CDrawingDoc* read(const QString& path, const QString& extension, CDiggerContex* context) override
+        {
+            const int now = ++reading;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // long enough for the others to start
+            CDrawingDoc* doc = CDWGFileAcceptHelper::read(path, extension, context);
+            --reading;
+            return doc;
+        }
+        std::atomic<int>& reading;
+        std::atomic<int>& most;
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths << dir.filePath(QStringLiteral("r%1.dxf").arg(i));
+        WriteDxf(paths.last(), 2000);
+    }
+    const qint64 file = QFileInfo(paths.first()).size();
+    for (const auto& [budget, oneAtATime] : {std::pair{file, true}, std::pair{file * 4, false}, std::pair{qint64(0), true}}) {
+        SCOPED_TRACE(budget);
+        std::atomic<int> reading{0}, most{0};
+        CDiggerEngineOptions options;
+        options.workerCount = 4;
+        options.readingBytes = budget;
+        options.helperFactory = [&](AcceptHelperKind kind) -> std::unique_ptr<CFileAcceptHelper> {
+            if (kind == AcceptHelperKind::Dwg)
+                return std::make_unique<CountingHelper>(reading, most);
+            return MakeAcceptHelper(kind);
+        };
+        EngineRig rig(options);
+        rig.PostBatch(paths);
+        ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+        EXPECT_EQ(rig.document.docs.size(), 4u) << "every drawing read";
+        if (oneAtATime)
+            EXPECT_EQ(most.load(), 1);
+        else
+            EXPECT_GT(most.load(), 1);
+    }
 }
 
 // A cancel while a worker loads: the queue is emptied, the loaded drawing is dropped, batch-done and

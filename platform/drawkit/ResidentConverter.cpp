@@ -59,13 +59,7 @@ Converted ResidentConverter::convert(const QByteArray& dwg, Deadline deadline)
     m_reader.expect(id);
     m_pending[id] = deadline;
     lock.unlock();
-    bool sent;
-    {
-        SigpipeHold hold;
-        const std::lock_guard sending(m_sending);
-        const QByteArray head = requestHead(id, dwg.size());
-        sent = m_child->send(head.constData(), head.size(), deadline) && m_child->send(dwg.constData(), dwg.size(), deadline);
-    }
+    const bool sent = sendFrame(requestHead(id, dwg.size()), dwg, deadline);
     lock.lock();
     if (!sent)  // a request cut short leaves the converter out of step; one that stopped reading says why itself
         killLocked(Clock::now() >= deadline ? noAnswer() : QString());
@@ -93,19 +87,23 @@ void ResidentConverter::giveUp(quint32 id, std::unique_lock<std::mutex>& lock)
     if (!m_ended) {
         lock.unlock();
         const Deadline grace = Clock::now() + kGrace;
-        bool sent;
-        {
-            SigpipeHold hold;
-            const std::lock_guard sending(m_sending);
-            const QByteArray cancel = cancelFrame(id);
-            sent = m_child->send(cancel.constData(), cancel.size(), grace);
-        }
+        const bool sent = sendFrame(cancelFrame(id), {}, grace);
         lock.lock();
         if (!sent || !m_changed.wait_until(lock, grace, [&] { return !m_reader.awaits(id) || m_ended; }))
             killLocked(QStringLiteral("the DWG converter was restarted: it did not give up a drawing past the %1 s time-out")
                            .arg(timeoutSeconds()));
     }
     refuse(noAnswer());
+}
+
+// One frame, its head then its bytes, whole before any other thread's: false when the converter stopped
+// reading or the deadline passed.
+bool ResidentConverter::sendFrame(const QByteArray& head, const QByteArray& bytes, Deadline deadline)
+{
+    SigpipeHold hold;
+    const std::lock_guard sending(m_sending);
+    return m_child->send(head.constData(), head.size(), deadline)
+           && (bytes.isEmpty() || m_child->send(bytes.constData(), bytes.size(), deadline));
 }
 
 void ResidentConverter::endFor(const QString& reason)

@@ -38,6 +38,7 @@ public:
 private:
     void readAnswers();
     QString endReason(ChildProcess::Outcome outcome, int exitCode, const QByteArray& errors) const;
+    bool sendFrame(const QByteArray& head, const QByteArray& bytes, Deadline deadline);
     // Ends the converter (unless it has ended already) for `reason`, which the drawings in flight fail with
     // (empty: the reason it gives as it ends). killLocked: with m_mutex held.
     void endFor(const QString& reason);

@@ -6,6 +6,12 @@ void CReport::addRecord(int code, const QString& text, const QString& userMessag
     m_records.append(CReportRecord{code, text, userMessage1, userMessage2});
 }
 
+void CReport::addRecords(const QList<CReportRecord>& records)
+{
+    std::lock_guard guard(m_lock);
+    m_records.append(records);
+}
+
 void CReport::Empty()
 {
     std::lock_guard guard(m_lock);

@@ -20,6 +20,8 @@ public:
 
     void addRecord(int code, const QString& text, const QString& userMessage1 = {},
                    const QString& userMessage2 = {});
+    // Adds records kept elsewhere (another report's), in their order.
+    void addRecords(const QList<CReportRecord>& records);
     void Empty();
     int GetRecordCount() const;
     QList<CReportRecord> Records() const;

@@ -494,8 +494,7 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAgain(const QString& path, CReport* rep
     CReport records;
     HlSmartPtr<CDrawingDoc> document = kind ? readAtOnce(path, *kind, records, nullptr) : nullptr;
     if (!document && report)
-        for (const CReportRecord& r : records.Records())
-            report->addRecord(r.code, r.text, r.userMessage1, r.userMessage2);
+        report->addRecords(records.Records());
     return document;
 }
 

@@ -157,8 +157,7 @@ CPaintAhead::Painted CPaintAhead::Take(int k)
     }
     if (!painted.records.isEmpty()) {
         CDiggerReport report;
-        for (const CReportRecord& r : painted.records)
-            report.addRecord(r.code, r.text, r.userMessage1, r.userMessage2);
+        report.addRecords(painted.records);
         report.Flush();
     }
     return painted;

@@ -87,6 +87,9 @@ struct SettingsMenu : ::testing::Test {
         PDFUserPreference::m_cPdfSettingConfig = CPdfSettingConfig{};
         PLTUserPreference::m_cPltSettingConfig = CPltSettingConfig{};
         MainUserPreference::m_cPrintSettingConfig = CPrintSettingConfig{};
+        // The toggles and Applied switch extraction off in the user's defaults, which the program saves
+        // at its exit for the next start (later tests' tasks would extract nothing).
+        MainUserPreference::m_bDigInformation = 1;
     }
     settingstest::ScopedPrinterCatalog printers{
         QMap<QString, QueueDescription>{{"office", settingstest::PaperQueue({{210, 297}, {297, 420}})}},

@@ -69,7 +69,7 @@ void CParallelDiggerManager::StartDispatchingLocked()
 int CParallelDiggerManager::BeginPost(bool start, CDiggerTaskDocument* client)
 {
     SingleThreadGuard guard(m_lock);
-    if (m_state != kStopped && (HasWorkLocked() || BatchDoneDueLocked()))
+    if (m_cancelling || (m_state != kStopped && (HasWorkLocked() || BatchDoneDueLocked())))
         return -1;
     if (start)
         StartDispatchingLocked();
@@ -122,20 +122,20 @@ bool CParallelDiggerManager::HasWork()
     return HasWorkLocked();
 }
 
+// A cancelled batch keeps the engine busy until the dispatcher has ended it: its workers turn idle a moment
+// before that, and a batch begun meanwhile would lose its tasks and be ended with the cancelled one.
 bool CParallelDiggerManager::IsIdle()
 {
     SingleThreadGuard guard(m_lock);
-    return !m_posting && !HasWorkLocked() && !BatchDoneDueLocked() && m_undelivered->load() == 0;
+    return !m_posting && !m_cancelling && !HasWorkLocked() && !BatchDoneDueLocked() && m_undelivered->load() == 0;
 }
 
 void CParallelDiggerManager::Cancel(bool wait)
 {
     {
         SingleThreadGuard guard(m_lock);
-        if (!HasWorkLocked()) {
-            m_cancelling = false;
-            return;
-        }
+        if (!m_cancelling && !HasWorkLocked())
+            return;  // nothing to cancel; a cancel under way is ended by the dispatcher
         m_cancelling = true;
         m_queue.Clear();
         if (m_state != kRunning) {  // no round runs to finish the batch: its tasks never started

@@ -50,7 +50,7 @@ public:
     int Initial();
     void StartDispatching();
 
-    // Opens a batch; -1 while an earlier batch still runs. With the start flag a stopped engine starts.
+    // Opens a batch; -1 while an earlier batch still runs or is being ended by a cancel. With the start flag a stopped engine starts.
     int BeginPost(bool start, CDiggerTaskDocument* client);
     // CDiggerTask::Post: the new id, or -1 (no context, queue shut down, cancel under way).
     qint64 PostTask(const CDiggerTask& task);
@@ -59,8 +59,8 @@ public:
 
     // A task waits, runs or is about to start.
     bool HasWork();
-    // No batch being posted, no work, the batch-done of an ended batch was posted, and every result was
-    // delivered.
+    // No batch being posted, no work, no cancel under way (the dispatcher has ended the cancelled batch), the
+    // batch-done of an ended batch was posted, and every result was delivered.
     bool IsIdle();
     // Drops the waiting tasks and asks the busy workers to give up; with the wait flag, returns once every
     // worker is idle.

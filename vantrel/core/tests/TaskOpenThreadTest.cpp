@@ -5,7 +5,6 @@
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/core/EngineTaskFrame.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
@@ -154,11 +153,9 @@ TEST_F(TaskOpenThreadTest, CancelledOpenOnWorkersKeepsWhatCame)
     for (const QString& window : laidOut)
         EXPECT_TRUE(LaidOut(atOnce).contains(window)) << window.toStdString();
     EXPECT_EQ(reopened.Project().m_drawingWindows.size(), 6) << "the task keeps every window";
-    // As the program's gate does, the engine is given a moment to end what the cancel left running.
-    bool free = false;
-    for (QDeadlineTimer deadline(10000); !(free = frame.TryToDoCommandExclusively()) && !deadline.hasExpired();)
-        frame.RunUntilIdle();
-    EXPECT_TRUE(free) << "the engine takes the next batch";
+    // Idle once the cancelled batch has ended: nothing of it comes later.
+    frame.RunUntilIdle();
+    EXPECT_TRUE(frame.TryToDoCommandExclusively()) << "the engine takes the next batch";
     reopened.OnCloseDocument();
     frame.RemoveTaskDocument(&reopened);
 }

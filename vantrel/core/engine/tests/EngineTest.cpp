@@ -225,6 +225,36 @@ TEST(Engine, CancelWhileLoading)
     EXPECT_EQ(rig.document.docs.size(), 1u);
 }
 
+// After a cancel the engine is idle only once the cancelled batch has ended: its batch-done and
+// batch-cancelled delivered, so a next batch begun the moment it says idle is neither refused nor ended by
+// the cancelled one. The worker's read ends just after the cancel, as a cancelled open's last drawing does;
+// the rounds give the dispatcher's end of the batch its chances to come late.
+TEST(Engine, IdleAfterACancelOnlyOnceTheCancelledBatchHasEnded)
+{
+    sys::Event entered, release(true);
+    EngineRig rig(BlockingEngineOptions(entered, release));
+    const QString a = rig.dir.filePath(QStringLiteral("a.dxf")), b = rig.dir.filePath(QStringLiteral("b.dxf"));
+    WriteDxf(a);
+    WriteDxf(b);
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        rig.handler.ids.clear();
+        release.reset();
+        rig.PostBatch({a, b});
+        ASSERT_TRUE(entered.wait(20000));
+        rig.batch.OnCancelTasks();
+        release.set();
+        while (!rig.engine.IsIdle())  // as the program's gate asks, its results taken meanwhile
+            rig.mailbox.DeliverPending();
+        ASSERT_EQ(rig.handler.ids, (std::vector<int>{kBatchDone, kCancelled}));
+    }
+    rig.handler.ids.clear();
+    rig.PostBatch({b});
+    ASSERT_TRUE(rig.PumpUntilMessage(kBatchDone));
+    EXPECT_EQ(rig.handler.ids, (std::vector<int>{kDone, kBatchDone}));
+    EXPECT_EQ(rig.document.docs.size(), 1u);
+}
+
 // A reader that throws something of its own, and a helper that cannot be made: each becomes the task's
 // error record, the worker lives on and the batch ends.
 TEST(Engine, WorkerFailuresBecomeRecords)

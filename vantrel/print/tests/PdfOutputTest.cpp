@@ -1,6 +1,7 @@
 // A task's PDF output through the in-process PDF printer program, read back with poppler's tools: the A3
 // fixture's frame lies 0.2 mm inside its page and keeps its 420 mm at every print precision; DXF drawings
-// print with the plot style table their reader's settings name.
+// print with the plot style table their reader's settings name. Drawings released once extracted print
+// from their files read again, in PDF, plot-file and printer jobs (a cups-pdf queue of the test server).
 #include "platform/framework/Configs.h"
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/UserPreference.h"
@@ -10,15 +11,21 @@
 #include "vantrel/core/EngineTaskFrame.h"
 #include "vantrel/core/LayoutDrawings.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/layout/export/ExportStepQueue.h"
 #include "vantrel/print/PrintRun.h"
+#include "vantrel/print/cups/CupsPageDevice.h"
+#include "vantrel/print/cups/tests/CupsPdfQueues.h"
 #include "vantrel/print/pdf/PdfCreatorProgram.h"
 #include "vantrel/print/pdf/PdfWriterPrinterDriver.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,7 +68,35 @@ protected:
         ASSERT_TRUE(doc.OnNewDocument());
         doc.AddDrawings(drawings);
         frame.RunUntilIdle();
-        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, {}, {}, {}});
+        const auto logged = [this](const QDateTime&, const QString& file, const QString&) { printLog.append(file); };
+        doc.GetPrintRun()->SetServices({&printers, &devices, &program, nullptr, logged, {}, {}});
+    }
+
+    // Runs the print step on `printer` straight to it, or into plot files in `out`; pumped until it ends.
+    void Print(const QString& printer, bool plotFile, const QString& out = {})
+    {
+        CExportHost& host = doc.GetQuenmarView()->ExportHost();
+        host.SetTaskType(0);
+        CPrintSettingConfig& print = host.PrintSettings();
+        print.m_strPrinterName = printer;
+        print.m_bPlotFile = plotFile ? 1 : 0;
+        print.m_nPaperMode = 0;
+        // Roll paper cut after each drawing: a sheet, and so a job, per drawing (single sheets would make
+        // the printer's one job of them all).
+        print.m_nMediaType = 0;
+        print.m_nArrangeMode = 2;
+        print.m_dMaxJoinLength = 1;
+        print.m_nFileOutputMode = 0;
+        print.m_bSpecifiedFolder = 1;
+        print.m_strSpecifiedFolder = out;
+        if (!out.isEmpty())
+            QDir().mkpath(out);
+        CExportStepQueue& queue = doc.GetQuenmarView()->ExportQueue();
+        ASSERT_TRUE(queue.BeginSteps({plotFile ? kStepPlotFile : kStepLayoutPrint}));
+        ASSERT_EQ(doc.GetLayoutModel()->m_sheets.size(), 3u);
+        for (int i = 0; i < 1000 && queue.IsRunActive(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        ASSERT_FALSE(queue.IsRunActive());
     }
 
     // Writes the task's PDF at the precision into `out` and renders its first page at 254 dpi (10 px per
@@ -105,10 +140,13 @@ protected:
     QString root;
     bool opened = false;
     QList<CReportRecord> records;
+    QStringList printLog;  // the drawing files of the print log's rows
     CEngineTaskFrame frame;
     CVantrelDoc doc{&frame};
     CPdfWriterPrinterDriver driver;
-    CPrinterPaperServices printers{driver};
+    CPrinterCatalog catalog{&driver};
+    CPrinterPaperServices printers{catalog};
+    CPrinterPageDeviceSource devices{catalog};
     CPdfCreatorProgram program;
 };
 
@@ -145,6 +183,40 @@ class ReleasedDrawings : public PdfOutput {
 protected:
     ReleasedDrawings() : PdfOutput(false) {}
     QString Drawing(const char* form) const { return root + "/frames/" + form + ".dxf"; }
+
+    // The task of the A3, A4 and A2 drawings, released; then A4's file is removed and a pipe or a folder is
+    // put in A2's place.
+    void OpenAndTakeAwayA4AndA2(bool pipe)
+    {
+        ASSERT_EQ(testkit::runTool(kPython, {Script("make_frames.py"), root + "/frames"}), 0);
+        Open({Drawing("A3"), Drawing("A4"), Drawing("A2")});
+        ASSERT_EQ(doc.Project().m_drawingDocs.size(), 3);
+        ASSERT_TRUE(QFile::remove(Drawing("A4")) && QFile::remove(Drawing("A2")));
+        if (pipe)
+            ASSERT_EQ(mkfifo(QFile::encodeName(Drawing("A2")).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(Drawing("A2")));
+        records.clear();
+    }
+    // "code file" of each record that is no information, the file named by its path; sorted, as the sheets
+    // follow the order the drawings arrived in.
+    QStringList Said() const
+    {
+        QStringList said;
+        for (const CReportRecord& r : records)
+            if (r.code >= 0)
+                said.append(QStringLiteral("%1 %2").arg(r.code).arg(QFileInfo(r.userMessage2).fileName()));
+        said.sort();
+        return said;
+    }
+    QStringList Successes() const
+    {
+        QStringList files;
+        for (const CReportRecord& r : records)
+            if (r.code < 0 && r.text.contains(QStringLiteral("输出成功")))
+                files.append(r.text);
+        return files;
+    }
 };
 
 TEST_F(ReleasedDrawings, PdfReadsEachDrawingAgainAndSaysWhyOneCannot)
@@ -171,12 +243,52 @@ TEST_F(ReleasedDrawings, PdfReadsEachDrawingAgainAndSaysWhyOneCannot)
     EXPECT_FALSE(QFile::exists(root + "/again17/A4.PDF"));
     EXPECT_FALSE(QFile::exists(root + "/again17/A2.PDF"));
     // Each says why (the reader's refusal, the frame no longer found) and that its PDF was not written.
-    QStringList said;
-    for (const CReportRecord& r : records)
-        if (r.code >= 0)
-            said.append(QStringLiteral("%1 %2").arg(r.code).arg(QFileInfo(r.userMessage2).fileName()));
-    said.sort();  // in the order of the sheets, which follows the order the drawings arrived in
-    EXPECT_EQ(said.join(", "), "17 A2.PDF, 17 A4.PDF, 18 A2.dxf, 2 A4.dxf");
+    EXPECT_EQ(Said().join(", "), "17 A2.PDF, 17 A4.PDF, 18 A2.dxf, 2 A4.dxf");
+}
+
+// A plot-file job of a drawing gone, or of a pipe in its place, says why and writes no file; the run goes
+// on with the other drawings, and only the written file is said to be.
+TEST_F(ReleasedDrawings, PlotFileJobsLeaveOutTheDrawingsThatCannotBeReadAgain)
+{
+    OpenAndTakeAwayA4AndA2(true);
+    const QString out = root + "/plot";
+    Print(kPlotterPrinterName, true, out);
+    EXPECT_EQ(Said().join(", "), "17 A2.PLT, 17 A4.PLT, 2 A2.dxf, 2 A4.dxf");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).join(", "), "A3.PLT");
+    EXPECT_GT(QFileInfo(out + "/A3.PLT").size(), 0);
+    ASSERT_EQ(Successes().size(), 1);
+    EXPECT_TRUE(Successes()[0].contains(out + "/A3.PLT")) << Successes()[0].toStdString();
+    EXPECT_EQ(printLog.join(", "), Drawing("A3"));
+}
+
+// A printer job of a drawing gone, or of a folder in its place, says why and is not sent to the queue; the
+// run goes on, and the print log holds only the drawing printed. The test server's queue writes the one
+// job sent as a PDF named after its title.
+TEST_F(ReleasedDrawings, PrinterJobsLeaveOutTheDrawingsThatCannotBeReadAgain)
+{
+    REQUIRE_CUPS_QUEUES();
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("lpstat");
+    OpenAndTakeAwayA4AndA2(false);
+    const QString title = QStringLiteral("VntReleased%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    doc.SetTitle(title);
+    Print(cupstest::kQueue, false);
+    EXPECT_EQ(Said().join(", "), "17 VantrelPDF, 17 VantrelPDF, 2 A2.dxf, 2 A4.dxf");
+    EXPECT_EQ(printLog.join(", "), Drawing("A3"));
+
+    // Once the queue holds no job (cups-pdf's filters take a few seconds), the run's jobs have all landed.
+    QByteArray pending = "?";
+    for (QDeadlineTimer deadline(60000); !pending.trimmed().isEmpty() && !deadline.hasExpired(); QThread::msleep(200))
+        ASSERT_EQ(testkit::runTool("lpstat", {"-o", cupstest::kQueue}, &pending), 0);
+    const QDir folder(cupstest::PdfFolder());
+    const QStringList landed = folder.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(landed.size(), 1) << landed.join(", ").toStdString() << " in " << folder.path().toStdString();
+    // A3's job: one page of the A3 paper (842 × 1191 pt), which neither A4 nor A2 would print on.
+    const QList<testkit::PdfPage> pages = testkit::pdfPages(folder.filePath(landed[0]));
+    QFile::remove(folder.filePath(landed[0]));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(std::min(pages[0].size.width(), pages[0].size.height()), 842, 1);
+    EXPECT_NEAR(std::max(pages[0].size.width(), pages[0].size.height()), 1191, 1);
 }
 
 // The PDF settings' watermark lies under the page: a text pdftotext reads, and a picture pdfimages lists

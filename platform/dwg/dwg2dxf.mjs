@@ -34,12 +34,17 @@ function quit(reason) {
 }
 
 // LibreDWG's module asks for 1 GiB of memory from its start, and Emscripten's runtime grows the memory as the
-// heap needs. Making and dropping an instance of 1 GiB for every drawing costs more than the read of a small
-// drawing, and slows the reads of threads beside it; an instance starts with 16 MiB (its data and stack, about
-// 2 MiB, with room to spare) and grows from there. The module's bytes are left as they are when their memory
-// section is not the plain one expected.
+// heap needs. Every page a new memory is given costs the system a fault on its first touch (some 10 us each
+// here: a drawing that touches 20 MiB waits 50 ms for it), and dropping a memory stops every thread of the
+// process for the unmapping. So the module's bytes are changed to take its memory as an import: each thread
+// keeps one memory, starting at 16 MiB (the module's data and stack, about 2 MiB, with room to spare), and
+// every drawing's instance gets it zeroed, as a new memory would be, with the module's data written into it
+// again by the instance. A memory grown past 64 MiB by a large drawing is dropped for a new one. The module
+// is compiled as it is when its sections are not of the plain form expected; each instance then has memory
+// of its own.
 const INITIAL_PAGES = 256;  // of 64 KiB
 const DATA_ROOM = 128;  // pages beyond the end of the module's data: its stack and the heap's start
+const KEPT_MEMORY = 64 * 1024 * 1024;  // a thread keeps its memory up to this size
 
 // An unsigned LEB128 number at `at`: [value, bytes], or null past the end or over 32 bits.
 function leb(bytes, at) {
@@ -52,22 +57,32 @@ function leb(bytes, at) {
   return null;
 }
 
-// The module's sections: { id: [start, end] } of each section's contents.
+function lebBytes(value) {
+  const out = [];
+  do {
+    out.push((value % 128) | (value >= 128 ? 0x80 : 0));
+    value = Math.floor(value / 128);
+  } while (value > 0);
+  return out;
+}
+
+// The module's sections in order: { id, at (its first byte), start, end (of its contents) }, or [] for a
+// module cut short.
 function sections(bytes) {
-  const found = {};
+  const found = [];
   for (let at = 8; at < bytes.length;) {
     const size = leb(bytes, at + 1);
     if (!size || at + 1 + size[1] + size[0] > bytes.length)
-      return {};
+      return [];
     const start = at + 1 + size[1];
-    found[bytes[at]] = [start, start + size[0]];
+    found.push({ id: bytes[at], at, start, end: start + size[0] });
     at = start + size[0];
   }
   return found;
 }
 
 // Where the module's active data segments end (each placed by an i32.const), or null for another form.
-function dataEnd(bytes, [start]) {
+function dataEnd(bytes, { start }) {
   const count = leb(bytes, start);
   if (!count)
     return null;
@@ -86,38 +101,96 @@ function dataEnd(bytes, [start]) {
   return end;
 }
 
-function withSmallerMemory(bytes) {
-  const { 5: memory, 11: data } = sections(bytes);
-  if (!memory || !data)
-    return bytes;
-  const count = leb(bytes, memory[0]);
-  const flags = count && bytes[memory[0] + count[1]];
-  const minimumAt = memory[0] + (count?.[1] ?? 0) + 1;
-  const minimum = leb(bytes, minimumAt);
-  const end = dataEnd(bytes, data);
-  if (!count || count[0] !== 1 || (flags !== 0 && flags !== 1) || !minimum || end === null)
-    return bytes;
-  const pages = Math.max(INITIAL_PAGES, Math.ceil(end / 65536) + DATA_ROOM);
-  if (pages >= minimum[0] || pages >= 2 ** (7 * minimum[1]))
-    return bytes;
-  const smaller = Buffer.from(bytes);
-  for (let n = 0, left = pages; n < minimum[1]; ++n, left = Math.floor(left / 128))  // as long as it was
-    smaller[minimumAt + n] = (left % 128) | (n + 1 < minimum[1] ? 0x80 : 0);
-  return smaller;
+// The one memory the module defines: { initial, maximum } in pages (maximum undefined when it has none), or
+// null for another form.
+function memoryLimits(bytes, { start, end }) {
+  const count = leb(bytes, start);
+  const flags = count && bytes[start + count[1]];
+  if (!count || count[0] !== 1 || (flags !== 0 && flags !== 1))
+    return null;
+  const minimum = leb(bytes, start + count[1] + 1);
+  const maximum = minimum && flags === 1 ? leb(bytes, start + count[1] + 1 + minimum[1]) : null;
+  const used = count[1] + 1 + (minimum?.[1] ?? 0) + (maximum?.[1] ?? 0);
+  if (!minimum || (flags === 1 && !maximum) || start + used !== end)
+    return null;
+  return { initial: minimum[0], maximum: maximum?.[0] };
 }
 
-async function compile() { return WebAssembly.compile(withSmallerMemory(await readFile(WASM))); }
+// The module with its memory taken as the import env.memory of `limits`, starting at `initial` pages.
+function withImportedMemory(bytes, found, limits, initial) {
+  const name = (text) => [...lebBytes(text.length), ...Buffer.from(text)];
+  const memory = [...name('env'), ...name('memory'), 0x02, limits.maximum === undefined ? 0 : 1, ...lebBytes(initial),
+                  ...(limits.maximum === undefined ? [] : lebBytes(limits.maximum))];
+  const parts = [bytes.subarray(0, 8)];
+  for (const section of found) {
+    if (section.id === 5)
+      continue;  // the memory, now imported
+    if (section.id !== 2) {
+      parts.push(bytes.subarray(section.at, section.end));
+      continue;
+    }
+    const count = leb(bytes, section.start);
+    const contents = Buffer.concat([Buffer.from(lebBytes(count[0] + 1)),
+                                    bytes.subarray(section.start + count[1], section.end), Buffer.from(memory)]);
+    parts.push(Buffer.from([2, ...lebBytes(contents.length)]), contents);
+  }
+  return Buffer.concat(parts);
+}
 
-// What converts a drawing with LibreDWG in a fresh instance of the compiled module (memory of its own, so
-// nothing one drawing leaves behind, a trap or structures freed, reaches the next one). `compiled`: the
-// module or a promise of it.
+// The module to compile and the memory its instances are to be given ({ initial, maximum }), or null when
+// the module keeps its own.
+function withThreadMemory(bytes) {
+  const found = sections(bytes);
+  const [imports, memorySection, data] = [2, 5, 11].map((id) => found.find((s) => s.id === id));
+  const limits = memorySection && memoryLimits(bytes, memorySection);
+  const end = data && dataEnd(bytes, data);
+  if (!imports || !leb(bytes, imports.start) || !limits || end === null || end === undefined)
+    return { bytes, memory: null };
+  const initial = Math.min(limits.initial, Math.max(INITIAL_PAGES, Math.ceil(end / 65536) + DATA_ROOM));
+  return { bytes: withImportedMemory(bytes, found, limits, initial), memory: { initial, maximum: limits.maximum } };
+}
+
+// { module, memory }: the compiled module and the limits of the memory it imports (null: none).
+async function compile() {
+  const { bytes, memory } = withThreadMemory(await readFile(WASM));
+  return { module: await WebAssembly.compile(bytes), memory };
+}
+
+// The memory of a thread's instances: zeroed for each drawing, as a new one would be, and made anew once a
+// drawing has grown it past KEPT_MEMORY.
+class ThreadMemory {
+  constructor(limits) {
+    this.limits = limits;
+    this.memory = null;
+    this.used = false;
+  }
+
+  take() {
+    if (!this.memory || this.memory.buffer.byteLength > KEPT_MEMORY) {
+      this.memory = new WebAssembly.Memory(this.limits);
+    } else if (this.used) {
+      new Uint8Array(this.memory.buffer).fill(0);
+    }
+    this.used = true;
+    return this.memory;
+  }
+}
+
+// What converts a drawing with LibreDWG in a fresh instance of the compiled module (its memory zeroed or new,
+// so nothing one drawing leaves behind, a trap or structures freed, reaches the next one). `compiled`: the
+// result of compile() or a promise of it.
 async function converter(compiled) {
   const [{ LibreDwg, createModule }, { writeDxf }] =
     await Promise.all([import('@mlightcad/libredwg-web'), import('./dxfOut.mjs')]);
+  let memory = null;
   const instantiate = async () => {
-    const module = await compiled;
+    const { module, memory: limits } = await compiled;
+    memory ??= limits && new ThreadMemory(limits);
     return new LibreDwg(await createModule({
-      instantiateWasm: (imports, receive) => receive(new WebAssembly.Instance(module, imports), module),
+      instantiateWasm: (imports, receive) => {
+        const given = memory ? { ...imports, env: { ...imports.env, memory: memory.take() } } : imports;
+        return receive(new WebAssembly.Instance(module, given), module);
+      },
     }));
   };
 

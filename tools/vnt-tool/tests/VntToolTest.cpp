@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -149,6 +150,40 @@ TEST_F(VntToolTest, ThePdfReaderIsLoadedForPdfDrawingsOnly)
         ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
         EXPECT_TRUE(out.contains(row.windows)) << out.constData();
     }
+}
+
+// Without the PDF reader module (the suite's libraries copied here without it, found before the build's
+// through LD_LIBRARY_PATH), a PDF drawing is refused with the loader's reason and the others are added.
+TEST_F(VntToolTest, WithoutThePdfReaderModuleAPdfDrawingIsRefusedAndTheOthersAdded)
+{
+    ASSERT_EQ(testkit::runTool(QStringLiteral(VNT_SAMPLE_PDF_PATH), {Path("s.pdf")}), 0);
+    const QDir built(QFileInfo(QStringLiteral(VNT_TOOL_PATH)).absolutePath() + QStringLiteral("/../lib"));
+    const QString lib = Path("lib");
+    ASSERT_TRUE(QDir().mkpath(lib));
+    int copied = 0;
+    for (const QString& name : built.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+        if (name == QStringLiteral("libvantrel_pdfreader.so"))
+            continue;
+        ASSERT_TRUE(QFile::copy(built.filePath(name), lib + QLatin1Char('/') + name)) << name.toStdString();
+        ++copied;
+    }
+    ASSERT_GT(copied, 0) << "no libraries in " << built.path().toStdString();
+
+    const QByteArray paths = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(lib) + (paths.isEmpty() ? QByteArray() : ':' + paths));
+    QByteArray out;
+    const int made = Tool({QStringLiteral("new"), Path("s.pdf"), Samples() + QStringLiteral("/assembly.dxf"),
+                           QStringLiteral("--save"), Path("t.vnt")},
+                          &out);
+    paths.isEmpty() ? qunsetenv("LD_LIBRARY_PATH") : qputenv("LD_LIBRARY_PATH", paths);
+    ASSERT_EQ(made, 0) << out.constData();
+    // The reason names the module where this run looked for it.
+    EXPECT_TRUE(out.contains("E2:" + Path("s.pdf").toUtf8() + ":   文件打开错误 (无法加载PDF读取模块("
+                             + QFile::encodeName(lib) + "/libvantrel_pdfreader.so"))
+        << out.constData();
+    ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
+    EXPECT_TRUE(out.contains("drawing windows: 3")) << out.constData();
+    EXPECT_FALSE(out.contains("s.pdf")) << out.constData();
 }
 
 TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)

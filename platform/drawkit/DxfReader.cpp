@@ -1,11 +1,9 @@
 #include "platform/drawkit/DxfReader.h"
 
 #include "platform/drawkit/DwgConverter.h"
+#include "platform/drawkit/DxfGroups.h"
 #include "platform/drawkit/DxfText.h"
 #include "platform/drawkit/Errors.h"
-
-#include <dl_creationadapter.h>
-#include <dl_dxf.h>
 
 #include <QFile>
 #include <algorithm>
@@ -20,15 +18,13 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace drawkit::dxf {
 namespace {
 
 using Pair = UnknownEntity::Pair;
 
-// A group code and its value as dxflib read it; the value's bytes live in an arena. Kept small: a large
+// A group code and its value as read; the value's bytes live in an arena. Kept small: a large
 // drawing holds many.
 struct RawPair {
     const char* bytes;
@@ -133,7 +129,7 @@ double realOr(std::string_view v, double def = 0)
     return d && std::isfinite(*d) ? *d : def;
 }
 
-// One object of the file: its type and its group codes as dxflib read them; extension groups
+// One object of the file: its type and its group codes as read; extension groups
 // ("102 {...}") are left out of its data and extended data (codes 1000 and up) is kept apart, decoded.
 // Values are decoded to text only where text is asked for.
 struct Record {
@@ -771,14 +767,14 @@ bool endsSection(unsigned code, std::string_view value)
     return value == "ENDSEC" || value == "EOF";
 }
 
-// Splits the group codes dxflib reads into sections: the header, tables and blocks are kept whole (they
+// Splits the group codes read into sections: the header, tables and blocks are kept whole (they
 // are small); the entities go to the builder one object at a time, so a large drawing's group codes are
 // never all held at once. Every handle of the file is noted on the way.
-class SectionSplitter : public DL_CreationAdapter {
+class SectionSplitter {
 public:
     explicit SectionSplitter(Builder& builder) : m_builder(builder) {}
 
-    void processCodeValuePair(unsigned int code, const std::string& value) override
+    void add(unsigned code, const std::string& value)
     {
         noteHandle(code, value);
         switch (m_part) {
@@ -928,39 +924,13 @@ private:
     size_t m_handles = 0;
 };
 
-void readGroups(const std::string& path, DL_CreationInterface& into)
-{
-    DL_Dxf dxf;
-    dxf.in(path, &into);
-}
-
-std::string pathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// dxflib's stream reader delivers nothing, so its file reader gets the bytes through a memory file.
-void readGroups(const QByteArray& data, DL_CreationInterface& into)
-{
-    const int fd = memfd_create("dxf", MFD_CLOEXEC);
-    if (fd < 0)
-        throw Error(ErrorCode::CantOpenFile, QStringLiteral("memory file"));
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (done == data.size())
-        readGroups(pathOf(fd), into);
-    ::close(fd);
-}
-
-// The drawing of the groups dxflib reads from `source` (bytes, or the path of a file).
+// The drawing of the groups read from `source` (bytes, or a file at its start).
 template <class Source>
-std::unique_ptr<Database> build(const Source& source)
+std::unique_ptr<Database> build(Source&& source)
 {
     Builder builder;
     SectionSplitter splitter(builder);
-    readGroups(source, splitter);
+    readGroups(source, [&](unsigned code, const std::string& value) { splitter.add(code, value); });
     return splitter.build();
 }
 
@@ -988,8 +958,8 @@ bool restHoldsZero(QFile& file)
     return false;
 }
 
-// A DXF file is checked piece by piece and dxflib reads the file itself, so a large drawing is never held
-// whole in memory. DWG files, and files that cannot be read twice (pipes), are read whole.
+// A DXF file is checked piece by piece and then read piece by piece, so a large drawing is never held whole
+// in memory. DWG files, and files that cannot be read twice (pipes), are read whole.
 std::unique_ptr<Database> readOpened(QFile& file)
 {
     const QByteArray head = readPiece(file);
@@ -997,7 +967,9 @@ std::unique_ptr<Database> readOpened(QFile& file)
         return read(head + checked(file, file.readAll()));
     if (looksBinary(head) || restHoldsZero(file))
         throw Error(ErrorCode::NotADrawing);
-    return build(pathOf(file.handle()));
+    if (!file.seek(0))
+        throw Error(ErrorCode::CantOpenFile);
+    return build(static_cast<QIODevice&>(file));
 }
 
 }  // namespace
@@ -1008,13 +980,13 @@ std::unique_ptr<Database> read(const QByteArray& data)
         const dwg::Converted converted = dwg::toDxf(data);
         if (dwg::isDwg(converted.dxf) || looksBinary(converted.dxf))
             throw Error(ErrorCode::NotADrawing, QStringLiteral("the DWG converter gave no DXF"));
-        std::unique_ptr<Database> db = build(converted.dxf);
+        std::unique_ptr<Database> db = build(QByteArrayView(converted.dxf));
         db->readWarning = converted.warning;
         return db;
     }
     if (looksBinary(data))
         throw Error(ErrorCode::NotADrawing);
-    return build(data);
+    return build(QByteArrayView(data));
 }
 
 std::unique_ptr<Database> readFile(const QString& path)

@@ -1,6 +1,6 @@
 #pragma once
-// Reading DXF drawings (ASCII, R12 to AC1027) into a Database. dxflib splits the file into group codes;
-// the reader builds tables, blocks and entities from them, keeping the file's handles.
+// Reading DXF drawings (ASCII, R12 to AC1027) into a Database. The file is split into group codes
+// (DxfGroups.h); the reader builds tables, blocks and entities from them, keeping the file's handles.
 #include "platform/drawkit/Database.h"
 
 #include <QByteArray>

@@ -21,8 +21,12 @@ function escape(text) {
     .replace(/[^\x20-\x7e]/g, (c) => `\\U+${c.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0')}`);
 }
 
+const PLAIN = /^[\x20-\x7e]*$/;
+
 // Pieces of a text whose escaped form stays within MAX_VALUE bytes each.
 function pieces(text) {
+  if (typeof text === 'string' && text.length <= MAX_VALUE && PLAIN.test(text))
+    return [text];  // most texts: nothing to escape or cut
   const out = [];
   let piece = '';
   for (const c of String(text ?? '')) {
@@ -43,9 +47,11 @@ function number(v) {
   return Number.isFinite(n) ? String(n) : '0';
 }
 
+const CODES = [];  // group codes as written, right-aligned in three places
+
 class Out {
   constructor() { this.lines = []; }
-  pair(code, value) { this.lines.push(String(code).padStart(3, ' '), String(value)); }
+  pair(code, value) { this.lines.push(CODES[code] ??= String(code).padStart(3, ' '), String(value)); }
   num(code, value) { this.pair(code, number(value)); }
   text(code, value) { this.pair(code, pieces(value)[0]); }
   point(code, p, withZ = true) {

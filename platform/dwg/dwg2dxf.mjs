@@ -37,13 +37,12 @@ function quit(reason) {
 // heap needs. Every page a new memory is given costs the system a fault on its first touch (some 10 us each
 // here: a drawing that touches 20 MiB waits 50 ms for it), and dropping a memory stops every thread of the
 // process for the unmapping. So the module's bytes are changed to take its memory as an import: each thread
-// keeps one memory, starting at 16 MiB (the module's data and stack, about 2 MiB, with room to spare), and
-// every drawing's instance gets it zeroed, as a new memory would be, with the module's data written into it
-// again by the instance. A memory grown past 64 MiB by a large drawing is dropped for a new one. The module
-// is compiled as it is when its sections are not of the plain form expected; each instance then has memory
-// of its own.
-const INITIAL_PAGES = 256;  // of 64 KiB
-const DATA_ROOM = 128;  // pages beyond the end of the module's data: its stack and the heap's start
+// keeps one memory for its drawings, and every drawing's instance gets it zeroed, as a new memory would be,
+// with the module's data written into it again by the instance. The memory starts with the module's data,
+// its stack and 1 MiB of heap, and grows with the heap, so that zeroing it touches little that no drawing
+// touched. A memory grown past 64 MiB by a large drawing is dropped for a new one. The module is compiled as
+// it is when its sections are not of the plain form expected; each instance then has memory of its own.
+const HEAP_ROOM = 16;  // pages of 64 KiB past the module's data and stack
 const KEPT_MEMORY = 64 * 1024 * 1024;  // a thread keeps its memory up to this size
 
 // An unsigned LEB128 number at `at`: [value, bytes], or null past the end or over 32 bits.
@@ -101,6 +100,17 @@ function dataEnd(bytes, { start }) {
   return end;
 }
 
+// Where the stack starts, growing down: the first global's i32.const (Emscripten's stack pointer, placed
+// after the data), or null for another form.
+function stackTop(bytes, { start }) {
+  const count = leb(bytes, start);
+  const at = count && start + count[1];
+  if (!count || count[0] < 1 || bytes[at] !== 0x7f || bytes[at + 1] !== 1 || bytes[at + 2] !== 0x41)
+    return null;
+  const value = leb(bytes, at + 3);
+  return value && bytes[at + 3 + value[1]] === 0x0b && value[0] < 2 ** 31 ? value[0] : null;
+}
+
 // The one memory the module defines: { initial, maximum } in pages (maximum undefined when it has none), or
 // null for another form.
 function memoryLimits(bytes, { start, end }) {
@@ -141,12 +151,13 @@ function withImportedMemory(bytes, found, limits, initial) {
 // the module keeps its own.
 function withThreadMemory(bytes) {
   const found = sections(bytes);
-  const [imports, memorySection, data] = [2, 5, 11].map((id) => found.find((s) => s.id === id));
+  const [imports, globals, memorySection, data] = [2, 6, 5, 11].map((id) => found.find((s) => s.id === id));
   const limits = memorySection && memoryLimits(bytes, memorySection);
   const end = data && dataEnd(bytes, data);
-  if (!imports || !leb(bytes, imports.start) || !limits || end === null || end === undefined)
+  const stack = globals && stackTop(bytes, globals);
+  if (!imports || !leb(bytes, imports.start) || !limits || end === null || end === undefined || !stack)
     return { bytes, memory: null };
-  const initial = Math.min(limits.initial, Math.max(INITIAL_PAGES, Math.ceil(end / 65536) + DATA_ROOM));
+  const initial = Math.min(limits.initial, Math.ceil(Math.max(end, stack) / 65536) + HEAP_ROOM);
   return { bytes: withImportedMemory(bytes, found, limits, initial), memory: { initial, maximum: limits.maximum } };
 }
 

@@ -14,7 +14,7 @@
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 #include "vantrel/core/engine/ProgressRows.h"
 #include "vantrel/core/LayoutDrawings.h"
-#include "vantrel/layout/export/ExportProgress.h"
+#include "vantrel/layout/export/ExportProgressDlg.h"
 #include "vantrel/layout/view/QuenmarViewHost.h"
 #include "vantrel/panes/BrowserView.h"
 #include "vantrel/panes/DrawingView.h"

@@ -124,8 +124,8 @@ QByteArray LoaderLog(const QString& folder, const std::function<void()>& run)
 }
 
 // The start of every run stays light: the PDF reader (poppler and what it brings) is loaded for PDF drawings
-// only, and libcups by no road that does not print.
-TEST_F(VntToolTest, ThePdfReaderIsLoadedForPdfDrawingsOnly)
+// only, libcups by no road that does not print, and the widget library by none (the tool shows no window).
+TEST_F(VntToolTest, LibrariesAreLoadedOnlyForTheDrawingsAndOutputsOfTheRun)
 {
     ASSERT_EQ(testkit::runTool(QStringLiteral(VNT_SAMPLE_PDF_PATH), {Path("s.pdf")}), 0);
     const struct {
@@ -142,11 +142,17 @@ TEST_F(VntToolTest, ThePdfReaderIsLoadedForPdfDrawingsOnly)
         const QByteArray log = LoaderLog(logs, [&] {
             ASSERT_EQ(Tool({QStringLiteral("new"), row.drawing, QStringLiteral("--save"), Path("t.vnt")}, &out), 0)
                 << out.constData();
+            ASSERT_EQ(Tool({QStringLiteral("export"), Path("t.vnt"), QStringLiteral("--pdf"), QStringLiteral("--out"),
+                            Path(row.reader ? "pdf-out" : "dxf-out")},
+                           &out),
+                      0)
+                << out.constData();
         });
         ASSERT_TRUE(log.contains("libQt6Gui")) << "no loader log";
         EXPECT_EQ(log.contains("libvantrel_pdfreader.so"), row.reader);
         EXPECT_EQ(log.contains("libpoppler"), row.reader);
         EXPECT_FALSE(log.contains("libcups"));
+        EXPECT_FALSE(log.contains("libQt6Widgets"));
         ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
         EXPECT_TRUE(out.contains(row.windows)) << out.constData();
     }

@@ -1,28 +1,8 @@
 #include "vantrel/layout/export/ExportProgress.h"
 
-#include "platform/framework/ResourceString.h"
 #include "platform/framework/UserPreference.h"
-#include "vantrel/layout/export/ExportProgressDlg.h"
 
-#include <QGuiApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QScreen>
-
-namespace {
-
-void Centre(QWidget& dialog)
-{
-    const QWidget* parent = dialog.parentWidget();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = parent ? parent->geometry() : screen ? screen->availableGeometry() : QRect();
-    if (area.isValid())
-        dialog.move(area.center() - dialog.rect().center());
-}
-
-}  // namespace
-
-CExportProgressDlg* CExportProgress::Dialog() const
+CExportProgressDisplay* CExportProgress::Dialog() const
 {
     if (!MainUserPreference::m_bShowDrawingExportProgressDlg || !m_source)
         return nullptr;
@@ -31,62 +11,42 @@ CExportProgressDlg* CExportProgress::Dialog() const
 
 void CExportProgress::StartExportProgress(const QString& text)
 {
-    CExportProgressDlg* dlg = Dialog();
-    if (!dlg)
-        return;
-    if (!text.isNull())
-        dlg->Label()->setText(text);
-    dlg->Bar()->setValue(dlg->Bar()->minimum());
-    Centre(*dlg);
-    dlg->show();
-    dlg->repaint();
+    if (CExportProgressDisplay* dlg = Dialog())
+        dlg->Start(text);
 }
 
 void CExportProgress::StopExportProgress()
 {
-    CExportProgressDlg* dlg = Dialog();
-    if (!dlg)
-        return;
-    dlg->Label()->setText(CResourceString(168, "就绪"));
-    dlg->Bar()->setValue(dlg->Bar()->minimum());
-    dlg->hide();
+    if (CExportProgressDisplay* dlg = Dialog())
+        dlg->Stop();
 }
 
 void CExportProgress::MeterExportProgress(const QString& name, const QString& path)
 {
-    CExportProgressDlg* dlg = Dialog();
-    if (!dlg)
-        return;
-    if (!name.isNull())
-        dlg->Document()->setText(name);
-    if (!path.isNull())
-        dlg->SetLocation(path);
-    QProgressBar* bar = dlg->Bar();
-    bar->setValue(std::min(bar->value() + 1, bar->maximum()));
-    dlg->repaint();
+    if (CExportProgressDisplay* dlg = Dialog())
+        dlg->Meter(name, path);
 }
 
 void CExportProgress::SetExportProgressLimit(int n)
 {
-    if (CExportProgressDlg* dlg = Dialog())
-        dlg->Bar()->setRange(0, quint16(n));
+    if (CExportProgressDisplay* dlg = Dialog())
+        dlg->SetLimit(n);
 }
 
 void CExportProgress::SetExportProgressDlgLabel(const QString& text)
 {
-    if (CExportProgressDlg* dlg = Dialog())
-        dlg->Label()->setText(ShortenedExportLabel(text));
+    if (CExportProgressDisplay* dlg = Dialog())
+        dlg->SetLabel(text);
 }
 
 void CExportProgress::SetExportProgressDlgExoprtName(const QString& text)
 {
-    CExportProgressDlg* dlg = Dialog();
-    if (dlg && !text.isNull())
-        dlg->Document()->setText(text);
+    if (CExportProgressDisplay* dlg = Dialog())
+        dlg->SetDocument(text);
 }
 
 void CExportProgress::SetExportProgressDlgExportedFilePath(const QString& path)
 {
-    if (CExportProgressDlg* dlg = Dialog())
+    if (CExportProgressDisplay* dlg = Dialog())
         dlg->SetLocation(path);
 }

@@ -1,11 +1,15 @@
 #include "vantrel/layout/export/ExportProgressDlg.h"
 
+#include "platform/framework/ResourceString.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 // Takes its width from the dialog, never from the path, and shows as much of the path as it holds.
 class CExportProgressDlg::PathLabel : public QLabel {
@@ -31,6 +35,15 @@ private:
 };
 
 namespace {
+
+void Centre(QWidget& dialog)
+{
+    const QWidget* parent = dialog.parentWidget();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = parent ? parent->geometry() : screen ? screen->availableGeometry() : QRect();
+    if (area.isValid())
+        dialog.move(area.center() - dialog.rect().center());
+}
 
 template <class Label>
 Label* AddRow(QGridLayout* grid, int row, const QString& caption, int id, Label* value)
@@ -79,6 +92,48 @@ QLabel* CExportProgressDlg::Location() const
 void CExportProgressDlg::SetLocation(const QString& path)
 {
     m_location->SetPath(path);
+}
+
+void CExportProgressDlg::Start(const QString& text)
+{
+    if (!text.isNull())
+        m_label->setText(text);
+    m_bar->setValue(m_bar->minimum());
+    Centre(*this);
+    show();
+    repaint();
+}
+
+void CExportProgressDlg::Stop()
+{
+    m_label->setText(CResourceString(168, "就绪"));
+    m_bar->setValue(m_bar->minimum());
+    hide();
+}
+
+void CExportProgressDlg::Meter(const QString& name, const QString& path)
+{
+    SetDocument(name);
+    if (!path.isNull())
+        SetLocation(path);
+    m_bar->setValue(std::min(m_bar->value() + 1, m_bar->maximum()));
+    repaint();
+}
+
+void CExportProgressDlg::SetLimit(int n)
+{
+    m_bar->setRange(0, quint16(n));
+}
+
+void CExportProgressDlg::SetLabel(const QString& text)
+{
+    m_label->setText(ShortenedExportLabel(text));
+}
+
+void CExportProgressDlg::SetDocument(const QString& text)
+{
+    if (!text.isNull())
+        m_document->setText(text);
 }
 
 void CExportProgressDlg::reject()

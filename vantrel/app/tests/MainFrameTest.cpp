@@ -24,6 +24,7 @@
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
 #include "vantrel/print/PrintServices.h"
+#include "vantrel/print/log/PrintLog.h"
 #include "vantrel/print/log/PrintLogQueue.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
@@ -204,6 +205,8 @@ TEST(MainFrame, ACopyNumberChangeClearsTheDrawingListsTicks)
 // Print statistics (33084) pass the gate without a box: the active task's layout, the history without a task.
 TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
 {
+    // The history is the user's print log, where earlier print tests of this process leave their rows.
+    QFile::remove(CPrintLog::DefaultPath());
     FrameRig rig;
     ASSERT_TRUE(rig.started);
     CMainFrame& frame = rig.Frame();

@@ -323,17 +323,25 @@ function answer(id, { dxf, warning, reason }) {
 // to the thread idle the longest, whose next instance is the likeliest to be made: making one takes about as
 // long as reading a small drawing, so two threads are kept even for one drawing at a time. No more threads
 // than the cores this process may run on: each more would add its own start and warming up of the
-// wrapper's and our JavaScript, and take cores from the others. `compiled`: a promise of the module, handed
-// to each thread once it is made.
-const MAX_THREADS = Math.max(2, availableParallelism());
+// wrapper's and our JavaScript, and take cores from the others. The two kept start beside the module's
+// compilation; further threads only once it is compiled, since a thread's start takes a core as long as the
+// compilation does, which every drawing waits for. `compiled`: a promise of the module, handed to each thread
+// once it is made.
+const KEPT_THREADS = 2;
+const MAX_THREADS = Math.max(KEPT_THREADS, availableParallelism());
 class Threads {
   constructor(compiled) {
     this.compiled = compiled;
+    this.maxThreads = KEPT_THREADS;
+    compiled.then(() => {
+      this.maxThreads = MAX_THREADS;
+      this.dispatch();
+    });
     this.idle = [];
     this.waiting = [];  // [id, dwg]
     this.converting = new Map();  // thread -> id
     this.count = 0;
-    for (let i = 0; i < 2; ++i)
+    for (let i = 0; i < KEPT_THREADS; ++i)
       this.idle.push(this.start());
   }
 
@@ -381,7 +389,7 @@ class Threads {
 
   dispatch() {
     while (this.waiting.length) {
-      const thread = this.idle.shift() ?? (this.count < MAX_THREADS ? this.start() : null);
+      const thread = this.idle.shift() ?? (this.count < this.maxThreads ? this.start() : null);
       if (!thread)
         return;
       const [id, dwg] = this.waiting.shift();

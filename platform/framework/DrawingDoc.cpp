@@ -6,6 +6,7 @@
 #include "platform/framework/WholeDrawings.h"
 
 #include <QFileInfo>
+#include <utility>
 
 HL_IMPLEMENT_DYNAMIC(CDrawingDoc, CInforObject)
 
@@ -65,6 +66,7 @@ void CDrawingDoc::ClearInforTables(CDiggerContex* /*context*/)
 
 void CDrawingDoc::ReleaseDrawing(bool keepScreen, CWholeDrawings* whole)
 {
+    const std::shared_ptr<const void> reading = std::exchange(m_readingHold, nullptr);  // given back last
     if (whole) {
         if (const std::shared_ptr<const void> hold = whole->TryHold(QFileInfo(m_strFileName).size())) {
             for (const HlSmartPtr<CViewPort>& viewPort : m_viewPorts)

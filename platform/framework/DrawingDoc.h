@@ -3,6 +3,8 @@
 // holds no frame) and the information extracted from them.
 #include "platform/framework/DrawingWindow.h"
 
+#include <memory>
+
 class CDiggerContex;
 class CWholeDrawings;
 class CInforDiggerConfig;
@@ -26,10 +28,14 @@ public:
     // a task keeps its windows, their fields and the path, and output reads the file again. A drawing whose
     // file still fits in `whole` is kept whole instead, its view ports holding its share of the budget.
     void ReleaseDrawing(bool keepScreen, CWholeDrawings* whole = nullptr);
+    // While read whole, the drawing holds its file's share of the reading budget (CReadingBudget::Hold);
+    // it gives the share back when released or gone.
+    void HoldReading(std::shared_ptr<const void> hold) { m_readingHold = std::move(hold); }
     // One new window per view port, sized to the view port's recommended size.
     void CreateDefaultDrawingWindow(QList<HlSmartPtr<CDrawingWindow>>& windows, int unit) const;
 
 private:
+    std::shared_ptr<const void> m_readingHold;  // declared first: given back after the view ports went
     QString m_strFileName;
     QList<HlSmartPtr<CViewPort>> m_viewPorts;
 };

@@ -14,6 +14,7 @@
 #include <shared_mutex>
 #include <vector>
 
+class CReadingBudget;
 class CSettingConfig;
 class CHlTrailer;
 class CDrawingDoc;
@@ -101,6 +102,9 @@ public:
     // released (CViewPort::ReleaseDrawing); null when it cannot be read, with the reader's records in
     // `report`. The base reads nothing.
     virtual HlSmartPtr<CDrawingDoc> ReadDrawingAgain(const QString& path, CReport* report) const;
+    // The budget of drawing files read at once that the task's readers share with the program's; null: none.
+    CReadingBudget* ReadingBudget() const { return m_readingBudget; }
+    void SetReadingBudget(CReadingBudget* budget) { m_readingBudget = budget; }
 
     QString GetCurrentIndustry() const;
     void SetCurrentIndustry(const QString& name);
@@ -125,6 +129,7 @@ private:
     quint64 m_nextHandle = 1;
     CInforDbStub* m_trailer = nullptr;
     std::atomic<int> m_nVersion{1};
+    CReadingBudget* m_readingBudget = nullptr;
 };
 
 // The store's own record: where the catalog and the configurations are, and the task-level names.

@@ -159,6 +159,7 @@ public:
     // CTaskFrame: what the task documents use.
     int BatchLevel() const override { return m_batch.NestingLevel(); }
     CWholeDrawings* WholeDrawings() override { return &m_engine.WholeDrawings(); }
+    CReadingBudget* ReadingBudget() override { return &m_engine.ReadingBudget(); }
     void BegPostTasks(CDiggerTaskDocument* document) override { m_batch.BegPostTasks(false, document); }
     void EndPostTasks(CDiggerTaskDocument* document) override { m_batch.EndPostTasks(document); }
     bool PostDiggerTask(const CDiggerTask& task) override;

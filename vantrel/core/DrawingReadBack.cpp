@@ -3,6 +3,7 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/FieldXml.h"
 #include "platform/framework/Progress.h"
+#include "platform/framework/ReadingBudget.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/system/Memory.h"
 #include "platform/xml/FlatTree.h"
@@ -15,6 +16,8 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <vector>
 
@@ -119,21 +122,26 @@ bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& o
     return true;
 }
 
-// The files are read in parallel, then reported in their order, as reading them one after the other would;
-// what a reader throws goes on after the records of the files before it.
+// The files are read in parallel, on as many threads as can read the largest of them at once, then
+// reported in their order, as reading them one after the other would; what a reader throws goes on after
+// the records of the files before it.
 std::vector<HlSmartPtr<CDrawingDoc>> CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
 {
     std::vector<DrawingRead> reads(size_t(files.size()));
     CDiggerProgressMeter meter;  // a single file is read on this thread, its progress shown as before
     CHostAppProgressMeter* const shown = files.size() == 1 ? &meter : nullptr;
-    ParallelEach(int(files.size()), [&](int i) {
+    const auto read = [&](int i) {
         DrawingRead& out = reads[size_t(i)];
         try {
             out.document = m_readDrawingFile(files[i].path, out.records, shown);
         } catch (...) {
             out.failure = std::current_exception();
         }
-    });
+    };
+    qint64 largest = 0;
+    for (const StoredDrawingFile& file : files)
+        largest = std::max(largest, QFileInfo(file.path).size());
+    ParallelEach(int(files.size()), read, ReadingBudget() ? ReadingBudget()->Readers(largest, INT_MAX) : 0);
     std::vector<HlSmartPtr<CDrawingDoc>> documents;
     for (DrawingRead& in : reads) {
         in.records.Flush();

@@ -24,6 +24,7 @@ public:
     int BatchLevel() const override { return m_batch.NestingLevel(); }
     bool KeepsScreenForm() const override { return m_engine.KeepsScreenForm(); }
     CWholeDrawings* WholeDrawings() override { return &m_engine.WholeDrawings(); }
+    CReadingBudget* ReadingBudget() override { return &m_engine.ReadingBudget(); }
     void BegPostTasks(CDiggerTaskDocument* document) override { m_batch.BegPostTasks(false, document); }
     void EndPostTasks(CDiggerTaskDocument* document) override { m_batch.EndPostTasks(document); }
     bool PostDiggerTask(const CDiggerTask& task) override;

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-void ParallelEach(int count, const std::function<void(int)>& work)
+void ParallelEach(int count, const std::function<void(int)>& work, int threads)
 {
     std::atomic<int> next{0};
     const auto take = [&] {
@@ -14,9 +14,10 @@ void ParallelEach(int count, const std::function<void(int)>& work)
             work(i);
     };
     const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int most = threads > 0 ? std::min(threads, cores) : cores;
     {
         std::vector<std::jthread> helpers;
-        for (int i = 1; i < std::min(count, cores); ++i) {
+        for (int i = 1; i < std::min(count, most); ++i) {
             try {
                 helpers.emplace_back(take);
             } catch (const std::system_error&) {

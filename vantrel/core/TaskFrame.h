@@ -10,6 +10,7 @@ class CDiggerTask;
 class CDiggerTaskDocument;
 class CMultiProgressRows;
 class CVantrelDoc;
+class CReadingBudget;
 class CWholeDrawings;
 struct tagDRAWINGPROPSTRUCT;
 
@@ -34,6 +35,8 @@ public:
     virtual bool KeepsScreenForm() const { return true; }
     // The budget of drawings kept whole once extracted; null: none is.
     virtual CWholeDrawings* WholeDrawings() { return nullptr; }
+    // The budget of drawing files read at once, shared with the engine's workers; null: none.
+    virtual CReadingBudget* ReadingBudget() { return nullptr; }
     virtual void BegPostTasks(CDiggerTaskDocument* document) = 0;
     virtual void EndPostTasks(CDiggerTaskDocument* document) = 0;
     // Hands a copy to the engine, which owns the task's context from here on; false when the engine refused

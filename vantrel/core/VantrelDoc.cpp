@@ -3,6 +3,7 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/ProductStructure.h"
+#include "platform/framework/ReadingBudget.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
@@ -40,6 +41,7 @@ void WriteOutputLine(int code, const QString& text)
 CVantrelDoc::CVantrelDoc(CTaskFrame* frame) : m_pFrame(frame)
 {
     m_project.SetOwner(this);
+    m_project.SetReadingBudget(frame ? frame->ReadingBudget() : nullptr);
     m_project.SetDrawingFileReader([this](const QString& path, CReport& report, CHostAppProgressMeter* meter) {
         return readStoredDrawing(path, report, meter);
     });
@@ -428,7 +430,8 @@ int CVantrelDoc::addDrawing(const QString& given, QSet<QString>& known)
 
 // Reads the file at once (outside a batch) with the records of adding it: the document, or null after
 // its record went to the report. Progress goes to the meter, if any. Touches nothing else: reading a task
-// file runs it on several threads.
+// file runs it on several threads. The read waits for room in the frame's reading budget, and the document
+// holds its share until it is released.
 HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelperKind kind, CReport& report,
                                                 CHostAppProgressMeter* meter)
 {
@@ -437,8 +440,12 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelpe
     if (meter)
         meter->SetLabel(fileName);
     context.m_nStatus = kDiggerLoading;
+    CReadingBudget* const budget = m_project.ReadingBudget();
+    std::shared_ptr<const void> reading = budget ? budget->Hold(QFileInfo(path).size()) : nullptr;
     const std::unique_ptr<CFileAcceptHelper> helper = MakeAcceptHelper(kind);
     HlSmartPtr<CDrawingDoc> document(helper ? helper->AcceptFile(path, &context) : nullptr);
+    if (document)
+        document->HoldReading(std::move(reading));
     if (document && !document->GetViewPorts().isEmpty()) {
         report.addRecord(-1, FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {fileName}));
         context.m_nStatus = kDiggerDone;

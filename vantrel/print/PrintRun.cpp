@@ -5,6 +5,7 @@
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
+#include "platform/framework/ReadingBudget.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
@@ -396,6 +397,18 @@ int CPrintRun::PdfJobPages(const CPrintTask& task) const
     return Pdf().m_nFileOutputMode == 1 ? int(task.m_sheets.size()) : 1;
 }
 
+// One per core, or as many as can read the largest drawing read again at once.
+int CPrintRun::PaintingWorkers() const
+{
+    const CReadingBudget* budget = m_layout.Project().ReadingBudget();
+    if (!budget)
+        return QThread::idealThreadCount();
+    qint64 largest = 0;
+    for (const auto& task : m_printTasks)
+        largest = std::max(largest, task->LargestFileReadAgain());
+    return budget->Readers(largest, QThread::idealThreadCount());
+}
+
 void CPrintRun::PaintJobsAhead()
 {
     CPdfPrinterProgram* program = Services().pdfProgram;
@@ -412,7 +425,7 @@ void CPrintRun::PaintJobsAhead()
                                  task.m_sheets[page]});
     }
     m_ahead = std::make_unique<CPaintAhead>(*program, std::move(jobs), PrintOptions(), GetOutputTempFolder(),
-                                            QThread::idealThreadCount(), &m_layout.Project());
+                                            PaintingWorkers(), &m_layout.Project());
 }
 
 std::unique_ptr<CPageDevice> CPrintRun::PaintedDevice(CPdfPrinterProgram& program)

@@ -133,6 +133,7 @@ private:
     void PrepareWaterMark();
     // With a PDF printer program that allows it, workers paint the step's jobs ahead of the run.
     void PaintJobsAhead();
+    int PaintingWorkers() const;
     // The device of the current job, painted ahead.
     std::unique_ptr<CPageDevice> PaintedDevice(CPdfPrinterProgram& program);
     void OnPrepareDC(CPageDevice& device, int page);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +37,20 @@ int CPrintTask::GetDrawingCount() const
         for (const auto& row : sheet->Rows())
             count += int(row->m_windows.size());
     return count;
+}
+
+qint64 CPrintTask::LargestFileReadAgain() const
+{
+    qint64 largest = 0;
+    for (const PrintSheet* sheet : m_sheets)
+        for (const auto& row : sheet->Rows())
+            for (const CInforDbObjectID& id : row->m_windows) {
+                const HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0);
+                const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : nullptr;
+                if (viewPort && !viewPort->HoldsDrawing())
+                    largest = std::max(largest, QFileInfo(viewPort->ReadAgainPath()).size());
+            }
+    return largest;
 }
 
 CInforDbObjectID CPrintTask::GetDrawingAt() const

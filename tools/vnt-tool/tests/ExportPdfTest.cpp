@@ -48,8 +48,9 @@ protected:
     QTemporaryDir dir;
 };
 
-// Five PDFs in the folder, each one page of its sheet's size, and a print-log row per window printed.
-void ExpectOnePdfPerDrawing(const QString& folder)
+// Five PDFs in the folder, each one page of its sheet's size, and a print-log row per window printed of
+// the drawings in `frames` (the log is the sandbox's, shared by every test of the run).
+void ExpectOnePdfPerDrawing(const QString& folder, const QString& frames)
 {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 5);
     for (const auto& [form, sheet] : kSheets) {
@@ -61,7 +62,7 @@ void ExpectOnePdfPerDrawing(const QString& folder)
     REQUIRE_TOOL("sqlite3");
     QByteArray rows;
     ASSERT_EQ(testkit::runTool("sqlite3", {testkit::sandboxDir() + "/data/Harlune/Vantrel/plot.mdb",
-                                           "select count(*) from PrintLog where PrintName like '%/frames/A_.dxf'"},
+                                           "select count(*) from PrintLog where PrintName like '" + frames + "/A_.dxf'"},
                                &rows),
               0);
     EXPECT_EQ(rows.trimmed().toInt(), 5);
@@ -71,7 +72,7 @@ TEST_F(ExportPdf, OnePdfPerDrawingOfItsSheetsSize)
 {
     QByteArray out;
     ASSERT_EQ(Tool({"export", Path("t.vnt"), "--pdf", "--out", Path("out")}, &out), 0) << out.constData();
-    ExpectOnePdfPerDrawing(Path("out"));
+    ExpectOnePdfPerDrawing(Path("out"), Path("frames"));
 }
 
 // `new` with `--pdf --out` publishes the new task in the same process, as `export --pdf` of the saved task does.
@@ -81,7 +82,7 @@ TEST_F(ExportPdf, NewTaskPublishedInOneProcess)
     ASSERT_EQ(Tool({"new", "--add", Path("frames"), "--save", Path("one.vnt"), "--pdf", "--out", Path("one")}, &out), 0)
         << out.constData();
     EXPECT_TRUE(QFile::exists(Path("one.vnt")));
-    ExpectOnePdfPerDrawing(Path("one"));
+    ExpectOnePdfPerDrawing(Path("one"), Path("frames"));
 }
 
 TEST_F(ExportPdf, WholeTaskIsOnePdfOfFivePagesEachItsOwnSize)

@@ -100,11 +100,12 @@ void CDiggerThread::SetState(State state)
     m_state = state;
 }
 
-void CDiggerThread::Hand(const CDiggerTask& task)
+void CDiggerThread::Hand(const CDiggerTask& task, std::shared_ptr<const void> reading)
 {
     // Copy, then move: the path's shared-data counting stays in Qt's inline code, which ThreadSanitizer
     // sees (the out-of-line copy assignment it does not).
     m_task = CDiggerTask(task);
+    m_reading = std::move(reading);
     SetState(kIdle);
     m_idle.reset();
     m_work.set();
@@ -125,8 +126,12 @@ void CDiggerThread::Run()
         // A task handed just before a cancel starts cancelled, so its reader gives up at once.
         SetState(m_engine.IsCancelling() ? kCancelRequested : kBusy);
         RunTask();
+        // The reading's share goes back once this worker shows idle, so the next drawing comes to it (the
+        // dispatcher takes the lowest-numbered idle worker) and reuses its memory pool.
+        std::shared_ptr<const void> reading = std::move(m_reading);
         SetState(kIdle);
         m_idle.set();
+        reading.reset();
         m_engine.OnWorkerIdle();
     }
 }

@@ -7,6 +7,7 @@
 #include "vantrel/core/engine/DiggerTask.h"
 
 #include <array>
+#include <memory>
 #include <thread>
 
 class CFileAcceptHelper;
@@ -29,8 +30,9 @@ public:
     int GetState() const;
     // Idle and not handed a task: the idle event is still set.
     bool IsIdle() const;
-    // Copies the task in and wakes the worker (the dispatcher, under the engine lock).
-    void Hand(const CDiggerTask& task);
+    // Copies the task in and wakes the worker (the dispatcher, under the engine lock); `reading` is the
+    // file's share of the reading budget, held until the task ends.
+    void Hand(const CDiggerTask& task, std::shared_ptr<const void> reading);
     // A busy worker is asked to cancel its task.
     void MarkCancelIfBusy();
     sys::Event& IdleEvent() { return m_idle; }
@@ -55,4 +57,5 @@ private:
     sys::Event m_work;
     sys::Event m_quit;
     CDiggerTask m_task;
+    std::shared_ptr<const void> m_reading;
 };

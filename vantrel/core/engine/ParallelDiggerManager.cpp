@@ -38,7 +38,6 @@ int CParallelDiggerManager::Initial()
             return -1;
         m_workers.push_back(std::move(worker));
     }
-    m_readingBytes.assign(m_workers.size(), 0);
     SingleThreadGuard guard(m_lock);
     try {
         m_dispatcher = std::thread([this] { DispatcherThreadProc(); });
@@ -223,43 +222,23 @@ void CParallelDiggerManager::DispatcherThreadProc()
     }
 }
 
+// Once the task's file fits in the reading budget, the task goes to the lowest-numbered idle worker, which
+// holds the file's share until the task ends.
 int CParallelDiggerManager::Dispatch(std::unique_ptr<CDiggerTask>& task)
 {
-    const qint64 bytes = std::max<qint64>(0, QFileInfo(task->m_strPath).size());
-    const int chosen = WaitForWorker(bytes);
-    SingleThreadGuard guard(m_lock);
-    const bool cancelled = m_cancelling;
-    if (cancelled) {
-        task->ReleaseContex();
-    } else {
-        m_readingBytes[size_t(chosen)] = bytes;
-        m_workers[size_t(chosen)]->Hand(*task);
-    }
-    m_queue.TaskHanded();
-    return cancelled ? -1 : 0;
-}
-
-// An idle worker, once the files the busy ones read leave room for `bytes` more in the reading budget; with
-// no worker busy, any drawing goes.
-int CParallelDiggerManager::WaitForWorker(qint64 bytes)
-{
+    std::shared_ptr<const void> reading = m_readingBudget.Hold(QFileInfo(task->m_strPath).size());
     std::vector<sys::Event*> idle;
     for (const auto& worker : m_workers)
         idle.push_back(&worker->IdleEvent());
-    for (;;) {
-        const int chosen = sys::Event::waitAny(idle);
-        std::vector<sys::Event*> busy;
-        qint64 reading = 0;
-        for (size_t i = 0; i < m_workers.size(); ++i) {
-            if (!idle[i]->isSet()) {
-                busy.push_back(idle[i]);
-                reading += m_readingBytes[i];
-            }
-        }
-        if (busy.empty() || reading <= m_options.readingBytes - bytes)
-            return chosen;
-        sys::Event::waitAny(busy);  // until one of them is done
-    }
+    const int chosen = sys::Event::waitAny(idle);
+    SingleThreadGuard guard(m_lock);
+    const bool cancelled = m_cancelling;
+    if (cancelled)
+        task->ReleaseContex();
+    else
+        m_workers[size_t(chosen)]->Hand(*task, std::move(reading));
+    m_queue.TaskHanded();
+    return cancelled ? -1 : 0;
 }
 
 void CParallelDiggerManager::FinishBatch()

@@ -3,6 +3,7 @@
 // thread that hands each queued task to the lowest-numbered idle worker. Results go to the main window as
 // posted messages (DiggerMessages.h): one task-done per finished task, batch-done after the last, and after
 // a cancel batch-done then batch-cancelled.
+#include "platform/framework/ReadingBudget.h"
 #include "platform/framework/ThreadSection.h"
 #include "platform/framework/WholeDrawings.h"
 #include "platform/system/Event.h"
@@ -30,10 +31,9 @@ struct CDiggerEngineOptions {
     // Drawings whose files together stay within this many bytes are kept whole instead (CWholeDrawings):
     // their output reads nothing again. 16 MiB of files hold a few hundred megabytes.
     qint64 wholeDrawingBytes = qint64(16) << 20;
-    // The files of the drawings the workers read at once stay within this many bytes together, a drawing
-    // alone always read: reading holds several times a file's size, so a task of large drawings peaks with
-    // a few of them rather than with every worker.
-    qint64 readingBytes = qint64(48) << 20;
+    // The files of the drawings read at once (CReadingBudget: by the workers, and by the tasks reading back
+    // or outputting theirs) stay within this many bytes together, a drawing alone always read.
+    qint64 readingBytes = qint64(32) << 20;
 };
 
 class CParallelDiggerManager {
@@ -78,11 +78,11 @@ public:
     std::unique_ptr<CFileAcceptHelper> CreateAcceptHelper(AcceptHelperKind kind) const;
     bool KeepsScreenForm() const { return m_options.keepScreenForm; }
     CWholeDrawings& WholeDrawings() { return m_wholeDrawings; }
+    CReadingBudget& ReadingBudget() { return m_readingBudget; }
 
 private:
     void DispatcherThreadProc();
     int Dispatch(std::unique_ptr<CDiggerTask>& task);
-    int WaitForWorker(qint64 bytes);
     void FinishBatch();
     void EndCancelledBatchLocked();
     void PostBatchDoneLocked();
@@ -98,7 +98,7 @@ private:
     CDiggerEngineOptions m_options;
     CWholeDrawings m_wholeDrawings{m_options.wholeDrawingBytes};
     std::vector<std::unique_ptr<CDiggerThread>> m_workers;
-    std::vector<qint64> m_readingBytes;  // the file size each worker was last handed; the dispatcher's own
+    CReadingBudget m_readingBudget{m_options.readingBytes};
     std::thread m_dispatcher;
     sys::Event m_ready, m_start, m_quit;
     CTaskQueue m_queue;

@@ -58,7 +58,9 @@ bool MakeOutFolder(const QString& folder, QTextStream& err)
 
 // Outputs the task of the road as asked, the program's printing installed by the caller; 0 when the output
 // pane received no error or warning line meanwhile, else 1.
-int RunExport(CTaskRoad& road, const ExportRequest& request, QTextStream& out, const ConsolePane& pane)
+// `before`: the problem lines the output pane had when the command began; a drawing of the task that could
+// not be read while the task opened is a problem of the export too, which leaves its windows out.
+int RunExport(CTaskRoad& road, const ExportRequest& request, QTextStream& out, const ConsolePane& pane, int before)
 {
     CExportHost& host = road.Document().GetQuenmarView()->ExportHost();
     CPrintSettingConfig& printSettings = host.PrintSettings();
@@ -77,7 +79,6 @@ int RunExport(CTaskRoad& road, const ExportRequest& request, QTextStream& out, c
         printSettings.m_nMediaType = 0;
         printSettings.m_nPaperSizeCode = kUserDefinedPaper;
     }
-    const int before = pane.Problems();
     if (request.print)
         road.Print();
     else
@@ -128,7 +129,7 @@ int NewTask(const QStringList& args, QTextStream& out, QTextStream& err, const C
         return 1;
     }
     out << "saved " << save << Qt::endl;
-    return pdf.pdf ? RunExport(road, pdf, out, pane) : 0;
+    return pdf.pdf ? RunExport(road, pdf, out, pane, pane.Problems()) : 0;
 }
 
 int OpenAnd(const QString& path, QTextStream& err, const std::function<int(CTaskRoad&)>& work)
@@ -198,7 +199,8 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
     if (!MakeOutFolder(r.folder, err))
         return 1;
     CPrintingSetup printing;
-    return OpenAnd(task, err, [&](CTaskRoad& road) { return RunExport(road, r, out, pane); });
+    const int before = pane.Problems();
+    return OpenAnd(task, err, [&](CTaskRoad& road) { return RunExport(road, r, out, pane, before); });
 }
 
 }  // namespace

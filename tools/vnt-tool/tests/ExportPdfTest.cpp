@@ -85,6 +85,20 @@ TEST_F(ExportPdf, NewTaskPublishedInOneProcess)
     ExpectOnePdfPerDrawing(Path("one"), Path("frames"));
 }
 
+// A drawing of the task gone before the export: the others are published, and the export says it ended
+// with problems and fails rather than pass for done.
+TEST_F(ExportPdf, ADrawingGoneFromTheTaskFailsTheExportAndTheOthersArePublished)
+{
+    ASSERT_TRUE(QFile::remove(Path("frames/A4.dxf")));
+    QByteArray out;
+    EXPECT_EQ(Tool({"export", Path("t.vnt"), "--pdf", "--out", Path("out")}, &out), 1) << out.constData();
+    EXPECT_TRUE(out.contains("A4.dxf")) << out.constData();
+    EXPECT_TRUE(out.contains("export ended with problems")) << out.constData();
+    QStringList written = QDir(Path("out")).entryList(QDir::Files);
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"A0.PDF", "A1.PDF", "A2.PDF", "A3.PDF"}));
+}
+
 TEST_F(ExportPdf, WholeTaskIsOnePdfOfFivePagesEachItsOwnSize)
 {
     QByteArray out;

@@ -147,6 +147,13 @@ function withImportedMemory(bytes, found, limits, initial) {
   return Buffer.concat(parts);
 }
 
+// Whether the module's embind bindings hold smart pointers, whose handles the runtime frees when they are
+// collected: such a call into an instance whose drawing is done would write into the next drawing's memory.
+// This module registers none (only plain classes, whose handles have no finalizer).
+function keepsFinalizers(bytes, { start, end }) {
+  return bytes.subarray(start, end).includes('_embind_register_smart_ptr');
+}
+
 // The module to compile and the memory its instances are to be given ({ initial, maximum }), or null when
 // the module keeps its own.
 function withThreadMemory(bytes) {
@@ -155,7 +162,8 @@ function withThreadMemory(bytes) {
   const limits = memorySection && memoryLimits(bytes, memorySection);
   const end = data && dataEnd(bytes, data);
   const stack = globals && stackTop(bytes, globals);
-  if (!imports || !leb(bytes, imports.start) || !limits || end === null || end === undefined || !stack)
+  if (!imports || !leb(bytes, imports.start) || !limits || end === null || end === undefined || !stack
+      || keepsFinalizers(bytes, imports))
     return { bytes, memory: null };
   const initial = Math.min(limits.initial, Math.ceil(Math.max(end, stack) / 65536) + HEAP_ROOM);
   return { bytes: withImportedMemory(bytes, found, limits, initial), memory: { initial, maximum: limits.maximum } };

@@ -65,8 +65,9 @@ TEST(ReadingBudget, ReadingsAtOnceStayWithinTheBudgetAndALargeFileReadsAlone)
         const Readings seen = ReadTogether(c.budget, c.files);
         EXPECT_FALSE(seen.overBudget);
         EXPECT_LE(seen.most, c.mostAtOnce);
-        if (c.mostAtOnce > 1)
+        if (c.mostAtOnce > 1) {
             EXPECT_GT(seen.most, 1) << "readings that fit go together";
+        }
     }
 }
 

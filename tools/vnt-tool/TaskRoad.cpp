@@ -4,7 +4,8 @@
 #include "platform/framework/OutputLine.h"
 #include "vantrel/core/LayoutDrawings.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -73,11 +74,20 @@ void CTaskRoad::Print()
     WaitForRun();
 }
 
+// The run is looked at each time the event loop is about to sleep, after it handled what was posted: Qt's
+// own Unix dispatcher (unlike glib's) handles the posted events and then sleeps in the same call, so a loop
+// that looked between calls slept on after the step's done message had ended the run.
 void CTaskRoad::WaitForRun()
 {
     CExportStepQueue& queue = m_doc.GetQuenmarView()->ExportQueue();
-    while (queue.IsRunActive())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (!queue.IsRunActive())
+        return;
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (!queue.IsRunActive())
+            loop.quit();
+    });
+    loop.exec();
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +85,30 @@ TEST_F(ExportPdf, NewTaskPublishedInOneProcess)
         << out.constData();
     EXPECT_TRUE(QFile::exists(Path("one.vnt")));
     ExpectOnePdfPerDrawing(Path("one"), Path("frames"));
+}
+
+// The tool ends once its files are written on either of Qt's event dispatchers: glib's, and Qt's own (with
+// QT_NO_GLIB set), which handles what was posted and then sleeps in the same call.
+TEST_F(ExportPdf, TheToolEndsOnEitherEventDispatcher)
+{
+    for (const bool glib : {true, false}) {
+        SCOPED_TRACE(glib ? "glib" : "QT_NO_GLIB");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (glib)
+            environment.remove("QT_NO_GLIB");
+        else
+            environment.insert("QT_NO_GLIB", "1");
+        const QString out = Path(glib ? "glib" : "own");
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QStringLiteral(VNT_TOOL_PATH), {"export", Path("t.vnt"), "--pdf", "--out", out});
+        ASSERT_TRUE(tool.waitForFinished(60000))
+            << "still running with these files written: " << QDir(out).entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().constData();
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 5);
+    }
 }
 
 // A drawing of the task gone before the export: the others are published, and the export says it ended

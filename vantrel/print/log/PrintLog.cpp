@@ -211,6 +211,14 @@ void CPrintLog::ShowFailure(const QString& reason)
                               sys::MB_OK | sys::MB_ICONWARNING);
 }
 
+// The driver library stays loaded once a connection has made one, so this makes and drops one.
+void CPrintLog::LoadDriver()
+{
+    const QString connection = NextConnectionName();
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    QSqlDatabase::removeDatabase(connection);
+}
+
 CPrintLog::Answer CPrintLog::Rows(const QDateTime& from, const QDateTime& to) const
 {
     return OnExistingLog(m_path, OpenMode::ReadOnly, [&](QSqlDatabase& db, Answer& answer) -> Outcome {

@@ -36,6 +36,8 @@ public:
     // message: the failure's reason and code, else nothing. ShowFailure shows AddRow's message for it.
     std::optional<QString> AddRows(const QList<PrintLogRow>& rows) const;
     static void ShowFailure(const QString& reason);
+    // Loads the database driver (and SQLite) ahead of a first call, which then opens the file at once.
+    static void LoadDriver();
 
     // The rows whose PrintTime text lies within from and to, both included to the minute (swapped when
     // from is later), ordered by PrintTime. A file without the table has no rows.

@@ -50,10 +50,17 @@ void CPrintLogQueue::Flush()
 void CPrintLogQueue::Work()
 {
     std::unique_lock lock(m_lock);
+    bool driverLoaded = false;
     for (;;) {
         m_changed.wait(lock, [this] { return m_stop || !m_queued.isEmpty(); });
         if (m_queued.isEmpty())
             return;
+        if (!driverLoaded) {  // while the run goes on printing, not when it flushes at its end
+            lock.unlock();
+            CPrintLog::LoadDriver();
+            lock.lock();
+            driverLoaded = true;
+        }
         m_changed.wait_for(lock, kGather, [this] { return m_stop || m_flushing; });
         const QList<PrintLogRow> rows = std::exchange(m_queued, {});
         m_writing = true;

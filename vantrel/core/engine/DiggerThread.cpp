@@ -81,7 +81,7 @@ void CDiggerThread::Stop()
 {
     if (!m_thread.joinable())
         return;
-    m_quit.set();
+    RequestStop();
     m_thread.join();
     SetState(kStopped);
 }

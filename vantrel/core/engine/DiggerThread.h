@@ -26,6 +26,8 @@ public:
     bool Start();
     // Ends the thread after its current task and waits for it.
     void Stop();
+    // Asks the thread to end after its current task, without waiting (Stop waits).
+    void RequestStop() { m_quit.set(); }
 
     int GetState() const;
     // Idle and not handed a task: the idle event is still set.

@@ -294,5 +294,8 @@ void CParallelDiggerManager::Shutdown()
         m_quit.set();
         m_dispatcher.join();
     }
+    // Every worker is asked at once, so they end side by side rather than one after the other's wake-up.
+    for (const auto& worker : m_workers)
+        worker->RequestStop();
     m_workers.clear();  // each worker ends after its current task
 }

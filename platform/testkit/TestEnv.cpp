@@ -45,10 +45,16 @@ int runTool(const QString& program, const QStringList& args, QByteArray* out, co
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(120000);
+    // A program still running after two minutes is a failure, whatever it wrote: it is ended and answers -1
+    // (an unfinished process reads as a normal exit with code 0).
+    const bool finished = p.waitForFinished(120000);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+    }
     if (out)
         *out = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 namespace {

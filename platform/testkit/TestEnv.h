@@ -18,6 +18,7 @@ bool haveTool(const QString& program);
 QString python();
 
 // Runs a program with arguments (never a shell) and returns its exit code; output goes to *out when given.
+// A crash, or a program not ended within two minutes (then killed), answers -1.
 int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
             const QByteArray& input = {});
 

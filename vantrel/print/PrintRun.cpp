@@ -123,6 +123,8 @@ QString CPrintRun::SelectedPrinter() const
 void CPrintRun::PostStepDone()
 {
     ++m_nStepsEnded;
+    if (Services().printLogRunEnded)
+        Services().printLogRunEnded();
     if (m_queue)
         m_queue->PostStepDone();
 }

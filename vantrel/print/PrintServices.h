@@ -28,6 +28,7 @@ struct CPrintServices {
     PrintLogWriter printLog;                    // empty: no print log
     PrintOptionsDialog printOptions;            // empty: every job prints directly
     std::function<void()> printLogWritten;      // waits until the rows handed over are in the log; empty: none wait
+    std::function<void()> printLogRunEnded;     // a run's rows are all handed over: written now, without waiting
 };
 
 // The process's services (none installed at first).

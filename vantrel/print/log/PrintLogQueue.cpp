@@ -47,6 +47,17 @@ void CPrintLogQueue::Flush()
     ShowFailures();
 }
 
+void CPrintLogQueue::WriteSoon()
+{
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_queued.isEmpty())
+            return;
+        m_hurry = true;
+    }
+    m_changed.notify_all();
+}
+
 void CPrintLogQueue::Work()
 {
     std::unique_lock lock(m_lock);
@@ -61,8 +72,9 @@ void CPrintLogQueue::Work()
             lock.lock();
             driverLoaded = true;
         }
-        m_changed.wait_for(lock, kGather, [this] { return m_stop || m_flushing; });
+        m_changed.wait_for(lock, kGather, [this] { return m_stop || m_flushing || m_hurry; });
         const QList<PrintLogRow> rows = std::exchange(m_queued, {});
+        m_hurry = false;
         m_writing = true;
         lock.unlock();
         const std::optional<QString> failure = m_log.AddRows(rows);

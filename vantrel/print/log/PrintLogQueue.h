@@ -21,6 +21,8 @@ public:
     void Add(const QDateTime& localTime, const QString& printName, const QString& printSize);
     // Waits until every row added so far is written, then shows the failures.
     void Flush();
+    // The rows queued are written without gathering more, and without waiting for them.
+    void WriteSoon();
 
 private:
     void Work();
@@ -33,6 +35,7 @@ private:
     bool m_writing = false;
     bool m_stop = false;
     bool m_flushing = false;  // a Flush waits: write at once
+    bool m_hurry = false;     // WriteSoon: the rows queued are written at once
     QStringList m_failures;  // one reason per row lost, not shown yet
     std::jthread m_writer;   // declared last: joined before the rest goes
 };

@@ -12,6 +12,7 @@ CPrintingSetup::CPrintingSetup()
         m_printLog.Add(time, name, size);
     };
     services.printLogWritten = [this] { m_printLog.Flush(); };
+    services.printLogRunEnded = [this] { m_printLog.WriteSoon(); };
     SetPrinterPaperServices(&m_printers);
 }
 

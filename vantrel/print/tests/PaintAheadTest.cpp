@@ -70,7 +70,7 @@ protected:
         const auto logRow = [this](const QDateTime&, const QString& name, const QString&) {
             rows << QFileInfo(name).completeBaseName();
         };
-        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, logRow, {}, {}});
+        doc.GetPrintRun()->SetServices({&printers, nullptr, &program, nullptr, logRow, {}, {}, {}});
     }
     void TearDown() override
     {

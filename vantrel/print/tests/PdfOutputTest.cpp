@@ -69,7 +69,7 @@ protected:
         doc.AddDrawings(drawings);
         frame.RunUntilIdle();
         const auto logged = [this](const QDateTime&, const QString& file, const QString&) { printLog.append(file); };
-        doc.GetPrintRun()->SetServices({&printers, &devices, &program, nullptr, logged, {}, {}});
+        doc.GetPrintRun()->SetServices({&printers, &devices, &program, nullptr, logged, {}, {}, {}});
     }
 
     // Runs the print step on `printer` straight to it, or into plot files in `out`; pumped until it ends.

@@ -180,7 +180,7 @@ PrintFixture::PrintFixture()
     Print().m_bPlotFile = 0;
     Pdf().m_strPrinterName.clear();
     run.SetServices({&printers, &devices, &program, nullptr,
-                     [this](const QDateTime&, const QString&, const QString&) { ++logRows; }, {}, {}});
+                     [this](const QDateTime&, const QString&, const QString&) { ++logRows; }, {}, {}, {}});
     for (int type : {kStepPlotFile, kStepPdf, kStepLayoutPrint})
         queue.SetStep(type, &run);
 }

@@ -132,7 +132,7 @@ TEST_F(PrintRunTest, PrintOptionsAreAskedOncePerPrinterAndMayPrintToAFile)
                              EXPECT_FALSE(info.m_bDirect);
                              info.m_bPrintToFile = toFile;
                              return answer;
-                         }, {}});
+                         }, {}, {}});
         RunStep(kStepLayoutPrint);
     };
     sys::ScriptedPromptService prompts;
@@ -210,7 +210,7 @@ void RunMissingPrinterTable(PrintFixture& f, CPrinterPaperServices& printers, CP
         int jobs;
     } cases[] = {{"printer jobs", kStepLayoutPrint, 3}, {"other PDF printer", kStepPdf, 0}};
     LoggingDeviceSource logging(source, f.log);
-    f.run.SetServices({&printers, &logging, &f.program, nullptr, {}, {}, {}});
+    f.run.SetServices({&printers, &logging, &f.program, nullptr, {}, {}, {}, {}});
     f.ThreeSheets();
     f.Print().m_strPrinterName = missing;
     f.Pdf().m_strPrinterName = missing;

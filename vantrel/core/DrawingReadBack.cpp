@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <vector>
 
@@ -122,7 +121,8 @@ bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& o
     return true;
 }
 
-// The files are read in parallel, on as many threads as can read the largest of them at once, then
+// The files are read in parallel, on as many threads as they are worth and as can read the largest of them
+// at once, then
 // reported in their order, as reading them one after the other would; what a reader throws goes on after
 // the records of the files before it.
 std::vector<HlSmartPtr<CDrawingDoc>> CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
@@ -138,10 +138,14 @@ std::vector<HlSmartPtr<CDrawingDoc>> CVantrelProject::readDrawingFiles(const QLi
             out.failure = std::current_exception();
         }
     };
-    qint64 largest = 0;
-    for (const StoredDrawingFile& file : files)
-        largest = std::max(largest, QFileInfo(file.path).size());
-    ParallelEach(int(files.size()), read, ReadingBudget() ? ReadingBudget()->Readers(largest, INT_MAX) : 0);
+    qint64 largest = 0, total = 0;
+    for (const StoredDrawingFile& file : files) {
+        const qint64 size = QFileInfo(file.path).size();
+        largest = std::max(largest, size);
+        total += size;
+    }
+    const int threads = ThreadsWorthFor(total);
+    ParallelEach(int(files.size()), read, ReadingBudget() ? ReadingBudget()->Readers(largest, threads) : threads);
     std::vector<HlSmartPtr<CDrawingDoc>> documents;
     for (DrawingRead& in : reads) {
         in.records.Flush();

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+int ThreadsWorthFor(qint64 bytes)
+{
+    constexpr qint64 kBytesPerThread = qint64(256) << 10;
+    return int(std::clamp<qint64>(bytes / kBytesPerThread, 1, INT_MAX));
+}
 
 void ParallelEach(int count, const std::function<void(int)>& work, int threads)
 {

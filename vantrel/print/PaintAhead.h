@@ -1,10 +1,11 @@
 #pragma once
-// Painting a PDF run's jobs ahead on worker threads (one per core) while the user-interface thread takes
-// them in order: workers paint the next jobs' pages with the sheet printer onto devices of the PDF printer
-// program, each into a file of its own in the temporary folder, synced before they hand it over; the run
-// takes job k (waiting on the event loop until a worker completes it) and replays what the job's pages
-// printed. No more jobs are painted at once than workers, and no more painted files wait to be taken than
-// workers, so one slow job does not idle the others. The sheets and their windows are only read meanwhile.
+// Painting a PDF run's jobs ahead on worker threads (as many as CPrintRun::PaintingWorkers gives) while
+// the user-interface thread takes them in order: workers paint the next jobs' pages with the sheet printer
+// onto devices of the PDF printer program, each into a file of its own in the temporary folder, synced
+// before they hand it over; the run takes job k (waiting on the event loop until a worker completes it) and
+// replays what the job's pages printed. No more jobs are painted at once than workers, and no more painted
+// files wait to be taken than workers, so one slow job does not idle the others. The sheets and their
+// windows are only read meanwhile.
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/Report.h"
 #include "platform/system/ThreadWake.h"

@@ -12,6 +12,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Memory.h"
 #include "platform/system/Prompt.h"
+#include "vantrel/core/ParallelEach.h"
 #include "vantrel/core/VantrelProject.h"
 #include "vantrel/layout/LayoutModel.h"
 #include "vantrel/layout/export/ExportAbort.h"
@@ -399,16 +400,19 @@ int CPrintRun::PdfJobPages(const CPrintTask& task) const
     return Pdf().m_nFileOutputMode == 1 ? int(task.m_sheets.size()) : 1;
 }
 
-// One per core, or as many as can read the largest drawing read again at once.
+// As many as the drawings are worth, at most one per core, and as many as can read the largest drawing read
+// again at once.
 int CPrintRun::PaintingWorkers() const
 {
+    CPrintTask::FileBytes bytes;
+    for (const auto& task : m_printTasks) {
+        const CPrintTask::FileBytes job = task->DrawingFileBytes();
+        bytes.total += job.total;
+        bytes.largestReadAgain = std::max(bytes.largestReadAgain, job.largestReadAgain);
+    }
+    const int workers = std::min(QThread::idealThreadCount(), ThreadsWorthFor(bytes.total));
     const CReadingBudget* budget = m_layout.Project().ReadingBudget();
-    if (!budget)
-        return QThread::idealThreadCount();
-    qint64 largest = 0;
-    for (const auto& task : m_printTasks)
-        largest = std::max(largest, task->LargestFileReadAgain());
-    return budget->Readers(largest, QThread::idealThreadCount());
+    return budget ? budget->Readers(bytes.largestReadAgain, workers) : workers;
 }
 
 void CPrintRun::PaintJobsAhead()

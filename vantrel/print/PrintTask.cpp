@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -39,18 +40,24 @@ int CPrintTask::GetDrawingCount() const
     return count;
 }
 
-qint64 CPrintTask::LargestFileReadAgain() const
+CPrintTask::FileBytes CPrintTask::DrawingFileBytes() const
 {
-    qint64 largest = 0;
+    FileBytes bytes;
+    QSet<QString> counted;
     for (const PrintSheet* sheet : m_sheets)
         for (const auto& row : sheet->Rows())
             for (const CInforDbObjectID& id : row->m_windows) {
                 const HlSmartPtr<CDrawingWindow> window = id.SafeOpenObject(0);
                 const HlSmartPtr<CViewPort> viewPort = window ? window->GetViewPort() : nullptr;
-                if (viewPort && !viewPort->HoldsDrawing())
-                    largest = std::max(largest, QFileInfo(viewPort->ReadAgainPath()).size());
+                if (!viewPort || counted.contains(window->GetFileName()))
+                    continue;
+                counted.insert(window->GetFileName());
+                const qint64 size = QFileInfo(window->GetFileName()).size();
+                bytes.total += size;
+                if (!viewPort->HoldsDrawing())
+                    bytes.largestReadAgain = std::max(bytes.largestReadAgain, size);
             }
-    return largest;
+    return bytes;
 }
 
 CInforDbObjectID CPrintTask::GetDrawingAt() const

@@ -33,9 +33,13 @@ public:
     int GetDrawingCount() const;
     // The first window of the first non-empty row; the null id when there is none.
     CInforDbObjectID GetDrawingAt() const;
-    // The size of the largest drawing file the job's windows read again for output (released drawings);
-    // 0 when none does.
-    qint64 LargestFileReadAgain() const;
+    // The drawing files the job's windows show: their sizes together, and the largest of those read again
+    // for output (released drawings; 0 when none is).
+    struct FileBytes {
+        qint64 total = 0;
+        qint64 largestReadAgain = 0;
+    };
+    FileBytes DrawingFileBytes() const;
     // Final folder and name by the naming rule of the task's kind (print settings for plot files, PDF
     // settings for PDF jobs: the context's store's, else the user defaults), the output folder created
     // (one level), and a free "VNTmp…" temporary name in the output temporary folder. 0, or -1 when the

@@ -75,7 +75,7 @@ protected:
         frame.AddTaskDocument(&doc);
         doc.SetTitle("T");
         ASSERT_TRUE(doc.OnNewDocument());
-        step().SetServices({nullptr, nullptr, nullptr, &progress, {}, {}, {}});
+        step().SetServices({nullptr, nullptr, nullptr, &progress, {}, {}, {}, {}});
     }
     void TearDown() override
     {

@@ -42,9 +42,9 @@ const CViewPort* COutputContex::ReadAgain(const CViewPort& held)
     // The file was read but no longer holds the frame: said once per view port asking.
     m_nStatus = kContextFailed;
     if (m_pReport)
-        m_pReport->addRecord(
-            18, QFileInfo(path).fileName() + QStringLiteral(":   ")
-                    + CSharedGlobals::ErrorWarningText(18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")),
-            QStringLiteral("COutputContex::ReadAgain"), path);
+        m_pReport->addRecord(18,
+                             CSharedGlobals::PathAndCodeText(QFileInfo(path).fileName(), 18,
+                                                             QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")),
+                             QStringLiteral("COutputContex::ReadAgain"), path);
     return nullptr;
 }

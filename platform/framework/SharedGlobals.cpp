@@ -95,6 +95,11 @@ QString CSharedGlobals::ErrorWarningText(int code, const QString& defaultText)
     return CResourceString(ResourceIDFromErrorWarningCode(code), defaultText).Text();
 }
 
+QString CSharedGlobals::PathAndCodeText(const QString& path, int code, const QString& defaultText)
+{
+    return path + QStringLiteral(":   ") + ErrorWarningText(code, defaultText);
+}
+
 int CSharedGlobals::ErrorWarningCodeCount()
 {
     CodeTable& table = codeTable();

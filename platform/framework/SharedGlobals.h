@@ -27,6 +27,8 @@ public:
     static QString EnglishTextFromErrorWarningCode(int code);
     // The code's user text: CResourceString(string id of the code, defaultText).
     static QString ErrorWarningText(int code, const QString& defaultText);
+    // "<path>:   <the code's user text>": the form of every per-file problem record.
+    static QString PathAndCodeText(const QString& path, int code, const QString& defaultText);
     static int ErrorWarningCodeCount();
 
     // The last error code is kept per thread: the code travels from the failing call to its reporter on

@@ -43,8 +43,8 @@ void AddFileRecord(CReport& report, int code, const QString& defaultText, const 
                    const QString& source)
 {
     report.addRecord(code,
-                     path + QStringLiteral(":   ") + CSharedGlobals::ErrorWarningText(code, defaultText)
-                         + QStringLiteral(" (") + reason + QLatin1Char(')'),
+                     CSharedGlobals::PathAndCodeText(path, code, defaultText) + QStringLiteral(" (") + reason
+                         + QLatin1Char(')'),
                      source, path);
 }
 

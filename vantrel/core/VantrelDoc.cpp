@@ -15,7 +15,6 @@
 #include "vantrel/core/TaskFrame.h"
 #include "vantrel/core/engine/AcceptHelpers.h"
 #include "vantrel/core/engine/DiggerTask.h"
-#include "vantrel/core/engine/EngineTexts.h"
 #include "vantrel/layout/SheetArrangement.h"
 #include "vantrel/core/TaskEvents.h"
 #include "vantrel/print/DwgOutput.h"
@@ -450,10 +449,10 @@ HlSmartPtr<CDrawingDoc> CVantrelDoc::readAtOnce(const QString& path, AcceptHelpe
         report.addRecord(-1, FormatText(CResourceString(136, "正在处理文件%s... 加载成功！"), {fileName}));
         context.m_nStatus = kDiggerDone;
     } else if (document) {
-        report.addRecord(18, engine::PathAndCodeText(fileName, 18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")));
+        report.addRecord(18, CSharedGlobals::PathAndCodeText(fileName, 18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")));
         context.m_nStatus = kDiggerNoFrames;
     } else if (context.m_nStatus != kContextFailed) {  // the reader reported its own refusal
-        report.addRecord(2, engine::PathAndCodeText(fileName, 2, QStringLiteral("文件打开错误")));
+        report.addRecord(2, CSharedGlobals::PathAndCodeText(fileName, 2, QStringLiteral("文件打开错误")));
     }
     return context.m_nStatus == kDiggerDone ? document : nullptr;
 }
@@ -471,7 +470,7 @@ bool CVantrelDoc::extractAtOnce(CDrawingDoc& document, CReport& report, CHostApp
     HlSmartPtr<CInforDiggerConfig> holder;
     if (document.DigInformation(1, &TaskExtractionConfig(m_project, holder), &context) < 0) {
         if (context.m_nStatus != kContextFailed)
-            report.addRecord(28, engine::PathAndCodeText(fileName, 28, QStringLiteral("信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确")));
+            report.addRecord(28, CSharedGlobals::PathAndCodeText(fileName, 28, QStringLiteral("信息提取警告-没有正确提取图纸信息，可能是由于信息提取配置不正确")));
     } else {
         context.m_nStatus = kDiggerDone;
         report.addRecord(-1, fileName + QStringLiteral(":   ") + CResourceString(150, "图纸信息提取成功"));

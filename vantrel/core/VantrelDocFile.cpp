@@ -86,8 +86,7 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     CDiggerContex context(&m_project, &report, &meter);
     const QString fileName = doc::FileNameOf(path);
     if (fileName.right(4).compare(QStringLiteral(".VNT"), Qt::CaseInsensitive) != 0) {
-        report.addRecord(9, fileName + QStringLiteral(":   ")
-                                + CSharedGlobals::ErrorWarningText(9, QStringLiteral("不是正确的Vantrel任务文件")));
+        report.addRecord(9, CSharedGlobals::PathAndCodeText(fileName, 9, QStringLiteral("不是正确的Vantrel任务文件")));
         report.Flush();
         return false;
     }

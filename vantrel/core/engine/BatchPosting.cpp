@@ -1,11 +1,11 @@
 #include "vantrel/core/engine/BatchPosting.h"
 
+#include "platform/framework/SharedGlobals.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/system/Memory.h"
 #include "vantrel/core/engine/DiggerTask.h"
 #include "vantrel/core/engine/DiggerTaskDocument.h"
-#include "vantrel/core/engine/EngineTexts.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 
 namespace {

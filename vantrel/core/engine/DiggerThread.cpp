@@ -8,7 +8,6 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "platform/plugins/AcceptHelpers.h"
-#include "vantrel/core/engine/EngineTexts.h"
 #include "vantrel/core/engine/ParallelDiggerManager.h"
 
 namespace {
@@ -42,7 +41,7 @@ void AddRecord(CDiggerContex& context, int code, const QString& text)
 void AddPathRecord(CDiggerContex& context, const QString& path, int code, const char* defaultText,
                    const QString& reason = {})
 {
-    QString text = engine::PathAndCodeText(path, code, QString::fromUtf8(defaultText));
+    QString text = CSharedGlobals::PathAndCodeText(path, code, QString::fromUtf8(defaultText));
     if (!reason.isEmpty())
         text += QStringLiteral(" (") + reason + QLatin1Char(')');
     AddRecord(context, code, text);

@@ -3,7 +3,6 @@
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/FieldXml.h"
 #include "platform/framework/Progress.h"
-#include "platform/framework/ReadingBudget.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/system/Memory.h"
 #include "platform/xml/FlatTree.h"
@@ -17,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <vector>
 
@@ -60,8 +60,8 @@ void reportDiffering(CDiggerContex* context, const QString& path)
     if (!context || !context->m_pReport)
         return;
     context->m_pReport->addRecord(
-        18, QFileInfo(path).fileName() + QStringLiteral(":   ")
-                + CSharedGlobals::ErrorWarningText(18, QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")),
+        18, CSharedGlobals::PathAndCodeText(QFileInfo(path).fileName(), 18,
+                                            QStringLiteral("图纸识别警告-图纸中不包含任何图框，或者图框不封闭")),
         QStringLiteral("CVantrelDoc::OnOpenDocument"), path);
 }
 
@@ -122,9 +122,8 @@ bool CVantrelProject::rememberWindow(const CInforDbObjectID& id, CInforObject& o
 }
 
 // The files are read in parallel, on as many threads as they are worth and as can read the largest of them
-// at once, then
-// reported in their order, as reading them one after the other would; what a reader throws goes on after
-// the records of the files before it.
+// at once, then reported in their order, as reading them one after the other would; what a reader throws
+// goes on after the records of the files before it.
 std::vector<HlSmartPtr<CDrawingDoc>> CVantrelProject::readDrawingFiles(const QList<StoredDrawingFile>& files) const
 {
     std::vector<DrawingRead> reads(size_t(files.size()));
@@ -144,8 +143,7 @@ std::vector<HlSmartPtr<CDrawingDoc>> CVantrelProject::readDrawingFiles(const QLi
         largest = std::max(largest, size);
         total += size;
     }
-    const int threads = ThreadsWorthFor(total);
-    ParallelEach(int(files.size()), read, ReadingBudget() ? ReadingBudget()->Readers(largest, threads) : threads);
+    ParallelEach(int(files.size()), read, ReadingThreads(ReadingBudget(), largest, total, INT_MAX));
     std::vector<HlSmartPtr<CDrawingDoc>> documents;
     for (DrawingRead& in : reads) {
         in.records.Flush();

@@ -1,16 +1,18 @@
 #include "vantrel/core/ParallelEach.h"
 
+#include "platform/framework/ReadingBudget.h"
+
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-int ThreadsWorthFor(qint64 bytes)
+int ReadingThreads(const CReadingBudget* budget, qint64 largest, qint64 total, int most)
 {
     constexpr qint64 kBytesPerThread = qint64(256) << 10;
-    return int(std::clamp<qint64>(bytes / kBytesPerThread, 1, INT_MAX));
+    const int worth = int(std::clamp<qint64>(total / kBytesPerThread, 1, std::max(1, most)));
+    return budget ? budget->Readers(largest, worth) : worth;
 }
 
 void ParallelEach(int count, const std::function<void(int)>& work, int threads)

@@ -5,7 +5,6 @@
 #include "platform/framework/HostWindow.h"
 #include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
-#include "platform/framework/ReadingBudget.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
@@ -410,9 +409,8 @@ int CPrintRun::PaintingWorkers() const
         bytes.total += job.total;
         bytes.largestReadAgain = std::max(bytes.largestReadAgain, job.largestReadAgain);
     }
-    const int workers = std::min(QThread::idealThreadCount(), ThreadsWorthFor(bytes.total));
-    const CReadingBudget* budget = m_layout.Project().ReadingBudget();
-    return budget ? budget->Readers(bytes.largestReadAgain, workers) : workers;
+    return ReadingThreads(m_layout.Project().ReadingBudget(), bytes.largestReadAgain, bytes.total,
+                          QThread::idealThreadCount());
 }
 
 void CPrintRun::PaintJobsAhead()

@@ -50,7 +50,8 @@ public:
     int Initial();
     void StartDispatching();
 
-    // Opens a batch; -1 while an earlier batch still runs or is being ended by a cancel. With the start flag a stopped engine starts.
+    // Opens a batch; -1 while an earlier batch still runs or is being ended by a cancel. With the start flag
+    // a stopped engine starts.
     int BeginPost(bool start, CDiggerTaskDocument* client);
     // CDiggerTask::Post: the new id, or -1 (no context, queue shut down, cancel under way).
     qint64 PostTask(const CDiggerTask& task);

@@ -1,5 +1,7 @@
 #include "platform/drawkit/ChildProcess.h"
 
+#include <QProcessEnvironment>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -33,6 +35,18 @@ int millisecondsLeft(Deadline deadline)
     return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
 }
 
+// The strings as a null-ended array of their bytes, for exec; `bytes` holds them.
+std::vector<char*> execStrings(const QStringList& strings, std::vector<QByteArray>& bytes)
+{
+    for (const QString& s : strings)
+        bytes.push_back(s.toLocal8Bit());
+    std::vector<char*> pointers;
+    for (QByteArray& b : bytes)
+        pointers.push_back(b.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 SigpipeHold::SigpipeHold()
@@ -50,7 +64,8 @@ SigpipeHold::~SigpipeHold()
     pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
 }
 
-std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const QStringList& arguments, QString& error)
+std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const QStringList& arguments,
+                                                  const QStringList& environment, QString& error)
 {
     Pipe in, out, err, exec;
     if (!in.open() || !out.open() || !err.open() || !exec.open()) {
@@ -58,13 +73,9 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
         return nullptr;
     }
     // Everything the child needs is made before the fork: it only calls what is safe after one.
-    std::vector<QByteArray> strings{program.toLocal8Bit()};
-    for (const QString& a : arguments)
-        strings.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    std::vector<QByteArray> argBytes, envBytes;
+    std::vector<char*> argv = execStrings(QStringList{program} + arguments, argBytes);
+    std::vector<char*> envp = execStrings(environment, envBytes);
     sigset_t none;
     sigemptyset(&none);
     const pid_t pid = ::fork();
@@ -78,7 +89,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
         ::dup2(out.fd[1], 1);
         ::dup2(err.fd[1], 2);
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         const int failure = errno;
         [[maybe_unused]] ssize_t n = ::write(exec.fd[1], &failure, sizeof failure);
         ::_exit(127);
@@ -243,7 +254,8 @@ ChildResult runChild(const QString& program, const QStringList& arguments, const
 {
     ChildResult r;
     SigpipeHold hold;
-    const auto child = ChildProcess::start(program, arguments, r.startError);
+    const auto child = ChildProcess::start(program, arguments, QProcessEnvironment::systemEnvironment().toStringList(),
+                                           r.startError);
     if (!child)
         return r;
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

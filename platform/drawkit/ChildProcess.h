@@ -38,8 +38,10 @@ public:
     enum class Input { CloseWhenWritten, KeepOpen };
     using Sink = std::function<void(const char* data, qsizetype size)>;
 
-    // The started child, or null with the reason in `error`.
-    static std::unique_ptr<ChildProcess> start(const QString& program, const QStringList& arguments, QString& error);
+    // The started child, or null with the reason in `error`. `environment` ("NAME=value" entries) is the
+    // child's whole environment.
+    static std::unique_ptr<ChildProcess> start(const QString& program, const QStringList& arguments,
+                                               const QStringList& environment, QString& error);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

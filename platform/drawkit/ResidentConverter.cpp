@@ -2,6 +2,8 @@
 
 #include "platform/drawkit/Errors.h"
 
+#include <QProcessEnvironment>
+
 #include <algorithm>
 
 namespace drawkit::dwg {
@@ -29,12 +31,31 @@ const QStringList& tieringBudget()
     return flags;
 }
 
+// node's environment: this process's, less what only slows node's start, and with glibc's allocator asked
+// for huge pages. NODE_EXTRA_CA_CERTS has node read the certificates it names as it starts (40 ms here); the
+// converter opens no connection. With glibc.malloc.hugetlb=1 the large blocks node allocates (the module's
+// bytes, read and compiled, and the DXF answers) take transparent huge pages, so that they are not touched
+// in one fault per 4 KiB page, each costly here: the module is read and compiled in 80 ms less. A setting of
+// the user's own for huge pages stays.
+QStringList nodeEnvironment()
+{
+    static const QString hugePages = QStringLiteral("glibc.malloc.hugetlb=1");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("NODE_EXTRA_CA_CERTS"));
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    if (!tunables.contains(QStringLiteral("glibc.malloc.hugetlb=")))
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                           tunables.isEmpty() ? hugePages : tunables + QLatin1Char(':') + hugePages);
+    return environment.toStringList();
+}
+
 }  // namespace
 
 ResidentConverter::ResidentConverter(const QString& node, const QString& script) : m_node(node), m_script(script)
 {
     QString error;
-    m_child = ChildProcess::start(node, tieringBudget() + QStringList{script, QStringLiteral("--serve")}, error);
+    m_child = ChildProcess::start(node, tieringBudget() + QStringList{script, QStringLiteral("--serve")},
+                                  nodeEnvironment(), error);
     if (!m_child)
         refuse(QStringLiteral("node did not start: %1").arg(error));
     m_answersThread = std::thread([this] { readAnswers(); });

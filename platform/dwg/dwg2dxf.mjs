@@ -10,7 +10,6 @@
 // under its id: at most one 'W' (the warning line), then 'D' (the DXF) or 'E' (the one-line reason the drawing
 // failed). A request given up is answered 'E' unless its answer has gone already.
 import { readFileSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
 import { availableParallelism } from 'node:os';
 import { Worker, isMainThread, parentPort } from 'node:worker_threads';
 
@@ -171,7 +170,7 @@ function withThreadMemory(bytes) {
 
 // { module, memory }: the compiled module and the limits of the memory it imports (null: none).
 async function compile() {
-  const { bytes, memory } = withThreadMemory(await readFile(WASM));
+  const { bytes, memory } = withThreadMemory(readFileSync(WASM));
   return { module: await WebAssembly.compile(bytes), memory };
 }
 
@@ -331,8 +330,8 @@ function answer(id, { dxf, warning, reason }) {
 // to the thread idle the longest, whose next instance is the likeliest to be made: making one takes about as
 // long as reading a small drawing, so two threads are kept even for one drawing at a time. No more threads
 // than the cores this process may run on: each more would add its own start and warming up of the
-// wrapper's and our JavaScript, and take cores from the others. The two kept start beside the module's
-// compilation; further threads only once it is compiled, since a thread's start takes a core as long as the
+// wrapper's and our JavaScript, and take cores from the others. The two kept start before the module is read
+// and compiled; further threads only once it is compiled, since a thread's start takes a core as long as the
 // compilation does, which every drawing waits for. `compiled`: a promise of the module, handed to each thread
 // once it is made.
 const KEPT_THREADS = 2;
@@ -468,9 +467,13 @@ class Requests {
 }
 
 async function serve() {
-  const compiled = compile();
+  // The kept threads start before the module is read: a thread takes longer to start than the module to be
+  // read and compiled, and the first drawing waits for both.
+  let hand;
+  const compiled = new Promise((resolve) => { hand = resolve; });
   compiled.catch((e) => quit(`cannot compile LibreDWG's module: ${e?.message ?? e}`));
   const threads = new Threads(compiled);
+  hand(compile());
   const requests = new Requests((kind, id, body) => (kind === 'C' ? threads.convert(id, body) : threads.giveUp(id)));
   process.stdin.on('data', (chunk) => requests.take(chunk));
   process.stdin.on('end', () => {

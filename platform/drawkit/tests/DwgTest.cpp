@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <map>
+#include <optional>
 #include <thread>
 
 using namespace drawkit;
@@ -475,6 +476,42 @@ TEST(Dwg, ConvertersThatFailGiveTheKitsErrorWithTheirReason)
         EXPECT_TRUE(e.detail().contains("not installed")) << e.what();
     }
     qunsetenv("VANTREL_DWG_CONVERTER");
+}
+
+// node starts without the certificates it would only read and with huge pages for its large blocks; the rest
+// of the environment is this process's, and a huge-page setting of the user's own stays.
+TEST(Dwg, TheConverterHasThisProcesssEnvironmentLessWhatSlowsItsStart)
+{
+    if (dwg::nodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    const auto held = [](const char* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    };
+    const std::optional<QByteArray> certificates = held("NODE_EXTRA_CA_CERTS"), tunables = held("GLIBC_TUNABLES");
+    qputenv("NODE_EXTRA_CA_CERTS", "/etc/ssl/certs/ca-certificates.crt");
+    qputenv("VANTREL_TEST_MARK", "kept");
+    const struct {
+        const char* given;  // GLIBC_TUNABLES of this process (null: none)
+        const char* node;
+    } cases[] = {
+        {nullptr, "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+    };
+    for (const auto& c : cases) {
+        c.given ? qputenv("GLIBC_TUNABLES", c.given) : qunsetenv("GLIBC_TUNABLES");
+        FakeConverter fake("request(); const e = process.env;"
+                           "frame('E', `${e.NODE_EXTRA_CA_CERTS ?? 'none'} ${e.GLIBC_TUNABLES} ${e.VANTREL_TEST_MARK}`);");
+        try {
+            dxf::read(QByteArray("AC1015") + QByteArray(64, '\1'));
+            ADD_FAILURE() << c.node;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("none %1 kept").arg(c.node))) << e.what();
+        }
+    }
+    qunsetenv("VANTREL_TEST_MARK");
+    for (const auto& [name, value] : {std::pair{"NODE_EXTRA_CA_CERTS", certificates}, {"GLIBC_TUNABLES", tunables}})
+        value ? qputenv(name, *value) : qunsetenv(name);
 }
 
 // The resident converters of this process.

@@ -565,7 +565,7 @@ TEST(Dwg, AnswersReachTheThreadsThatAsked)
                                   "for (const [to, text] of asked.reverse()) {\n"
                                   "  frame('W', `dwg2dxf: warning: ${text}`, undefined, to);\n"
                                   "  frame('D', '") + QByteArray(kSmallDxf).replace("\n", "\\n") + "', undefined, to);\n}\n"
-                                  "setTimeout(() => {}, 1e9);\n");
+                                  "request();\n");  // then ends with its input, as the real one does
     QString warnings[3];
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i)

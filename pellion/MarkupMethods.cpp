@@ -182,7 +182,7 @@ long CPellionCtrl::IsOPSFileEmpty(const QString& path, long* isEmpty)
     const int read = COpsFile::Load(path, scratch, nullptr, &groups, &refusal);
     if (!refusal.reason.isEmpty()) {
         // A file that is there but no regular file (a FIFO, a device, a folder) or too large says so.
-        m_docs.m_strLastError = refusal.reason == QStringLiteral("文件不存在")
+        m_docs.m_strLastError = refusal.missing
                                     ? QStringLiteral("IsOPSFileEmpty文件名不存在\n")
                                     : QStringLiteral("IsOPSFileEmpty") + refusal.text() + QLatin1Char('\n');
         *isEmpty = 0;

@@ -31,7 +31,14 @@ private:
 int refuse(InputFileError* error, const QString& path, const QString& reason)
 {
     if (error)
-        *error = InputFileError{path, reason};
+        *error = InputFileError{path, reason, false};
+    return -1;
+}
+
+int refuseMissing(InputFileError* error, const QString& path)
+{
+    if (error)
+        *error = InputFileError{path, QStringLiteral("文件不存在"), true};
     return -1;
 }
 
@@ -46,12 +53,11 @@ QString systemReason(const char* what, int code)
 int openChecked(const QString& path, qint64 maxBytes, qint64* size, InputFileError* error)
 {
     if (path.isEmpty())
-        return refuse(error, path, QStringLiteral("文件不存在"));
+        return refuseMissing(error, path);
     Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         const int code = errno;
-        return refuse(error, path,
-                      code == ENOENT ? QStringLiteral("文件不存在") : systemReason("无法打开文件", code));
+        return code == ENOENT ? refuseMissing(error, path) : refuse(error, path, systemReason("无法打开文件", code));
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0)

@@ -12,10 +12,12 @@
 namespace sys {
 
 // Why a file was refused: its path and the reason ("文件不存在", "不是普通文件", "文件过大", "无法打开文件",
-// "读取失败"); text() joins them as a message for the user.
+// "读取失败"); text() joins them as a message for the user. missing: there is no file of that name (the
+// reason is "文件不存在"), for roads that have their own words for that.
 struct InputFileError {
     QString path;
     QString reason;
+    bool missing = false;
     QString text() const;  // 不能读取文件<path>：<reason>
 };
 

@@ -1,6 +1,7 @@
 #include "platform/xml/XmlInternal.h"
 
-#include <QFile>
+#include "platform/system/InputFile.h"
+
 #include <climits>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -78,12 +79,14 @@ Error ErrorCapture::first(const QString& fallback) const
 
 bool readFile(const QString& path, QByteArray* bytes, Error* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, errorWith(QStringLiteral("cannot open %1: %2").arg(path, file.errorString())));
+    // No larger than the parser takes; a FIFO, device or folder is refused without waiting on it.
+    sys::InputFileError refusal;
+    std::optional<QByteArray> read = sys::readInputFile(path, INT_MAX, &refusal);
+    if (!read) {
+        setError(error, errorWith(QStringLiteral("cannot open %1: %2").arg(path, refusal.reason)));
         return false;
     }
-    *bytes = file.readAll();
+    *bytes = std::move(*read);
     return true;
 }
 

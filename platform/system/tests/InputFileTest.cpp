@@ -18,10 +18,10 @@ QByteArray bothRoads(const QString& path, qint64 maxBytes)
         sys::InputFileError streamed;
         const std::optional<QByteArray> whole = sys::readInputFile(path, maxBytes, &read);
         const std::unique_ptr<QFile> file = sys::openInputFile(path, maxBytes, &streamed);
-        if (whole.has_value() != (file != nullptr) || read.reason != streamed.reason)
+        if (whole.has_value() != (file != nullptr) || read.reason != streamed.reason || read.missing != streamed.missing)
             return QByteArray("roads differ");
         if (!whole)
-            return (QStringLiteral("refused:") + read.reason + QLatin1Char('|') + read.text()).toUtf8();
+            return (QLatin1String(read.missing ? "missing:" : "refused:") + read.reason + QLatin1Char('|') + read.text()).toUtf8();
         return file->readAll() == *whole ? QByteArray("read:") + *whole : QByteArray("streamed differs");
     });
     EXPECT_TRUE(answer.finished) << path.toStdString();
@@ -39,7 +39,8 @@ TEST(InputFile, TakesOnlyRegularFilesWithinTheBound)
     const QString large = dir.filePath(QStringLiteral("large.txt"));
     testkit::writeFile(large, "01234567890");
     const auto refusal = [](const char* reason, const QString& path) {
-        return (QStringLiteral("refused:") + QString::fromUtf8(reason) + QStringLiteral("|不能读取文件") + path
+        const bool missing = QByteArray(reason) == "文件不存在";
+        return (QLatin1String(missing ? "missing:" : "refused:") + QString::fromUtf8(reason) + QStringLiteral("|不能读取文件") + path
                 + QStringLiteral("：") + QString::fromUtf8(reason))
             .toUtf8();
     };

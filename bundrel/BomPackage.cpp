@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kOpenFailed = IDS_OPEN_FAILED;
 constexpr int kReadFailed = IDS_READ_FAILED;
+constexpr qint64 kMaxProjectFileBytes = qint64(16) << 20;  // a list of table files
 
 void startProgress(CProgressDlg* progress, qsizetype members)
 {
@@ -43,11 +44,11 @@ void stepProgress(CProgressDlg* progress)
 
 int CBomPackage::ReadProjectFileList(const QString& projectPath)
 {
-    QFile project(projectPath);
-    if (!project.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> project = openOutsideFile(projectPath, kMaxProjectFileBytes, true);
+    if (!project)
         return kOpenFailed;
-    const QByteArray bytes = project.readAll();
-    if (project.error() != QFileDevice::NoError)
+    const QByteArray bytes = project->readAll();
+    if (project->error() != QFileDevice::NoError)
         return -1;
     m_members.append({projectPath, 0, Write});
     for (const QString& name : parseProjectFile(sys::decodeGbkFile(bytes), m_folders)) {
@@ -96,18 +97,16 @@ int CBomPackage::packMembers(QFile& package, CProgressDlg* progress)
     PackageMemberList carried;
     for (PackageMember member : m_members) {
         stepProgress(progress);
-        QFile file(member.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            showMemberError(member.path, file.errorString());
+        const std::unique_ptr<QFile> file = openOutsideFile(member.path, kMaxFileBytes, false);
+        if (!file)
             return -1;
-        }
         showProgress(progress, bundrelString(IDS_PACKING_FILE, member.path));
-        const qint64 size = file.size();
+        const qint64 size = file->size();
         member.offset = package.size();
         member.path = sys::path::fileName(member.path);
         if (size == 0)
             continue;  // empty files are not carried
-        if (const CopyResult copied = copyBytes(file, package, size); copied != CopyResult::Done)
+        if (const CopyResult copied = copyBytes(*file, package, size); copied != CopyResult::Done)
             return copied == CopyResult::ShortRead ? kReadFailed : kOpenFailed;
         carried << member;
         trailer.entries.append({member.path, member.offset});

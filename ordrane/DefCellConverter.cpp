@@ -84,7 +84,7 @@ int CDefCellConverter::CellToField(COvFileDef* doc, int cell, COvDefField& field
     whole("FVIRTUAL", c.sVirtual);
     if (fieldType == kGridColumn && c.sVirtual) {
         real("FVIRTUALWIDTH", c.fVirtualWidth);
-        whole("FVIRTUALGROUPHEAD", c.nVirtualGroupHead + 1);
+        whole("FVIRTUALGROUPHEAD", ordrane::deftext::clampedInt(qlonglong(c.nVirtualGroupHead) + 1));
     }
     text("FFONT", c.strFont);
     real("FFONTHEIGHT", c.fFontHeight);
@@ -170,7 +170,7 @@ int CDefCellConverter::FieldToCell(const COvDefField& field, COvFileDef* doc, TA
     c.sVirtual = short(wholeOr("FVIRTUAL", 0));
     if (fieldType == kGridColumn && c.sVirtual) {
         if (wholes.contains(QStringLiteral("FVIRTUALGROUPHEAD")))
-            c.nVirtualGroupHead = wholes.value(QStringLiteral("FVIRTUALGROUPHEAD")) - 1;
+            c.nVirtualGroupHead = ordrane::deftext::clampedInt(qlonglong(wholes.value(QStringLiteral("FVIRTUALGROUPHEAD"))) - 1);
         take(reals, "FVIRTUALWIDTH", c.fVirtualWidth);
         c.nVirtualAfterCol = 0;
         c.nVirtualSeq = 0;
@@ -182,7 +182,7 @@ int CDefCellConverter::FieldToCell(const COvDefField& field, COvFileDef* doc, TA
     take(reals, "FFONTWIDTH", c.fFontWidth);
     take(reals, "FFONTGAP", c.fFontGap);
     take(reals, "FFONTROWGAP", c.fRowGap);
-    const auto gap = [&](const char* key) { return unsigned(int(reals.value(QString::fromLatin1(key)))); };
+    const auto gap = [&](const char* key) { return unsigned(ordrane::deftext::wholeInt(reals.value(QString::fromLatin1(key)))); };
     c.nGaps = gap("FFMTGAPLEFT") | gap("FFMTGAPRIGHT") << 4 | gap("FFMTGAPTOP") << 8 | gap("FFMTGAPBOTTOM") << 12;
     c.cOrders = char(codeOfOrder(kHorizontalCodes, wholeOr("FFONTHORDER", 0)) | codeOfOrder(kVerticalCodes, wholeOr("FFONTVORDER", 0)));
     take(wholes, "FFMTPRINT", c.nPrintMode);

@@ -24,12 +24,12 @@ QString cleaned(const QString& text, bool keepBlanks)
     return out;
 }
 
+}  // namespace
+
 int clampedInt(qlonglong value)
 {
     return int(std::clamp<qlonglong>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
-
-}  // namespace
 
 QString treat_string(const QString& text)
 {
@@ -48,12 +48,16 @@ void ApartString(const QString& text, QStringList& out, const QString& separator
         out.removeLast();
 }
 
+int wholeInt(float x)
+{
+    if (std::isnan(x))
+        return 0;
+    return clampedInt(qlonglong(std::clamp(double(x), -9e18, 9e18)));
+}
+
 int my_ceil(float x)
 {
-    const float whole = std::ceil(x - 0.5f);
-    if (std::isnan(whole))
-        return 0;
-    return clampedInt(qlonglong(std::clamp(double(whole), -9e18, 9e18)));
+    return wholeInt(std::ceil(x - 0.5f));
 }
 
 QByteArray realText(float x)

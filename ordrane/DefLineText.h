@@ -15,9 +15,14 @@ QString treat_string(const QString& text);
 QString treat_string_lc(const QString& text);
 // The pieces between one-character separators; the last piece only when it is not empty.
 void ApartString(const QString& text, QStringList& out, const QString& separator);
+// The nearer end of the int range for a value beyond it.
+int clampedInt(qlonglong value);
 // ceil(x - 0.5): the whole number a real is written as when it lies within 0.01 of it; beyond the int range
 // the nearer end of it, and 0 for not a number.
 int my_ceil(float x);
+// The whole part of a real (toward zero, as a cast to int gives it); beyond the int range the nearer end of
+// it, and 0 for not a number.
+int wholeInt(float x);
 // A real as the files write it: the whole number when within 0.01 of it, otherwise "%f".
 QByteArray realText(float x);
 

@@ -29,7 +29,7 @@ public:
     // Templates, groups and the tables' own rows. 0.
     int LoadFromDBBuildToTable();
 
-    // The database's description of the last failed template read.
+    // The database's description of the last failed template read, save or import.
     QString GetLastError() const { return m_lastError; }
 
     COvDefTemplate* GetTemplate(const QString& name) const;
@@ -48,13 +48,13 @@ public:
     int DownLoadGchXml(const QString& fileName, const QString& targetPath);
 
     // Inserts every template with new identifiers, in one transaction: nothing is kept when a node fails
-    // (its negative code is answered) or the identifier service raises (the exception goes on after the
-    // rollback).
+    // (its negative code is answered) or the identifier service raises (-10). No exception leaves it; the
+    // reason of a failure is GetLastError's.
     int SaveToDB();
     // Reads a DEF file (version code 0 or 5: DEF kind 2, 3: 3, 4: 4, other: 1; 5 with the letter 'j') into a
     // table of that name and FID and saves it. 0; -505 without a connection; -101 without the file; -1 when
-    // it cannot be opened; the reader's, builder's or save's negative code, nothing kept; -10 when anything
-    // raises.
+    // it cannot be opened or is no regular file of at most 64 MB; -105 when it is empty; the reader's, builder's or save's negative
+    // code, nothing kept; -10 when anything raises. The reason of a failed save is GetLastError's.
     int ImportDefFileToDBTable(const QString& defPath, const QString& tableName, const QString& tableId, int versionCode);
     // The definition document of every loaded template, without a declaration: the last template's writer
     // result (0 without templates); -707.

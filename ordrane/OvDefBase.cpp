@@ -7,8 +7,8 @@
 QString COvGridNameList::Next(const QString& name)
 {
     ++m_counter;
-    const QString given = m_names.contains(name, Qt::CaseInsensitive) ? name + QString::number(m_counter) : name;
-    m_names << given;
+    const QString given = m_names.contains(name.toCaseFolded()) ? name + QString::number(m_counter) : name;
+    m_names.insert(given.toCaseFolded());
     return given;
 }
 

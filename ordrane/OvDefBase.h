@@ -6,6 +6,7 @@
 #include "ordrane/PropertyXml.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -23,7 +24,7 @@ public:
     void ResetCounter() { m_counter = 0; }
 
 private:
-    QStringList m_names;
+    QSet<QString> m_names;  // case-folded
     int m_counter = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "ordrane/OvDefTemplate.h"
 
 #include <QSet>
+#include <array>
 #include <utility>
 
 using namespace ordrane::codes;
@@ -125,6 +126,7 @@ private:
     void buildCellGroups();
     int buildRollBlock();
     std::vector<Chain> findChains();
+    void indexHeadCells();
     void buildChainBlock(Chain& chain, int position);
     void nameGrids(bool anyChain);
 
@@ -133,6 +135,7 @@ private:
     const int m_pageNumber;
     const PAGE_TABLE_INFORMATION m_page;
     std::vector<bool> m_used;
+    std::array<int, 256> m_headCell{};  // a head's first cell by its one-byte link (0: none)
     int m_unnamed = 1;
     CDefCellConverter m_converter;
 };
@@ -160,6 +163,7 @@ int COvDefTable::DefBuilder::run()
         if (const int r = buildRollBlock(); r < 0)
             return r;
     std::vector<Chain> chains = findChains();
+    indexHeadCells();
     for (size_t c = 0; c < chains.size(); ++c)
         buildChainBlock(chains[c], int(c) + 1);
     nameGrids(!chains.empty());
@@ -288,12 +292,18 @@ std::vector<COvDefTable::DefBuilder::Chain> COvDefTable::DefBuilder::findChains(
     return chains;
 }
 
+// One pass over the cells: a cell links its head by one byte, so a head past 255 has none.
+void COvDefTable::DefBuilder::indexHeadCells()
+{
+    for (int i = m_page.nCellCount; i >= 1; --i)
+        m_headCell[cell(i).byBlockNo] = m_page.nFirstCell + i - 1;
+}
+
 void COvDefTable::DefBuilder::buildChainBlock(Chain& chain, int position)
 {
     for (auto& [h, cellNo] : chain.refs) {
-        for (int i = 1; i <= m_page.nCellCount && cellNo == 0; ++i)
-            if (cell(i).byBlockNo == h)
-                cellNo = m_page.nFirstCell + i - 1;
+        if (h >= 1 && size_t(h) < m_headCell.size())
+            cellNo = m_headCell[size_t(h)];
         if (cellNo && m_def.table_bianhao_head(cellNo)->strName.contains(kSketchArea))
             chain.type = COvDefGrid::kGraph;
     }

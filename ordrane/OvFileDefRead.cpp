@@ -336,7 +336,7 @@ bool COvFileDef::BodyReader::middleLine(char tag, const QString& value)
     case 'Y':
         if (processCard() && value.size() >= 5) {
             TABLE_MIDDLE_HEAD& area = m_doc.m_middle[m_doc.m_nMiddleCount];
-            char letter = 0;
+            char letter = area.cYLetter;
             int repeat = 0;
             float gap = 0;
             LineScanner(value).c(letter).lit(',').d(repeat).lit(',').f(gap);
@@ -366,7 +366,7 @@ void COvFileDef::BodyReader::readMiddleArea(const QString& value)
     TABLE_MIDDLE_HEAD& area = m_doc.m_middle[++m_doc.m_nMiddleCount];
     if (value.size() < 5)
         return;
-    char kind = 0;
+    char kind = area.cKind;  // a letter the field cannot hold keeps the one it has
     int rows = 0;
     float left = 0, top = 0, right = 0, bottom = 0, rowHeight = 0;
     LineScanner(value).c(kind).lit(',').f(left).lit(',').f(top).lit(',').f(right).lit(',').f(bottom).lit('#').d(rows).lit(',').f(rowHeight);
@@ -546,8 +546,8 @@ int COvFileDef::read_VirtualCol_to_bianhao(int& cellCount)
         return 0;
     if (m_nMidColCount == 0)
         m_nMidColCount = m_nMidColTotal;
-    const TABLE_BIANHAO anchor = *table_bianhao_head(m_nMidCols[m_nMidColCount] - 1);
-    float edge = float(int(anchor.fRight));
+    const TABLE_BIANHAO anchor = *table_bianhao_head(clampedInt(qlonglong(m_nMidCols[m_nMidColCount]) - 1));
+    float edge = float(wholeInt(anchor.fRight));
     for (int i = 1; i <= g_nVirtualColCount; ++i) {
         const TABLE_VIRTUAL_COL& record = g_arVirtualCols[i];
         TABLE_BIANHAO& c = *table_bianhao_head(++cellCount);
@@ -580,7 +580,7 @@ int COvFileDef::read_VirtualCol_to_bianhao(int& cellCount)
         c.strRsNode = record.strRsNode;
         c.strRsField = record.strRsField;
         c.fLeft = edge;
-        edge = float(int(edge + record.fWidth));
+        edge = float(wholeInt(edge + record.fWidth));
         c.fRight = edge;
     }
     return g_nVirtualColCount;

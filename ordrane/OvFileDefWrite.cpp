@@ -130,7 +130,7 @@ void COvFileDef::writeMiddleArea(Writer& out, const PAGE_TABLE_INFORMATION& t, i
     TABLE_MIDDLE_HEAD& area = m_middle[k];
     if (std::fabs(area.fRowHeight) < 0.01f) {
         area.fRowHeight = 8.0f;
-        area.nRows = int(std::ceil(std::fabs(area.fTop - area.fBottom) / 8.0f - 0.5f));
+        area.nRows = my_ceil(std::fabs(area.fTop - area.fBottom) / 8.0f);
     }
     out.line("M:" + QByteArray(1, area.cKind) + comma(area.fLeft - t.fOffsetX) + comma(area.fTop - t.fOffsetY) +
              comma(area.fRight - t.fOffsetX) + comma(area.fBottom - t.fOffsetY) + '#' + num(area.nRows) + ',' +

@@ -1,5 +1,6 @@
 // DEF and GXK text comes from outside: read the input as a DEF body and, every table of it, as a GXK file,
-// then write what was read in every form. An input that starts with '<' is a table definition in XML
+// build the table definition of each table read (the import's road), then write what was read in every
+// form. An input that starts with '<' is a table definition in XML
 // instead, filled into a document and written as a DEF file. What one input may make is bounded: more than
 // kMostOutput bytes written to one stream, or more memory than the limits below, fails the run.
 #include "ordrane/OvDefTable.h"
@@ -38,6 +39,15 @@ FILE* boundedSink()
 FILE* streamOf(std::vector<char>& bytes)
 {
     return fmemopen(bytes.data(), bytes.size() - 1, "r");
+}
+
+// The table definitions an import would build from the document's tables.
+void buildTables(COvFileDef& doc)
+{
+    for (int page = 0; page < doc.m_arPages.size(); ++page) {
+        COvDefTable table;
+        table.LoadFromDef(&doc, page);
+    }
 }
 
 void writeAll(COvFileDef& doc)
@@ -85,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         COvFileDef doc;
         doc.ReadFile_DEF(in, size > 0 ? -int(data[0] % 5) : 0, 'p');
         std::fclose(in);
+        buildTables(doc);
         writeAll(doc);
     }
     if (FILE* in = streamOf(bytes)) {
@@ -94,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (std::strstr(line, "BEGIN:TABLE"))
                 doc.ReadFile_GXK(in, 'j');
         std::fclose(in);
+        buildTables(doc);
         writeAll(doc);
     }
     return 0;

@@ -59,7 +59,7 @@ int CADOConnection::Excute(const QString& statement, const QVariantList& values)
     if (!IsOpen())
         return 0;
     return guarded([&] {
-        m_connection->run(statement, values);
+        m_connection->runAlone(statement, values);
         return 0;
     });
 }

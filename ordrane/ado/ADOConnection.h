@@ -32,6 +32,8 @@ public:
     // Inside the library: a statement with "?" placeholders and the values bound to them.
     int Excute(const QString& statement, const QVariantList& values);
     const ado::ConnectionPtr& connection() const { return m_connection; }
+    // The reason of a failure the library found in work on this connection.
+    void SetLastError(const QString& text) { m_lastError = text; }
 
 private:
     template <class Op> int guarded(Op op);

@@ -10,12 +10,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <utility>
 
 namespace ado {
 
 namespace {
 
 StatementLog* g_statementLog = nullptr;
+
+// How long one statement may run, or wait for a lock another session holds.
+constexpr int kCommandTimeoutMs = 120 * 1000;
+
+// PostgreSQL: binary values larger than this are sent in parts of this size.
+constexpr qsizetype kPartBytes = qsizetype(1) << 20;
 
 // "Key=Value;" pairs, keys without regard to case; the last of a repeated key wins.
 QMap<QString, QString> parsePairs(const QString& text)
@@ -124,15 +131,16 @@ QString Connection::connect(const QString& driver, const QMap<QString, QString>&
         db.setUserName(firstOf(pairs, {"user", "user id", "uid"}));
         db.setPassword(password);
         if (m_dialect == Dialect::Postgres) {
-            // Server options (such as a search path) go to libpq quoted, as its connection strings want.
-            QString options = QStringLiteral("connect_timeout=60");
-            const QString serverOptions = firstOf(pairs, {"options"});
-            if (!serverOptions.isEmpty()) {
-                QString quoted = serverOptions;
-                quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-                options += QStringLiteral(";options='%1'").arg(quoted);
-            }
-            db.setConnectOptions(options);
+            // Server options (such as a search path) go to libpq quoted, as its connection strings want;
+            // the statement time-out comes first, so the caller's own options can change it.
+            QString serverOptions = QStringLiteral("-cstatement_timeout=%1").arg(kCommandTimeoutMs);
+            if (const QString own = firstOf(pairs, {"options"}); !own.isEmpty())
+                serverOptions += QLatin1Char(' ') + own;
+            serverOptions.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+            db.setConnectOptions(QStringLiteral("connect_timeout=60;options='%1'").arg(serverOptions));
+        } else {
+            // A lock another session holds is waited for, up to the command time-out.
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kCommandTimeoutMs));
         }
     }
     if (!db.isValid())
@@ -183,10 +191,27 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values)
     return query;
 }
 
-int Connection::begin()
+QSqlQuery Connection::runAlone(const QString& sql, const QVariantList& values)
 {
     if (m_depth == 0)
-        run(QStringLiteral("BEGIN"));
+        return run(sql, values);
+    begin();
+    try {
+        QSqlQuery query = run(sql, values);
+        commit();
+        return query;
+    } catch (const DbError&) {
+        rollback();
+        throw;
+    }
+}
+
+int Connection::begin()
+{
+    // SQLite takes the write lock at once: a session that read first could not get it later, and would
+    // fail at once instead of waiting its turn.
+    if (m_depth == 0)
+        run(m_dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         run(QStringLiteral("SAVEPOINT ordrane_%1").arg(m_depth));
     return ++m_depth;
@@ -197,14 +222,62 @@ void Connection::commit()
     if (m_depth == 0)
         return;
     --m_depth;
-    if (m_depth == 0)
-        run(QStringLiteral("COMMIT"));
-    else
+    if (m_depth > 0) {
         run(QStringLiteral("RELEASE SAVEPOINT ordrane_%1").arg(m_depth));
+        return;
+    }
+    if (m_dialect == Dialect::Postgres)
+        requireOpenTransaction();
+    run(QStringLiteral("COMMIT"));
+}
+
+// PostgreSQL answers COMMIT of a transaction it has aborted (a statement in it failed) with a quiet
+// rollback, and COMMIT outside any transaction with a warning: neither is an error. A savepoint can only
+// be set in a transaction that is open and sound, so setting one tells whether there is anything to commit.
+void Connection::requireOpenTransaction()
+{
+    try {
+        run(QStringLiteral("SAVEPOINT ordrane_commit"));
+        run(QStringLiteral("RELEASE SAVEPOINT ordrane_commit"));
+    } catch (const DbError& e) {
+        try {
+            run(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {  // the reason below is the one that counts
+        }
+        throw DbError(QStringLiteral("事务没有提交，其中的修改已被数据库撤销：") + e.description());
+    }
+}
+
+QString Connection::placeholder(const QVariant& value, QVariantList& values)
+{
+    const bool large = m_dialect == Dialect::Postgres && value.typeId() == QMetaType::QByteArray &&
+                       value.toByteArray().size() > kPartBytes;
+    if (!large) {
+        values << value;
+        return QStringLiteral("?");
+    }
+    const QByteArray bytes = value.toByteArray();
+    if (QSqlQuery missing = run(QStringLiteral("SELECT to_regclass('pg_temp.ordrane_parts') IS NULL"));
+        missing.next() && missing.value(0).toBool())
+        run(QStringLiteral("CREATE TEMP TABLE ordrane_parts (slot INTEGER, n INTEGER, part BYTEA)"));
+    m_partsSent = true;
+    const int slot = ++m_partsSlot;
+    for (qsizetype at = 0, n = 0; at < bytes.size(); at += kPartBytes, ++n)
+        run(QStringLiteral("INSERT INTO pg_temp.ordrane_parts (slot, n, part) VALUES (?, ?, ?)"),
+            {slot, n, bytes.mid(at, kPartBytes)});
+    return QStringLiteral("(SELECT string_agg(part, ''::bytea ORDER BY n) FROM pg_temp.ordrane_parts WHERE slot = %1)")
+        .arg(slot);
+}
+
+void Connection::releaseParts()
+{
+    if (std::exchange(m_partsSent, false))
+        run(QStringLiteral("DELETE FROM pg_temp.ordrane_parts"));
 }
 
 void Connection::rollback()
 {
+    m_partsSent = false;  // parts sent inside are gone with it
     if (m_depth == 0)
         return;
     --m_depth;

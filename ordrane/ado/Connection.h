@@ -39,8 +39,19 @@ public:
     // Runs one statement with its values bound to the "?" placeholders; throws DbError. The query is left
     // positioned before its first row.
     QSqlQuery run(const QString& sql, const QVariantList& values = {});
+    // As run; inside a transaction the statement runs behind a savepoint of its own, so a failure undoes it
+    // alone and leaves the transaction as it was (PostgreSQL would otherwise abort the whole of it).
+    QSqlQuery runAlone(const QString& sql, const QVariantList& values = {});
 
-    // Nested transactions become savepoints. begin() answers the new depth.
+    // The placeholder of a value in a statement, the value added to the bound ones. On PostgreSQL a large
+    // binary value is sent ahead in parts and the placeholder is an expression that joins them: the driver
+    // sends values as text several times their size, one part at a time is all it makes.
+    QString placeholder(const QVariant& value, QVariantList& values);
+    // Empties what placeholder sent ahead, once the statement that used it has run.
+    void releaseParts();
+
+    // Nested transactions become savepoints. begin() answers the new depth; commit() throws when the
+    // database does not commit (PostgreSQL: the transaction was aborted or ended elsewhere).
     int begin();
     void commit();
     void rollback();
@@ -51,11 +62,14 @@ public:
 private:
     QString connect(const QString& driver, const QMap<QString, QString>& pairs, const QString& password);
     void addSecret(const QString& secret);
+    void requireOpenTransaction();
 
     QString m_name;  // Qt's connection name, unique per session
     Dialect m_dialect = Dialect::Sqlite;
     QStringList m_secrets;
     int m_depth = 0;
+    int m_partsSlot = 0;       // the last large value sent ahead
+    bool m_partsSent = false;  // parts wait in the session's table
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

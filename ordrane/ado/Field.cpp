@@ -49,6 +49,7 @@ void Field::appendChunk(const QVariant& chunk)
         setValue(QVariant());
         return;
     }
+    setValue(QVariant());  // the row lets go of the bytes: they grow in place instead of being copied whole
     bytes += chunk.toByteArray();
     setValue(isBinary ? QVariant(bytes) : QVariant(sys::fromGbk(bytes)));
 }

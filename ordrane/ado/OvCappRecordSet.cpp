@@ -2,6 +2,7 @@
 #include "ordrane/ResultCodes.h"
 
 #include "ordrane/ModuleState.h"
+#include "ordrane/OutsideFile.h"
 #include "ordrane/ado/FieldValue.h"
 #include "ordrane/ado/RecordSetViewerDlg.h"
 #include "platform/system/AtomicFile.h"
@@ -9,7 +10,6 @@
 #include "platform/system/Prompt.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace ordrane::codes;
@@ -22,6 +22,9 @@ const QString kTooLong = QStringLiteral("写入的字符串长度超过数据库
 const QString kNotFoundText = QStringLiteral("指定记录未找到！");
 const QString kSetPrefix = QStringLiteral("COvCappRecordSet::SetFeild 方法发生异常.错误信息:");
 const QString kChunkPrefix = QStringLiteral("COvCappRecordSet::GetChunk 方法发生错误。错误信息：");
+
+// The largest file a long field is given from.
+constexpr qint64 kMostFileBytes = qint64(1) << 30;
 
 QString prefix(const char* operation)
 {
@@ -626,14 +629,19 @@ int COvCappRecordSet::AppendChunk(FieldPtr field, QString& data, int fromFile)
     }
     QByteArray bytes;
     if (fromFile) {
-        QFile file(data);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_lastError = kSetPrefix + file.errorString().left(256);
+        std::optional<QByteArray> read = ordrane::ReadOutsideFile(data, kMostFileBytes);
+        if (!read) {
+            m_lastError = kSetPrefix + QStringLiteral("不能读取文件 %1（不存在、不是普通文件或大于 1 GB）").arg(data);
             return 0;
         }
-        bytes = file.readAll();
+        bytes = std::move(*read);
     } else {
         bytes = bytesOf(data);
+        // Long text given as text is stored in GBK: a character GBK has no code for would become "?".
+        if (sys::fromGbk(bytes) != data) {
+            m_lastError = kSetPrefix + QStringLiteral("文本中有 GBK 无法表示的字符，不能保存。");
+            return kDatabaseError;
+        }
     }
     try {
         field->appendChunk(QVariant());

@@ -168,12 +168,8 @@ bool COvCappRecordSets::DeleteDocument(QString docId)
     for (qsizetype i = tables.size() - 1; i >= 0; --i) {
         if (!isPlainIdentifier(tables[i]))
             continue;  // a buffer table name of any other form never reaches a statement
-        const bool step = db.BeginTrans() > 0;
-        const int r = db.Excute(QStringLiteral("DELETE FROM %1 WHERE F_DOCID = ?").arg(tables[i]), {docId});
-        if (step)
-            r < 0 ? db.RollbackTrans() : db.CommitTrans();
+        // Behind a savepoint of its own (Excute's): one that fails leaves the others done.
+        db.Excute(QStringLiteral("DELETE FROM %1 WHERE F_DOCID = ?").arg(tables[i]), {docId});
     }
-    if (own)
-        db.CommitTrans();
-    return true;
+    return !own || db.CommitTrans() >= 0;
 }

@@ -21,6 +21,18 @@ constexpr int kDesignedHeight = 416;
 constexpr int kFirstColumnWidth = 500 / 15;
 // Room beside a cell's text, both sides together.
 constexpr int kCellPadding = 12;
+// How much of a long value the grid and the message box show (the rest is only counted).
+constexpr qsizetype kMostCellChars = 256;
+constexpr qsizetype kMostMessageChars = 4000;
+
+// The start of a long text with its length, never cutting a character in two.
+QString boundedText(const QString& text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text;
+    const qsizetype cut = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
+    return text.left(cut) + QStringLiteral("……（共 %1 个字符）").arg(text.size());
+}
 
 // The tree's one image: a small table (the theme's spreadsheet icon where there is one), drawn as SVG.
 QIcon recordSetImage()
@@ -139,8 +151,10 @@ void CRecordSetViewerDlg::FillGrid()
                     continue;
                 const QString text = value.typeId() == QMetaType::QByteArray ? ado::valueText(value)
                                                                              : value.toString();
-                m_grid->setItem(row, i, new QTableWidgetItem(text));
-                widenColumn(i, text);
+                auto* item = new QTableWidgetItem(boundedText(text, kMostCellChars));
+                item->setData(Qt::UserRole, text);
+                m_grid->setItem(row, i, item);
+                widenColumn(i, item->text());
             }
         }
     } catch (const ado::DbError& e) {
@@ -153,5 +167,6 @@ void CRecordSetViewerDlg::OnDblClickGrid(int row, int column)
     if (row <= 0 || column <= 0)
         return;
     const QTableWidgetItem* item = m_grid->item(row - 1, column - 1);
-    sys::prompts().messageBox(item ? item->text() : QString(), windowTitle(), sys::MB_OK);
+    const QString text = item ? item->data(Qt::UserRole).toString() : QString();
+    sys::prompts().messageBox(boundedText(text, kMostMessageChars), windowTitle(), sys::MB_OK);
 }

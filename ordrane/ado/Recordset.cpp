@@ -282,8 +282,7 @@ void Recordset::writeRow(Connection& connection, Row& row)
             if (!row.changed[c])
                 continue;
             names << m_columns[c].name;
-            marks << QStringLiteral("?");
-            values << row.values[c];
+            marks << connection.placeholder(row.values[c], values);
         }
         if (names.isEmpty()) {
             insertDefaults(connection, row);
@@ -296,8 +295,7 @@ void Recordset::writeRow(Connection& connection, Row& row)
         for (size_t c = 0; c < m_columns.size(); ++c) {
             if (!row.changed[c])
                 continue;
-            sets << m_columns[c].name + QStringLiteral(" = ?");
-            values << row.values[c];
+            sets << m_columns[c].name + QStringLiteral(" = ") + connection.placeholder(row.values[c], values);
         }
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(m_table, sets.join(QStringLiteral(", ")));
         sql += whereClause(row, values);
@@ -306,6 +304,7 @@ void Recordset::writeRow(Connection& connection, Row& row)
         sql += whereClause(row, values);
     }
     QSqlQuery query = connection.run(sql, values);
+    connection.releaseParts();
     if (row.status != Row::Status::New && query.numRowsAffected() != 1)
         throw DbError(QStringLiteral("无法为更新定位行：一些值可能已在最后一次读取后被更改或删除（表 %1）").arg(m_table));
 }

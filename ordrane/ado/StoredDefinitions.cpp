@@ -12,11 +12,11 @@ namespace ordrane {
 namespace {
 
 // Writes FCONTENT of the record set's first row to the path; a failure is shown, naming only the file. A row
-// without content has nothing stored: the path is not touched.
+// without content, or with an empty one, has nothing stored: the path is not touched.
 int writeContent(COvCappRecordSet& rows, const QString& targetPath)
 {
     const ado::FieldPtr content = rows.FieldOf(QStringLiteral("FCONTENT"));
-    if (!content || content->value().isNull())
+    if (!content || content->actualSize() <= 0)
         return kNoData;
     QString path = targetPath;
     const int r = rows.GetFeild("FCONTENT", path, 1);

@@ -474,6 +474,53 @@ TEST(DefinitionFile, AnAreaLetterOutsideAsciiIsNotTaken)
     EXPECT_THAT(str(decoded(out)), HasSubstr("\r\nd:0,0,1,1#p,1#0,b4,0,10,5,0,0,3.500000,0,7\r\n"));
 }
 
+// A middle-area kind or repeat letter outside ASCII is not taken: the fields keep their letters, so what is
+// written holds no NUL byte and reads back with the area's rectangle and rows.
+TEST(DefinitionFile, MiddleAreaLettersOutsideAsciiKeepTheirFields)
+{
+    REQUIRE_TOOL("iconv");
+    const QString card = QStringLiteral(
+        "BEGIN:TABLE\nN:过程卡:a.cha\nK,1,0,0,0,0\nS:1\np:工序号\nd:10,100,30,110#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+        "M:中,10,110,80,10#5,8\nm:1,1\nY:°,2,20\nA:6.1.0\nEND:TABLE\n");
+    COvFileDef doc;
+    readGxk(doc, gbk(card));
+    EXPECT_EQ(doc.m_middle[1].cKind, 'n');
+    EXPECT_EQ(doc.m_middle[1].cYLetter, 'n');
+    EXPECT_EQ(doc.m_middle[1].nRepeat, 2);
+    const QByteArray out = written([&](FILE* s) { return doc.SaveFile_GXK(s, 'p', nullptr); });
+    EXPECT_FALSE(out.contains('\0'));
+    COvFileDef again;
+    readGxk(again, out);
+    EXPECT_FLOAT_EQ(again.m_middle[1].fLeft, 10);
+    EXPECT_FLOAT_EQ(again.m_middle[1].fRight, 80);
+    EXPECT_EQ(again.m_middle[1].nRows, 5);
+    EXPECT_FLOAT_EQ(again.m_middle[1].fRowHeight, 8);
+}
+
+// Numbers at the ends of their ranges: a middle column of the smallest int, reals past the int range where
+// whole numbers are made of them. They end at the nearer end of the range, never wrapped.
+TEST(DefinitionFile, ExtremeNumbersEndAtTheIntRange)
+{
+    const QString card = QStringLiteral(
+        "BEGIN:TABLE\nN:过程卡:a.cha\nK,1,0,0,0,0\n"
+        "S:1\np:甲\nd:10,100,3e38,110#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+        "S:2\np:乙\nd:10,100,30,110#p,1#0,b4,0,10,5,0,0,3.5,0,0\n"
+        "M:y,0,3e38,80,0#5,0\nm:1,2\nY:y,0,0\nV:1,1,0,12,设,设名\nv:1,3e38,库,\nq:y\nA:5.2.3\nEND:TABLE\n");
+    COvFileDef doc;
+    readGxk(doc, sys::toGbk(card));
+    const int last = doc.get_bianhao_end();
+    ASSERT_EQ(last, 3);  // the virtual column after the two cells
+    EXPECT_FLOAT_EQ(doc.table_bianhao_head(last)->fLeft, float(std::numeric_limits<int>::max()));
+    EXPECT_FLOAT_EQ(doc.table_bianhao_head(last)->fRight, float(std::numeric_limits<int>::max()));
+    // Row height 0: the rows are counted from the area's height, which no int holds.
+    const QString out = QString::fromLatin1(written([&](FILE* s) { return doc.SaveFile_GXK(s, 'p', nullptr); }));
+    EXPECT_TRUE(out.contains(QStringLiteral("#2147483647,8.000000\r\n"))) << str(out);
+
+    COvFileDef smallest;
+    readGxk(smallest, sys::toGbk(QString(card).replace(QStringLiteral("m:1,2"), QStringLiteral("m:1,-2147483648"))));
+    EXPECT_EQ(smallest.m_nMidCols[1], std::numeric_limits<int>::min());
+}
+
 // A version too long for the number it makes is the largest one, never a wrapped (old) one.
 TEST(DefinitionFile, ALongVersionIsNotTakenForAnOldOne)
 {

@@ -10,9 +10,12 @@
 #include "platform/system/Gbk.h"
 #include "platform/system/Prompt.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace ordrane_test;
 
@@ -110,6 +113,28 @@ TEST_P(DefinitionSaveTest, ImportsAHandWrittenDefIntoRows)
     EXPECT_EQ(tool("SELECT FNAME, FTYPE, CASE WHEN FEDITSELECT IS NULL THEN 'null' ELSE 'text' END, FKEYFIELD FROM CAPP_TF_FIELD "
                    "WHERE FID LIKE 'N%' ORDER BY FTYPE, FID"),
               QStringList({"备注|0|null|", "零件号|0|null|", "工步号|1|text|1", "内容|1|text|"}));
+}
+
+// What is no definition file is refused at once: the reader never waits for a FIFO's writer nor reads a
+// device without end, and nothing is stored.
+TEST_P(DefinitionSaveTest, ImportRefusesWhatIsNoRegularFile)
+{
+    countIds();
+    const QString dir = testkit::sandboxDir() + "/outside-" + QString::fromStdString(engineName({GetParam(), 0}));
+    ASSERT_TRUE(QDir().mkpath(dir + "/folder.def"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.def").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir + "/zero.def"));
+    writeFile(dir + "/empty.def", {});
+    const struct {
+        QString path;
+        int code;
+    } cases[] = {{dir + "/pipe.def", -1}, {dir + "/folder.def", -1}, {dir + "/zero.def", -1}, {"/dev/zero", -1},
+                 {dir + "/empty.def", -105}, {dir + "/none.def", -101}};
+    const QString groups = count("CAPP_TF_CELLGROUP"), fields = count("CAPP_TF_FIELD");
+    for (const auto& c : cases)
+        EXPECT_EQ(library.ImportDefFileToDBTable(c.path, "卡", "C9", 1), c.code) << c.path.toStdString();
+    EXPECT_EQ(count("CAPP_TF_CELLGROUP"), groups);
+    EXPECT_EQ(count("CAPP_TF_FIELD"), fields);
 }
 
 // A selected-parameter list announcing two billion strings after two: the file cannot back the count, so the
@@ -277,9 +302,12 @@ TEST_P(DefinitionSaveTest, AFailingServiceLeavesNoNewRow)
         before << count(t.toLatin1().constData());
     countIds(5);
     std::unique_ptr<COvDefTemplate> t = twoCards();
-    EXPECT_THROW(saveTemplate(*t), std::runtime_error);
+    // No exception reaches the host: the save answers -10 and keeps the service's reason.
+    EXPECT_EQ(saveTemplate(*t), -10);
+    EXPECT_EQ(db.GetLastError(), "保存表格定义时出错：identifier service failed");
     calls = 0;
     EXPECT_EQ(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), -10);
+    EXPECT_EQ(library.GetLastError(), "保存表格定义时出错：identifier service failed");
     SetIdServiceFactory([] { return std::unique_ptr<IdService>(); });
     EXPECT_EQ(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), -6);
     EXPECT_EQ(saveTemplate(*t), -6);

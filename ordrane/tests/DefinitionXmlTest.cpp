@@ -264,6 +264,15 @@ TEST_P(DefinitionXmlDbTest, StoredTableDownloadsTheSeededBytes)
     EXPECT_EQ(library.DownLoadTable("工序卡.DEF", target), -512);
     EXPECT_EQ(library.DownLoadTable("新卡.cha", target), -512);
     EXPECT_EQ(testkit::runTool("cmp", {source, target}), 0);
+
+    // Content of no bytes is nothing stored either: the file at the path is not replaced by an empty one.
+    const QString noBytes = GetParam() == Engine::Sqlite ? QStringLiteral("X''") : QStringLiteral("''::bytea");
+    ASSERT_EQ(db.Excute("UPDATE CAPP_TF_FILE SET FCONTENT = " + noBytes + " WHERE FID = 'C1'"), 0);
+    ASSERT_EQ(db.Excute("UPDATE CAPP_TF_CHA SET FCONTENT = " + noBytes + " WHERE FID = 'C1'"), 0);
+    EXPECT_EQ(tool("SELECT length(FCONTENT) FROM CAPP_TF_CHA WHERE FID = 'C1'"), QStringList({"0"}));
+    for (const char* name : {"工序卡.DEF", "工序卡.cha"})
+        EXPECT_EQ(library.DownLoadTable(QString::fromUtf8(name), target), -512) << name;
+    EXPECT_EQ(testkit::runTool("cmp", {source, target}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DefinitionXmlDbTest, testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

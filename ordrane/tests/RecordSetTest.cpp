@@ -11,9 +11,11 @@
 #include "platform/testkit/TestEnv.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace ordrane_test;
 
@@ -306,7 +308,8 @@ using LongFieldTest = RecordSetTest;
 
 TEST_P(LongFieldTest, RoundTripsInChunksAndThroughFiles)
 {
-    QByteArray drawing(300 * 1024 + 17, '\0');
+    // Larger than the parts a large value goes to PostgreSQL in, and not a whole number of them.
+    QByteArray drawing(3 * 1024 * 1024 + 17, '\0');
     QRandomGenerator gen(18);
     for (char& c : drawing)
         c = char(gen.bounded(256));
@@ -328,7 +331,15 @@ TEST_P(LongFieldTest, RoundTripsInChunksAndThroughFiles)
     ASSERT_EQ(rs.MoveRow("R2"), 0);
     QString path = source + ".bin";
     ASSERT_EQ(rs.SetFeild("FDRAWING", path, 1), 0);  // from a file
+    StatementRecorder recorder;
+    ado::setStatementLog(&recorder);
     ASSERT_EQ(rs.Save(), 0) << rs.GetLastError().toStdString();
+    ado::setStatementLog(nullptr);
+    // PostgreSQL's driver sends a value as text several times its size: large ones go in parts of 1 MB.
+    if (GetParam() == Engine::Postgres)
+        for (const StatementRecorder::Entry& e : recorder.entries)
+            for (const QVariant& v : e.values)
+                EXPECT_LE(v.toByteArray().size(), 1 << 20) << e.sql.toStdString();
 
     for (const char* id : {"R1", "R2"}) {
         COvCappRecordSet back = documentRows();
@@ -366,6 +377,19 @@ TEST_P(LongFieldTest, RoundTripsInChunksAndThroughFiles)
     EXPECT_EQ(back.GetChunk(back.FieldOf(QStringLiteral("FDRAWING")), empty, 1), -803);
     QString missing = source + ".none";
     EXPECT_EQ(back.SetFeild("FDRAWING", missing, 1), -801);
+    // A FIFO is no file to store: refused at once, never waited on.
+    const QString pipe = source + ".pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString pipePath = pipe;
+    EXPECT_EQ(back.SetFeild("FDRAWING", pipePath, 1), -801);
+
+    // Text with characters GBK has no code for would be stored with "?" in their place: refused, and the
+    // field keeps its bytes.
+    QString beyondGbk = QStringLiteral("图\U0001F600");
+    EXPECT_EQ(back.AppendChunk(back.FieldOf(QStringLiteral("FDRAWING")), beyondGbk, 0), -801);
+    EXPECT_EQ(back.GetLastError(), "COvCappRecordSet::SetFeild 方法发生异常.错误信息:文本中有 GBK 无法表示的字符，不能保存。");
+    EXPECT_EQ(back.SetFeild("FDRAWING", beyondGbk, 0), -801);
+    EXPECT_EQ(back.FieldOf(QStringLiteral("FDRAWING"))->actualSize(), drawing.size());
 }
 
 TEST_P(RecordSetTest, OpenFailuresAndClosedConnections)

@@ -80,6 +80,34 @@ TEST_P(RecordSetViewerTest, TreeModeShowsTheChosenRecordSet)
     EXPECT_EQ(prompts.asked[0].text, "轴 工艺");
 }
 
+// A cell of two million characters: the grid and the message box show its start and its length (the whole
+// text blocked the viewer for more than a minute).
+TEST_P(RecordSetViewerTest, AHugeCellIsShownInPartWithItsLength)
+{
+    const QString huge = QString(2000000, QChar(u'长'));
+    ASSERT_EQ(db.Excute("UPDATE CARD_PROCESS SET FNOTE = ? WHERE F_DOCID = '7' AND F_RECORDID = 'R1'", {huge}), 0);
+    COvCappRecordSet rs(db);
+    ASSERT_EQ(rs.Open("SELECT F_RECORDID, FNOTE FROM CARD_PROCESS WHERE F_RECORDID = 'R1' AND F_DOCID = '7'", 0), 0);
+    CRecordSetViewerDlg dialog;
+    dialog.SetRecordSet(rs.Recordset());
+    dialog.SetTreeMode(0);
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>("6010");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QString length = QStringLiteral("……（共 2000000 个字符）");
+    EXPECT_EQ(grid->item(0, 1)->text(), QString(256, QChar(u'长')) + length);
+
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    dialog.OnDblClickGrid(1, 2);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QString(4000, QChar(u'长')) + length);
+    dialog.OnDblClickGrid(1, 1);  // a short cell whole
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, "R1");
+}
+
 TEST_P(RecordSetViewerTest, ShowRecordSetRunsTheSingleWindowModally)
 {
     COvCappRecordSet rs(db);

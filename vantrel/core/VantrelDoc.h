@@ -225,6 +225,7 @@ private:
     void postDrawingReads();
     void startShowingArrivals();
     void showArrivedSheets();
+    void showAddedDrawing();
     QString storedDrawingPath(const QString& stored) const;
     QSet<QString> drawingPaths() const;
     int addDrawing(const QString& given, QSet<QString>& known);

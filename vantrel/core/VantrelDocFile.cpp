@@ -102,6 +102,8 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
     } catch (const HlError& error) {
         report.addRecord(error.Code(), error.Text(), QStringLiteral("CVantrelDoc::OnOpenDocument"));
         report.Flush();
+        if (m_project.GetObjectNum() == 0)
+            return false;  // nothing of a task could be read (no task file at all): nothing opens
         damaged = true;
         m_project.InitialProject();  // what was read before the damage stays
     }

@@ -119,6 +119,8 @@ CDrawingDoc* CPLTFileAcceptHelper::read(const QString& path, const QString& exte
         plugins::HpglResult plot = plugins::parseHpgl(bytes, {settings->m_dUnitsPerMm, settings->m_bRotate != 0});
         if (plot.commands == 0)
             throw AcceptError(QStringLiteral("文件中没有绘图仪命令"));
+        if (plot.overBudget)
+            throw AcceptError(QStringLiteral("文件画出的图形过多"));
         scene = std::move(plot.scene);
     }
     auto shared = std::make_shared<const plugins::Scene>(std::move(scene));

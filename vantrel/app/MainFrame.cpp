@@ -63,6 +63,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
@@ -115,6 +116,9 @@ CMainFrame::CMainFrame(CAutoAppList& autoApps, const QString& moduleFolder, CBro
             [this] { CToolbarCustomizeDlg(*m_toolbars, this).exec(); });
     for (QToolBar* bar : {m_standardBar, m_browseBar, m_bomBar})
         CCommandIcons::Apply(*bar);
+    for (QAction* top : menuBar()->actions())  // a menu command shows the image of the button that runs it
+        if (top->menu())
+            CCommandIcons::Apply(*top->menu());
     UpdateViewRelativeToolbarAndMenu();
     SetHostMainWindow(this);
     InstalledPrintServices().progress = &m_exportProgress;
@@ -557,10 +561,15 @@ void CMainFrame::StopExtraction(const CDiggerTaskDocument* document)
     m_engine.Cancel(true);
 }
 
+QString CMainFrame::TaskFileFilter()
+{
+    return CResourceString(40908, "HarluneVantrel") + QStringLiteral("文件(*.vnt)|*.vnt||");
+}
+
 QString CMainFrame::AskSavePath(const QString& initialName, unsigned)
 {
     const std::optional<QString> path =
-        sys::prompts().saveFileName(QString(), initialName, QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||"));
+        sys::prompts().saveFileName(QString(), initialName, TaskFileFilter());
     return path.value_or(QString());
 }
 
@@ -866,7 +875,7 @@ void CMainFrame::EnableDrawingProperties()
 {
     m_properties->setEnabled(true);
     CDrawingPropGridCtrl* grid = m_properties->Grid();
-    if (grid->rowCount() >= CDrawingPropGridCtrl::kPropertyCount)
+    if (grid->rowCount() >= CDrawingPropGridCtrl::kPropertyCount && grid->ShowsDrawing())  // blanks stay disabled
         for (int p : {CDrawingPropGridCtrl::kScale, CDrawingPropGridCtrl::kOutputForm, CDrawingPropGridCtrl::kOutputScale})
             grid->EnableProperty(p, true);
 }

@@ -43,7 +43,7 @@ void CMainFrame::CreateMenus()
     QAction* newTask = AddCommand(file, 57600, "新建(&N)");
     connect(newTask, &QAction::triggered, this, [this] { NewTask(); });
     const auto openTask = [this] {
-        if (auto path = sys::prompts().openFileName(QString(), QString(), QStringLiteral("HarluneVantrel文件(*.vnt)|*.vnt||")))
+        if (auto path = sys::prompts().openFileName(QString(), QString(), TaskFileFilter()))
             OpenTask(*path);
     };
     connect(AddCommand(file, 57601, "打开(&O)..."), &QAction::triggered, this, openTask);
@@ -57,14 +57,15 @@ void CMainFrame::CreateMenus()
         if (CChildFrame* frame = ActiveChildFrame())
             frame->close();
     });
-    QAction* save = AddCommand(file, 57603, "保存(&S)");
+    QAction* save = m_saveCommand = AddCommand(file, 57603, "保存(&S)");
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] {
         if (CVantrelDoc* task = ActiveTask())
             task->OnFileSave();
         UpdateTabToolTips();
     });
-    connect(AddCommand(file, 57604, "另存为(&A)..."), &QAction::triggered, this, [this] {
+    m_saveAsCommand = AddCommand(file, 57604, "另存为(&A)...");
+    connect(m_saveAsCommand, &QAction::triggered, this, [this] {
         if (CVantrelDoc* task = ActiveTask())
             task->OnFileSaveAs();
         UpdateTabToolTips();
@@ -129,7 +130,7 @@ void CMainFrame::CreateMenus()
     // Default and context help: the desktop's opener cannot go to a topic, so both open the help file.
     connect(AddCommand(this, 57671, "默认帮助"), &QAction::triggered, this, [this] { OnHelp(); });
     connect(AddCommand(this, 57669, "上下文帮助"), &QAction::triggered, this, [this] { OnHelp(); });
-    connect(AddCommand(help, 57664, "关于 Vantrel(&A)..."), &QAction::triggered, this, [this] {
+    connect(AddCommand(help, 57664, "关于 HarluneVantrel(&A)..."), &QAction::triggered, this, [this] {
         CAboutDlg(this).exec();
     });
 
@@ -169,7 +170,7 @@ void CMainFrame::CreateSettingsMenu()
     const auto add = [this](QMenu* menu, int id, const char* text, void (CMainFrame::*handler)()) {
         connect(AddCommand(menu, id, text), &QAction::triggered, this, handler);
     };
-    add(settings, 33081, "排版打印/PDF输出设置(T)", &CMainFrame::OnPrintPdfOutputSetting);
+    add(settings, 33081, "排版打印/PDF输出设置(&T)", &CMainFrame::OnPrintPdfOutputSetting);
     add(settings, 32889, "预定义设置(&D)", &CMainFrame::OnSetPreDefine);
     add(settings, 32862, "PLT文件输出(&H)", &CMainFrame::OnSetPLTFileOutput);
     add(settings, 32865, "PDF文件输出(&P)", &CMainFrame::OnSetPDFFileOutput);
@@ -226,6 +227,8 @@ void CMainFrame::UpdateCommandStates()
 {
     CVantrelDoc* task = ActiveTask();
     m_closeCommand->setEnabled(task && task->GetQuenmarView());
+    m_saveCommand->setEnabled(task != nullptr);
+    m_saveAsCommand->setEnabled(task != nullptr);
     m_previewCommand->setEnabled(task && task->GetPrintRun() && !m_preview);
     m_printCommand->setEnabled(task && task->GetPrintRun() && !m_preview && CExportStepQueue::IsPrintCommandEnabled());
     m_reportButton->setEnabled(task != nullptr);

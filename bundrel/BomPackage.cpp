@@ -40,6 +40,12 @@ void stepProgress(CProgressDlg* progress)
         progress->stepIt();
 }
 
+// A name a packer writes: no folder part in either separator, and not a folder's own "." or "..".
+bool isBareFileName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
+}
+
 }  // namespace
 
 int CBomPackage::ReadProjectFileList(const QString& projectPath)
@@ -163,9 +169,12 @@ int CBomPackage::ReadPackageTrailer(const QString& packagePath, COverwriteQuesti
     PackageTrailer trailer;
     if (const int result = readTrailer(package, trailer); result != 1)
         return result;
-    // Every name must stay inside the target folder before anything is asked or written.
+    // Packing writes bare file names: every name must be one, inside the target folder, before anything is
+    // asked or written.
     QStringList targets;
     for (const TrailerEntry& entry : trailer.entries) {
+        if (!isBareFileName(entry.name))
+            return kReadFailed;
         targets << sys::path::resolveInside(m_targetFolder, entry.name);
         if (targets.last().isEmpty())
             return kReadFailed;

@@ -1,6 +1,7 @@
 // Task file speed: saving and loading stores of drawing windows, in MB/s of object XML, next to raw zlib
 // deflating and inflating the same XML. Files are written to and read from memory, so the disk is not
 // measured.
+#include "bench/Growth.h"
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/Progress.h"
 #include "vantrel/core/CoreClasses.h"
@@ -96,19 +97,30 @@ void SaveTask(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * sample(int(state.range(0))).xmlBytes);
 }
 
+void load(const Sample& s)
+{
+    QBuffer buffer;
+    buffer.setData(s.file);
+    buffer.open(QIODevice::ReadOnly);
+    CVantrelProject project;
+    CDiggerContex context(&project);
+    project.Read(&context, buffer);
+    benchmark::DoNotOptimize(project.GetObjectNum());
+}
+
 void LoadTask(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(s.file);
-        buffer.open(QIODevice::ReadOnly);
-        CVantrelProject project;
-        CDiggerContex context(&project);
-        project.Read(&context, buffer);
-        benchmark::DoNotOptimize(project.GetObjectNum());
-    }
+    for (auto _ : state)
+        load(s);
     state.SetBytesProcessed(int64_t(state.iterations()) * s.xmlBytes);
+}
+
+// The task file reader's growth: tasks of 1,250 and 10,000 windows.
+void LoadTaskGrowth(benchmark::State& state)
+{
+    const Sample* samples[] = {&sample(1250), &sample(10000)};
+    TimeGrowth(state, [&](bool large) { load(*samples[large]); });
 }
 
 void ZlibDeflate(benchmark::State& state)
@@ -140,3 +152,4 @@ BENCHMARK(SaveTask)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(ZlibDeflate)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTask)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibInflate)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTaskGrowth)->Unit(benchmark::kMillisecond);

@@ -154,6 +154,10 @@ class AutomationBus(unittest.TestCase):
         self.assertEqual(app.OpenTask(saved), path)
         self.assertEqual(self.error_name(app.OpenTask, os.path.join(WORK, "x.txt")),
                          "com.harlune.Vantrel.Error.Failed")
+        # A FIFO named as a task is refused at once: nothing waits on it, and the next call is answered.
+        fifo = os.path.join(WORK, "p.vnt")
+        os.mkfifo(fifo)
+        self.assertEqual(self.error_name(lambda p: app.OpenTask(p, timeout=5), fifo), "com.harlune.Vantrel.Error.Failed")
         self.assertEqual(self.prop(bus, app_path, APP_IFACE, "TaskCount"), count + 1)
         task.Close()
         self.assertTrue(pump(lambda: ("BeginClose",) in task_events.seen))

@@ -13,6 +13,9 @@ namespace ordrane {
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
+// A definition file (DEF, GXK, table-definition XML) larger than this is not one.
+inline constexpr qint64 kMostDefinitionBytes = qint64(64) << 20;
+
 // Why a file was refused.
 enum class FileRefusal { None, Missing, NotReadable };
 

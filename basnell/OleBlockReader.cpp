@@ -7,6 +7,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/Prompt.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <array>
 #include <new>
@@ -78,7 +79,8 @@ int numberAfter(const QByteArray& line, qsizetype colon)
 }  // namespace
 
 OleBlockReader::OleBlockReader(const QString& documentPath, const std::atomic<bool>* cancel)
-    : m_documentPath(sys::path::normalized(documentPath)), m_document(m_documentPath), m_cancel(cancel)
+    : m_documentPath(QDir::cleanPath(QFileInfo(sys::path::normalized(documentPath)).absoluteFilePath())),
+      m_document(m_documentPath), m_cancel(cancel)
 {
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kOpenFailed = IDS_OPEN_FAILED;
 constexpr int kReadFailed = IDS_READ_FAILED;
+constexpr qint64 kMaxProjectFileBytes = qint64(16) << 20;  // a list of table files
 
 void startProgress(CProgressDlg* progress, qsizetype members)
 {
@@ -39,15 +40,21 @@ void stepProgress(CProgressDlg* progress)
         progress->stepIt();
 }
 
+// A name a packer writes: no folder part in either separator, and not a folder's own "." or "..".
+bool isBareFileName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
+}
+
 }  // namespace
 
 int CBomPackage::ReadProjectFileList(const QString& projectPath)
 {
-    QFile project(projectPath);
-    if (!project.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> project = openOutsideFile(projectPath, kMaxProjectFileBytes, true);
+    if (!project)
         return kOpenFailed;
-    const QByteArray bytes = project.readAll();
-    if (project.error() != QFileDevice::NoError)
+    const QByteArray bytes = project->readAll();
+    if (project->error() != QFileDevice::NoError)
         return -1;
     m_members.append({projectPath, 0, Write});
     for (const QString& name : parseProjectFile(sys::decodeGbkFile(bytes), m_folders)) {
@@ -96,18 +103,16 @@ int CBomPackage::packMembers(QFile& package, CProgressDlg* progress)
     PackageMemberList carried;
     for (PackageMember member : m_members) {
         stepProgress(progress);
-        QFile file(member.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            showMemberError(member.path, file.errorString());
+        const std::unique_ptr<QFile> file = openOutsideFile(member.path, kMaxFileBytes, false);
+        if (!file)
             return -1;
-        }
         showProgress(progress, bundrelString(IDS_PACKING_FILE, member.path));
-        const qint64 size = file.size();
+        const qint64 size = file->size();
         member.offset = package.size();
         member.path = sys::path::fileName(member.path);
         if (size == 0)
             continue;  // empty files are not carried
-        if (const CopyResult copied = copyBytes(file, package, size); copied != CopyResult::Done)
+        if (const CopyResult copied = copyBytes(*file, package, size); copied != CopyResult::Done)
             return copied == CopyResult::ShortRead ? kReadFailed : kOpenFailed;
         carried << member;
         trailer.entries.append({member.path, member.offset});
@@ -164,9 +169,12 @@ int CBomPackage::ReadPackageTrailer(const QString& packagePath, COverwriteQuesti
     PackageTrailer trailer;
     if (const int result = readTrailer(package, trailer); result != 1)
         return result;
-    // Every name must stay inside the target folder before anything is asked or written.
+    // Packing writes bare file names: every name must be one, inside the target folder, before anything is
+    // asked or written.
     QStringList targets;
     for (const TrailerEntry& entry : trailer.entries) {
+        if (!isBareFileName(entry.name))
+            return kReadFailed;
         targets << sys::path::resolveInside(m_targetFolder, entry.name);
         if (targets.last().isEmpty())
             return kReadFailed;

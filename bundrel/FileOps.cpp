@@ -2,6 +2,7 @@
 
 #include "bundrel/BundrelStrings.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/Prompt.h"
 
 #include <QFile>
@@ -40,11 +41,11 @@ CopyResult copyBytes(QIODevice& from, QIODevice& to, qint64 size)
 
 bool copyFileReplacing(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> source = openOutsideFile(from, kMaxFileBytes, true);
+    if (!source)
         return false;
     return sys::writeFileAtomically(
-        to, [&](QIODevice& out) { return copyBytes(source, out, source.size()) == CopyResult::Done; });
+        to, [&](QIODevice& out) { return copyBytes(*source, out, source->size()) == CopyResult::Done; });
 }
 
 void showMemberError(const QString& path, const QString& reason)
@@ -54,6 +55,15 @@ void showMemberError(const QString& path, const QString& reason)
         ? QStringLiteral("拒绝访问 %1。").arg(name) + QStringLiteral("\n\n请去掉写保护或另换一张磁盘。")
         : QStringLiteral("无法打开文件 %1：%2").arg(name, reason);
     bundrelMessage(text, sys::MB_OK | sys::MB_ICONERROR);
+}
+
+std::unique_ptr<QFile> openOutsideFile(const QString& path, qint64 maxBytes, bool missingIsQuiet)
+{
+    sys::InputFileError refusal;
+    std::unique_ptr<QFile> file = sys::openInputFile(path, maxBytes, &refusal);
+    if (!file && !(refusal.missing && missingIsQuiet))
+        showMemberError(path, refusal.reason);
+    return file;
 }
 
 }  // namespace bundrel

@@ -1,7 +1,9 @@
 #pragma once
 // File steps shared by packing and unpacking.
+#include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <memory>
 
 namespace bundrel {
 
@@ -15,5 +17,13 @@ bool copyFileReplacing(const QString& from, const QString& to);
 
 // The message of a member file that cannot be opened or written (stop icon).
 void showMemberError(const QString& path, const QString& reason);
+
+// The largest file packed or unpacked: far beyond any project's tables.
+constexpr qint64 kMaxFileBytes = qint64(1) << 34;
+
+// A file from outside (a project list, a member, a package) through the checked road: a regular file of at
+// most maxBytes, never a FIFO or device that would block or never end. Null when refused, after the member
+// error named the file and why; a missing file is refused quietly when missingIsQuiet (the caller reports it).
+std::unique_ptr<QFile> openOutsideFile(const QString& path, qint64 maxBytes, bool missingIsQuiet);
 
 }  // namespace bundrel

@@ -8,6 +8,7 @@
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace curvalt;
@@ -21,6 +22,15 @@ constexpr double kExtremaTolerance = 1e-10;
 constexpr double kLengthPrecision = 1e-9;
 constexpr double kTessellationParameterStep = 1e-7;
 constexpr double kTessellationMinLength = 1e-7;
+// What a tessellation may give: a curve that needs more points for its deflection (a long curve at a fine
+// deflection) is refused. The count is foreseen from a pass at a deflection this many times coarser, since
+// the points a deflection needs grow with the inverse of its square root; segments are never made shorter
+// than the curve's length over a multiple of the bound, so a pass costs bounded work whatever the curve.
+constexpr int kMaxTessellationPoints = 1 << 20;
+constexpr double kForesightFactor = 1e4;
+constexpr double kForesightPointRatio = 100.0;  // the square root of kForesightFactor
+constexpr double kSegmentsPerPoint = 16.0;
+
 // The tessellation is bounded by its chordal deflection alone; the angular bound is kept out of the way.
 constexpr double kTessellationAngle = M_PI;
 
@@ -127,6 +137,22 @@ long api_Spline_N_Pt(_tagOVSpline_2D& spline, double fraction, _tagOVPoint_2D& p
     });
 }
 
+namespace {
+
+GCPnts_TangentialDeflection tessellate(const Geom2dAdaptor_Curve& adaptor, double deflection, double minLength)
+{
+    return GCPnts_TangentialDeflection(adaptor, adaptor.FirstParameter(), adaptor.LastParameter(), kTessellationAngle,
+                                       deflection, 2, kTessellationParameterStep, minLength);
+}
+
+// The shortest segment a tessellation of a curve of this length may make.
+double shortestSegment(double length, double segmentsPerPoint)
+{
+    return std::max(kTessellationMinLength, length / (kMaxTessellationPoints * segmentsPerPoint));
+}
+
+}  // namespace
+
 long api_Spline_Telesseate(_tagOVSpline_2D& spline, QList<_tagOVPoint_2D>& points, const double& deflection)
 {
     if (!CheckSplineStruct(spline, CheckMode::ControlPoints))
@@ -134,9 +160,17 @@ long api_Spline_Telesseate(_tagOVSpline_2D& spline, QList<_tagOVPoint_2D>& point
     return runGuarded([&] {
         const Handle(Geom2d_BSplineCurve) curve = SplineFromStruct(spline);
         const Geom2dAdaptor_Curve adaptor(curve);
-        const GCPnts_TangentialDeflection tessellation(adaptor, curve->FirstParameter(), curve->LastParameter(),
-                                                       kTessellationAngle, atLeastFloor(deflection), 2,
-                                                       kTessellationParameterStep, kTessellationMinLength);
+        const double length = GCPnts_AbscissaPoint::Length(adaptor, kLengthPrecision);
+        const double tolerance = atLeastFloor(deflection);
+        if (!std::isfinite(length) || !std::isfinite(tolerance))
+            return kRejected;
+        const auto foreseen = tessellate(adaptor, tolerance * kForesightFactor, shortestSegment(length, 1.0));
+        if (foreseen.NbPoints() * kForesightPointRatio > kMaxTessellationPoints)
+            return kRejected;
+        const auto tessellation = tessellate(adaptor, tolerance, shortestSegment(length, kSegmentsPerPoint));
+        if (tessellation.NbPoints() > kMaxTessellationPoints)
+            return kRejected;
+        points.reserve(points.size() + tessellation.NbPoints());
         for (int i = 1; i <= tessellation.NbPoints(); ++i)
             points.append({tessellation.Value(i).X(), tessellation.Value(i).Y()});
         return kDone;

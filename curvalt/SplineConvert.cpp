@@ -10,6 +10,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <gp_Ax2d.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace curvalt {
@@ -31,6 +32,11 @@ Handle(Geom2d_Curve) trimmedOrWhole(const Handle(Geom2d_Curve)& basis, double st
     return new Geom2d_TrimmedCurve(basis, start, end, Standard_True);
 }
 
+bool isFinite(const _tagOVPoint_2D& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 }  // namespace
 
 bool CheckSplineStruct(const _tagOVSpline_2D& spline, CheckMode mode)
@@ -39,7 +45,7 @@ bool CheckSplineStruct(const _tagOVSpline_2D& spline, CheckMode mode)
     if (degree < 1 || degree > kMaxDegree)
         return false;
     if (mode == CheckMode::FitPoints)
-        return spline.fitPoints.size() >= 2;
+        return spline.fitPoints.size() >= 2 && std::all_of(spline.fitPoints.cbegin(), spline.fitPoints.cend(), isFinite);
     if (spline.controlPoints.isEmpty() || spline.knots.isEmpty())
         return false;
     if (spline.flags & _tagOVSpline_2D::Rational) {

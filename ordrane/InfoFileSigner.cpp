@@ -2,6 +2,7 @@
 #include "ordrane/ResultCodes.h"
 
 #include "basnell/XmlHelpers.h"
+#include "platform/system/Paths.h"
 #include "platform/xml/XmlAttributes.h"
 
 #include <QFile>
@@ -54,8 +55,10 @@ InfoFileSigner::InfoFileSigner(const QString& roleIdentity, const QString& signe
 {
 }
 
-int InfoFileSigner::Sign(const QString& file) const
+// The path comes as the peers write it (backslashes too) and is normalised once here.
+int InfoFileSigner::Sign(const QString& given) const
 {
+    const QString file = sys::path::normalized(given);
     const xml::Document document = xml::Document::parseFile(file, {.dropBlankText = true});
     xml::Node roleSet = document.selectSingleNode(QStringLiteral("/Orvane信息文件/角色集合"));
     xml::Node data = document.selectSingleNode(QStringLiteral("/Orvane信息文件/数据"));

@@ -1,6 +1,7 @@
 #include "ordrane/XmlInfoSaxHandler.h"
 
 #include "ordrane/XmlUtils.h"
+#include "platform/system/Paths.h"
 #include "platform/xml/XmlAttributes.h"
 
 namespace ordrane {
@@ -88,9 +89,10 @@ bool CXmlInfoSaxHandler::characters(const QString& text)
 
 bool ParseInfoFile(const QString& file, CXmlInfoSaxHandler& handler)
 {
-    if (!FileExists(file))
+    const QString path = sys::path::normalized(file);  // backslashes as the peers write them
+    if (!FileExists(path))
         return false;
-    return xml::SaxReader::parseFile(file, handler) != xml::SaxResult::Failed;
+    return xml::SaxReader::parseFile(path, handler) != xml::SaxResult::Failed;
 }
 
 }  // namespace ordrane

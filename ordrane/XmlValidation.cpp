@@ -1,6 +1,7 @@
 #include "ordrane/XmlValidation.h"
 
 #include "ordrane/XmlUtils.h"
+#include "platform/system/Paths.h"
 #include "platform/xml/XmlSchema.h"
 
 #include <QFile>
@@ -25,6 +26,8 @@ QString GetParseErrorText(const xml::Error* error)
              QString::number(quint32(error->code), 16), error->message);
 }
 
+// Paths come in as the peers wrote them (backslashes too) and are normalised once here; the texts name them
+// as given. Entities are substituted (bounded), as a validating reader does.
 int ValidateXmlFile(const QString& xmlFile, const QString& schemaFile, QString& errorText)
 {
     errorText.clear();
@@ -38,16 +41,17 @@ int ValidateXmlFile(const QString& xmlFile, const QString& schemaFile, QString& 
     }
 
     xml::Error error;
-    const xml::Document document = xml::Document::parseFile(xmlFile, {}, &error);
+    const xml::Document document =
+        xml::Document::parseFile(sys::path::normalized(xmlFile), {.substituteEntities = true}, &error);
     if (document.isNull()) {
         errorText = failureText(xmlFile, error);
         return kNotValidInfoFile;
     }
-    QFile schemaSource(schemaFile);
+    QFile schemaSource(sys::path::normalized(schemaFile));
     const QByteArray xsd = schemaSource.open(QIODevice::ReadOnly) ? schemaSource.readAll() : QByteArray();
     const xml::Schema schema = xml::Schema::fromMemory(xsd, &error);
     if (schema.isNull()) {
-        errorText = failureText(xmlFile, error);
+        errorText = failureText(schemaFile, error);  // the schema's own line and column
         return kNotValidInfoFile;
     }
     const QList<xml::Error> errors = schema.validate(document);

@@ -14,7 +14,9 @@ inline constexpr int kNotValidInfoFile = -520;
 QString GetParseErrorText(const xml::Error* error);
 
 // 0 valid; -101 the XML or the schema file is missing; -520 the file does not parse, the schema is not a
-// usable schema or the file breaks it. errorText is emptied first and explains every failure.
+// usable schema or the file breaks it. errorText is emptied first and explains every failure, naming the
+// file at fault (the schema when it is the schema) with the line and column. Backslashes in the paths are
+// separators. Internal entities are substituted (within the XML road's bound) before validating.
 int ValidateXmlFile(const QString& xmlFile, const QString& schemaFile, QString& errorText);
 
 }  // namespace ordrane

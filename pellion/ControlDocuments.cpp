@@ -3,6 +3,7 @@
 #include "pellion/DocumentKind.h"
 #include "pellion/PellionModule.h"
 #include "pellion/Profile.h"
+#include "platform/system/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,16 +79,13 @@ int CControlDocuments::OpenDocument(const QString& path, int forMarkup)
     return m_nDocKind;
 }
 
-bool CControlDocuments::IsOvg3xFile(const QString& path, const QString& ext)
+bool CControlDocuments::IsOvg3xFile(QIODevice& file, const QString& ext)
 {
     if (ext == ".CHA")
         return true;
     if (ext != ".OVG")
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return true;
-    return f.readLine(250).trimmed() != "OVCAD-DRAWING";
+    return file.readLine(250).trimmed() != "OVCAD-DRAWING";
 }
 
 bool CControlDocuments::OpenByExtension(const QString& path)
@@ -107,14 +105,19 @@ bool CControlDocuments::OpenByExtension(const QString& path)
     m_nDocKind = k.kind;
     if (k.raster)
         m_cActiveDoc = 'y';
-    if (!QFile(path).open(QIODevice::ReadOnly))
+    // No FIFO, device or folder named as a drawing goes further: each reader would block or read without end.
+    sys::InputFileError refusal;
+    const std::unique_ptr<QFile> file = sys::openInputFile(path, MaxDocumentBytes, &refusal);
+    if (!file) {
+        m_strLastError += refusal.text() + QLatin1Char('\n');
         return false;
+    }
     const QString ext = PathExtension(path);
     if (k.raster)
         m_imageDoc.m_strFormat = ext.right(3);
     else
         m_baseDoc.m_strDrawingType = ext == ".DXF" ? QStringLiteral("DWG") : ext.right(3);
-    const int ovg3x = IsOvg3xFile(path, ext) ? 1 : 0;
+    const int ovg3x = IsOvg3xFile(*file, ext) ? 1 : 0;
 
     if (k.raster) {
         if (!m_imageDoc.Open(path))

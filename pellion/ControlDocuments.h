@@ -62,7 +62,9 @@ public:
     bool CountsAsOpenDrawing() const;
 
 private:
-    static bool IsOvg3xFile(const QString& path, const QString& ext);
+    // No drawing or picture the control opens comes near this.
+    static constexpr qint64 MaxDocumentBytes = qint64(1) << 30;
+    static bool IsOvg3xFile(QIODevice& file, const QString& ext);
 };
 
 }  // namespace pellion

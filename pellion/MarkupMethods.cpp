@@ -174,15 +174,20 @@ long CPellionCtrl::SaveOPSFile(const QString& path, long ask)
 long CPellionCtrl::IsOPSFileEmpty(const QString& path, long* isEmpty)
 {
     m_docs.m_strLastError.clear();
-    if (!QFile(path).open(QIODevice::ReadOnly)) {
-        m_docs.m_strLastError = QStringLiteral("IsOPSFileEmpty文件名不存在\n");
-        return 0;
-    }
     CPostilFileInfo scratch;
     scratch.m_strUserId = scratch.m_strUserName = QStringLiteral("1");
     scratch.m_nMayMarkup = scratch.m_nMayReply = scratch.m_nMayReadReplies = scratch.m_nMain = 1;
     int groups = 0;
-    const int read = COpsFile::Load(path, scratch, nullptr, &groups);
+    sys::InputFileError refusal;
+    const int read = COpsFile::Load(path, scratch, nullptr, &groups, &refusal);
+    if (!refusal.reason.isEmpty()) {
+        // A file that is there but no regular file (a FIFO, a device, a folder) or too large says so.
+        m_docs.m_strLastError = refusal.missing
+                                    ? QStringLiteral("IsOPSFileEmpty文件名不存在\n")
+                                    : QStringLiteral("IsOPSFileEmpty") + refusal.text() + QLatin1Char('\n');
+        *isEmpty = 0;
+        return 0;
+    }
     // 1 when the file holds opinions: the sense is the reverse of the name.
     *isEmpty = read && groups > 0 ? 1 : 0;
     return read;

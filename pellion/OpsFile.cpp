@@ -1,9 +1,9 @@
 #include "pellion/OpsFile.h"
 
 #include "platform/system/Gbk.h"
+#include "platform/system/InputFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace pellion {
 
@@ -104,21 +104,22 @@ QByteArray COpsFile::Head()
            OpinionSection + "\r\n";
 }
 
-int COpsFile::Load(const QString& path, const CPostilFileInfo& file, CPostilLists* lists, int* groups)
+int COpsFile::Load(const QString& path, const CPostilFileInfo& file, CPostilLists* lists, int* groups,
+                   sys::InputFileError* refusal)
 {
     if (groups)
         *groups = 0;
     // Only a regular file of a markup file's size whose first line is the signature is read whole: a device,
     // a pipe or a huge file is refused before anything is read into memory.
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly) || f.size() > MaxFileSize)
+    const std::unique_ptr<QFile> f = sys::openInputFile(path, MaxFileSize, refusal);
+    if (!f)
         return 0;
-    if (f.size() == 0)
+    if (f->size() == 0)
         return 1;
-    if (!SignatureMatches(f.readLine(SignatureLineLimit)))
+    if (!SignatureMatches(f->readLine(SignatureLineLimit)))
         return 0;
-    f.seek(0);
-    return Read(f.readAll(), file, lists, groups);
+    f->seek(0);
+    return Read(f->readAll(), file, lists, groups);
 }
 
 int COpsFile::Read(const QByteArray& data, const CPostilFileInfo& file, CPostilLists* lists, int* groups)

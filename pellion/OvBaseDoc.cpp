@@ -10,6 +10,7 @@
 #include "pellion/Profile.h"
 #include "platform/osd/OsdReader.h"
 #include "platform/system/Prompt.h"
+#include "tessmor/Tessmor.h"
 #include "storvel/Storvel.h"
 
 #include <QDir>
@@ -216,9 +217,14 @@ bool COvBaseDoc::OpenDwgDocument(const QString& path)
     ResetContents();
     m_strDwgPath = path;
     m_nPageCount = 1;
+    // A drawing Tessmor cannot read (its handle has no drawing, so no version) is refused: nothing opens.
+    const DwgHandle drawing = OpenDwgHandle(path);
+    if (GetDWGVersion(drawing.get()) == 0) {
+        SetLastError(QStringLiteral("无法读取图纸文件，文件已损坏或不是图纸。"));
+        return false;
+    }
     osd::COsdPage& page = GetPage(1);
-    // A drawing Tessmor cannot read still opens, with empty extents.
-    const DwgExtents e = ReadDwgExtents(path);
+    const DwgExtents e = ReadDwgExtents(drawing.get());
     page.m_fMinX = float(e.minX);
     page.m_fMinY = float(e.minY);
     page.m_fMaxX = float(e.maxX);

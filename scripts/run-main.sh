@@ -22,18 +22,18 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen "$program" -Register
 echo "== $program $task over the session bus (virtual display; screenshot $shot)"
-XDG_DATA_HOME=$data xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
+# The driver finds the widgets it clicks through the accessibility bus, which the program joins when asked to.
+XDG_DATA_HOME=$data QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
   set -eu
+  # The task opened, its sheets selected (a click into the layout view, Ctrl+A) and shown at 20%: "shown".
   coproc DRIVER { /usr/bin/python3 scripts/drive-vantrel.py "$(realpath "$1")"; }
-  for answer in 1 2 3; do
-    read -r line <&"${DRIVER[0]}" || { echo "the program could not be driven over the bus" >&2; exit 1; }
+  for answer in 1 2 3 4; do
+    read -r line <&"${DRIVER[0]}" || { echo "the program could not be driven" >&2; exit 1; }
     echo "$line"
     case $line in pid:*) pid=${line#pid: } ;; esac
   done
-  sleep 3
-  # A click into the layout view, Ctrl+A and the zoom box at 20%: the sheets with a selection.
-  xdotool mousemove 760 420 click 1 key ctrl+a && sleep 0.5
-  xdotool mousemove 297 34 click 1 sleep 0.5 key Up Up Return && sleep 1
+  [ "$line" = shown ] || { kill "$pid"; exit 1; }
+  sleep 1
   import -window root "$2"
   echo quit >&"${DRIVER[1]}"
   read -r line <&"${DRIVER[0]}"; echo "$line"

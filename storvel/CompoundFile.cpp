@@ -1,5 +1,6 @@
 #include "storvel/CompoundFile.h"
 
+#include "platform/system/InputFile.h"
 #include "platform/system/Paths.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr qsizetype kMaxNameUnits = 31;
 constexpr qsizetype kBlock = 64 * 1024;
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;  // a container, or a drawing put into one
 
 void ensureGsf()
 {
@@ -73,9 +75,21 @@ QString memberName(const QString& path)
 CompoundFileReader::CompoundFileReader(const QString& path)
 {
     ensureGsf();
-    GObjectPtr<GsfInput> file(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
-    if (file)
-        m_root.reset(gsf_infile_msole_new(file.get(), nullptr));
+    // Through the checked road: a FIFO or device named as a container would block the read or never end.
+    const std::unique_ptr<QFile> source = sys::openInputFile(path, kMaxFileBytes);
+    const int own = source ? ::dup(source->handle()) : -1;
+    FILE* stream = own >= 0 ? ::fdopen(own, "rb") : nullptr;
+    if (!stream) {
+        if (own >= 0)
+            ::close(own);
+        return;
+    }
+    GObjectPtr<GsfInput> file(gsf_input_stdio_new_FILE(QFile::encodeName(path).constData(), stream, FALSE));
+    if (!file) {
+        std::fclose(stream);
+        return;
+    }
+    m_root.reset(gsf_infile_msole_new(file.get(), nullptr));
 }
 
 bool CompoundFileReader::copyFirstStream(const char* storage, QIODevice& out) const
@@ -135,9 +149,10 @@ bool CompoundFileWriter::addStream(const char* name, const QByteArray& bytes)
 bool CompoundFileWriter::addStorageWithFile(const char* storage, const QString& filePath)
 {
     const QString name = memberName(filePath);
-    QFile source(filePath);
-    if (!m_root || name.isEmpty() || !source.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> opened = sys::openInputFile(filePath, kMaxFileBytes);
+    if (!m_root || name.isEmpty() || !opened)
         return false;
+    QFile& source = *opened;
     const GObjectPtr<GsfOutput> folder(gsf_outfile_new_child(m_root.get(), storage, TRUE));
     if (!folder)
         return false;

@@ -1,6 +1,7 @@
 #include "storvel/Storvel.h"
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Gbk.h"
 #include "platform/system/ModuleCheck.h"
 #include "platform/system/Paths.h"
 #include "storvel/CompoundFile.h"
@@ -21,26 +22,22 @@ struct ModuleAnnouncer {
     }
 } g_announcer;
 
-QString text(const char* utf8)
+// A path argument: given, not empty, and UTF-8 or the host's GBK (a path that is neither is refused).
+bool pathArgument(const char* bytes, QString& path)
 {
-    return QString::fromUtf8(utf8);
-}
-
-bool usable(const char* path)
-{
-    return path && *path;
+    return bytes && *bytes && sys::hostPath(bytes, path);
 }
 
 // Extracts the first stream of `storage`; the output file appears only once it is complete.
 int extractMember(const char* containerPath, const char* outputPath, const char* storage)
 {
-    if (!usable(containerPath) || !usable(outputPath))
+    QString container, output;
+    if (!pathArgument(containerPath, container) || !pathArgument(outputPath, output))
         return 0;
-    const storvel::CompoundFileReader container(text(containerPath));
-    if (!container.isOpen())
+    const storvel::CompoundFileReader reader(container);
+    if (!reader.isOpen())
         return 0;
-    return sys::writeFileAtomically(text(outputPath),
-                                    [&](QIODevice& out) { return container.copyFirstStream(storage, out); })
+    return sys::writeFileAtomically(output, [&](QIODevice& out) { return reader.copyFirstStream(storage, out); })
         ? 1
         : 0;
 }
@@ -52,18 +49,20 @@ extern "C" {
 int CreateCompoundFile(const char* containerPath, const void* description, const char* sourcePath,
                        const char* knownPath)
 {
-    if (!usable(containerPath) || !description || !usable(sourcePath))
+    QString container, source, known;
+    if (!description || !pathArgument(containerPath, container) || !pathArgument(sourcePath, source)
+        || (knownPath && !pathArgument(knownPath, known)))
         return 0;
     const QByteArray descriptionBytes(static_cast<const char*>(description), kDescriptionBytes);
     // Built in a temporary file beside the target and renamed only when complete.
-    const bool written = sys::writeFileAtomically(text(containerPath), [&](QIODevice& out) {
+    const bool written = sys::writeFileAtomically(container, [&](QIODevice& out) {
         auto* file = dynamic_cast<QFileDevice*>(&out);
         if (!file)
             return false;
         storvel::CompoundFileWriter writer(file->handle());
         return writer.addStream("description", descriptionBytes)
-            && writer.addStorageWithFile("origin", text(sourcePath))
-            && (!knownPath || writer.addStorageWithFile("known", text(knownPath)))
+            && writer.addStorageWithFile("origin", source)
+            && (!knownPath || writer.addStorageWithFile("known", known))
             && writer.finish();
     });
     return written ? 1 : 0;
@@ -71,9 +70,10 @@ int CreateCompoundFile(const char* containerPath, const void* description, const
 
 int GetCompoundFileDesc(const char* containerPath, void* description)
 {
-    if (!usable(containerPath))
+    QString path;
+    if (!pathArgument(containerPath, path))
         return 0;
-    const storvel::CompoundFileReader container(text(containerPath));
+    const storvel::CompoundFileReader container(path);
     const std::optional<QByteArray> bytes = container.readRootStream("description", kDescriptionBytes);
     if (!bytes)
         return 0;

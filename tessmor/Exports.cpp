@@ -10,6 +10,7 @@
 
 using tessmor::guarded;
 using tessmor::text;
+using tessmor::hostPath;
 
 namespace {
 
@@ -63,13 +64,13 @@ void CreateDWG(DWGOperate* handle, double scale)
 void OpenDWG(DWGOperate* handle, const char* path)
 {
     if (handle)
-        handle->open(text(path), false, 0);
+        handle->open(hostPath(path), false, 0);
 }
 
 void OpenDWGEx(DWGOperate* handle, const char* path, double scale)
 {
     if (handle)
-        handle->open(text(path), true, scale);
+        handle->open(hostPath(path), true, scale);
 }
 
 void OpenDWGData(DWGOperate* handle, const void* data, int size)
@@ -81,7 +82,7 @@ void OpenDWGData(DWGOperate* handle, const void* data, int size)
 void WriteDWG(DWGOperate* handle, const char* path, int version)
 {
     if (usable(handle))
-        handle->write(text(path), version);
+        handle->write(hostPath(path), version);
 }
 
 void AddLine(DWGOperate* handle, DWG_POINT start, DWG_POINT end, int lineWeight, const char* blockName,

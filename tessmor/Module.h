@@ -1,5 +1,7 @@
 #pragma once
 // Module-wide state: the INI file beside the library (named after it), and the texts of its keys.
+#include "platform/system/Gbk.h"
+
 #include <QString>
 
 namespace tessmor {
@@ -20,5 +22,14 @@ void prepareIniFile(const QString& ini);
 
 // The text of a C argument: UTF-8, NULL as empty.
 inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// A path argument: UTF-8, or the host's GBK when it is not UTF-8. Empty (so opening or writing fails with the
+// kit's own message) when it is neither, or NULL: such bytes name no file the host meant.
+inline QString hostPath(const char* bytes)
+{
+    QString path;
+    sys::hostPath(bytes, path);
+    return path;
+}
 
 }  // namespace tessmor

@@ -209,9 +209,17 @@ TEST_F(BasnellOlePacking, SearchRulesAndCompanionFile)
     const QString tempDocument = COvFile::GetTempPathA() + "in-temp.gxk";
     writeFile(tempDocument, "text\r\n");
     writeFile(tempDocument + ".ser", "object");
+    // However the path is spelt: relative to the working folder, or through "." and "..".
+    const QString sub = COvFile::GetTempPathA() + "sub";
+    QDir().mkpath(sub);
+    for (const QString& spelling : {tempDocument, QDir::current().relativeFilePath(tempDocument),
+                                    COvFile::GetTempPathA() + "./in-temp.gxk", sub + "/../in-temp.gxk"}) {
+        QString out;
+        EXPECT_EQ(generate(-1, out, spelling), 0) << spelling.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << spelling.toStdString();
+    }
+    QDir().rmdir(sub);
     QString out;
-    EXPECT_EQ(generate(-1, out, tempDocument), 0);
-    EXPECT_TRUE(out.isEmpty());
     QFile::remove(tempDocument);
     QFile::remove(tempDocument + ".ser");
     EXPECT_EQ(generate(0, out, dir.filePath("missing.gxk")), 0);

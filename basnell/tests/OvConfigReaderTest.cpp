@@ -26,7 +26,8 @@ TEST_F(BasnellOvConfigReader, ReadsGbkKeysBesideTheLibrary)
     REQUIRE_TOOL("iconv");
     const QString longValue = QString(300, QChar(u'长'));
     writeFile(path, gbkByIconv(QStringLiteral("[排序关键列]\r\n工序 = 工序号;序号;\r\n长=%1\r\n[Other]\r\nk=v\r\n")
-                                   .arg(longValue)));
+                                   .arg(longValue))
+                        + "huge=" + QByteArray(5 << 20, 'x') + "\r\n");
     PromptLog prompts;
     COvConfigReader reader(name);
     EXPECT_EQ(reader.get_ConfigFileFullPath(), path);
@@ -35,7 +36,8 @@ TEST_F(BasnellOvConfigReader, ReadsGbkKeysBesideTheLibrary)
                           Case{"other", "K", "d", QStringLiteral("v")},
                           Case{"排序关键列", "工步", "工步号;", QStringLiteral("工步号;")},
                           Case{"无", "工序", "", QString()},
-                          Case{"排序关键列", "长", "", QString(127, QChar(u'长'))}})  // 255 GBK bytes, no half character
+                          Case{"排序关键列", "长", "", QString(127, QChar(u'长'))},  // 255 GBK bytes, no half character
+                          Case{"other", "huge", "d", QString(255, QChar(u'x'))}})
         EXPECT_EQ(reader.ReadField(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.def)),
                   c.expect)
             << c.section << "/" << c.key;

@@ -117,10 +117,13 @@ TEST_F(Package, AnEmptyCarriedPathDoesNotShiftTheFolders)
     EXPECT_EQ(carried, "");
 }
 
-TEST_F(Package, TrailerNamesThatCouldLeaveTheTargetAreRefused)
+// Packing writes bare file names only: a name that leaves the target, names the target itself or a folder
+// inside it is a damaged package, refused before anything is asked or written.
+TEST_F(Package, TrailerNamesThatAreNotBareFileNamesAreRefused)
 {
     QDir().mkpath(path("target"));
-    for (const QString& bad : {QString("../x"), QString("a/../../x"), path("abs"), QString("..\\x"), QString("")}) {
+    for (const QString& bad : {QString("../x"), QString("a/../../x"), path("abs"), QString("..\\x"), QString(""),
+                               QString("."), QString("./"), QString("sub/inner.xls"), QString("sub\\inner.xls")}) {
         SCOPED_TRACE(bad.toStdString());
         HandPackage hand;
         hand.members = {{"p.prj", "project"}, {bad, "escaped"}};

@@ -186,6 +186,24 @@ TEST(Tessellation, AppendsWithTheDeflectionFloor)
     EXPECT_EQ(api_Spline_Telesseate(rejected, coarse, loose), kRejected);
 }
 
+// A curve whose deflection asks for more points than a tessellation may give is refused, whatever its
+// parameter range, and the caller's array stays as it was.
+TEST(Tessellation, RefusesWhatWouldNeedMoreThanItsPointBound)
+{
+    struct Case { double scale; double lastKnot; double deflection; long result; };
+    for (const Case& c : {Case{1, 1e9, 0, kDone}, Case{1e5, 1, 0, kDone}, Case{1e7, 1e9, 0, kRejected},
+                          Case{1e12, 1e9, 0, kRejected}, Case{1e12, 1e9, 0.1, kRejected}, Case{1e12, 1, 1e6, kDone}}) {
+        const double k = c.scale;
+        _tagOVSpline_2D spline = makeSpline(3, {{0, 0}, {1 * k, 2 * k}, {3 * k, 2 * k}, {4 * k, 0}}, {0, c.lastKnot});
+        QList<_tagOVPoint_2D> points{{-9, -9}};
+        EXPECT_EQ(api_Spline_Telesseate(spline, points, c.deflection), c.result) << k << " " << c.lastKnot;
+        if (c.result == kRejected)
+            EXPECT_EQ(points.size(), 1);
+        else
+            EXPECT_GT(points.size(), 2);
+    }
+}
+
 TEST(IncreaseDegree, RewritesTheRecordOrRefusesWithoutTouchingIt)
 {
     const _tagOVSpline_2D bezier = makeSpline(3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}}, {0, 1});
@@ -234,6 +252,8 @@ TEST(Interpolate, RejectionsLeaveNoPoles)
         {fitSpline(1, {{0, 0}, {1, 2}}, 1e-7), "degree 1 with the record's tangents loaded"},
         {fitSpline(26, {{0, 0}, {1, 2}, {3, 3}, {4, 1}}, 1e-7), "degree above 25"},
         {fitSpline(3, {{0, 0}, {0.001, 0}}, 1e-5), "one point kept"},
+        {fitSpline(3, {{0, 0}, {1, 2}, {std::nan(""), 3}, {4, 1}}, 1e-7), "a point not a number"},
+        {fitSpline(3, {{0, 0}, {1, 2}, {3, 3}, {4, INFINITY}}, 1e-7), "an infinite last point"},
     };
     for (Case c : cases) {
         c.spline.controlPoints = {{7, 7}};

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     xml::SaxReader::parseMemory(bytes, collector);
     CompareWriters(QString::fromUtf8(bytes));
 
-    const xml::ParseOptions options{.dropBlankText = size % 2 == 0};
+    const xml::ParseOptions options{.dropBlankText = size % 2 == 0, .substituteEntities = size % 3 == 0};
     xml::FlatTree flat;
     const bool scanned = xml::detail::scanFlat(bytes, options, flat);
     xml::Document doc = xml::Document::parseMemory(bytes, options);

@@ -678,7 +678,7 @@ int COvCappRecordSet::GetChunk(FieldPtr field, QString& data, int toFile)
     }
     // Written beside the target and renamed: a failed write never leaves a half file in its place.
     if (!sys::writeFileAtomically(data, bytes)) {
-        m_lastError = kChunkPrefix + QStringLiteral("以只读方式打开文件失败。");
+        m_lastError = kChunkPrefix + QStringLiteral("写入文件失败。");
         return kBlobToDisk;
     }
     const qint64 written = QFileInfo(data).size();

@@ -9,7 +9,7 @@ namespace ordrane_test {
 
 bool validByXmllint(const QString& xmlFile, const QString& schemaFile)
 {
-    return testkit::runTool(QStringLiteral("xmllint"), {"--noout", "--nonet", "--schema", schemaFile, xmlFile}) == 0;
+    return testkit::runTool(QStringLiteral("xmllint"), {"--noout", "--nonet", "--noent", "--schema", schemaFile, xmlFile}) == 0;
 }
 
 QString fixture(const QString& name)

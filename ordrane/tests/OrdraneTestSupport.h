@@ -12,7 +12,7 @@ using testkit::readFile;
 using testkit::textByIconv;
 using testkit::writeFile;
 
-// True when xmllint accepts the file against the schema.
+// True when xmllint accepts the file against the schema (entities substituted, as a validating reader does).
 bool validByXmllint(const QString& xmlFile, const QString& schemaFile);
 
 // A fixture file of ordrane/tests/fixtures.

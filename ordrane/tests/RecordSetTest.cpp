@@ -375,6 +375,9 @@ TEST_P(LongFieldTest, RoundTripsInChunksAndThroughFiles)
     EXPECT_EQ(back.GetChunk(back.FieldOf(QStringLiteral("FNAME")), text, 0), -801);
     EXPECT_EQ(back.GetLastError(), "COvCappRecordSet::GetChunk 方法发生错误。错误信息：不是大字段或二进制数据！");
     EXPECT_EQ(back.GetChunk(back.FieldOf(QStringLiteral("FDRAWING")), empty, 1), -803);
+    QString unwritable = source + ".none/drawing.bin";  // its folder is missing: the write fails, and says so
+    EXPECT_EQ(back.GetChunk(back.FieldOf(QStringLiteral("FDRAWING")), unwritable, 1), -803);
+    EXPECT_EQ(back.GetLastError(), "COvCappRecordSet::GetChunk 方法发生错误。错误信息：写入文件失败。");
     QString missing = source + ".none";
     EXPECT_EQ(back.SetFeild("FDRAWING", missing, 1), -801);
     // A FIFO is no file to store: refused at once, never waited on.

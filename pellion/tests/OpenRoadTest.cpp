@@ -270,13 +270,16 @@ TEST_F(OpenRoad, DxfOpensAsOneDrawingPageWithTheDrawingsExtents)
     EXPECT_EQ(c.m_baseDoc.m_crBackground, 0u);  // drawings show on black
 }
 
-TEST_F(OpenRoad, UnreadableDrawingStillOpensWithEmptyExtents)
+// A drawing Tessmor cannot read is refused: nothing opens, and the reason the host shows is Chinese.
+TEST_F(OpenRoad, UnreadableDrawingIsRefused)
 {
     CControlDocuments c;
     g_logged.clear();
     const QtMessageHandler old = qInstallMessageHandler(keepLog);
-    EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath("bad.DWG"), "not a drawing"), 0), osd::KindDrawing);
+    EXPECT_EQ(c.OpenDocument(writeFile(dir.filePath("bad.DWG"), "not a drawing"), 0), 0);
     qInstallMessageHandler(old);
     EXPECT_FALSE(g_logged.filter("[prompt]").isEmpty());  // Tessmor's own message
-    EXPECT_EQ(c.m_baseDoc.GetPage(1).m_fMaxX, 0.0f);
+    EXPECT_FALSE(c.m_bFileOpened);
+    EXPECT_TRUE(c.m_strFileName.isEmpty());
+    EXPECT_TRUE(c.m_strLastError.contains(QStringLiteral("无法读取图纸文件"))) << c.m_strLastError.toStdString();
 }

@@ -1,5 +1,7 @@
 #include "platform/canvas/RasterFiles.h"
 
+#include "platform/system/InputFile.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
@@ -12,9 +14,9 @@ const QImage& RasterFiles::image(const QString& path)
     if (found != m_images.cend())
         return *found;
     QImage picture;
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() <= kMaxBytes) {
-        QImageReader reader(path);
+    // A FIFO, device or folder named as a picture gives no picture, as an unreadable file does.
+    if (const std::unique_ptr<QFile> file = sys::openInputFile(path, kMaxBytes)) {
+        QImageReader reader(file.get(), QFileInfo(path).suffix().toLatin1());
         reader.setAutoTransform(true);
         picture = reader.read();
     }

@@ -924,13 +924,20 @@ private:
     size_t m_handles = 0;
 };
 
-// The drawing of the groups read from `source` (bytes, or a file at its start).
+constexpr unsigned kLastGroupCode = 1071;  // DXF group codes run from 0 to 1071
+
+// The drawing of the groups read from `source` (bytes, or a file at its start). A group code outside the
+// DXF range (a negative one included) is a damaged file: nothing after it can be trusted.
 template <class Source>
 std::unique_ptr<Database> build(Source&& source)
 {
     Builder builder;
     SectionSplitter splitter(builder);
-    readGroups(source, [&](unsigned code, const std::string& value) { splitter.add(code, value); });
+    readGroups(source, [&](unsigned code, const std::string& value) {
+        if (code > kLastGroupCode)
+            throw Error(ErrorCode::NotADrawing, QStringLiteral("group code %1 outside the DXF range").arg(int(code)));
+        splitter.add(code, value);
+    });
     return splitter.build();
 }
 

@@ -3,8 +3,8 @@
 #include "platform/drawkit/Errors.h"
 #include "platform/drawkit/HostServices.h"
 #include "platform/system/Gbk.h"
+#include "platform/system/InputFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cmath>
@@ -188,14 +188,18 @@ public:
     }
     void number(const char* name, double& out, double low, double high) const
     {
-        if (const Node* n = value(name)) {
-            bool ok = false;
-            const double v = n->value.trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(v) || v < low || v > high)
-                damaged(QStringLiteral("line %1: %2 must be a number from %3 to %4")
-                            .arg(n->line).arg(QLatin1String(name)).arg(low).arg(high));
-            out = v;
-        }
+        if (const Node* n = value(name))
+            number(*n, out, low, high);
+    }
+    // A field already found (the line weights, read in one pass over their list).
+    static void number(const Node& n, double& out, double low, double high)
+    {
+        checkedValue(&n);
+        bool ok = false;
+        const double v = n.value.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < low || v > high)
+            damaged(QStringLiteral("line %1: %2 must be a number from %3 to %4").arg(n.line).arg(n.key).arg(low).arg(high));
+        out = v;
     }
     void flag(const char* name, bool& out) const
     {
@@ -208,11 +212,11 @@ public:
     }
 
 private:
-    const Node* value(const char* name) const
+    const Node* value(const char* name) const { return checkedValue(m_list.child(QLatin1String(name))); }
+    static const Node* checkedValue(const Node* n)
     {
-        const Node* n = m_list.child(QLatin1String(name));
         if (n && n->list)
-            damaged(QStringLiteral("line %1: %2 must be a value, not a list").arg(n->line).arg(QLatin1String(name)));
+            damaged(QStringLiteral("line %1: %2 must be a value, not a list").arg(n->line).arg(n->key));
         return n;
     }
     const Node& m_list;
@@ -261,14 +265,14 @@ std::vector<double> readLineWeights(const Node& root)
     if (!table || !table->list || table->children.empty())
         damaged(QStringLiteral("no line weight table"));
     std::vector<double> weights(table->children.size(), -1);
-    const Fields f(*table);
+    // Each entry is read where it stands: its number is its place, so no entry is looked up by name.
     for (const Node& n : table->children) {
         int index = -1;
         bool ok = false;
         index = n.key.toInt(&ok);
         if (!ok || index < 0 || index >= int(weights.size()) || weights[size_t(index)] >= 0)
             damaged(QStringLiteral("line %1: line weights must be numbered 0 to %2 once each").arg(n.line).arg(weights.size() - 1));
-        f.number(n.key.toLatin1().constData(), weights[size_t(index)], 0, 100);
+        Fields::number(n, weights[size_t(index)], 0, 100);
     }
     return weights;
 }
@@ -338,13 +342,12 @@ PlotStyleTable readPlotStyleTable(const QByteArray& bytes)
 
 PlotStyleTable readPlotStyleTableFile(const QString& path)
 {
-    QFile file(path);
-    // A table is small: a file far larger than its text could inflate to is refused unread.
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(ErrorCode::CantOpenFile, path);
-    if (file.size() > kMaxPlotStyleText)
-        damaged(QStringLiteral("%1 is too large for a plot style table").arg(path));
-    return readPlotStyleTable(file.readAll());
+    // A table is small: a file larger than its text could inflate to is refused unread.
+    sys::InputFileError refusal;
+    const std::optional<QByteArray> bytes = sys::readInputFile(path, kMaxPlotStyleText, &refusal);
+    if (!bytes)
+        throw Error(ErrorCode::CantOpenFile, refusal.text());
+    return readPlotStyleTable(*bytes);
 }
 
 PlotStyleTable loadPlotStyleTable(const QString& name, const Database* db)

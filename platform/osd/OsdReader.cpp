@@ -2,10 +2,10 @@
 
 #include "platform/osd/Numbers.h"
 #include "platform/system/Gbk.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Prompt.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -125,12 +125,13 @@ COsdReader::COsdReader(COsdDocument& doc, ContainerExtractor extractor)
 
 bool COsdReader::LoadOsdFile(const QString& osdPath)
 {
-    QFile f(osdPath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_strError = QStringLiteral("不能读取文件%1：%2").arg(osdPath, f.errorString());
+    sys::InputFileError refusal;
+    const std::optional<QByteArray> bytes = sys::readInputFile(osdPath, MaxFileBytes, &refusal);
+    if (!bytes) {
+        m_strError = refusal.text();
         return false;
     }
-    return LoadOsdBytes(f.readAll());
+    return LoadOsdBytes(*bytes);
 }
 
 bool COsdReader::LoadOsdBytes(const QByteArray& bytes)

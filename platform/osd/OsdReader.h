@@ -15,6 +15,8 @@ class COsdReader {
 public:
     static constexpr float VersionLimit = 5.0f;
     static constexpr const char* VersionTooHighText = "中间文件版本过高，无法正常打开!";
+    // No OSD drawing comes near this; a larger file, or one that is no regular file, is refused unread.
+    static constexpr qint64 MaxFileBytes = qint64(256) << 20;
 
     // The document's drawing type must already hold what the opening road took from the extension
     // ("OSD" for an OSD file): only "OSD" and "XML" documents take the type that the file names.

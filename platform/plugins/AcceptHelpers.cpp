@@ -13,6 +13,7 @@
 #include "platform/plugins/OsdScene.h"
 #include "platform/plugins/PdfReader.h"
 #include "platform/plugins/SceneDocument.h"
+#include "platform/system/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,16 +27,14 @@ constexpr int kCodeReadWarning = 37;
 // No drawing a reader takes comes near this; a larger file is refused before it is read.
 constexpr qint64 kMaxDrawingFileBytes = qint64(1) << 30;
 
-// Only regular files are read: a FIFO would block the reader and a device would be read without end.
-QString RefusalOf(const QFileInfo& file)
+// Only regular files are read: a FIFO would block the reader and a device would be read without end. The file
+// is opened through the checked road, which never waits on a FIFO.
+QString RefusalOf(const QString& path)
 {
-    if (!file.exists())
-        return QString();  // the reader says it cannot open it
-    if (!file.isFile())
-        return QStringLiteral("不是普通文件");
-    if (file.size() > kMaxDrawingFileBytes)
-        return QStringLiteral("文件过大");
-    return QString();
+    sys::InputFileError refusal;
+    if (sys::openInputFile(path, kMaxDrawingFileBytes, &refusal) || refusal.missing)
+        return QString();  // a missing file: the reader says it cannot open it
+    return refusal.reason;
 }
 
 // The output pane's line about a file: its path, the code's text and why.
@@ -50,10 +49,11 @@ void AddFileRecord(CReport& report, int code, const QString& defaultText, const 
 
 QByteArray readWhole(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AcceptError(QStringLiteral("无法打开文件"));
-    return file.readAll();
+    sys::InputFileError refusal;
+    std::optional<QByteArray> bytes = sys::readInputFile(path, kMaxDrawingFileBytes, &refusal);
+    if (!bytes)
+        throw AcceptError(refusal.missing ? QStringLiteral("无法打开文件") : refusal.reason);
+    return std::move(*bytes);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ CDrawingDoc* CFileAcceptHelper::AcceptFile(const QString& path, CDiggerContex* c
         }
         return nullptr;
     };
-    if (const QString refusal = RefusalOf(QFileInfo(path)); !refusal.isEmpty())
+    if (const QString refusal = RefusalOf(path); !refusal.isEmpty())
         return refuse(refusal);
     try {
         CMeterScope meter(context, QFileInfo(path).fileName(), 1);
@@ -119,6 +119,8 @@ CDrawingDoc* CPLTFileAcceptHelper::read(const QString& path, const QString& exte
         plugins::HpglResult plot = plugins::parseHpgl(bytes, {settings->m_dUnitsPerMm, settings->m_bRotate != 0});
         if (plot.commands == 0)
             throw AcceptError(QStringLiteral("文件中没有绘图仪命令"));
+        if (plot.overBudget)
+            throw AcceptError(QStringLiteral("文件画出的图形过多"));
         scene = std::move(plot.scene);
     }
     auto shared = std::make_shared<const plugins::Scene>(std::move(scene));

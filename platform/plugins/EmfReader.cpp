@@ -49,6 +49,32 @@ struct Pen {
     bool none = false;
 };
 
+// What closed figures are filled with; hatched and pattern brushes fill nothing (their outline is drawn).
+struct Brush {
+    QRgb colour = qRgb(255, 255, 255);
+    bool none = false;
+};
+
+struct Font {
+    double height = 0;  // logical units, the cell's or the character's
+    double angle = 0;   // radians
+};
+
+// What SAVEDC keeps and RESTOREDC brings back.
+struct DcState {
+    Mapping mapping;
+    Pen pen;
+    Brush brush;
+    Font font;
+    QRgb textColour = qRgb(0, 0, 0);
+    uint32_t textAlign = U_TA_TOP | U_TA_LEFT;
+};
+
+// States kept by SAVEDC; deeper saves are counted and come back as the deepest kept one.
+constexpr qsizetype kMaxSavedStates = 1024;
+// Of a font's height, what lies above the baseline and below it.
+constexpr double kAscent = 0.8, kDescent = 0.2;
+
 QRgb colourOf(U_COLORREF c) { return qRgb(c.Red, c.Green, c.Blue); }
 
 class Reader {
@@ -61,6 +87,11 @@ public:
         if (m_data.size() < qsizetype(U_SIZE_EMRHEADER_MIN) || !Record(m_data.constData(), size_t(m_data.size())).read(0, header)
             || header.emr.iType != U_EMR_HEADER || header.dSignature != U_ENHMETA_SIGNATURE)
             throw AcceptError(QStringLiteral("不是增强型图元文件"));
+        // A header that is not the size it says, or a file shorter than its header says, is damaged.
+        if (header.emr.nSize < U_SIZE_EMRHEADER_MIN || header.emr.nSize % 4 || header.emr.nSize > size_t(m_data.size())
+            || header.nBytes > size_t(m_data.size()))
+            throw AcceptError(QStringLiteral("图元文件已损坏"));
+        m_handles = header.nHandles;
         m_pixelMm = QSizeF(header.szlDevice.cx > 0 && header.szlMillimeters.cx > 0
                                ? double(header.szlMillimeters.cx) / header.szlDevice.cx : 0.25,
                            header.szlDevice.cy > 0 && header.szlMillimeters.cy > 0
@@ -74,16 +105,18 @@ public:
             U_EMR emr;
             std::memcpy(&emr, m_data.constData() + offset, sizeof emr);
             if (emr.nSize < sizeof(U_EMR) || emr.nSize % 4 || emr.nSize > total - offset)
-                break;  // a damaged record ends the picture
+                break;
             const Record record(m_data.constData() + offset, emr.nSize);
             offset += emr.nSize;
-            if (emr.iType == U_EMR_EOF)
-                break;
+            if (emr.iType == U_EMR_EOF) {
+                flush();
+                return std::move(m_result);
+            }
             if (U_emf_record_safe(record.data()))
                 handle(emr.iType, record);
         }
-        flush();
-        return std::move(m_result);
+        // Every picture ends with its end record: without it the file was cut short or a record is damaged.
+        throw AcceptError(QStringLiteral("图元文件不完整"));
     }
 
 private:
@@ -103,7 +136,7 @@ private:
     // Logical units to millimetres, y upwards.
     QPointF toMm(double worldX, double worldY) const
     {
-        const Mapping& m = m_mapping;
+        const Mapping& m = m_state.mapping;
         const QPointF page = m.world.map(QPointF(worldX, worldY));
         const double x = page.x(), y = page.y();
         QPointF device;
@@ -111,8 +144,13 @@ private:
             device = QPointF((x - m.windowOrg.x()) * u / m_pixelMm.width() + m.viewportOrg.x(),
                              -(y - m.windowOrg.y()) * u / m_pixelMm.height() + m.viewportOrg.y());
         } else if (m.mapMode == U_MM_ANISOTROPIC || m.mapMode == U_MM_ISOTROPIC) {
-            const double sx = m.windowExt.width() ? m.viewportExt.width() / m.windowExt.width() : 1;
-            const double sy = m.windowExt.height() ? m.viewportExt.height() / m.windowExt.height() : 1;
+            double sx = m.windowExt.width() ? m.viewportExt.width() / m.windowExt.width() : 1;
+            double sy = m.windowExt.height() ? m.viewportExt.height() / m.windowExt.height() : 1;
+            if (m.mapMode == U_MM_ISOTROPIC) {  // one scale both ways, the smaller, each keeping its sign
+                const double scale = std::min(std::abs(sx), std::abs(sy));
+                sx = std::copysign(scale, sx);
+                sy = std::copysign(scale, sy);
+            }
             device = QPointF((x - m.windowOrg.x()) * sx + m.viewportOrg.x(),
                              (y - m.windowOrg.y()) * sy + m.viewportOrg.y());
         } else {
@@ -140,40 +178,58 @@ private:
         if (!r.read(sizeof(U_EMR), x) || !r.read(sizeof(U_EMR) + sizeof(U_XFORM), mode))
             return;
         if (mode == U_MWT_IDENTITY)
-            m_mapping.world = QTransform();
+            m_state.mapping.world = QTransform();
         else if (mode == U_MWT_LEFTMULTIPLY)  // the new transform acts first
-            m_mapping.world = transformOf(x) * m_mapping.world;
+            m_state.mapping.world = transformOf(x) * m_state.mapping.world;
         else if (mode == U_MWT_RIGHTMULTIPLY)
-            m_mapping.world = m_mapping.world * transformOf(x);
+            m_state.mapping.world = m_state.mapping.world * transformOf(x);
         else if (mode == 4)  // set
-            m_mapping.world = transformOf(x);
+            m_state.mapping.world = transformOf(x);
     }
 
     // ---- output ----
     void flush()
     {
         if (m_path.size() >= 2)
-            addPath(m_path, false, false, m_pathPen, m_pathWidthMm);
+            addPath(m_path, false, m_pathPen, m_pathWidthMm);
         m_path.clear();
     }
 
-    void addPath(const QPolygonF& points, bool closed, bool filled)
+    void addPath(const QPolygonF& points, bool closed)
     {
-        addPath(points, closed, filled, m_pen, lengthMm(m_pen.width));
+        addPath(points, closed, m_state.pen, lengthMm(m_state.pen.width));
     }
 
     // The pen and its width as they were when the figure was drawn.
-    void addPath(const QPolygonF& points, bool closed, bool filled, const Pen& pen, double widthMm)
+    void addPath(const QPolygonF& points, bool closed, const Pen& pen, double widthMm)
     {
-        if (pen.none && !filled)
+        if (pen.none)
             return;
         ScenePath path;
         path.points = points;
         path.closed = closed;
-        path.filled = filled;
         path.colour = pen.colour;
         path.width = widthMm;
         m_result.scene.add(std::move(path));
+    }
+
+    // A closed figure: the area inside an odd number of its rings filled with the brush (a white brush covers
+    // what lies under it, as paper), then each ring outlined with the pen.
+    void addFigure(const QList<QPolygonF>& rings)
+    {
+        if (rings.isEmpty())
+            return;
+        if (!m_state.brush.none) {
+            ScenePath area;
+            area.points = rings.first();
+            area.rings = rings.mid(1);
+            area.closed = area.filled = true;
+            area.colour = m_state.brush.colour;
+            area.blank = area.colour == qRgb(255, 255, 255);
+            m_result.scene.add(std::move(area));
+        }
+        for (const QPolygonF& ring : rings)
+            addPath(ring, true);
     }
 
     void moveTo(const QPointF& p)
@@ -186,8 +242,8 @@ private:
     {
         if (m_path.isEmpty()) {
             m_path.append(m_position);
-            m_pathPen = m_pen;
-            m_pathWidthMm = lengthMm(m_pen.width);
+            m_pathPen = m_state.pen;
+            m_pathWidthMm = lengthMm(m_state.pen.width);
         }
         m_path.append(p);
         m_position = p;
@@ -237,11 +293,11 @@ private:
         switch (type) {
         case U_EMR_POLYLINE: case U_EMR_POLYLINE16:
             flush();
-            addPath(pts, false, false);
+            addPath(pts, false);
             break;
         case U_EMR_POLYGON: case U_EMR_POLYGON16:
             flush();
-            addPath(pts, true, false);
+            addFigure({pts});
             break;
         case U_EMR_POLYLINETO: case U_EMR_POLYLINETO16:
             for (const QPointF& p : pts)
@@ -251,7 +307,7 @@ private:
             flush();
             QPolygonF curve{pts.first()};
             curve += bezier(pts.first(), pts.mid(1));
-            addPath(curve, false, false);
+            addPath(curve, false);
             break;
         }
         default:  // POLYBEZIERTO
@@ -270,14 +326,19 @@ private:
         const size_t countsAt = at + 8, pointsAt = countsAt + size_t(polys) * 4;
         const QPolygonF all = points<Point>(r, pointsAt, total);
         flush();
+        QList<QPolygonF> parts;
         qsizetype next = 0;
         for (uint32_t i = 0; i < polys; ++i) {
             uint32_t n = 0;
             if (!r.read(countsAt + i * 4, n) || n > all.size() - next)
                 return;
-            addPath(all.mid(next, n), closed, false);
+            parts.append(all.mid(next, n));
             next += n;
         }
+        if (closed)
+            return addFigure(parts);  // the polygons of one record are one area
+        for (const QPolygonF& part : std::as_const(parts))
+            addPath(part, false);
     }
 
     void box(const Record& r, bool ellipse)
@@ -288,13 +349,13 @@ private:
         flush();
         const QPointF a = toMm(rect.left, rect.top), b = toMm(rect.right, rect.bottom);
         if (!ellipse)
-            return addPath(QPolygonF{a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}, true, false);
+            return addFigure({QPolygonF{a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}});
         const QPointF c = (a + b) / 2;
         const double rx = std::abs(b.x() - a.x()) / 2, ry = std::abs(b.y() - a.y()) / 2;
         QPolygonF pts;
         for (int i = 0; i < 72; ++i)
             pts.append(c + QPointF(rx * std::cos(i * M_PI / 36), ry * std::sin(i * M_PI / 36)));
-        addPath(pts, true, false);
+        addFigure({pts});
     }
 
     void text(const Record& r)
@@ -307,18 +368,32 @@ private:
         std::memcpy(characters.data(), r.data() + emrtext.offString, size_t(emrtext.nChars) * 2);
         SceneText t;
         t.text = characters.trimmed();
-        t.position = t.baseline = toMm(emrtext.ptlReference.x, emrtext.ptlReference.y);
-        t.height = m_fontHeight > 0 ? lengthMm(m_fontHeight) * 0.75 : 2.5;
-        t.rotation = m_fontAngle;
-        t.colour = m_textColour;
+        t.position = toMm(emrtext.ptlReference.x, emrtext.ptlReference.y);
+        const double fontMm = m_state.font.height > 0 ? lengthMm(m_state.font.height) : 0;
+        t.height = fontMm > 0 ? fontMm * 0.75 : 2.5;
+        t.rotation = m_state.font.angle;
+        t.colour = m_state.textColour;
+        placeByAlignment(t, fontMm > 0 ? fontMm : t.height / 0.75);
         m_result.scene.add(std::move(t));
+    }
+
+    // The text alignment says where the reference point lies on the text: its top (the baseline lies an
+    // ascent below), its baseline or its bottom (a descent below the baseline); its left, centre or right.
+    void placeByAlignment(SceneText& t, double fontMm) const
+    {
+        const uint32_t vertical = m_state.textAlign & U_TA_BASELINE;
+        const double rise = vertical == U_TA_BASELINE ? 0 : vertical == U_TA_BOTTOM ? kDescent * fontMm : -kAscent * fontMm;
+        t.baseline = t.position + QPointF(-std::sin(t.rotation), std::cos(t.rotation)) * rise;
+        const uint32_t horizontal = m_state.textAlign & U_TA_CENTER;
+        t.justify = horizontal == U_TA_CENTER ? 0.5 : horizontal == U_TA_RIGHT ? 1 : 0;
     }
 
     void createObject(uint32_t type, const Record& r)
     {
         uint32_t index = 0;
-        if (!r.read(sizeof(U_EMR), index))
-            return;
+        if (!r.read(sizeof(U_EMR), index) || index >= m_handles)
+            return;  // the header's handle table bounds the objects a picture holds
+        m_pens.remove(index), m_brushes.remove(index), m_fonts.remove(index);
         if (type == U_EMR_CREATEPEN) {
             U_LOGPEN pen;
             if (r.read(sizeof(U_EMR) + 4, pen))
@@ -329,6 +404,10 @@ private:
                 m_pens.insert(index, {colourOf(pen.elpColor),
                                       (pen.elpPenStyle & U_PS_GEOMETRIC) ? double(pen.elpWidth) : 0,
                                       (pen.elpPenStyle & 0xF) == U_PS_NULL});
+        } else if (type == U_EMR_CREATEBRUSHINDIRECT) {
+            U_LOGBRUSH brush;
+            if (r.read(sizeof(U_EMR) + 4, brush))
+                m_brushes.insert(index, {colourOf(brush.lbColor), brush.lbStyle != U_BS_SOLID});
         } else if (type == U_EMR_EXTCREATEFONTINDIRECTW) {
             U_LOGFONT font;
             if (r.read(sizeof(U_EMR) + 4, font))
@@ -341,22 +420,61 @@ private:
         uint32_t index = 0;
         if (!r.read(sizeof(U_EMR), index))
             return;
-        if (index & U_STOCK_OBJECT) {
-            const uint32_t stock = index & ~U_STOCK_OBJECT;
-            if (stock == (U_BLACK_PEN & ~U_STOCK_OBJECT) || stock == (U_WHITE_PEN & ~U_STOCK_OBJECT)
-                || stock == (U_NULL_PEN & ~U_STOCK_OBJECT)) {
-                flush();
-                m_pen = {stock == (U_WHITE_PEN & ~U_STOCK_OBJECT) ? qRgb(255, 255, 255) : qRgb(0, 0, 0), 0,
-                         stock == (U_NULL_PEN & ~U_STOCK_OBJECT)};
-            }
-            return;
-        }
+        if (index & U_STOCK_OBJECT)
+            return selectStockObject(index);
         if (m_pens.contains(index)) {
             flush();
-            m_pen = m_pens.value(index);
+            m_state.pen = m_pens.value(index);
+        } else if (m_brushes.contains(index)) {
+            m_state.brush = m_brushes.value(index);
         } else if (m_fonts.contains(index)) {
-            std::tie(m_fontHeight, m_fontAngle) = m_fonts.value(index);
+            m_state.font = m_fonts.value(index);
         }
+    }
+
+    void selectStockObject(uint32_t index)
+    {
+        switch (index) {
+        case U_WHITE_BRUSH: m_state.brush = {qRgb(255, 255, 255), false}; break;
+        case U_LTGRAY_BRUSH: m_state.brush = {qRgb(192, 192, 192), false}; break;
+        case U_GRAY_BRUSH: m_state.brush = {qRgb(128, 128, 128), false}; break;
+        case U_DKGRAY_BRUSH: m_state.brush = {qRgb(64, 64, 64), false}; break;
+        case U_BLACK_BRUSH: m_state.brush = {qRgb(0, 0, 0), false}; break;
+        case U_NULL_BRUSH: m_state.brush = {qRgb(0, 0, 0), true}; break;
+        case U_WHITE_PEN: case U_BLACK_PEN: case U_NULL_PEN:
+            flush();
+            m_state.pen = {index == U_WHITE_PEN ? qRgb(255, 255, 255) : qRgb(0, 0, 0), 0, index == U_NULL_PEN};
+            break;
+        default: break;
+        }
+    }
+
+    void saveDc()
+    {
+        if (m_saved.size() < kMaxSavedStates)
+            m_saved.push(m_state);
+        else
+            ++m_unsaved;
+    }
+
+    // RESTOREDC -n brings back the state saved n saves ago and forgets the saves after it.
+    void restoreDc(const Record& r)
+    {
+        int32_t relative = 0;
+        if (!r.read(sizeof(U_EMR), relative) || relative >= 0 || -qint64(relative) > m_saved.size() + m_unsaved)
+            return;
+        qint64 back = -qint64(relative);
+        const qint64 fromUncounted = std::min(back, m_unsaved);
+        m_unsaved -= fromUncounted;
+        back -= fromUncounted;
+        flush();
+        if (back == 0) {
+            m_state = m_saved.top();  // a save past the bound: the deepest kept state stands for it
+            return;
+        }
+        while (--back > 0)
+            m_saved.pop();
+        m_state = m_saved.pop();
     }
 
     void handle(uint32_t type, const Record& r)
@@ -366,34 +484,37 @@ private:
         uint32_t value = 0;
         switch (type) {
         case U_EMR_SETWINDOWEXTEX:
-            if (r.read(sizeof(U_EMR), s)) m_mapping.windowExt = QSizeF(s.cx, s.cy);
+            if (r.read(sizeof(U_EMR), s)) m_state.mapping.windowExt = QSizeF(s.cx, s.cy);
             break;
         case U_EMR_SETWINDOWORGEX:
-            if (r.read(sizeof(U_EMR), p)) m_mapping.windowOrg = QPointF(p.x, p.y);
+            if (r.read(sizeof(U_EMR), p)) m_state.mapping.windowOrg = QPointF(p.x, p.y);
             break;
         case U_EMR_SETVIEWPORTEXTEX:
-            if (r.read(sizeof(U_EMR), s)) m_mapping.viewportExt = QSizeF(s.cx, s.cy);
+            if (r.read(sizeof(U_EMR), s)) m_state.mapping.viewportExt = QSizeF(s.cx, s.cy);
             break;
         case U_EMR_SETVIEWPORTORGEX:
-            if (r.read(sizeof(U_EMR), p)) m_mapping.viewportOrg = QPointF(p.x, p.y);
+            if (r.read(sizeof(U_EMR), p)) m_state.mapping.viewportOrg = QPointF(p.x, p.y);
             break;
         case U_EMR_SETMAPMODE:
-            if (r.read(sizeof(U_EMR), value)) m_mapping.mapMode = int(value);
+            if (r.read(sizeof(U_EMR), value)) m_state.mapping.mapMode = int(value);
             break;
         case U_EMR_SETWORLDTRANSFORM:
-            if (U_XFORM x; r.read(sizeof(U_EMR), x)) m_mapping.world = transformOf(x);
+            if (U_XFORM x; r.read(sizeof(U_EMR), x)) m_state.mapping.world = transformOf(x);
             break;
         case U_EMR_MODIFYWORLDTRANSFORM:
             modifyWorld(r);
             break;
         case U_EMR_SAVEDC:
-            m_saved.push(m_mapping);
+            saveDc();
             break;
         case U_EMR_RESTOREDC:
-            if (!m_saved.isEmpty()) m_mapping = m_saved.pop();
+            restoreDc(r);
             break;
         case U_EMR_SETTEXTCOLOR:
-            if (U_COLORREF c; r.read(sizeof(U_EMR), c)) m_textColour = colourOf(c);
+            if (U_COLORREF c; r.read(sizeof(U_EMR), c)) m_state.textColour = colourOf(c);
+            break;
+        case U_EMR_SETTEXTALIGN:
+            if (r.read(sizeof(U_EMR), value)) m_state.textAlign = value;
             break;
         case U_EMR_MOVETOEX:
             if (r.read(sizeof(U_EMR), p)) moveTo(toMm(p.x, p.y));
@@ -420,14 +541,14 @@ private:
         case U_EMR_EXTTEXTOUTW:
             text(r);
             break;
-        case U_EMR_CREATEPEN: case U_EMR_EXTCREATEPEN: case U_EMR_EXTCREATEFONTINDIRECTW:
+        case U_EMR_CREATEPEN: case U_EMR_EXTCREATEPEN: case U_EMR_CREATEBRUSHINDIRECT: case U_EMR_EXTCREATEFONTINDIRECTW:
             createObject(type, r);
             break;
         case U_EMR_SELECTOBJECT:
             selectObject(r);
             break;
         case U_EMR_DELETEOBJECT:
-            if (r.read(sizeof(U_EMR), value)) m_pens.remove(value), m_fonts.remove(value);
+            if (r.read(sizeof(U_EMR), value)) m_pens.remove(value), m_brushes.remove(value), m_fonts.remove(value);
             break;
         default:
             break;
@@ -437,13 +558,13 @@ private:
     const QByteArray& m_data;
     EmfResult m_result;
     QSizeF m_pixelMm{0.25, 0.25};
-    Mapping m_mapping;
-    QStack<Mapping> m_saved;
-    Pen m_pen;
+    DcState m_state;
+    QStack<DcState> m_saved;
+    qint64 m_unsaved = 0;  // saves past the bound
+    uint32_t m_handles = 0;
     QHash<uint32_t, Pen> m_pens;
-    QHash<uint32_t, std::pair<double, double>> m_fonts;  // height (logical), angle (radians)
-    double m_fontHeight = 0, m_fontAngle = 0;
-    QRgb m_textColour = qRgb(0, 0, 0);
+    QHash<uint32_t, Brush> m_brushes;
+    QHash<uint32_t, Font> m_fonts;
     QPolygonF m_path;  // the figure being drawn with MoveTo/LineTo
     Pen m_pathPen;
     double m_pathWidthMm = 0;

@@ -89,6 +89,9 @@ int OverwriteChoice(const QString& text, const QString& caption, unsigned style)
     return clicked >= 0 ? int(clicked) + sys::IDOVERWRITE : sys::IDKEEP;
 }
 
+// A filter shows its name as written ("HarluneVantrel文件(*.vnt)"), not its patterns a second time.
+constexpr QFileDialog::Options kFilterNames = QFileDialog::HideNameFilterDetails;
+
 // The first pattern's extension when it names one ("name|*.vnt||" gives "vnt"): a name typed without one
 // takes it.
 QString DefaultSuffixOf(const QString& filter)
@@ -121,12 +124,12 @@ int CQtPromptService::messageBox(const QString& text, const QString& caption, un
 std::optional<QString> CQtPromptService::openFileName(const QString& caption, const QString& folder,
                                                       const QString& filter)
 {
-    return Chosen(QFileDialog::getOpenFileName(Owner(), caption, folder, sys::QtFileFilter(filter)));
+    return Chosen(QFileDialog::getOpenFileName(Owner(), caption, folder, sys::QtFileFilter(filter), nullptr, kFilterNames));
 }
 
 QStringList CQtPromptService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(Owner(), caption, folder, sys::QtFileFilter(filter));
+    return QFileDialog::getOpenFileNames(Owner(), caption, folder, sys::QtFileFilter(filter), nullptr, kFilterNames);
 }
 
 std::optional<QString> CQtPromptService::saveFileName(const QString& caption, const QString& path,
@@ -134,6 +137,7 @@ std::optional<QString> CQtPromptService::saveFileName(const QString& caption, co
 {
     QFileDialog dialog(Owner(), caption, path, sys::QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(kFilterNames);
     dialog.setDefaultSuffix(DefaultSuffixOf(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

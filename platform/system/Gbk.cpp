@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 #include <stdexcept>
 
 namespace sys {
@@ -68,6 +69,43 @@ QString decodeGbkFile(QByteArrayView bytes, bool* wasUtf8Bom)
     if (wasUtf8Bom)
         *wasUtf8Bom = bom;
     return bom ? QString::fromUtf8(bytes.sliced(3)) : fromGbk(bytes);
+}
+
+namespace {
+
+// GBK text that a Windows host could have meant: every byte sequence complete and mapped, and no character of
+// the private-use area, where the decoder puts bytes the code page leaves unassigned.
+std::optional<QString> strictFromGbk(QByteArrayView bytes)
+{
+    QStringDecoder gbk(kGbk, QStringDecoder::Flag::Stateless);
+    QString text = gbk.decode(bytes);
+    if (gbk.hasError())
+        return std::nullopt;
+    for (const QChar c : std::as_const(text))
+        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_PrivateUse)
+            return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+bool hostPath(const char* bytes, QString& path)
+{
+    path.clear();
+    if (!bytes)
+        return false;
+    const QByteArrayView view(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(view);
+    if (!utf8.hasError()) {
+        path = std::move(decoded);
+        return true;
+    }
+    std::optional<QString> gbk = strictFromGbk(view);
+    if (!gbk)
+        return false;
+    path = std::move(*gbk);
+    return true;
 }
 
 }  // namespace sys

@@ -2,6 +2,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Gbk.h"
+#include "platform/system/InputFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -10,6 +11,9 @@
 
 namespace sys::ini {
 namespace {
+
+// A settings file is a few kilobytes; a larger one is refused unread.
+constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 
 struct Line {
     enum Kind { Other, Section, Entry } kind = Other;
@@ -48,14 +52,20 @@ struct Document {
     std::vector<Line> lines;
     QString newline = QStringLiteral("\r\n");
     bool utf8Bom = false;
+    // The file is there but was refused (no regular file, too large, unreadable): reads give their
+    // defaults, writes fail and leave it as it is.
+    bool refused = false;
 
     static Document load(const QString& path)
     {
         Document d;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        InputFileError refusal;
+        const std::optional<QByteArray> read = readInputFile(path, kMaxFileBytes, &refusal);
+        if (!read) {
+            d.refused = !refusal.missing;
             return d;
-        const QByteArray bytes = f.readAll();
+        }
+        const QByteArray& bytes = *read;
         if (bytes.contains('\n') && !bytes.contains("\r\n"))
             d.newline = QStringLiteral("\n");
         const QString text = decodeGbkFile(bytes, &d.utf8Bom);
@@ -158,6 +168,8 @@ Document read(const QString& path)
 
 bool store(const QString& path, const Document& d)
 {
+    if (d.refused)
+        return false;
     const bool ok = d.save(path);
     QMutexLocker lock(&cache().mutex);
     cache().path.clear();
@@ -236,7 +248,7 @@ bool deleteKey(const QString& file, const QString& section, const QString& key)
     const qsizetype s = d.findSection(section);
     const qsizetype k = s < 0 ? -1 : d.findKey(s, key);
     if (k < 0)
-        return true;
+        return !d.refused;
     d.lines.erase(d.lines.begin() + k);
     return store(file, d);
 }
@@ -246,7 +258,7 @@ bool deleteSection(const QString& file, const QString& section)
     Document d = read(file);
     const qsizetype s = d.findSection(section);
     if (s < 0)
-        return true;
+        return !d.refused;
     d.lines.erase(d.lines.begin() + s, d.lines.begin() + d.sectionEnd(s));
     return store(file, d);
 }

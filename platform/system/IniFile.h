@@ -17,7 +17,8 @@ QString getString(const QString& file, const QString& section, const QString& ke
 // Optional sign and decimal digits after leading blanks; `def` when no digit follows.
 int getInt(const QString& file, const QString& section, const QString& key, int def);
 
-// Creates the file and the section when missing. False when the file cannot be written.
+// Creates the file and the section when missing. False when the file cannot be written, or is there but
+// cannot be read (no regular file, larger than 16 MB): it is left as it is.
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 bool deleteSection(const QString& file, const QString& section);

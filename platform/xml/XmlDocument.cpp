@@ -3,6 +3,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
+#include <utility>
 
 namespace xml {
 
@@ -65,6 +66,7 @@ void dropBlankText(xmlNode* element)
     }
 }
 
+// Entities are counted (and substituted when asked) before anything else looks at the tree.
 xmlDoc* parse(const QByteArray& bytes, const char* encoding, int extraOptions, const ParseOptions& options,
               Error* error)
 {
@@ -72,17 +74,29 @@ xmlDoc* parse(const QByteArray& bytes, const char* encoding, int extraOptions, c
     if (!fitsParser(bytes, error))
         return nullptr;
     ErrorCapture capture;
-    xmlDoc* doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, encoding,
-                                kParseOptions | extraOptions);
-    if (!doc) {
+    EntityBudget budget(bytes.size());
+    const ParserContext ctxt = newParserContext(bytes, encoding, extraOptions, budget);
+    if (!ctxt) {
+        setError(error, capture.first(QStringLiteral("cannot start the XML reader")));
+        return nullptr;
+    }
+    xmlParseDocument(ctxt.get());
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(std::exchange(ctxt->myDoc, nullptr), &xmlFreeDoc);
+    if (budget.exceeded() || (ctxt->wellFormed && !budget.chargeReferences(doc.get()))) {
+        setError(error, budget.error());
+        return nullptr;
+    }
+    if (!ctxt->wellFormed || !doc) {
         setError(error, capture.first(QStringLiteral("not well-formed XML")));
         return nullptr;
     }
+    if (options.substituteEntities)
+        substituteEntities(doc.get());
     if (options.dropBlankText)
-        if (xmlNode* root = xmlDocGetRootElement(doc))
+        if (xmlNode* root = xmlDocGetRootElement(doc.get()))
             dropBlankText(root);
     setError(error, Error{});
-    return doc;
+    return doc.release();
 }
 
 }  // namespace

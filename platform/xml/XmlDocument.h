@@ -101,6 +101,9 @@ struct ParseOptions {
     // Drop text nodes made of white space only (outside xml:space="preserve"), as a DOM that does not preserve
     // white space does.
     bool dropBlankText = false;
+    // Replace entity references by their entities' text and nodes, as a parse that substitutes entities
+    // does (schema validation refuses references left in the tree). Bounded as every expansion is.
+    bool substituteEntities = false;
 };
 
 // Owns one libxml2 document. Move-only; a default-constructed Document is null.

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
+#include <utility>
 
 namespace xml {
 
@@ -17,9 +18,10 @@ bool SaxHandler::characters(const QString&) { return true; }
 
 namespace {
 
-// The state of one parse, reached from libxml2's callbacks through the parser context.
-struct SaxRun {
-    explicit SaxRun(SaxHandler& h) : handler(h) {}
+// The state of one parse, reached from libxml2's callbacks through the parser context (whose _private is the
+// budget: libxml2 parses an entity's text again on every reference, and the budget stops that).
+struct SaxRun : EntityBudget {
+    SaxRun(SaxHandler& h, qsizetype documentBytes) : EntityBudget(documentBytes), handler(h) {}
 
     SaxHandler& handler;
     xmlParserCtxtPtr ctxt = nullptr;
@@ -27,11 +29,14 @@ struct SaxRun {
     bool stopped = false;
     std::exception_ptr failure;
 
+    // Whether events are over: the handler stopped, or entities expanded past the budget.
+    bool halted() const { return stopped || exceeded(); }
+
     // Runs one handler event; false or an exception stops the parse.
     template <typename Event>
     void deliver(Event event)
     {
-        if (stopped)
+        if (halted())
             return;
         bool goOn = false;
         try {
@@ -57,7 +62,7 @@ struct SaxRun {
 
 SaxRun& runOf(void* ctx)
 {
-    return *static_cast<SaxRun*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    return static_cast<SaxRun&>(*static_cast<EntityBudget*>(static_cast<xmlParserCtxtPtr>(ctx)->_private));
 }
 
 QString qualified(const xmlChar* local, const xmlChar* prefix)
@@ -112,7 +117,7 @@ void onEndElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, co
 void onCharacters(void* ctx, const xmlChar* chars, int length)
 {
     SaxRun& run = runOf(ctx);
-    if (!run.stopped)
+    if (!run.halted())
         run.text.append(reinterpret_cast<const char*>(chars), length);
 }
 
@@ -149,22 +154,23 @@ SaxResult SaxReader::parseMemory(const QByteArray& bytes, SaxHandler& handler, E
     if (!fitsParser(bytes, error))
         return SaxResult::Failed;
     ErrorCapture capture;
-    SaxRun run(handler);
-    run.ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
-    if (!run.ctxt) {
+    SaxRun run(handler, bytes.size());
+    const xmlSAXHandler events = saxHandler();
+    const ParserContext ctxt = newParserContext(bytes, nullptr, 0, run, &events);
+    if (!ctxt) {
         setError(error, capture.first(QStringLiteral("cannot start the XML reader")));
         return SaxResult::Failed;
     }
-    *run.ctxt->sax = saxHandler();
-    run.ctxt->_private = &run;
-    xmlCtxtUseOptions(run.ctxt, kParseOptions);
+    run.ctxt = ctxt.get();
     xmlParseDocument(run.ctxt);
     const bool wellFormed = run.ctxt->wellFormed;
-    xmlFreeDoc(run.ctxt->myDoc);
-    run.ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(run.ctxt);
+    xmlFreeDoc(std::exchange(run.ctxt->myDoc, nullptr));
     if (run.failure)
         std::rethrow_exception(run.failure);
+    if (run.exceeded()) {
+        setError(error, run.error());
+        return SaxResult::Failed;
+    }
     if (run.stopped) {
         setError(error, Error{});
         return SaxResult::Stopped;

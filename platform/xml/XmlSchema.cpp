@@ -2,6 +2,7 @@
 #include "platform/xml/XmlInternal.h"
 
 #include <libxml/xmlschemas.h>
+#include <utility>
 
 namespace xml {
 
@@ -15,19 +16,28 @@ void Schema::Free::operator()(xmlSchema* schema) const
 Schema::Schema() = default;
 Schema::~Schema() = default;
 Schema::Schema(Schema&&) noexcept = default;
-Schema& Schema::operator=(Schema&&) noexcept = default;
+// Swapped, so the schema given up is freed with its document in the right order.
+Schema& Schema::operator=(Schema&& other) noexcept
+{
+    std::swap(m_source, other.m_source);
+    std::swap(m_schema, other.m_schema);
+    return *this;
+}
 
+// The schema is read as every document is (entities bounded and substituted) and kept: the schema points
+// into it.
 Schema Schema::fromMemory(const QByteArray& xsd, Error* error)
 {
-    ensureInitialised();
     Schema schema;
-    if (!fitsParser(xsd, error))
+    Document source = Document::parseMemory(xsd, {.substituteEntities = true}, error);
+    if (source.isNull())
         return schema;
     ErrorCapture capture;
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> ctxt(
-        xmlSchemaNewMemParserCtxt(xsd.constData(), int(xsd.size())), &xmlSchemaFreeParserCtxt);
+        xmlSchemaNewDocParserCtxt(source.raw()), &xmlSchemaFreeParserCtxt);
     if (ctxt)
         schema.m_schema.reset(xmlSchemaParse(ctxt.get()));
+    schema.m_source = std::move(source);
     setError(error, schema.isNull() ? capture.first(QStringLiteral("not a valid XML schema")) : Error{});
     return schema;
 }

@@ -24,6 +24,7 @@ public:
 
 private:
     struct Free { void operator()(_xmlSchema* schema) const; };
+    Document m_source;  // the schema's own document, which the schema points into: freed after it
     std::unique_ptr<_xmlSchema, Free> m_schema;
 };
 

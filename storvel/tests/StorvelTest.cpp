@@ -1,5 +1,6 @@
 #include "storvel/Storvel.h"
 
+#include "platform/system/Gbk.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -186,6 +187,26 @@ TEST_F(Storvel, AnOutputThatCannotBeWrittenIsAFailure)
     ASSERT_EQ(create(path("c.ole"), path("a.dwg")), 1);
     EXPECT_EQ(GetOriginFile(u8(path("c.ole")), u8(path("no/such/folder/out"))), 0);
     EXPECT_EQ(GetOriginFile(u8(path("c.ole")), u8(dir.path())), 0);
+}
+
+// Hosts pass ANSI paths in GBK: they name their files in Chinese. Bytes that are neither UTF-8 nor GBK are
+// refused, with no file made under a name of replacement characters.
+TEST_F(Storvel, GbkPathsNameTheirFilesAndUndecodablePathsAreRefused)
+{
+    writeFile(path("输出图纸.dwg"), "drawing");
+    const QByteArray gbkSource = sys::toGbk(path("输出图纸.dwg")), gbkContainer = sys::toGbk(path("容器.ole"));
+    ASSERT_EQ(CreateCompoundFile(gbkContainer, kDescription, gbkSource, nullptr), 1);
+    EXPECT_TRUE(QFile::exists(path("容器.ole")));
+    EXPECT_EQ(GetOriginFile(gbkContainer, sys::toGbk(path("输出.dwg"))), 1);
+    EXPECT_EQ(readFile(path("输出.dwg")), "drawing");
+
+    const QByteArray neither = QFile::encodeName(dir.path()) + "/\xff\xfe.ole";
+    EXPECT_EQ(CreateCompoundFile(neither, kDescription, gbkSource, nullptr), 0);
+    EXPECT_EQ(GetOriginFile(gbkContainer, neither), 0);
+    EXPECT_EQ(GetCompoundFileDesc(neither, nullptr), 0);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"容器.ole", "输出.dwg", "输出图纸.dwg"}));
 }
 
 // Another writer's container: "origin" holds a storage before its stream, and "description" is short.

@@ -226,6 +226,27 @@ TEST_F(TessmorTest, WriteFailureShowsTheTaggedMessageAndKeepsTheFile)
     EXPECT_TRUE(h->valid);
 }
 
+// Hosts pass ANSI paths in GBK: such a path names the file in Chinese; bytes that are neither UTF-8 nor GBK
+// write nothing under a misspelt name and fail with the kit's message.
+TEST_F(TessmorTest, PathsInGbkNameTheirFilesAndUndecodablePathsWriteNothing)
+{
+    Handle h;
+    CreateDWG(h, 1);
+    AddLine(h, {0, 0}, {10, 0}, 0, nullptr, nullptr);
+    WriteDWG(h, sys::toGbk(path("输出.dxf")).constData(), 0);
+    EXPECT_TRUE(QFile::exists(path("输出.dxf")));
+    EXPECT_TRUE(prompts.asked.empty());
+
+    Handle reader;
+    OpenDWG(reader, sys::toGbk(path("输出.dxf")).constData());
+    EXPECT_TRUE(reader->valid);
+
+    const QStringList before = QDir(testkit::sandboxDir()).entryList(QDir::Files);
+    WriteDWG(h, (QFile::encodeName(testkit::sandboxDir()) + "/\xff\xff.dxf").constData(), 0);
+    EXPECT_EQ(QDir(testkit::sandboxDir()).entryList(QDir::Files), before);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+}
+
 TEST_F(TessmorTest, ExtentsAndZoomFollowModelSpace)
 {
     Handle h;

@@ -58,12 +58,16 @@ ProbeResult probeFile(const QString& path, const CInforDiggerConfig* config)
     CDiggerContex context(nullptr, &report);
     std::unique_ptr<CFileAcceptHelper> helper = helperFor(path);
     HlSmartPtr<CDrawingDoc> doc(helper ? helper->AcceptFile(path, &context) : nullptr);
-    for (const CReportRecord& record : report.Records())
-        result.lines.append(QStringLiteral("  ") + FormatOutputLine(record).text);
+    for (const CReportRecord& record : report.Records()) {
+        const OutputLine line = FormatOutputLine(record);
+        result.lines.append(QStringLiteral("  ") + line.text);
+        result.errors = result.errors || line.kind == OutputLineKind::Error;
+    }
     if (!doc) {
         if (report.GetRecordCount() == 0)
             result.lines.append(QStringLiteral("  ") + coded(kCodeFileOpen, path + QStringLiteral(":   ")
                 + CSharedGlobals::ErrorWarningText(kCodeFileOpen, QStringLiteral("文件打开错误"))));
+        result.errors = true;
         return result;
     }
     result.read = true;

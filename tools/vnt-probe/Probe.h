@@ -8,7 +8,8 @@ class CInforDiggerConfig;
 
 struct ProbeResult {
     QStringList lines;
-    bool read = false;  // false when no reader could read the file
+    bool read = false;    // false when no reader could read the file
+    bool errors = false;  // an error line ("E…") among the lines
 };
 
 ProbeResult probeFile(const QString& path, const CInforDiggerConfig* config);

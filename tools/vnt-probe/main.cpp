@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         const ProbeResult result = probeFile(path, haveConfig ? &config : nullptr);
         for (const QString& line : result.lines)
             std::printf("%s\n", qUtf8Printable(line));
-        allRead = allRead && result.read;
+        allRead = allRead && result.read && !result.errors;
     }
     return allRead ? 0 : 1;
 }

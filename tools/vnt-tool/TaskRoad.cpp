@@ -15,9 +15,10 @@ ConsolePane::~ConsolePane() { SetHostMainWindow(nullptr); }
 void ConsolePane::OutPutMsg(const CReport* report)
 {
     for (const CReportRecord& record : report->Records()) {
-        m_out << FormatOutputLine(record).text << Qt::endl;
-        if (record.code >= 0)
-            ++m_nProblems;
+        const OutputLine line = FormatOutputLine(record);
+        m_out << line.text << Qt::endl;
+        m_nProblems += line.kind != OutputLineKind::Information ? 1 : 0;
+        m_nErrors += line.kind == OutputLineKind::Error ? 1 : 0;
     }
 }
 

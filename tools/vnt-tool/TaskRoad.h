@@ -16,10 +16,13 @@ public:
     void SendMeterMessage(int, long long, const QString&) override {}
     // Records other than information (errors and warnings) written so far.
     int Problems() const { return m_nProblems; }
+    // Error records ("E…" lines) written so far.
+    int Errors() const { return m_nErrors; }
 
 private:
     QTextStream& m_out;
     int m_nProblems = 0;
+    int m_nErrors = 0;
 };
 
 class CTaskRoad {

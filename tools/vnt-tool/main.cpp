@@ -7,7 +7,8 @@
 //   vnt-tool export <task.vnt> --plt [--printer <name>] [--whole] [--roll] --out <folder>
 //   vnt-tool export <task.vnt> --dwg --out <folder>
 // Output-pane lines and the results go to standard output; the exit code is 0 on success, 1 when the task
-// could not be made, opened, saved, drawn or exported, 2 for a wrong command line.
+// could not be made, opened, saved, drawn or exported or the run wrote an error line ("E…"), 2 for a wrong
+// command line.
 #include "platform/framework/UserPreference.h"
 #include "platform/system/AtomicFile.h"
 #include "vantrel/layout/SheetSvg.h"
@@ -129,6 +130,10 @@ int NewTask(const QStringList& args, QTextStream& out, QTextStream& err, const C
         return 1;
     }
     out << "saved " << save << Qt::endl;
+    if (!files.isEmpty() && road.Document().GetDrawingFileCount() == 0) {
+        err << "vnt-tool: none of the files was added\n";
+        return 1;
+    }
     return pdf.pdf ? RunExport(road, pdf, out, pane, pane.Problems()) : 0;
 }
 
@@ -203,6 +208,25 @@ int Export(const QStringList& args, QTextStream& out, QTextStream& err, const Co
     return OpenAnd(task, err, [&](CTaskRoad& road) { return RunExport(road, r, out, pane, before); });
 }
 
+int Command(QStringList args, QTextStream& out, QTextStream& err, const ConsolePane& pane)
+{
+    if (args.isEmpty())
+        return Usage(err);
+    const QString command = args.takeFirst();
+    if (command == QStringLiteral("new"))
+        return NewTask(args, out, err, pane);
+    if (command == QStringLiteral("dump") && args.size() == 1)
+        return OpenAnd(args[0], err, [&](CTaskRoad& road) {
+            road.Dump(out);
+            return 0;
+        });
+    if (command == QStringLiteral("arrange") && !args.isEmpty())
+        return Arrange(args, out, err);
+    if (command == QStringLiteral("export"))
+        return Export(args, out, err, pane);
+    return Usage(err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -221,20 +245,6 @@ int main(int argc, char** argv)
     PDFUserPreference::readFromRegistry();
     PLTUserPreference::readFromRegistry();
 
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return Usage(err);
-    const QString command = args.takeFirst();
-    if (command == QStringLiteral("new"))
-        return NewTask(args, out, err, pane);
-    if (command == QStringLiteral("dump") && args.size() == 1)
-        return OpenAnd(args[0], err, [&](CTaskRoad& road) {
-            road.Dump(out);
-            return 0;
-        });
-    if (command == QStringLiteral("arrange") && !args.isEmpty())
-        return Arrange(args, out, err);
-    if (command == QStringLiteral("export"))
-        return Export(args, out, err, pane);
-    return Usage(err);
+    const int code = Command(app.arguments().mid(1), out, err, pane);
+    return code == 0 && pane.Errors() > 0 ? 1 : code;  // a run that wrote an error line failed
 }

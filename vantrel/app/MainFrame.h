@@ -276,6 +276,8 @@ public:
 
     // The drawing extensions a drop adds (".dwg", ".pdf", ...), lower case.
     static bool IsDroppableDrawing(const QString& path);
+    // The task files' filter of the open and save pickers ("HarluneVantrel文件(*.vnt)|*.vnt||").
+    static QString TaskFileFilter();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -404,6 +406,8 @@ private:
     CMultiProgressBarDlg* m_progressDlg = nullptr;
     QMenu* m_viewMenu = nullptr;
     QAction* m_closeCommand = nullptr;
+    QAction* m_saveCommand = nullptr;    // 57603
+    QAction* m_saveAsCommand = nullptr;  // 57604
     QAction* m_directPrintToggle = nullptr;  // 32884
     QAction* m_pltSpinToggle = nullptr;      // 32886
     QAction* m_digToggle = nullptr;          // 33093

@@ -11,6 +11,9 @@
 #include "vantrel/print/PrintServices.h"
 #include "vantrel/print/sum/PrintSum.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 void CMainFrame::OnSetPrintSum()
 {
     if (!m_gate.TryToDoCommandExclusively(kViewCommandWaitMs, false))
@@ -27,8 +30,12 @@ void CMainFrame::OnFileRar()
     CVantrelDoc* task = ActiveTask();
     if (!task)
         return;
-    const std::optional<QString> location = sys::prompts().saveFileName(
-        QString(), doc::TitleStem(task->GetTitle()) + QStringLiteral(".zip"), QStringLiteral("项目打包文件 (*.zip)|*.zip||"));
+    // Proposed beside the task file; a task never saved has no folder yet.
+    QString proposal = doc::TitleStem(task->GetTitle()) + QStringLiteral(".zip");
+    if (!task->GetPathName().isEmpty())
+        proposal = QFileInfo(task->GetPathName()).absoluteDir().filePath(proposal);
+    const std::optional<QString> location =
+        sys::prompts().saveFileName(QString(), proposal, QStringLiteral("项目打包文件 (*.zip)|*.zip||"));
     if (!location || location->isEmpty())
         return;
     CProjectPackagingDlg(*location, [this, task](const QString& where, const QString& description) {

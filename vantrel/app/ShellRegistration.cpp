@@ -1,5 +1,6 @@
 #include "vantrel/app/ShellRegistration.h"
 
+#include "platform/framework/ResourceString.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Folders.h"
 #include "vantrel/app/AutomationServer.h"
@@ -79,13 +80,15 @@ bool CShellRegistration::RegisterFileTypes() const
     const QString desktop = QStringLiteral(
         "[Desktop Entry]\n"
         "Type=Application\n"
-        "Name=Vantrel\n"
-        "Comment=Vantrel Application\n"
+        "Name=%3\n"
+        "Name[zh_CN]=%3\n"
+        "Comment=Layout, printing and output of engineering drawings\n"
+        "Comment[zh_CN]=工程图纸的排版、打印与输出\n"
         "Exec=%1 %f\n"
         "Icon=vantrel\n"
         "MimeType=%2;\n"
         "Categories=Graphics;Engineering;\n"
-        "Terminal=false\n").arg(QuoteExecArgument(m_program), QLatin1String(kMimeType));
+        "Terminal=false\n").arg(QuoteExecArgument(m_program), QLatin1String(kMimeType), CResourceString(40908, "HarluneVantrel"));
     const QString mime = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"

@@ -2,6 +2,7 @@
 
 #include "platform/system/Prompt.h"
 #include "vantrel/app/ToolbarCustomizer.h"
+#include "vantrel/settings/DialogKit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -57,7 +58,7 @@ QWidget* CToolbarCustomizeDlg::ToolbarsPage()
     m_ui.remove = new QPushButton(QStringLiteral("删除(&D)"), page);
     m_ui.reset = new QPushButton(QStringLiteral("重新设置(&R)"), page);
     auto* layout = new QGridLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("工具栏(&A):"), page), 0, 0);
+    layout->addWidget(dlgkit::BuddyLabel(QStringLiteral("工具栏(&A):"), m_ui.toolbars), 0, 0);
     layout->addWidget(m_ui.toolbars, 1, 0);
     layout->addLayout(ButtonColumn({m_ui.create, m_ui.rename, m_ui.remove, m_ui.reset}), 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("工具栏名称:"), page), 2, 0);

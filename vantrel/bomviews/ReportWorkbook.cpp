@@ -1,7 +1,6 @@
 #include "vantrel/bomviews/ReportWorkbook.h"
 
 #include "platform/system/AtomicFile.h"
-#include "vantrel/print/PrintRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -418,7 +417,11 @@ bool CReportWorkbook::Save(const QString& path, QString* error) const
         }
         ok &= workbook_close(workbook) == LXW_NO_ERROR;
     }
-    ok = ok && CPrintRun::MoveOutputFile(temporary, path);
+    // The workbook takes its name only when complete, and never replaces a file that took the name meanwhile.
+    const QString name = target.fileName();
+    ok = ok && !sys::moveToFreeName(temporary, target.absolutePath(), [&name](int attempt) {
+                   return attempt == 0 ? name : QString();
+               }).isEmpty();
     QFile::remove(temporary);
     if (!ok && error)
         *error = QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path));

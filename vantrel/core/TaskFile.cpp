@@ -3,6 +3,7 @@
 #include "platform/framework/Progress.h"
 #include "platform/framework/SharedGlobals.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/InputFile.h"
 #include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
 #include "vantrel/core/TextNumbers.h"
@@ -51,16 +52,19 @@ bool WithinTaskBounds(TaskFileStream& stream, qint64 bound)
     return stream.inflated <= vnt::kMaxTaskInflated;
 }
 
-// A problem of Save or Load that is reported rather than thrown.
-void report(CDiggerContex* context, int code, const char* where)
+// A problem of Save or Load that is reported rather than thrown; a file refused is named with why.
+void report(CDiggerContex* context, int code, const char* where, const sys::InputFileError* refusal = nullptr)
 {
     CSharedGlobals::SetLastErrorCode(code);
     if (!context)
         return;
     context->m_nStatus = kContextFailed;
     if (context->m_pReport) {
-        context->m_pReport->addRecord(code, CSharedGlobals::ErrorWarningText(code, DefaultText(code)),
-                                      QString::fromLatin1(where));
+        const QString text =
+            refusal ? CSharedGlobals::PathAndCodeText(refusal->path, code, DefaultText(code)) + QStringLiteral(" (")
+                          + refusal->reason + QLatin1Char(')')
+                    : CSharedGlobals::ErrorWarningText(code, DefaultText(code));
+        context->m_pReport->addRecord(code, text, QString::fromLatin1(where));
         context->m_pReport->Flush();
     }
 }
@@ -397,12 +401,17 @@ void CVantrelProject::Read(CDiggerContex* context, QIODevice& file)
         SetTrailer();
 }
 
+std::unique_ptr<QFile> CVantrelProject::OpenTaskFile(CDiggerContex* context, const QString& path, const char* where)
+{
+    sys::InputFileError refusal;
+    std::unique_ptr<QFile> file = sys::openInputFile(path, kMaxOffset, &refusal);
+    if (!file)
+        report(context, kOpen, where, &refusal);
+    return file;
+}
+
 void CVantrelProject::Load(CDiggerContex* context, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(context, kOpen, "CVantrelProject::Load");
-        return;
-    }
-    Read(context, file);
+    if (const std::unique_ptr<QFile> file = OpenTaskFile(context, path, "CVantrelProject::Load"))
+        Read(context, *file);
 }

@@ -424,7 +424,19 @@ int CVantrelDoc::addDrawing(const QString& given, QSet<QString>& known)
     releaseDrawing(*document);
     AddDrawingDoc(document.get(), 1);
     known.insert(NormalizedDrawingPath(path));
+    showAddedDrawing();
     return 2;
+}
+
+// A drawing added at once, outside a batch, shows as a batch's end shows the drawings it added: the sheets
+// arranged again, the views and the drawing lists updated.
+void CVantrelDoc::showAddedDrawing()
+{
+    CDiggerReport report;
+    ReArrange(&report);
+    report.Flush();
+    UpdateAllViews();
+    FillDrawingTree();
 }
 
 // Reads the file at once (outside a batch) with the records of adding it: the document, or null after

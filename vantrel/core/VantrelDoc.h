@@ -22,6 +22,7 @@
 enum class AcceptHelperKind;
 struct CBomDefine;
 class CDiggerContex;
+class QIODevice;
 class CDrawingDoc;
 class CDrawingWindow;
 class CHostAppProgressMeter;
@@ -220,10 +221,11 @@ private:
     }
     void installEvents();
     bool openFile(const QString& path, const QString& taken, bool recovered, DrawingReading reading);
-    void loadAnswering(CDiggerContex* context, const QString& path);
+    void loadAnswering(CDiggerContex* context, QIODevice& file);
     void postDrawingReads();
     void startShowingArrivals();
     void showArrivedSheets();
+    void showAddedDrawing();
     QString storedDrawingPath(const QString& stored) const;
     QSet<QString> drawingPaths() const;
     int addDrawing(const QString& given, QSet<QString>& known);

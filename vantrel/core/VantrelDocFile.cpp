@@ -90,20 +90,20 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
         report.Flush();
         return false;
     }
-    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        report.addRecord(2, CSharedGlobals::ErrorWarningText(2, QStringLiteral("文件打开错误")),
-                         QStringLiteral("CVantrelDoc::OnOpenDocument"), path);
-        report.Flush();
+    // A FIFO, device or folder named as a task is refused here, before the read would wait on it for ever.
+    const std::unique_ptr<QFile> file = CVantrelProject::OpenTaskFile(&context, path, "CVantrelDoc::OnOpenDocument");
+    if (!file)
         return false;
-    }
     bool damaged = false;
     m_strReadFolder = QFileInfo(taken.isEmpty() ? path : taken).absolutePath();
     m_project.SetReadDrawingsLater(onWorkers);
     try {
-        onWorkers ? loadAnswering(&context, path) : m_project.Load(&context, path);
+        onWorkers ? loadAnswering(&context, *file) : m_project.Read(&context, *file);
     } catch (const HlError& error) {
         report.addRecord(error.Code(), error.Text(), QStringLiteral("CVantrelDoc::OnOpenDocument"));
         report.Flush();
+        if (m_project.GetObjectNum() == 0)
+            return false;  // nothing of a task could be read (no task file at all): nothing opens
         damaged = true;
         m_project.InitialProject();  // what was read before the damage stays
     }
@@ -131,13 +131,13 @@ bool CVantrelDoc::openFile(const QString& path, const QString& taken, bool recov
 // The task file is read on a thread of its own while the interface thread goes on painting and running its
 // timers; user input and the bus (socket notifiers) wait until the read is done. The document is no task of
 // the frame yet, so nothing reaches it meanwhile. Whatever the read throws is thrown here.
-void CVantrelDoc::loadAnswering(CDiggerContex* context, const QString& path)
+void CVantrelDoc::loadAnswering(CDiggerContex* context, QIODevice& file)
 {
     std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread reader([&] {
         try {
-            m_project.Load(context, path);
+            m_project.Read(context, file);
         } catch (...) {
             failure = std::current_exception();
         }

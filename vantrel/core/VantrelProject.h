@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDrawingDoc;
@@ -17,6 +18,7 @@ class CDrawingWindow;
 class CHostAppProgressMeter;
 class CProjectOwner;
 class CReport;
+class QFile;
 class QIODevice;
 
 class CVantrelProject : public CInforProject {
@@ -39,6 +41,10 @@ public:
     // the context (status -5). Load reports a file that cannot be opened and throws HlError for the rest.
     void Save(CDiggerContex* context, const QString& path);
     void Load(CDiggerContex* context, const QString& path);
+    // The task file for Read, through the checked road (a regular file, no larger than the file's 32-bit
+    // offsets reach): null when refused, reported into the context as code 2 with the path and why, from
+    // `where`.
+    static std::unique_ptr<QFile> OpenTaskFile(CDiggerContex* context, const QString& path, const char* where);
     // The same on an open device (Save's and Load's work; benchmarks and the fuzz target use them). Write
     // gives true when the whole file was written.
     bool Write(CDiggerContex* context, QIODevice& file);

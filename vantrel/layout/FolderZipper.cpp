@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr uLong kMadeByUnix = (3u << 8) | 20;  // host 3 (Unix), format 2.0
 constexpr uLong kUnixLink = 0120000, kUnixDir = 040000, kUnixFile = 0100000, kUnixTypeMask = 0170000;
 constexpr uLong kDosDirectory = 0x10;
 constexpr qint64 kBufferSize = 65536;
+constexpr quint64 kDirectoryHeader = 46;  // a central directory header before its name, extra field and comment
 
 uLong unixMode(const QFileInfo& info)
 {
@@ -107,9 +109,43 @@ QString checkedEntryName(const unz_file_info64& info, const QByteArray& rawName)
     return name;
 }
 
+// The central directory as the archive's end record (or its ZIP64 end record) describes it.
+struct CentralDirectory {
+    quint64 entries = 0, size = 0;
+};
+
+// The last end record in the archive's tail, where the ZIP layer finds it too.
+std::optional<CentralDirectory> endRecordOf(QIODevice& file)
+{
+    constexpr qint64 kEndRecord = 22, kLocator = 20, kZip64End = 56;
+    const qint64 tail = std::min<qint64>(file.size(), kEndRecord + 0xffff);
+    if (tail < kEndRecord || !file.seek(file.size() - tail))
+        return std::nullopt;
+    const QByteArray bytes = file.read(tail);
+    const qsizetype at = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4), bytes.size() - kEndRecord);
+    if (at < 0)
+        return std::nullopt;
+    const auto* end = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    const CentralDirectory plain{qFromLittleEndian<quint16>(end + 10), qFromLittleEndian<quint32>(end + 12)};
+    if (plain.entries != 0xffff && plain.size != 0xffffffff && qFromLittleEndian<quint32>(end + 16) != 0xffffffff)
+        return plain;
+    // ZIP64: the locator before the end record gives where the ZIP64 end record lies.
+    const qint64 locator = file.size() - tail + at - kLocator;
+    QByteArray zip64;
+    if (locator < 0 || !file.seek(locator) || !(zip64 = file.read(kLocator)).startsWith("PK\x06\x07"))
+        return std::nullopt;
+    const auto record = qint64(qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(zip64.constData()) + 8));
+    if (record < 0 || record > locator - kZip64End || !file.seek(record)
+        || !(zip64 = file.read(kZip64End)).startsWith("PK\x06\x06"))
+        return std::nullopt;
+    const auto* z = reinterpret_cast<const uchar*>(zip64.constData());
+    return CentralDirectory{qFromLittleEndian<quint64>(z + 32), qFromLittleEndian<quint64>(z + 40)};
+}
+
 // Every entry of the archive, checked against the names allowed and the limits; the walk itself never
-// goes past the entry limit.
-UnzipProblem readEntries(void* archive, const UnzipLimits& limits, QList<ArchiveEntry>* entries)
+// goes past the entry limit. The walk must cover the central directory the end record describes, as
+// `unzip -t` checks: an end record that claims fewer entries would hide the rest from every check here.
+UnzipProblem readEntries(void* archive, QIODevice& file, const UnzipLimits& limits, QList<ArchiveEntry>* entries)
 {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
@@ -117,6 +153,7 @@ UnzipProblem readEntries(void* archive, const UnzipLimits& limits, QList<Archive
     if (global.number_entry > ZPOS64_T(limits.maxEntries))
         return UnzipProblem::kTooLarge;
     qint64 total = 0;
+    quint64 directorySize = 0;
     for (int rc = unzGoToFirstFile(archive); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(archive)) {
         unz_file_info64 info{};
         if (rc != UNZ_OK || unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -126,6 +163,7 @@ UnzipProblem readEntries(void* archive, const UnzipLimits& limits, QList<Archive
         total += qint64(info.uncompressed_size);
         if (total > limits.maxTotalBytes)
             return UnzipProblem::kTooLarge;
+        directorySize += kDirectoryHeader + info.size_filename + info.size_file_extra + info.size_file_comment;
         QByteArray rawName(qsizetype(info.size_filename), '\0');
         if (unzGetCurrentFileInfo64(archive, &info, rawName.data(), uLong(rawName.size()), nullptr, 0, nullptr, 0) !=
             UNZ_OK)
@@ -135,14 +173,16 @@ UnzipProblem readEntries(void* archive, const UnzipLimits& limits, QList<Archive
             return UnzipProblem::kUnsafeEntry;
         entries->append({name, name.endsWith(QLatin1Char('/'))});
     }
+    const std::optional<CentralDirectory> described = endRecordOf(file);
+    if (!described || described->entries != quint64(entries->size()) || described->size != directorySize)
+        return UnzipProblem::kUnreadable;
     return UnzipProblem::kNone;
 }
 
 // The ZIP layer cannot open an archive without entries: only the end record (and its comment).
-bool isEmptyArchive(const QString& path)
+bool isEmptyArchive(QIODevice& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 22 || file.size() > 22 + 0xffff)
+    if (file.size() < 22 || file.size() > 22 + 0xffff || !file.seek(0))
         return false;
     const QByteArray bytes = file.readAll();
     const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
@@ -257,15 +297,20 @@ int CFolderZipper::Fail(UnzipProblem problem)
 int CFolderZipper::UnzipToFolder(const QString& folder, const QString& archive, const UnzipLimits& limits)
 {
     m_problem = UnzipProblem::kNone;
-    const QString archivePath = sys::path::normalized(archive);
-    if (folder.isEmpty() || archive.isEmpty() || !QFileInfo(archivePath).isFile())
+    m_refusal = {};
+    if (folder.isEmpty())
         return Fail(UnzipProblem::kUnreadable);
-    const UnzHandle unz(unzOpen64(QFile::encodeName(archivePath).constData()));
-    const bool empty = !unz && isEmptyArchive(archivePath);
+    const std::unique_ptr<QFile> file =
+        sys::openInputFile(sys::path::normalized(archive), limits.maxArchiveBytes, &m_refusal);
+    if (!file)
+        return Fail(UnzipProblem::kUnopened);
+    zlib_filefunc64_def io = deviceFunctions(*file);
+    const UnzHandle unz(unzOpen2_64("", &io));
+    const bool empty = !unz && isEmptyArchive(*file);
     QList<ArchiveEntry> entries;
     if (!empty) {
         // Refused before anything was written.
-        const UnzipProblem problem = unz ? readEntries(unz.get(), limits, &entries) : UnzipProblem::kUnreadable;
+        const UnzipProblem problem = unz ? readEntries(unz.get(), *file, limits, &entries) : UnzipProblem::kUnreadable;
         if (problem != UnzipProblem::kNone)
             return Fail(problem);
     }

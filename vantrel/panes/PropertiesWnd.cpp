@@ -96,6 +96,7 @@ void CDrawingPropGridCtrl::SetDrawingProperties(const tagDRAWINGPROPSTRUCT* prop
         tagDRAWINGPROPSTRUCT::kScaleFirst | tagDRAWINGPROPSTRUCT::kScaleSecond, tagDRAWINGPROPSTRUCT::kOutputFormName,
         tagDRAWINGPROPSTRUCT::kOutputScale};
     const bool filling = std::exchange(m_bFilling, true);
+    m_bShowsDrawing = properties != nullptr;
     const QStringList texts = properties ? DrawingPropertyTexts(*properties) : QStringList();
     for (int p = 0; p < kPropertyCount; ++p) {
         if (!properties)

@@ -37,6 +37,8 @@ public:
     // Shows the selection's record: a property whose mask bit is clear shows "*多种*"; properties 4 to 6
     // are enabled while a record is shown. None blanks every value.
     void SetDrawingProperties(const tagDRAWINGPROPSTRUCT* properties);
+    // Whether a record is shown (a selection), not blanks.
+    bool ShowsDrawing() const { return m_bShowsDrawing; }
     // An edit of the scale, the output form or the output scale goes to the handler as a record of that
     // group (0x30, 0x40, 0x80); a scale that is no ratio is said ("比例格式输入错误") and sent nowhere.
     void SetPropertyChanged(std::function<void(const tagDRAWINGPROPSTRUCT&)> handler) { m_changed = std::move(handler); }
@@ -47,6 +49,7 @@ private:
 
     std::function<void(const tagDRAWINGPROPSTRUCT&)> m_changed;
     bool m_bFilling = false;
+    bool m_bShowsDrawing = false;
     QString m_lastSent[kPropertyCount];  // an edit reported twice (list choice and end of typing) goes once
 };
 

@@ -9,6 +9,7 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
 #include "platform/system/Clock.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Memory.h"
 #include "platform/system/Prompt.h"
 #include "vantrel/core/ParallelEach.h"
@@ -484,6 +485,10 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
         m_painted.reset();
         if (IsFileKind(kind) && m_events)
             m_events->FireEndExportOneFile(QString());
+        // Said in the output pane too, where a client and the tools read what a run did.
+        CDiggerReport report;
+        Record(context && context->m_pReport ? *context->m_pReport : report, 17, QStringLiteral("文件输出错误"),
+               kOnScrollviewFilePrint, IsFileKind(kind) ? task->FinalPath() : m_strJobPrinter);
         sys::prompts().messageBox(CResourceString(61702, "无法开始打印作业。"), QString(),
                                   sys::MB_OK | sys::MB_ICONWARNING);
         return 0;
@@ -575,24 +580,23 @@ bool CPrintRun::EndJob(CPageDevice& device, bool cancelled)
     return true;
 }
 
-bool CPrintRun::TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report)
+bool CPrintRun::TakeOutputFile(CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report)
 {
-    const QString finalPath = task.FinalPath();
     const int found = arrival == FileArrival::Complete
                           ? (ReadableFileSize(task.TempPath()) >= 0 ? kFileFound : kFileTimedOut)
                           : WaitForOutputFile(MainUserPreference::m_nFileOutputTimeout, task.TempPath(),
                                               arrival == FileArrival::Settles);
     switch (found) {
     case kFileFound:
-        if (MoveOutputFile(task.TempPath(), finalPath)) {
-            report.addRecord(-1, FormatText(CResourceString(252, "文件%s输出成功"), {finalPath}));
+        if (MoveOutputFile(task)) {
+            report.addRecord(-1, FormatText(CResourceString(252, "文件%s输出成功"), {task.FinalPath()}));
             report.Flush();
         } else {
-            Record(report, 17, QStringLiteral("文件输出错误"), operation, finalPath);
+            Record(report, 17, QStringLiteral("文件输出错误"), operation, task.FinalPath());
         }
         return true;
     case kFileTimedOut:
-        Record(report, 46, QStringLiteral("文件输出超时"), operation, finalPath);
+        Record(report, 46, QStringLiteral("文件输出超时"), operation, task.FinalPath());
         return true;
     default:
         return false;
@@ -702,12 +706,17 @@ int CPrintRun::WaitForOutputFile(int timeout, const QString& path, bool steadySi
     }
 }
 
-bool CPrintRun::MoveOutputFile(const QString& from, const QString& to)
+bool CPrintRun::MoveOutputFile(CPrintTask& task)
 {
-    // Neither call replaces an existing file (Qt refuses an existing target).
-    if (QFileInfo::exists(to))
+    const QString wanted = task.m_strOutputFileName;
+    const OutputFileNames& names = task.m_outputNames;
+    const QString published = sys::moveToFreeName(task.TempPath(), task.m_strOutputFolder, [&](int attempt) {
+        return attempt == 0 ? wanted : names.extension.isEmpty() ? QString() : names.Name(attempt);
+    });
+    if (published.isEmpty())
         return false;
-    return QFile::rename(from, to) || QFile::copy(from, to);
+    task.m_strOutputFileName = QFileInfo(published).fileName();
+    return true;
 }
 
 // ---- the PDF printer program --------------------------------------------------------------------------------

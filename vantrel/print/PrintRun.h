@@ -82,8 +82,10 @@ public:
     // 0 found (a regular file that opens; with `steadySize` also not empty and of the size seen at the
     // previous check), 1 timed out, 2 cancelled. Checks every 500 ms on the process clock, pumping through PrintAbortProc.
     static int WaitForOutputFile(int timeout, const QString& path, bool steadySize = false);
-    // Moves the file to its final name, or copies it there; never replaces an existing file.
-    static bool MoveOutputFile(const QString& from, const QString& to);
+    // Moves the job's temporary file to its final name, or, when another file took that name meanwhile, to the
+    // next free one of its names (the task's name follows); never replaces anything. False when it could not:
+    // then nothing is under the final name and the temporary file stays.
+    static bool MoveOutputFile(CPrintTask& task);
 
     bool InitPDFCreator();
     void SetPDFOption();
@@ -142,7 +144,7 @@ private:
     // at once, never polled for), a plot file's until it appears, an outside PDF printer's until its size holds.
     enum class FileArrival { Complete, Appears, Settles };
     // Waits for a job's temporary file and moves it; false when the wait was cancelled.
-    bool TakeOutputFile(const CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report);
+    bool TakeOutputFile(CPrintTask& task, const QString& operation, FileArrival arrival, CReport& report);
     // Ends the job on its device: true when its output was completed (the device's EndDoc), false after a
     // cancel or a failure. The print-log rows of its windows are written only for a completed job.
     bool EndJob(CPageDevice& device, bool cancelled);

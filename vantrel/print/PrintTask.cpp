@@ -104,7 +104,7 @@ int CPrintTask::PrepareOutputPaths(CDiggerContex* context, const QString& taskTi
             StoredOr(project, &CInforProject::InforDiggerConfig, MainUserPreference::InforDiggerConfig());
         const CWindowPropertySource properties(*window, extraction, context);
         result = COutputNaming::Process().MakeOutputName(request, properties, m_strOutputFolder,
-                                                         m_strOutputFileName);
+                                                         m_strOutputFileName, &m_outputNames);
     }
     // One level only, as the naming rule promises.
     if (!QFileInfo(m_strOutputFolder + QLatin1Char('/')).isDir() && !QDir().mkdir(m_strOutputFolder))

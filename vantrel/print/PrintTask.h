@@ -3,6 +3,7 @@
 // and temporary paths of its file.
 #include "platform/framework/InforObject.h"
 #include "vantrel/core/PrinterServices.h"
+#include "vantrel/layout/export/OutputNaming.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,7 @@ public:
     QList<PrintSheet*> m_sheets;  // the job's pages in order; owned by the layout's sheet list
     QString m_strOutputFolder;
     QString m_strOutputFileName;
+    OutputFileNames m_outputNames;  // the names the file may take when another file takes its name first
     QString m_strTempFolder;
     QString m_strTempFileName;
 

@@ -3,9 +3,11 @@
 #include "vantrel/res/ResourceBundle.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <utility>
 
 namespace {
 
@@ -32,10 +34,16 @@ constexpr CommandIcon kIcons[] = {
     {32994, nullptr, "zoom-exit"},
 };
 
+// Menu commands that run what a tool bar button runs, and that button: they show its image.
+constexpr std::pair<int, int> kMenuTwins[] = {{57601, 1004}, {32871, 1017}, {33085, 1012}};
+
 }  // namespace
 
 QIcon CCommandIcons::For(int command)
 {
+    for (const auto& [menuCommand, button] : kMenuTwins)
+        if (menuCommand == command)
+            command = button;
     for (const CommandIcon& icon : kIcons) {
         if (icon.command != command)
             continue;
@@ -57,5 +65,15 @@ void CCommandIcons::Apply(QToolBar& bar)
         action->setIcon(icon);
         if (button)
             button->setIcon(icon);
+    }
+}
+
+void CCommandIcons::Apply(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->menu())
+            Apply(*action->menu());
+        else if (const QIcon icon = For(action->objectName().toInt()); !icon.isNull())
+            action->setIcon(icon);
     }
 }

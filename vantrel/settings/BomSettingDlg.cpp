@@ -42,13 +42,16 @@ std::unique_ptr<QTemporaryDir> PrivateFolder()
     return folder->isValid() ? std::move(folder) : nullptr;
 }
 
-// What a configuration file may unpack to: a configuration is a few setting files and definitions.
-constexpr UnzipLimits kConfigFileLimits{10000, qint64(64) << 20, qint64(256) << 20};
+// What a configuration file may unpack to: a configuration is a few setting files and definitions of a few
+// MB each at most (summary pages read every definition whole).
+constexpr UnzipLimits kConfigFileLimits{2000, qint64(4) << 20, qint64(32) << 20, qint64(32) << 20};
 
 // Why a configuration file could not be unpacked, in the user's words.
-QString UnpackFailure(const QString& file, UnzipProblem problem)
+QString UnpackFailure(const QString& file, UnzipProblem problem, const sys::InputFileError& refusal = {})
 {
     switch (problem) {
+    case UnzipProblem::kUnopened:
+        return refusal.text() + QStringLiteral("，未导入。");
     case UnzipProblem::kUnreadable:
         return QStringLiteral("配置文件“%1”已损坏或不是配置文件，未导入。").arg(file);
     case UnzipProblem::kUnsafeEntry:
@@ -278,7 +281,7 @@ void CBomSettingDlg::OnImport()
     // Whatever a refused file left in the work folder goes with it.
     CFolderZipper zipper;
     if (!zipper.UnzipToFolder(work->path(), *chosen, kConfigFileLimits))
-        return TellFailure(UnpackFailure(file, zipper.Problem()));
+        return TellFailure(UnpackFailure(file, zipper.Problem(), zipper.Refusal()));
     const QStringList roots = QDir(work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (roots.size() != 1 || !QFileInfo(work->filePath(roots[0])).isDir())
         return TellFailure(QStringLiteral("配置文件“%1”应当只含一个配置文件夹。").arg(file));

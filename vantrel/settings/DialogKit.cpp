@@ -52,6 +52,13 @@ QWidget* CurrentSettingsTwin(QDialog* dialog, int id, const QString& caption)
     return buttons;
 }
 
+QLabel* BuddyLabel(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QLabel* WrappingLabel(int id)
 {
     auto* label = Named(new QLabel, id);

@@ -32,6 +32,8 @@ QHBoxLayout* OkCancelRow(QDialog* dialog);
 // The current-settings twin of a settings page: its dialog id and caption; returns its own button row.
 QWidget* CurrentSettingsTwin(QDialog* dialog, int id, const QString& caption);
 
+// A label whose mnemonic ("&T") moves the focus to `buddy`, and is shown underlined rather than as "&".
+QLabel* BuddyLabel(const QString& text, QWidget* buddy);
 // A label whose text wraps to the width its layout gives it and never widens its dialog.
 QLabel* WrappingLabel(int id);
 // The text as a wrapping label shows it: a long run of digits or letters (a huge number) gets a

@@ -42,13 +42,13 @@ CScaleEditDlg::CScaleEditDlg(const QListWidget& list, bool editMode, const CDraw
     auto* layout = new QVBoxLayout(this);
     auto* nameGroup = new QGroupBox(QStringLiteral("比例名称"));
     auto* nameLayout = new QVBoxLayout(nameGroup);
-    nameLayout->addWidget(new QLabel(QStringLiteral("显示在比例列表中的名称(&N)")));
+    nameLayout->addWidget(dlgkit::BuddyLabel(QStringLiteral("显示在比例列表中的名称(&N)"), m_name));
     nameLayout->addWidget(m_name);
     layout->addWidget(nameGroup);
     auto* unitGroup = new QGroupBox(QStringLiteral("比例特性"));
     auto* units = new QGridLayout(unitGroup);
-    units->addWidget(new QLabel(QStringLiteral("图纸单位(&P)")), 0, 0);
-    units->addWidget(new QLabel(QStringLiteral("图形单位(&D)")), 0, 2);
+    units->addWidget(dlgkit::BuddyLabel(QStringLiteral("图纸单位(&P)"), m_paper), 0, 0);
+    units->addWidget(dlgkit::BuddyLabel(QStringLiteral("图形单位(&D)"), m_drawing), 0, 2);
     units->addWidget(m_paper, 1, 0);
     units->addWidget(new QLabel(QStringLiteral("=")), 1, 1);
     units->addWidget(m_drawing, 1, 2);

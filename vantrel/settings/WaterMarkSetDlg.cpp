@@ -154,7 +154,7 @@ QWidget* CWaterMarkSetDlg::BuildPictureGroup()
     m_washout = Add(m_picture, dlgkit::Named(new QCheckBox(QStringLiteral("冲蚀(&W)")), IDC_WASHOUT));
     grid->addWidget(select, 0, 0);
     grid->addWidget(m_path, 0, 1, 1, 3);
-    grid->addWidget(Add(m_picture, dlgkit::Named(new QLabel(QStringLiteral("缩放(&L):")), 1052)), 1, 0);
+    grid->addWidget(Add(m_picture, dlgkit::Named(dlgkit::BuddyLabel(QStringLiteral("缩放(&L):"), m_scale), 1052)), 1, 0);
     grid->addWidget(m_scale, 1, 1);
     grid->addWidget(m_washout, 1, 2);
     return group;
@@ -164,8 +164,8 @@ QWidget* CWaterMarkSetDlg::BuildTextGroup()
 {
     auto* group = new QGroupBox;
     auto* grid = new QGridLayout(group);
-    auto label = [&](const char* text, int id, int row, int column) {
-        grid->addWidget(Add(m_text, dlgkit::Named(new QLabel(QString::fromUtf8(text)), id)), row, column);
+    auto label = [&](const char* text, int id, int row, QWidget* buddy) {
+        grid->addWidget(Add(m_text, dlgkit::Named(dlgkit::BuddyLabel(QString::fromUtf8(text), buddy), id)), row, 0);
     };
     m_textCombo = Add(m_text, dlgkit::Named(new QComboBox, IDC_TEXT));
     m_textCombo->setEditable(true);
@@ -180,17 +180,17 @@ QWidget* CWaterMarkSetDlg::BuildTextGroup()
     m_transparent = Add(m_text, dlgkit::Named(new QCheckBox(QStringLiteral("半透明(&E)")), IDC_TRANSPARENT));
     m_diagonal = Add(m_text, dlgkit::Named(new QRadioButton(QStringLiteral("斜式(&D)")), IDC_DIAGONAL));
     m_horizontal = Add(m_text, dlgkit::Named(new QRadioButton(QStringLiteral("水平(&H)")), IDC_HORIZONTAL));
-    label("文字(&T):", 1059, 0, 0);
+    label("文字(&T):", 1059, 0, m_textCombo);
     grid->addWidget(m_textCombo, 0, 1, 1, 3);
-    label("字体(&F):", 1060, 1, 0);
+    label("字体(&F):", 1060, 1, m_font);
     grid->addWidget(m_font, 1, 1, 1, 3);
-    label("尺寸(&S):", 1061, 2, 0);
+    label("尺寸(&S):", 1061, 2, m_size);
     grid->addWidget(m_size, 2, 1);
     grid->addWidget(m_sizeUnit, 2, 2);
-    label("颜色(&C):", 1062, 3, 0);
+    label("颜色(&C):", 1062, 3, m_color);
     grid->addWidget(m_color, 3, 1);
     grid->addWidget(m_transparent, 3, 2);
-    label("版式:", 1063, 4, 0);
+    label("版式:", 1063, 4, m_diagonal);
     grid->addWidget(m_diagonal, 4, 1);
     grid->addWidget(m_horizontal, 4, 2);
     return group;
@@ -225,8 +225,8 @@ void CWaterMarkSetDlg::BuildSpacing(Spacing& spacing, const QList<int>& ids, QWi
     connect(spacing.up, &QToolButton::clicked, this, [this, &spacing] { OnStep(spacing, +1); });
     connect(spacing.down, &QToolButton::clicked, this, [this, &spacing] { OnStep(spacing, -1); });
     connect(spacing.value, &QLineEdit::textEdited, this, [this, &spacing] { OnTyped(spacing); });
-    dlgkit::Named(modeLabel, ids[0]);
-    dlgkit::Named(valueLabel, ids[2]);
+    dlgkit::Named(modeLabel, ids[0])->setBuddy(spacing.mode);
+    dlgkit::Named(valueLabel, ids[2])->setBuddy(spacing.value);
     m_spacing << modeLabel << spacing.mode << valueLabel << spacing.value << arrows;
     grid->addWidget(modeLabel, row, 0);
     grid->addWidget(spacing.mode, row, 1);

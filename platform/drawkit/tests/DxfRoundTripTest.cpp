@@ -218,6 +218,11 @@ TEST(DxfRead, RefusesWhatIsNoDrawing)
         {"prose", "just some words\nno sections\n"},
         {"dwg", QByteArray("AC1018\0\0\0\0\0\x01", 12)},
         {"binary dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22)},
+        // Group codes outside 0 to 1071 are damage (a multileader's point code past the int range was added to).
+        {"group code past the range", "0\nSECTION\n2\nENTITIES\n0\nMULTILEADER\n100\nAcDbMLeader\n"
+                                      "2147483647\n1\n0\nENDSEC\n0\nEOF\n"},
+        {"group code 1072", "0\nSECTION\n2\nENTITIES\n0\nLINE\n1072\n1\n0\nENDSEC\n0\nEOF\n"},
+        {"negative group code", "0\nSECTION\n2\nENTITIES\n0\nLINE\n-1\n1\n0\nENDSEC\n0\nEOF\n"},
     };
     for (const Case& c : cases) {
         try {
@@ -227,6 +232,8 @@ TEST(DxfRead, RefusesWhatIsNoDrawing)
             EXPECT_EQ(e.code(), ErrorCode::NotADrawing) << c.name;
         }
     }
+    // The range's ends are read.
+    EXPECT_NO_THROW(dxf::read("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n1001\nAPP\n1071\n7\n0\nENDSEC\n0\nEOF\n"));
     EXPECT_THROW(dxf::readFile(testkit::sandboxDir()), Error);  // a folder
     try {
         dxf::readFile(QDir(testkit::sandboxDir()).filePath("missing.dxf"));

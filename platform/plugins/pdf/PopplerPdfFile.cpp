@@ -1,6 +1,9 @@
 // The PDF reader module: PDF files through poppler, loaded by the program on its first PDF (PdfModule.cpp).
 #include "platform/plugins/PdfFile.h"
 
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPicture>
 #include <poppler-qt6.h>
 
 namespace {
@@ -22,10 +25,26 @@ public:
         return p ? p->pageSizeF() : QSizeF();
     }
 
+    // Poppler's QPainter back end sets the world transform of the painter it draws with, so whatever mapping
+    // the caller chose would be lost: the page is recorded as a picture, whose transforms replay relative to
+    // the painter's own, and played under it. A picture scales what it replays by the device's resolution
+    // against its own; that scaling is taken back, so one unit stays one point of the caller's mapping.
     void render(int page, QPainter& painter) const override
     {
-        if (const std::unique_ptr<Poppler::Page> p = m_document->page(page))
-            p->renderToPainter(&painter, 72, 72, -1, -1, -1, -1, Poppler::Page::Rotate0);
+        const std::unique_ptr<Poppler::Page> p = m_document->page(page);
+        if (!p)
+            return;
+        QPicture picture;
+        {
+            QPainter recorder(&picture);
+            p->renderToPainter(&recorder, 72, 72, -1, -1, -1, -1, Poppler::Page::Rotate0);
+        }
+        const QPaintDevice* device = painter.device();
+        painter.save();
+        painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                      double(picture.logicalDpiY()) / device->logicalDpiY());
+        picture.play(&painter);
+        painter.restore();
     }
 
     QList<plugins::PdfWord> words(int page) const override

@@ -6,6 +6,7 @@
 #include "platform/framework/OutputJob.h"
 #include "platform/framework/Progress.h"
 #include "platform/framework/WholeDrawings.h"
+#include "platform/plugins/AcceptError.h"
 #include "platform/plugins/AcceptHelpers.h"
 #include "platform/plugins/DxfScene.h"
 #include "platform/plugins/EmfReader.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <array>
 #include <thread>
 
 #include <sys/stat.h>
@@ -162,11 +164,15 @@ TEST(EmfReader, PolygonsPensAndTextsInMillimetres)
 {
     const QString path = sandbox("frame.emf");
     const plugins::EmfResult r = plugins::readEmf(writeEmf(path));
-    ASSERT_EQ(r.scene.paths().size(), 3);
-    EXPECT_EQ(r.scene.paths()[0].points.boundingRect(), QRectF(0, -210, 297, 210));
-    EXPECT_EQ(r.scene.paths()[1].colour, qRgb(255, 0, 0));
-    EXPECT_DOUBLE_EQ(r.scene.paths()[1].width, 0.5);
-    EXPECT_EQ(r.scene.paths()[2].points, (QPolygonF{{30, -20}, {50, -20}}));
+    // The border polygon is filled with the default white brush (it covers what lies under it) and outlined.
+    ASSERT_EQ(r.scene.paths().size(), 4);
+    EXPECT_TRUE(r.scene.paths()[0].filled);
+    EXPECT_TRUE(r.scene.paths()[0].blank);
+    EXPECT_EQ(r.scene.paths()[1].points.boundingRect(), QRectF(0, -210, 297, 210));
+    EXPECT_FALSE(r.scene.paths()[1].filled);
+    EXPECT_EQ(r.scene.paths()[2].colour, qRgb(255, 0, 0));
+    EXPECT_DOUBLE_EQ(r.scene.paths()[2].width, 0.5);
+    EXPECT_EQ(r.scene.paths()[3].points, (QPolygonF{{30, -20}, {50, -20}}));
     ASSERT_EQ(r.scene.texts().size(), 1);
     EXPECT_EQ(r.scene.texts()[0].text, QStringLiteral("泵盖"));
     EXPECT_EQ(r.scene.texts()[0].position, QPointF(172, -180));
@@ -176,13 +182,166 @@ TEST(EmfReader, PolygonsPensAndTextsInMillimetres)
     ASSERT_EQ(doc->GetViewPorts().size(), 1);
     EXPECT_EQ(doc->GetViewPorts()[0]->m_strFormName, QStringLiteral("A4"));
 
-    // Cut short anywhere, the file still reads as far as it goes and never past its end.
+    // Cut short anywhere, the file is refused, never read past its end.
     const QByteArray whole = writeEmf(path);
     for (qsizetype n = 0; n < whole.size(); n += 7)
-        try {
-            plugins::readEmf(whole.left(n));
-        } catch (const std::exception&) {
-        }
+        EXPECT_THROW(plugins::readEmf(whole.left(n)), plugins::AcceptError) << n;
+}
+
+// A metafile of 0.1 mm pixels on an A4 device, its records added one by one (libuemf).
+class EmfBuilder {
+public:
+    EmfBuilder()
+    {
+        emf_start(QFile::encodeName(sandbox("built.emf")).constData(), 100000, 25000, &m_track);
+        emf_htable_create(128, 128, &m_handles);
+        const U_RECTL bounds = rectl_set(U_POINTL{0, 0}, U_POINTL{2970, 2100});
+        const U_RECTL frame = rectl_set(U_POINTL{0, 0}, U_POINTL{29700, 21000});
+        add(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, sizel_set(2970, 2100), sizel_set(297, 210), 0));
+    }
+    ~EmfBuilder()
+    {
+        emf_free(&m_track);
+        emf_htable_free(&m_handles);
+    }
+    EmfBuilder& add(char* record)
+    {
+        emf_append(reinterpret_cast<PU_ENHMETARECORD>(record), m_track, 1);
+        return *this;
+    }
+    // A new object's handle.
+    uint32_t handle()
+    {
+        uint32_t index = 0;
+        emf_htable_insert(&index, m_handles);
+        return index;
+    }
+    EmfBuilder& text(const char* utf8, U_POINTL at)
+    {
+        size_t length = 0;
+        uint16_t* wide = U_Utf8ToUtf16le(utf8, 0, &length);
+        std::vector<uint32_t> advances(length, 35);
+        char* emrtext = emrtext_set(at, U_NUM_STR(length), 2, wide, U_ETO_NONE, U_RCL_DEF, advances.data());
+        add(U_EMREXTTEXTOUTW_set(U_RCL_DEF, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(emrtext)));
+        free(emrtext);
+        free(wide);
+        return *this;
+    }
+    // The file's bytes, with its end record and the header's counts.
+    QByteArray bytes()
+    {
+        add(U_EMREOF_set(0, nullptr, m_track));
+        U_EMRHEADER* header = reinterpret_cast<U_EMRHEADER*>(m_track->buf);
+        header->nBytes = uint32_t(m_track->used);
+        header->nRecords = m_track->records;
+        header->nHandles = uint16_t(m_handles->peak + 1);
+        return QByteArray(m_track->buf, qsizetype(m_track->used));
+    }
+
+private:
+    EMFTRACK* m_track = nullptr;
+    EMFHANDLES* m_handles = nullptr;
+};
+
+// A font 10 mm high (100 pixels) selected.
+EmfBuilder& withFont(EmfBuilder& emf)
+{
+    const uint32_t font = emf.handle();
+    U_LOGFONT logfont = logfont_set(-100, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    return emf.add(U_EMREXTCREATEFONTINDIRECTW_set(font, reinterpret_cast<const char*>(&logfont), nullptr))
+        .add(U_EMRSELECTOBJECT_set(font));
+}
+
+// The reference point of a text is its top (the default), baseline or bottom, its left, centre or right.
+TEST(EmfReader, TextSitsWhereItsAlignmentPutsIt)
+{
+    const struct {
+        uint32_t align;
+        double baselineY;  // the text's reference point is at (100, -100) mm
+        double justify;
+    } cases[] = {
+        {U_TA_TOP | U_TA_LEFT, -108, 0},
+        {U_TA_BASELINE | U_TA_CENTER, -100, 0.5},
+        {U_TA_BOTTOM | U_TA_RIGHT, -98, 1},
+    };
+    for (const auto& c : cases) {
+        EmfBuilder emf;
+        withFont(emf).add(U_EMRSETTEXTALIGN_set(c.align)).text("A", U_POINTL{1000, 1000});
+        const plugins::EmfResult r = plugins::readEmf(emf.bytes());
+        ASSERT_EQ(r.scene.texts().size(), 1) << c.align;
+        const plugins::SceneText& t = r.scene.texts()[0];
+        EXPECT_EQ(t.position, QPointF(100, -100)) << c.align;
+        EXPECT_NEAR(t.baseline.x(), 100, 1e-9) << c.align;
+        EXPECT_NEAR(t.baseline.y(), c.baselineY, 1e-9) << c.align;
+        EXPECT_DOUBLE_EQ(t.justify, c.justify) << c.align;
+    }
+}
+
+// Closed figures are filled with the selected brush and outlined with the pen; a null brush fills nothing.
+TEST(EmfReader, BrushesFillClosedFigures)
+{
+    EmfBuilder emf;
+    const uint32_t brush = emf.handle();
+    emf.add(U_EMRCREATEBRUSHINDIRECT_set(brush, logbrush_set(U_BS_SOLID, U_COLORREF{0, 0, 255, 0}, 0)))
+        .add(U_EMRSELECTOBJECT_set(brush))
+        .add(U_EMRRECTANGLE_set(rectl_set(U_POINTL{0, 0}, U_POINTL{100, 100})))
+        .add(U_EMRSELECTOBJECT_set(U_NULL_BRUSH))
+        .add(U_EMRRECTANGLE_set(rectl_set(U_POINTL{200, 0}, U_POINTL{300, 100})));
+    const plugins::EmfResult r = plugins::readEmf(emf.bytes());
+    ASSERT_EQ(r.scene.paths().size(), 3);
+    EXPECT_TRUE(r.scene.paths()[0].filled);
+    EXPECT_EQ(r.scene.paths()[0].colour, qRgb(0, 0, 255));
+    EXPECT_FALSE(r.scene.paths()[1].filled);
+    EXPECT_FALSE(r.scene.paths()[2].filled);
+    EXPECT_EQ(r.scene.paths()[2].points.boundingRect(), QRectF(20, -10, 10, 10));
+}
+
+// RESTOREDC -n goes back n saves; the state saved holds the mapping and the pen; isotropic mapping takes
+// one scale both ways.
+TEST(EmfReader, SavedStatesAndIsotropicMapping)
+{
+    EmfBuilder emf;
+    const uint32_t pen = emf.handle();
+    emf.add(U_EMRSAVEDC_set())
+        .add(U_EMRSETMAPMODE_set(U_MM_ISOTROPIC))
+        .add(U_EMRSETWINDOWEXTEX_set(sizel_set(100, 100)))
+        .add(U_EMRSETVIEWPORTEXTEX_set(sizel_set(200, 400)))
+        .add(U_EMRPOLYLINE16_set(U_RCL_DEF, 2, std::array<U_POINT16, 2>{{{0, 0}, {100, 100}}}.data()))
+        .add(U_EMRSAVEDC_set())
+        .add(U_EMRCREATEPEN_set(pen, logpen_set(U_PS_SOLID, U_POINT{5, 5}, U_COLORREF{255, 0, 0, 0})))
+        .add(U_EMRSELECTOBJECT_set(pen))
+        .add(U_EMRSAVEDC_set())
+        .add(U_EMRRESTOREDC_set(-3))
+        .add(U_EMRPOLYLINE16_set(U_RCL_DEF, 2, std::array<U_POINT16, 2>{{{0, 0}, {100, 100}}}.data()));
+    const plugins::EmfResult r = plugins::readEmf(emf.bytes());
+    ASSERT_EQ(r.scene.paths().size(), 2);
+    EXPECT_EQ(r.scene.paths()[0].points.last(), QPointF(20, -20));  // twice, both ways
+    EXPECT_EQ(r.scene.paths()[1].points.last(), QPointF(10, -10));  // back before the first save
+    EXPECT_EQ(r.scene.paths()[1].colour, qRgb(0, 0, 0));
+}
+
+// Hostile and damaged metafiles: saves without end keep a bounded stack; a header that lies about its size
+// and a file cut short are refused.
+TEST(EmfReader, HostileAndDamagedFilesAreBoundedOrRefused)
+{
+    EmfBuilder deep;
+    for (int i = 0; i < 200000; ++i)
+        deep.add(U_EMRSAVEDC_set());
+    deep.add(U_EMRRESTOREDC_set(-199999))
+        .add(U_EMRPOLYLINE16_set(U_RCL_DEF, 2, std::array<U_POINT16, 2>{{{0, 0}, {100, 0}}}.data()));
+    EXPECT_EQ(plugins::readEmf(deep.bytes()).scene.paths().size(), 1);
+
+    EmfBuilder good;
+    good.add(U_EMRPOLYLINE16_set(U_RCL_DEF, 2, std::array<U_POINT16, 2>{{{0, 0}, {100, 0}}}.data()));
+    const QByteArray whole = good.bytes();
+    QByteArray lyingHeader = whole;
+    const uint32_t tooLarge = uint32_t(whole.size()) + 400;
+    std::memcpy(lyingHeader.data() + 4, &tooLarge, 4);  // the header record's size
+    QByteArray lyingLength = whole;
+    std::memcpy(lyingLength.data() + offsetof(U_EMRHEADER, nBytes), &tooLarge, 4);
+    for (const QByteArray& bad : {lyingHeader, lyingLength, whole.left(100), whole.left(whole.size() - 20)})
+        EXPECT_THROW(plugins::readEmf(bad), plugins::AcceptError) << bad.size() << " of " << whole.size();
+    EXPECT_NO_THROW(plugins::readEmf(whole));
 }
 
 TEST(AcceptHelpers, RefusalsSayWhyOnceAndMarkTheContext)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -134,6 +135,39 @@ TEST(QtPromptService, SavedNamesTakeTheFiltersExtension)
         ASSERT_TRUE(path) << c.typed;
         EXPECT_EQ(*path, QDir(folder).filePath(QString::fromUtf8(c.saved))) << c.typed;
     }
+}
+
+// The file type box shows each filter's name as written, its patterns not a second time; the open and the save
+// dialogs alike.
+TEST(QtPromptService, FileTypesShowTheirNamesAsWritten)
+{
+    const struct {
+        const char* filter;
+        QStringList shown;
+    } cases[] = {
+        {"HarluneVantrel文件(*.vnt)|*.vnt||", {"HarluneVantrel文件(*.vnt)"}},
+        {"项目打包文件 (*.zip)|*.zip||", {"项目打包文件 (*.zip)"}},
+        {"图纸|*.dxf;*.dwg|所有文件 (*.*)|*.*||", {"图纸", "所有文件 (*.*)"}},
+    };
+    CQtPromptService prompts(QStringLiteral("产品"));
+    const std::function<void(const QString&)> pickers[] = {
+        [&](const QString& filter) { prompts.openFileName(QString(), QDir::tempPath(), filter); },
+        [&](const QString& filter) { prompts.saveFileName(QString(), QDir::tempPath(), filter); },
+    };
+    for (const auto& pick : pickers)
+        for (const auto& c : cases) {
+            QStringList shown;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                    for (int i = 0; i < types->count(); ++i)
+                        shown << types->itemText(i);
+                dialog->reject();
+            });
+            pick(QString::fromUtf8(c.filter));
+            EXPECT_EQ(shown, c.shown) << c.filter;
+        }
 }
 
 }  // namespace

@@ -33,3 +33,25 @@ TEST(Gbk, FileDecoderHonoursUtf8Bom)
     EXPECT_EQ(sys::decodeGbkFile(sys::toGbk(QString::fromUtf8("图")), &bom), QString::fromUtf8("图"));
     EXPECT_FALSE(bom);
 }
+
+TEST(Gbk, HostPathsAreUtf8ThenGbkAndNeitherIsRefused)
+{
+    struct Case { const char* name; QByteArray bytes; bool ok; QString expect; };
+    // GBK bytes that happen to be valid UTF-8 (图纸 is CD BC D6 BD) are read as UTF-8: the rule is UTF-8 first.
+    const QString chinese = QString::fromUtf8("/tmp/输出图纸.dat");
+    const Case cases[] = {
+        {"ascii", "/tmp/a.dat", true, "/tmp/a.dat"},
+        {"utf-8", chinese.toUtf8(), true, chinese},
+        {"gbk", sys::toGbk(chinese), true, chinese},
+        {"unassigned in GBK", QByteArray("/tmp/\xff\xff.dat"), false, QString()},
+        {"user-defined area", QByteArray("/tmp/\xaa\xa1.dat"), false, QString()},
+        {"lone lead byte", QByteArray("/tmp/\x81"), false, QString()},
+    };
+    for (const Case& c : cases) {
+        QString path = "stale";
+        EXPECT_EQ(sys::hostPath(c.bytes.constData(), path), c.ok) << c.name;
+        EXPECT_EQ(path, c.expect) << c.name;
+    }
+    QString path;
+    EXPECT_FALSE(sys::hostPath(nullptr, path));
+}

@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace path = sys::path;
 
@@ -96,4 +100,144 @@ TEST(AtomicFile, OldFileSurvivesAWriteCutShort)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "good");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.txt"});
+}
+
+namespace {
+
+// Lowers the file size limit for a scope, as a disk that fills would cut writes; writes past it fail (EFBIG)
+// rather than end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+dev_t DeviceOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : 0;
+}
+
+}  // namespace
+
+// A finished output put under its final name: within its file system or across, taking the next name when
+// something holds the wanted one, and when the copy fails (a disk that fills) nothing under any final name,
+// no partial copy left, the source kept.
+TEST(AtomicFile, MovesAFinishedFileToAFreeName)
+{
+    QTemporaryDir local;                                                  // the target's file system
+    QTemporaryDir other(QStringLiteral("/dev/shm/atomic-file-XXXXXX"));   // another one (tmpfs)
+    ASSERT_TRUE(other.isValid());
+    ASSERT_NE(DeviceOf(local.path()), DeviceOf(other.path())) << "the source must lie on another file system";
+    const QByteArray content(25799, 'p');
+    const auto names = [](int attempt) {
+        return attempt == 0 ? QStringLiteral("out.PDF") : attempt == 1 ? QStringLiteral("out_1.PDF") : QString();
+    };
+    struct Row {
+        const char* name;
+        bool acrossFileSystems;
+        rlim_t limit;                     // 0: none
+        std::function<void(const QString& target)> taken;  // what holds names in the target folder before
+        const char* published;            // the name it gets, "" when it fails
+    };
+    const auto none = [](const QString&) {};
+    const auto fileOfAnotherRun = [](const QString& t) { sys::writeFileAtomically(t + "/out.PDF", "theirs"); };
+    const Row rows[] = {
+        {"same file system: renamed", false, 0, none, "out.PDF"},
+        {"another file system: copied, then renamed", true, 0, none, "out.PDF"},
+        {"another file system, the disk fills during the copy", true, 20480, none, ""},
+        {"name taken by another run's file", false, 0, fileOfAnotherRun, "out_1.PDF"},
+        {"name taken by another run's file, across", true, 0, fileOfAnotherRun, "out_1.PDF"},
+        {"name taken by a folder", true, 0, [](const QString& t) { QDir(t).mkdir("out.PDF"); }, "out_1.PDF"},
+        {"name taken by a link to a device node", false, 0,
+         [](const QString& t) { QFile::link("/dev/null", t + "/out.PDF"); }, "out_1.PDF"},
+        {"every name taken", true, 0,
+         [](const QString& t) {
+             QDir(t).mkdir("out.PDF");
+             QDir(t).mkdir("out_1.PDF");
+         },
+         ""},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString target = local.filePath(QString::number(++n));
+        const QString sourceFolder = (row.acrossFileSystems ? other : local).filePath(QStringLiteral("tmp%1").arg(n));
+        ASSERT_TRUE(QDir().mkpath(target) && QDir().mkpath(sourceFolder));
+        const QString source = sourceFolder + "/VNTmp1.pdf";
+        ASSERT_TRUE(sys::writeFileAtomically(source, content));
+        row.taken(target);
+        const QStringList before = QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QString published, error;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (row.limit)
+                limit.emplace(row.limit);
+            published = sys::moveToFreeName(source, target, names, &error);
+        }
+        const QStringList after = QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (*row.published) {
+            EXPECT_EQ(published, target + '/' + row.published);
+            EXPECT_EQ(ReadAll(published), content);
+            EXPECT_FALSE(QFile::exists(source));
+            EXPECT_EQ(after, QStringList(before) << row.published) << "nothing else is added";
+        } else {
+            EXPECT_TRUE(published.isEmpty());
+            EXPECT_TRUE(error.contains(source)) << error.toStdString();
+            EXPECT_EQ(ReadAll(source), content) << "the source stays";
+            EXPECT_EQ(after, before) << "no name taken, no partial copy left";
+        }
+        const QFileInfo held(target + "/out.PDF");
+        if (before.contains("out.PDF"))
+            EXPECT_TRUE(held.isSymLink() ? held.symLinkTarget() == "/dev/null"
+                                         : held.isDir() || ReadAll(held.filePath()) == "theirs")
+                << "what held the name is kept";
+    }
+    EXPECT_TRUE(QFileInfo(QString("/dev/null")).exists());
+}
+
+// Saving over something that is no regular file would put a file in its place: a device node (through a
+// link, as a chosen output name may be), a pipe, a folder. Each is refused and stays as it was.
+TEST(AtomicFile, RefusesATargetThatIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("device")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const char* name : {"device", "pipe", "folder"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        const QFileInfo before(path);
+        QString error;
+        EXPECT_FALSE(sys::writeFileAtomically(path, QByteArray("x"), &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(after.isFile());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

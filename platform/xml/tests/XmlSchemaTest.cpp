@@ -42,20 +42,43 @@ TEST(XmlSchema, AgreesWithXmllint)
         {"bad attribute", "<卡片>\n<工序 序号=\"零\">车</工序>\n</卡片>", false},
         {"missing attribute", "<卡片>\n<工序>车</工序>\n</卡片>", false},
         {"empty card", "<卡片/>", false},
+        {"internal entity", "<!DOCTYPE 卡片 [<!ENTITY 车 \"车削\">]>\n<卡片>\n<工序 序号=\"1\">&车;</工序>\n</卡片>", true},
+        {"entity giving a bad attribute",
+         "<!DOCTYPE 卡片 [<!ENTITY 零 \"零\">]>\n<卡片>\n<工序 序号=\"&零;\">车</工序>\n</卡片>", false},
+        {"entity giving an element",
+         "<!DOCTYPE 卡片 [<!ENTITY 步 \"<工步/>\">]>\n<卡片>\n<工序 序号=\"1\">车</工序>&步;\n</卡片>", false},
     };
     for (const Case& c : cases) {
         const QByteArray xml = QByteArray(c.xml);
         const QString path = writeSandboxFile("card.xml", xml);
         QByteArray output;
-        const bool xmllintValid = testkit::runTool("xmllint", {"--noout", "--schema", xsdPath, path}, &output) == 0;
-        const QList<Error> errors = schema.validate(Document::parseMemory(xml));
+        const bool xmllintValid =
+            testkit::runTool("xmllint", {"--noout", "--noent", "--schema", xsdPath, path}, &output) == 0;
+        const QList<Error> errors = schema.validate(Document::parseMemory(xml, {.substituteEntities = true}));
         EXPECT_EQ(xmllintValid, c.valid) << c.name << ": " << output.toStdString();
         EXPECT_EQ(errors.isEmpty(), c.valid) << c.name;
         if (!c.valid && !errors.isEmpty()) {
             EXPECT_FALSE(errors.first().message.isEmpty()) << c.name;
             EXPECT_GE(errors.first().line, 1) << c.name;
+            EXPECT_GE(errors.first().column, 1) << c.name;
         }
     }
+}
+
+// Errors name the line and column where the start tag of the element at fault ends (its '>' or "/>"), for
+// the documents validated and for the schemas themselves.
+TEST(XmlSchema, ErrorsNameLineAndColumn)
+{
+    const Schema schema = Schema::fromMemory(kSchema);
+    const QList<Error> errors = schema.validate(Document::parseMemory("<卡片>\n  <工序 序号=\"零\">车</工序>\n</卡片>"));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.first().line, 2);
+    EXPECT_EQ(errors.first().column, 13);
+    Error error;
+    EXPECT_TRUE(Schema::fromMemory("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                                   "  <xs:element nome=\"a\"/></xs:schema>", &error).isNull());
+    EXPECT_EQ(error.line, 2);
+    EXPECT_EQ(error.column, 23);
 }
 
 TEST(XmlSchema, BadSchemasAndOutsideIncludesAreRefused)
@@ -75,4 +98,14 @@ TEST(XmlSchema, BadSchemasAndOutsideIncludesAreRefused)
     }
 
     EXPECT_FALSE(Schema().validate(Document::parseMemory("<a/>")).isEmpty());
+
+    // A schema whose entities expand past the limit, in attribute values (libxml2's own schema reading
+    // would expand them all).
+    const QByteArray bomb = "<!DOCTYPE xs:schema [<!ENTITY e \"" + QByteArray(100000, 'a') + "\">]>"
+                            "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                            + QByteArray("<xs:annotation><xs:documentation source=\"" + QByteArray("&e;").repeated(30)
+                                         + "\"/></xs:annotation>").repeated(100)
+                            + "</xs:schema>";
+    EXPECT_TRUE(Schema::fromMemory(bomb, &error).isNull());
+    EXPECT_TRUE(error.message.contains("entities expand")) << error.toString().toStdString();
 }

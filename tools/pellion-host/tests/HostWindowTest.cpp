@@ -196,6 +196,15 @@ TEST_F(Host, RefusalsAreToldAndKeepFiles)
     told(window.OpenMarkup(existing), "no drawing open");
     told(window.OpenDrawing(dir.path()), "a folder");
     told(window.OpenDrawing(dir.filePath("missing.dxf")), "a missing drawing");
+    // A drawing that cannot be read opens nothing; the last box says why in Chinese (the drawing kit's own
+    // box comes first).
+    EXPECT_FALSE(window.OpenDrawing(pelliontest::writeFile(dir.filePath("bad.dxf"), "not a drawing")));
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_TRUE(prompts.asked.back().text.contains(QStringLiteral("无法读取图纸文件")))
+        << prompts.asked.back().text.toStdString();
+    EXPECT_FALSE(window.windowTitle().contains(QStringLiteral("bad.dxf")));
+    EXPECT_FALSE(window.Control().Documents().m_bFileOpened);
+    prompts.asked.clear();
     OpenDrawing();
     prompts.asked.clear();  // the picker
     told(window.NewMarkup(existing), "a new markup file over an existing file");

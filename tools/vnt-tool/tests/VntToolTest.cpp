@@ -90,7 +90,8 @@ TEST_F(VntToolTest, ReopenedTaskReadsItsDrawingsAgain)
     EXPECT_EQ(SheetLines(out), SheetLines(made)) << "arranged as when it was made";
 
     ASSERT_TRUE(QFile::rename(Path("parts/bracket.dxf"), Path("bracket.moved")));
-    ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 0) << out.constData();
+    // The drawing that cannot be read is an error line, so the run fails, after its dump.
+    ASSERT_EQ(Tool({QStringLiteral("dump"), Path("t.vnt")}, &out), 1) << out.constData();
     EXPECT_TRUE(out.contains("E2:" + Path("parts/bracket.dxf").toUtf8() + ":   文件打开错误")) << out.constData();
     EXPECT_TRUE(out.contains("laid out: 3")) << out.constData();
     EXPECT_TRUE(out.contains("bracket.dxf 297x210 mm, no view port")) << out.constData();
@@ -103,7 +104,8 @@ TEST_F(VntToolTest, OutputLinesCarryTheProgramsTexts)
     testkit::writeFile(Path("bare.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
                                          "0\nENDSEC\n0\nEOF\n");
     QByteArray out;
-    ASSERT_EQ(Tool({QStringLiteral("new"), Path("bare.dxf"), QStringLiteral("--save"), Path("t.vnt")}, &out), 0)
+    // Its only drawing not added, the run fails.
+    ASSERT_EQ(Tool({QStringLiteral("new"), Path("bare.dxf"), QStringLiteral("--save"), Path("t.vnt")}, &out), 1)
         << out.constData();
     EXPECT_TRUE(out.contains("W18:" + Path("bare.dxf").toUtf8() + ":   图纸中不包含任何图框，或者图框不封闭\n"))
         << out.constData();
@@ -182,7 +184,7 @@ TEST_F(VntToolTest, WithoutThePdfReaderModuleAPdfDrawingIsRefusedAndTheOthersAdd
                            QStringLiteral("--save"), Path("t.vnt")},
                           &out);
     paths.isEmpty() ? qunsetenv("LD_LIBRARY_PATH") : qputenv("LD_LIBRARY_PATH", paths);
-    ASSERT_EQ(made, 0) << out.constData();
+    ASSERT_EQ(made, 1) << out.constData() << "the refused drawing is an error line";
     // The reason names the module where this run looked for it.
     EXPECT_TRUE(out.contains("E2:" + Path("s.pdf").toUtf8() + ":   文件打开错误 (无法加载PDF读取模块("
                              + QFile::encodeName(lib) + "/libvantrel_pdfreader.so"))
@@ -201,6 +203,81 @@ TEST_F(VntToolTest, RefusesWhatItCannotOpenOrWrite)
     EXPECT_EQ(Tool({QStringLiteral("dump"), Samples() + QStringLiteral("/assembly.dxf")}), 1);
     EXPECT_EQ(Tool({QStringLiteral("new"), QStringLiteral("--save"), Path("no/folder/t.vnt")}), 1);
     EXPECT_EQ(Tool({QStringLiteral("frobnicate")}), 2);
+}
+
+// Every failure reaches the exit code: a run that wrote an error line ("E…") or did nothing it was asked
+// ends with 1, whatever the command.
+TEST_F(VntToolTest, ARunWithAnErrorLineFails)
+{
+    const QByteArray bare = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n0\nENDSEC\n0\nEOF\n";
+    testkit::writeFile(Path("bare-1.dxf"), bare);
+    testkit::writeFile(Path("bare-2.dxf"), bare);
+    testkit::writeFile(Path("random.vnt"), QByteArray("\x7f\x13 no task \x00\x01\x02", 16).repeated(64));
+    ASSERT_EQ(Tool({QStringLiteral("new"), Samples() + QStringLiteral("/assembly.dxf"), QStringLiteral("--save"),
+                    Path("t.vnt")}),
+              0);
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const struct {
+        const char* name;
+        QStringList args;
+        QByteArray cupsServer;  // empty: as the test runs
+        int code;
+        QByteArray said;  // in the output, when not empty
+    } rows[] = {
+        {"a task made of a drawing", {"new", Samples() + "/assembly.dxf", "--save", Path("u.vnt")}, {}, 0, "saved"},
+        {"new of drawings that all fail", {"new", "--add", Path("bare-1.dxf"), Path("bare-2.dxf"), "--save", Path("b.vnt")},
+         {}, 1, "失败文件 2 个"},
+        {"dump of a file that is no task", {"dump", Path("random.vnt")}, {}, 1, "E8:"},
+        {"print without a printer server", {"export", Path("t.vnt"), "--print"}, "/nonexistent/cups.sock", 1, {}},
+        {"print on the PDF writer without a server", {"export", Path("t.vnt"), "--print", "--printer", "PDFCreator"},
+         "/nonexistent/cups.sock", 1, "E17:"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.cupsServer.isEmpty())
+            qputenv("CUPS_SERVER", row.cupsServer);
+        QByteArray out;
+        const int code = Tool(row.args, &out);
+        server.isNull() ? qunsetenv("CUPS_SERVER") : qputenv("CUPS_SERVER", server);
+        EXPECT_EQ(code, row.code) << out.constData();
+        EXPECT_TRUE(out.contains(row.said)) << out.constData();
+    }
+}
+
+// Plot files published from the temporary folder onto another file system that fills (a small tmpfs, mounted in
+// a namespace of the tool's own): the first two (about 7 KB each) fit, the third does not; it is an error line
+// naming it, nothing of it is left in the folder (no cut file under its name, no partial copy), and the tool fails.
+TEST_F(VntToolTest, OutputOntoAFileSystemThatFillsLeavesNothingHalfWritten)
+{
+    if (testkit::runTool(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "no mount namespace for the small file system";
+        GTEST_SKIP() << "no mount namespace for the small file system";
+    }
+    ASSERT_EQ(Tool({QStringLiteral("new"), Samples() + QStringLiteral("/assembly.dxf"), QStringLiteral("--save"),
+                    Path("t.vnt")}),
+              0);
+    const QString out = Path("small");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString script = QStringLiteral("mount -t tmpfs -o size=16k tmpfs \"$0\" || exit 99; \"$@\"; code=$?; "
+                                          "for f in \"$0\"/* \"$0\"/.[!.]*; do [ -e \"$f\" ] && echo \"left: ${f##*/} $(wc -c < \"$f\")\"; done; "
+                                          "exit $code");
+    QByteArray said;
+    const int code = testkit::runTool(QStringLiteral("unshare"),
+                                      {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, out,
+                                       QStringLiteral(VNT_TOOL_PATH), QStringLiteral("export"), Path("t.vnt"),
+                                       QStringLiteral("--plt"), QStringLiteral("--out"), out},
+                                      &said);
+    EXPECT_EQ(code, 1) << said.constData();
+    EXPECT_EQ(said.count("\nE17:"), 1) << said.constData();
+    EXPECT_TRUE(said.contains(", " + QFile::encodeName(out + "/assembly_2.PLT") + "\n")) << said.constData();
+    QList<QByteArray> left;
+    for (const QByteArray& line : said.split('\n'))
+        if (line.startsWith("left: "))
+            left.append(line.mid(6));
+    ASSERT_EQ(left.size(), 2) << said.constData();
+    EXPECT_TRUE(left[0].startsWith("assembly.PLT ") && left[1].startsWith("assembly_1.PLT ")) << said.constData();
+    EXPECT_EQ(said.count("输出成功"), 2) << said.constData();
 }
 
 }  // namespace

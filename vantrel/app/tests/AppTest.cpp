@@ -62,6 +62,11 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     EXPECT_TRUE(desktop.contains(QStringLiteral("MimeType=application/x-vantrel-task;")));
     // The entry's icon by its theme name, the bundle's drawing where the icon theme looks for it.
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nIcon=vantrel\n")));
+    // The product's one name, and a comment in Chinese for the Chinese desktop; the entry as the desktop reads it.
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nName=HarluneVantrel\nName[zh_CN]=HarluneVantrel\n")));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nComment[zh_CN]=工程图纸的排版、打印与输出\n")));
+    QByteArray validation;
+    EXPECT_EQ(testkit::runTool(QStringLiteral("/usr/bin/desktop-file-validate"), {files[0]}, &validation), 0) << validation.data();
     EXPECT_EQ(testkit::readFile(files[3]), testkit::readFile(testkit::sourceDir() + "/vantrel/res/icons/vantrel.svg"));
     EXPECT_TRUE(QString::fromUtf8(testkit::readFile(files[1])).contains(QStringLiteral("<glob pattern=\"*.vnt\"/>")));
     const QString service = QString::fromUtf8(testkit::readFile(files[2]));

@@ -255,7 +255,8 @@ TEST(MainFrame, PrintStatisticsShowTheActiveTaskAndWaitForTheEngines)
     EXPECT_EQ(shown, (QStringList{"372/current/0", "372/history/0", "372/history/1"}));
 }
 
-// Project packaging (1005): only with a task; the save dialog proposes its title, the dialog packs there, and
+// Project packaging (1005): only with a task; the save dialog proposes its title (beside the task file once it
+// has one), the dialog packs there, and
 // the frame answers no product-structure view (the task's tabs have none), so the drawings stay out.
 TEST(MainFrame, ProjectPackagingAsksWhereAndPacksTheActiveTask)
 {
@@ -271,14 +272,20 @@ TEST(MainFrame, ProjectPackagingAsksWhereAndPacksTheActiveTask)
     ASSERT_EQ(rig.prompts.asked.size(), 1u);
     EXPECT_EQ(rig.prompts.asked[0].kind, QStringLiteral("save"));
     // A task opened from a file is titled with its ".vnt": the proposal and the packed task file drop it.
+    const QString taskFolder = testkit::sandboxDir() + QStringLiteral("/tasks");
     const struct {
         const char* title;
+        const char* path;  // in taskFolder
         const char* proposed;
         const char* taskEntry;
-    } cases[] = {{"Task1", "Task1.zip", "Task1/Task1.vnt"}, {"Job.vnt", "Job.zip", "Job/Job.vnt"}};
+    } cases[] = {{"Task1", "", "Task1.zip", "Task1/Task1.vnt"},
+                 {"Job.vnt", "", "Job.zip", "Job/Job.vnt"},
+                 {"Job.vnt", "Job.vnt", "/Job.zip", "Job/Job.vnt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         frame.ActiveTask()->SetTitle(QString::fromUtf8(c.title));
+        if (*c.path)
+            frame.ActiveTask()->SetPathName(taskFolder + QLatin1Char('/') + QLatin1String(c.path));
         const QString location = testkit::sandboxDir() + QStringLiteral("/packed/") + QString::fromUtf8(c.proposed);
         QDir().mkpath(QFileInfo(location).absolutePath());
         rig.prompts.asked.clear();
@@ -290,13 +297,13 @@ TEST(MainFrame, ProjectPackagingAsksWhereAndPacksTheActiveTask)
         });
         pack->trigger();
         ASSERT_EQ(rig.prompts.asked.size(), 1u);
-        EXPECT_EQ(rig.prompts.asked[0].text, QString::fromUtf8(c.proposed));
+        EXPECT_EQ(rig.prompts.asked[0].text, (*c.path ? taskFolder : QString()) + QString::fromUtf8(c.proposed));
         EXPECT_EQ(shownLocation, location);
         QByteArray entries;
         EXPECT_EQ(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), location}, &entries), 0);
         EXPECT_TRUE(entries.split('\n').contains(c.taskEntry)) << entries.constData();
     }
-    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("结束项目打包"), Qt::MatchExactly).size(), 2);
+    EXPECT_EQ(rig.Lines().findItems(QStringLiteral("结束项目打包"), Qt::MatchExactly).size(), 3);
 
     frame.CloseTaskWithoutAsking(*frame.ActiveTask());
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
@@ -391,7 +398,8 @@ TEST(MainFrame, TaskEventsFollowTabChangesAndClosing)
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
 }
 
-// The close command closes the active task: a changed task is asked about first, and Cancel keeps it.
+// The close command closes the active task: a changed task is asked about first, and Cancel keeps it. Close,
+// save and save as are enabled only while there is a task.
 TEST(MainFrame, CloseCommandClosesTheActiveTask)
 {
     FrameRig rig;
@@ -399,7 +407,10 @@ TEST(MainFrame, CloseCommandClosesTheActiveTask)
     CMainFrame& frame = rig.Frame();
     auto* close = frame.findChild<QAction*>(QStringLiteral("57602"));
     ASSERT_NE(close, nullptr);
-    EXPECT_TRUE(close->isEnabled());
+    const QList<QAction*> taskCommands{close, frame.findChild<QAction*>(QStringLiteral("57603")),
+                                       frame.findChild<QAction*>(QStringLiteral("57604"))};
+    for (QAction* command : taskCommands)
+        EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
 
     frame.ActiveTask()->SetModifiedFlag(true);
     rig.prompts.messageAnswers = {sys::IDCANCEL};
@@ -414,7 +425,8 @@ TEST(MainFrame, CloseCommandClosesTheActiveTask)
     ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
     EXPECT_EQ(frame.ActiveTask(), nullptr);
     EXPECT_EQ(frame.GetDrawingView()->Model().Task(), nullptr);  // the list keeps no closed task
-    EXPECT_FALSE(close->isEnabled());
+    for (QAction* command : taskCommands)
+        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
     EXPECT_EQ(rig.prompts.asked.size(), 1u);  // an unchanged task closes without asking
 }
 

@@ -69,7 +69,7 @@ struct PreviewRig {
     bool started = false;
 };
 
-TEST(PrintPreview, ShowsASheetPerPageAndItsEndEnablesThePropertiesAndReArranges)
+TEST(PrintPreview, ShowsASheetPerPageAndItsEndEnablesThePropertiesOfASelectionAndReArranges)
 {
     PreviewRig rig;
     ASSERT_TRUE(rig.started);
@@ -117,9 +117,20 @@ TEST(PrintPreview, ShowsASheetPerPageAndItsEndEnablesThePropertiesAndReArranges)
     EXPECT_EQ(layout.m_sheets.size(), sheets);
     EXPECT_TRUE(frame.GetPropertiesWnd()->isEnabled());
     for (int p : {4, 5, 6})
-        EXPECT_TRUE(grid.IsPropertyEnabled(p)) << p;
+        EXPECT_FALSE(grid.IsPropertyEnabled(p)) << p << ": nothing is selected, the blank boxes stay disabled";
     EXPECT_TRUE(tabs->tabBar()->isVisible());
     EXPECT_TRUE(command->isEnabled());
+
+    // With a selection the preview's end enables them.
+    frame.ActiveTask()->GetQuenmarView()->OnSelectAll();
+    for (int p : {4, 5, 6})
+        grid.EnableProperty(p, false);
+    command->trigger();
+    ASSERT_NE(frame.PreviewView(), nullptr);
+    frame.PreviewView()->findChild<QAction*>(QStringLiteral("58112"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return frame.PreviewView() == nullptr; }));
+    for (int p : {4, 5, 6})
+        EXPECT_TRUE(grid.IsPropertyEnabled(p)) << p;
     EXPECT_TRUE(rig.prompts.asked.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "vantrel/app/tests/ModalAnswerer.h"
 #include "vantrel/app/tests/PrivateBus.h"
 
+#include "platform/testkit/DialogCheck.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/bomviews/tests/BomFixture.h"
 
@@ -74,6 +75,8 @@ public:
     ~Walk() { Stop(); }
 
     bool started = false;
+    // Sees each dialog or question before it is answered.
+    std::function<void(QWidget&)> look;
 
     // Every step there is now, in order.
     std::vector<Step> Steps()
@@ -100,7 +103,11 @@ public:
     void Run(const Step& step)
     {
         const bool visible = Frame().isVisible();
-        ModalAnswerer answerer([this](QWidget& modal) { AnswerByTurn(modal, m_seen); });
+        ModalAnswerer answerer([this](QWidget& modal) {
+            if (look)
+                look(modal);
+            AnswerByTurn(modal, m_seen);
+        });
         step.run();
         QDeadlineTimer settle(100);
         while (!settle.hasExpired() || QApplication::activeModalWidget())
@@ -109,8 +116,9 @@ public:
         Refill();
     }
 
-private:
     CMainFrame& Frame() { return *m_app->MainFrame(); }
+
+private:
 
     void Start()
     {
@@ -204,6 +212,40 @@ TEST(Walker, EveryCommandInOrderThenInASeededRandomOrder)
         SCOPED_TRACE(testing::Message() << "random step " << n << ": " << step.name.toStdString());
         walk.Run(step);
         ASSERT_TRUE(walk.started);
+    }
+}
+
+// Every dialog and question the ordered walk opens, as it shows: no lone "&", no control cut off by the edge, no
+// tab widget without a page. A menu command that a tool bar button runs shows the button's icon.
+TEST(Walker, EveryDialogOpensWholeAndMenusShowTheirButtonsIcons)
+{
+    Walk walk;
+    ASSERT_TRUE(walk.started);
+    QStringList faults;
+    walk.look = [&](QWidget& modal) {
+        for (const QString& fault : testkit::dialogFaults(modal))
+            if (!faults.contains(fault))
+                faults << fault;
+    };
+    for (const Step& step : walk.Steps())
+        walk.Run(step);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+    // The menu command and the tool bar button that runs the same command.
+    const std::pair<const char*, const char*> twins[] = {
+        {"57600", "57600"}, {"57601", "1004"}, {"32871", "1017"}, {"33085", "1012"}};
+    CMainFrame& frame = walk.Frame();
+    for (const auto& [menuCommand, button] : twins) {
+        SCOPED_TRACE(menuCommand);
+        QAction* inMenu = nullptr;
+        for (QAction* command : FrameCommands(frame))
+            for (QObject* place : command->associatedObjects())
+                if (command->objectName() == QLatin1String(menuCommand) && qobject_cast<QMenu*>(place))
+                    inMenu = command;
+        QAction* onBar = frame.findChild<QAction*>(QLatin1String(button));
+        ASSERT_TRUE(inMenu && onBar);
+        ASSERT_FALSE(onBar->icon().isNull());
+        EXPECT_EQ(inMenu->icon().pixmap(16).toImage(), onBar->icon().pixmap(16).toImage());
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -75,6 +76,31 @@ TEST_F(DocumentTest, AddsInABatchWarnsOfDuplicatesAndReopensWhatWasSaved)
     for (qsizetype i = 0; i < task.GetLayoutList()->size(); ++i)
         EXPECT_EQ(Window(reopened.GetLayoutList()->at(i))->GetSize(1), Window(task.GetLayoutList()->at(i))->GetSize(1));
     EXPECT_FALSE(reopened.GetLayoutModel()->m_sheets.empty()) << "an opened task is arranged";
+}
+
+// One drawing added outside a batch (an automation client's AddDrawing) shows as the menu's Add shows its
+// drawings when the batch ends: the sheets arranged, the views and the drawing lists updated.
+TEST_F(DocumentTest, ADrawingAddedOutsideABatchShowsAtOnce)
+{
+    struct TreeFrame : CEngineTaskFrame {
+        void OnUpdateDrawingViewTree(CVantrelDoc* document, int) override { trees += document ? 1 : 0; }
+        int trees = 0;
+    } frame;
+    ASSERT_TRUE(frame.IsRunning());
+    CVantrelDoc task(&frame);
+    frame.AddTaskDocument(&task);
+    task.CreateLayoutView();
+    ASSERT_TRUE(task.OnNewDocument());
+    int repaints = 0;
+    task.SetUpdateAllViews([&] { ++repaints; });
+    ASSERT_EQ(task.AddDrawing(Pdf(QStringLiteral("a.pdf"))), 2);  // read at once
+    EXPECT_EQ(task.GetQuenmarView()->LayoutList().size(), 1);
+    EXPECT_EQ(task.GetLayoutModel()->m_sheets.size(), 1u) << "arranged without asking";
+    EXPECT_GT(repaints, 0);
+    EXPECT_GT(frame.trees, 0);
+    task.SetUpdateAllViews({});
+    task.OnCloseDocument();
+    frame.RemoveTaskDocument(&task);
 }
 
 // 1002 and 32932: the gate, the dialog starting in the folder last added from, the chosen files in one
@@ -229,7 +255,14 @@ TEST_F(DocumentTest, DamagedFileOpensWithItsErrorButNotUnderItsPath)
     const QString path = dir.filePath(QStringLiteral("damaged.VnT"));
     ASSERT_TRUE(doc.SaveDoc(path));
     QByteArray bytes = testkit::readFile(path);
-    bytes.truncate(bytes.size() - 20);
+    // The last record's compressed bytes (just before the table the tail points at) are spoilt: the records
+    // before it are read.
+    const qsizetype tail = bytes.lastIndexOf("startxref");
+    ASSERT_GT(tail, 0);
+    const qsizetype table = bytes.mid(tail + 9).trimmed().split('\n').first().toLongLong();
+    ASSERT_GT(table, 8);
+    for (qsizetype i = table - 8; i < table - 2; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
     testkit::writeFile(path, bytes);
 
     CVantrelDoc task;
@@ -243,6 +276,41 @@ TEST_F(DocumentTest, DamagedFileOpensWithItsErrorButNotUnderItsPath)
     EXPECT_TRUE(task.IsModified());
     task.OnFileSave();  // no path and no save dialog: nothing is written
     EXPECT_EQ(testkit::readFile(path), bytes);
+}
+
+// A file named as a task from which nothing of a task can be read opens nothing: its reader's error line is
+// all that is left of it.
+TEST_F(DocumentTest, AFileThatIsNoTaskOpensNothing)
+{
+    AddDocument(QStringLiteral("a.dxf"), 1);
+    const QString saved = dir.filePath(QStringLiteral("saved.vnt"));
+    ASSERT_TRUE(doc.SaveDoc(saved));
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } rows[] = {
+        {"random bytes", [&](const QString& p) { testkit::writeFile(p, random); }},
+        {"an empty file", [](const QString& p) { testkit::writeFile(p, QByteArray()); }},
+        {"a link to /dev/zero", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }},
+        {"a task without its tail", [&](const QString& p) { testkit::writeFile(p, testkit::readFile(saved).chopped(20)); }},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QStringLiteral("no-task-%1.vnt").arg(++n));
+        row.make(path);
+        CVantrelDoc task;
+        task.CreateLayoutView();
+        pane.lines.clear();
+        EXPECT_FALSE(task.OnOpenDocument(path));
+        ASSERT_FALSE(pane.lines.isEmpty());
+        EXPECT_TRUE(pane.lines.last().startsWith(QLatin1Char('E'))) << pane.lines.last().toStdString();
+        EXPECT_EQ(task.GetDrawingFileCount(), 0);
+        EXPECT_FALSE(task.IsModified());
+    }
 }
 
 TEST_F(DocumentTest, RefusesNamesThatDoNotEndInVnt)

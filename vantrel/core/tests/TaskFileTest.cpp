@@ -256,7 +256,7 @@ TEST_F(TaskFile, MissingFileIsReportedNotThrown)
     EXPECT_EQ(context.m_nStatus, kContextFailed);
     ASSERT_EQ(report.GetRecordCount(), 1);
     EXPECT_EQ(report.Records()[0].code, 2);
-    EXPECT_EQ(report.Records()[0].text, QStringLiteral("文件打开错误"));
+    EXPECT_EQ(report.Records()[0].text, path(QStringLiteral("none.vnt")) + QStringLiteral(":   文件打开错误 (文件不存在)"));
     EXPECT_EQ(report.Records()[0].userMessage1, QStringLiteral("CVantrelProject::Load"));
     EXPECT_NO_THROW(project.Load(nullptr, path(QStringLiteral("none.vnt"))));
 }

@@ -125,8 +125,14 @@ QString COutputNaming::Extension(OutputKind kind)
     return QStringLiteral(".DXF");  // no DWG writer exists: DWG output writes DXF
 }
 
+QString OutputFileNames::Name(int attempt) const
+{
+    const QString duplicate = attempt > 0 ? QLatin1Char('_') + QString::number(attempt) + suffix : QString();
+    return FittedName(stem, stamp + duplicate + extension);
+}
+
 int COutputNaming::MakeOutputName(const OutputNameRequest& r, const CDrawingPropertySource& properties,
-                                  QString& outFolder, QString& outName)
+                                  QString& outFolder, QString& outName, OutputFileNames* outNames)
 {
     const CFileOutputSettings& s = *r.settings;
     const DrawingFileParts parts = SplitDrawingFile(r.drawingFile, r.kind);
@@ -151,10 +157,12 @@ int COutputNaming::MakeOutputName(const OutputNameRequest& r, const CDrawingProp
     name = SanitizeFileName(name);
     if (r.kind == OutputKind::Plt && r.appendPrinterName)
         name += SanitizeFileName(r.printerName);
-    if (s.m_bAppendTime)
-        name += MakeOutputTimeStamp();
-    MakeUniqueOutputFileName(folder, name, extension, outName, s.m_strVersionSuffix);
+    const OutputFileNames names{name, s.m_bAppendTime ? MakeOutputTimeStamp() : QString(), s.m_strVersionSuffix,
+                                extension};
+    outName = FirstFreeName(folder, names);
     outFolder = folder;
+    if (outNames)
+        *outNames = names;
 
     if (r.kind == OutputKind::Dwg && !QFileInfo(folder + QLatin1Char('/')).isDir() && !QDir().mkdir(folder))
         return -1;
@@ -202,12 +210,18 @@ void COutputNaming::MakeUniqueOutputFolder(QString& out, const QString& wanted, 
 void COutputNaming::MakeUniqueOutputFileName(const QString& folder, const QString& name, const QString& extension,
                                              QString& out, const QString& suffix)
 {
-    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QString ext = extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
     const QString stem = name.endsWith(ext) ? name.chopped(ext.size()) : name;
-    out = FittedName(stem, ext);
-    for (int n = 1; QFileInfo::exists(dir + out); ++n)
-        out = FittedName(stem, QLatin1Char('_') + QString::number(n) + suffix + ext);
+    out = FirstFreeName(folder, OutputFileNames{stem, QString(), suffix, ext});
+}
+
+QString COutputNaming::FirstFreeName(const QString& folder, const OutputFileNames& names)
+{
+    const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QString name = names.Name(0);
+    for (int n = 1; QFileInfo::exists(dir + name); ++n)
+        name = names.Name(n);
+    return name;
 }
 
 QString COutputNaming::MakeOutputTimeStamp()

@@ -44,15 +44,26 @@ struct OutputNameRequest {
     QString printerName;
 };
 
+// The names one output file may take: attempt 0 the wanted name, attempt n its n-th duplicate ("_n" and the
+// duplicate suffix). Each is cut to the file system's 255 bytes at the end of its stem, keeping the time
+// stamp, the duplicate suffix and the extension.
+struct OutputFileNames {
+    QString stem;
+    QString stamp;      // "_" and the time with the time option, else empty
+    QString suffix;     // the duplicate suffix
+    QString extension;  // with its dot
+    QString Name(int attempt) const;
+};
+
 class COutputNaming {
 public:
     // The process's naming state (its output-folder map); the export step queue empties it per step.
     static COutputNaming& Process();
 
-    // The naming rule: 0 with the folder and the file name (extension included, no folder); -1 when a
-    // DWG output folder could not be created.
+    // The naming rule: 0 with the folder and the file name (extension included, no folder; the first of
+    // `names` free now); -1 when a DWG output folder could not be created.
     int MakeOutputName(const OutputNameRequest& request, const CDrawingPropertySource& properties,
-                       QString& folder, QString& name);
+                       QString& folder, QString& name, OutputFileNames* names = nullptr);
 
     // Fills "[name]" placeholders; gives the number of names without a value. Values cannot add folder
     // levels: "/" and "\" in a value become "_", and a value "." or ".." becomes "_" or "__".
@@ -67,6 +78,8 @@ public:
     // the extension.
     static void MakeUniqueOutputFileName(const QString& folder, const QString& name, const QString& extension,
                                          QString& out, const QString& suffix);
+    // The first of `names` that does not exist in the folder.
+    static QString FirstFreeName(const QString& folder, const OutputFileNames& names);
     // "_" and the local time as yyyyMMddHHmm, from the process clock.
     static QString MakeOutputTimeStamp();
     // A free "VNTmp…" name for a temporary plot or PDF file in the folder.

@@ -733,6 +733,27 @@ void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
 }
 
+// The kinds' buttons all show at the pane's narrowest, none behind the tool bar's "››"; the kind shown is the
+// one checked.
+TEST_F(DrawingTreeTest, PaneShowsEveryKindButtonAndChecksTheKindShown)
+{
+    CDrawingView view;
+    view.resize(view.minimumSizeHint().width(), 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* bar = view.findChild<QToolBar*>();
+    const char* kinds[] = {"1321", "33093", "1324", "1323"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        QWidget* button = bar->widgetForAction(view.findChild<QAction*>(kind));
+        ASSERT_TRUE(button && button->isVisible());
+        EXPECT_TRUE(bar->rect().contains(button->geometry()));
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (const char* other : kinds)
+            EXPECT_EQ(view.findChild<QAction*>(other)->isChecked(), qstrcmp(other, kind) == 0) << other;
+    }
+}
+
 TEST_F(DrawingTreeTest, PaneMarksChangeByTheMouseOnlyAndEscapeClearsThem)
 {
     AddFile("a.dxf", {"A3", "A4"});

@@ -57,8 +57,9 @@ TEST_F(PdfProgram, ErrorInTheSecondJobNamesItsFileAndDropsTheRest)
     NextRunWritesAll();
 }
 
-// A file that cannot be moved to its final name is said, and the later drawings are still written.
-TEST_F(PdfProgram, AFileThatCannotBeMovedIsSaidAndTheLaterDrawingsAreWritten)
+// A file whose final name another file took meanwhile takes the next free name and never replaces the other;
+// the later drawings are written as before.
+TEST_F(PdfProgram, AFileWhoseNameWasTakenTakesTheNextFreeOne)
 {
     bool first = true;
     program.afterFile = [&] {
@@ -66,9 +67,10 @@ TEST_F(PdfProgram, AFileThatCannotBeMovedIsSaidAndTheLaterDrawingsAreWritten)
             testkit::writeFile(OutFolder() + "/a1.PDF", "mine");  // the final name taken meanwhile
     };
     RunStep(kStepPdf);
-    ASSERT_EQ(RecordCodes(), QList<int>({17, -1, -1}));
-    EXPECT_EQ(records[0].userMessage2, OutFolder() + "/a1.PDF");
+    ASSERT_EQ(RecordCodes(), QList<int>({-1, -1, -1}));
+    EXPECT_TRUE(records[0].text.contains(OutFolder() + "/a1_1.PDF")) << records[0].text.toStdString();
     EXPECT_EQ(testkit::readFile(OutFolder() + "/a1.PDF"), QByteArray("mine"));
+    EXPECT_TRUE(QFileInfo(OutFolder() + "/a1_1.PDF").size() > 0);
     EXPECT_TRUE(Written(2) && Written(3));
     EXPECT_EQ(run.StepsEnded(), 1);
 }

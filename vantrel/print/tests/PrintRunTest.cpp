@@ -116,6 +116,10 @@ TEST_F(PrintRunTest, MainWindowTakesNoInputWhileAJobPrintsAndGetsItBackAfterAFai
     EXPECT_EQ(Lines("window") + Lines("box"), QStringList({"window off", "window on", "box 无法开始打印作业。"}));
     EXPECT_LT(log.indexOf("window off"), log.indexOf("box 无法开始打印作业。"));
     EXPECT_LT(log.indexOf("box 无法开始打印作业。"), log.indexOf("window on"));
+    // Said in the output pane too, where a client and the tools read what the run did.
+    ASSERT_FALSE(RecordCodes().isEmpty());
+    EXPECT_EQ(RecordCodes().last(), 17);
+    EXPECT_EQ(records.back().userMessage2, kPdfProgramPrinter);
     EXPECT_EQ(run.StepsEnded(), 2);
 }
 
@@ -289,12 +293,13 @@ TEST_F(PrintRunTest, PlotFilesAreMovedAndAnExistingFinalFileIsNeverReplaced)
     };
     RunStep(kStepPlotFile);
     EXPECT_EQ(Lines("StartDoc"), QStringList({"StartDoc T_P_0 > file", "StartDoc T_P_1 > file", "StartDoc T_P_2 > file"}));
-    EXPECT_EQ(RecordCodes(), QList<int>({17, -1, -1}));
-    EXPECT_EQ(records[0].userMessage1, QStringLiteral("CQuenmarView::OnScrollviewFilePrint"));
-    EXPECT_EQ(records[0].userMessage2, OutFolder() + "/a1.PLT");
+    // The file that found its name taken takes the next free one, and says which.
+    EXPECT_EQ(RecordCodes(), QList<int>({-1, -1, -1}));
+    EXPECT_TRUE(records[0].text.contains(OutFolder() + "/a1_1.PLT")) << records[0].text.toStdString();
     EXPECT_EQ(testkit::readFile(OutFolder() + "/a1.PLT"), QByteArray("mine"));
+    EXPECT_EQ(testkit::readFile(OutFolder() + "/a1_1.PLT"), QByteArray("IN;"));
     EXPECT_EQ(testkit::readFile(OutFolder() + "/a2.PLT"), QByteArray("IN;"));
-    EXPECT_EQ(QDir(TempFolder()).entryList(QDir::Files).size(), 1);  // the unmoved file stays for the clean-up
+    EXPECT_TRUE(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(devices.colorMode, 2);  // the plot pens follow the print settings
 }
 
@@ -498,7 +503,8 @@ TEST_F(PrintRunTest, WaitTakesOnlyRegularFilesAndStopsOnCancel)
 {
     EXPECT_EQ(CPrintRun::WaitForOutputFile(1200, CPrintTask().TempPath()), 1);  // empty paths: "/"
     EXPECT_EQ(CPrintRun::WaitForOutputFile(0, CPrintTask().TempPath()), 1);
-    EXPECT_FALSE(CPrintRun::MoveOutputFile(CPrintTask().TempPath(), CPrintTask().FinalPath()));
+    CPrintTask unnamed;
+    EXPECT_FALSE(CPrintRun::MoveOutputFile(unnamed));
     UserAbortFlag() = 1;
     EXPECT_EQ(CPrintRun::WaitForOutputFile(1200, OutFolder()), 2);
 }

@@ -233,7 +233,11 @@ TEST_F(BomSettingDlgTest, ImportRefusesBadArchivesAndWritesNothing)
         {"link.cfg", "[('P/a.txt','x'),('P/link','/etc',0o120777)]", "绝对路径、“..”或链接"},
         {"bomb.cfg", "[('P/a.xml','\\0'*(65<<20))]", "超过导入的限度"},
         {"bombs.cfg", "[('P/%d.xml'%i,'\\0'*(60<<20)) for i in range(5)]", "超过导入的限度"},
-        {"many.cfg", "[('P/%d.xml'%i,'') for i in range(10001)]", "超过导入的限度"},
+        {"many.cfg", "[('P/%d.xml'%i,'') for i in range(2001)]", "超过导入的限度"},
+        {"member.cfg", "[('P/a.xml','\\0'*((4<<20)+1))]", "超过导入的限度"},
+        {"whole.cfg", "[('P/%d.xml'%i,'\\0'*(4<<20)) for i in range(9)]", "超过导入的限度"},
+        // The end record claims fewer entries than the directory holds (as unzip -t finds too).
+        {"claims.cfg", "[('P/%d.xml'%i,'x') for i in range(30)]", "已损坏"},
         {"truncated.cfg", "[('P/a.xml','x'*5000)]", "已损坏"},
         {"two.cfg", "[('P/a.txt','1'),('Q/b.txt','2')]", "只含一个配置文件夹"},
         {"flat.cfg", "[('a.txt','1')]", "只含一个配置文件夹"},
@@ -249,10 +253,14 @@ TEST_F(BomSettingDlgTest, ImportRefusesBadArchivesAndWritesNothing)
                                                    "    i=zipfile.ZipInfo(e[0]); i.create_system=3\n"
                                                    "    i.external_attr=(e[2] if len(e)>2 else 0o100644)<<16\n"
                                                    "    z.writestr(i,e[1],zipfile.ZIP_DEFLATED)\n"
-                                                   "if 'truncated' in sys.argv[1]: os.truncate(sys.argv[1],os.path.getsize(sys.argv[1])-30)")
+                                                   "if 'truncated' in sys.argv[1]: os.truncate(sys.argv[1],os.path.getsize(sys.argv[1])-30)\n"
+                                                   "if 'claims' in sys.argv[1]:\n"
+                                                   "  f=open(sys.argv[1],'r+b'); f.seek(-12,2); f.write(b'\\x03\\x00'); f.seek(-14,2); f.write(b'\\x03\\x00')")
                                         .arg(c.entries),
                                     archive}),
                   0);
+        if (QByteArray(c.file) == "claims.cfg" && testkit::haveTool(QStringLiteral("unzip")))
+            EXPECT_NE(testkit::runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}), 0) << "unzip agrees";
         prompts.asked.clear();
         prompts.pathAnswers = {archive};
         Press(dialog, CBomSettingDlg::IDC_IMPORT);

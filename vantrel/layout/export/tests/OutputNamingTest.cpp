@@ -276,6 +276,39 @@ TEST_F(NamingInFolder, LongValuesAreCutToWhatTheFileSystemHolds)
     }
 }
 
+// With the time option a name cut to the file system's 255 bytes loses the end of its stem, never the stamp,
+// and a duplicate of it keeps stamp, suffix and extension alike.
+TEST_F(NamingInFolder, LongNamesKeepTheirTimeStamp)
+{
+    sys::ScriptedClock clock;
+    clock.current = QDateTime(QDate(2024, 3, 3), QTime(8, 5));
+    sys::setClock(&clock);
+    CFileOutputSettings s;
+    s.m_bSpecifiedFolder = 1;
+    s.m_strSpecifiedFolder = root() + QStringLiteral("/out");
+    s.m_strNamingRule = QStringLiteral("[名称]");
+    s.m_strVersionSuffix = QStringLiteral("版");
+    s.m_bAppendTime = 1;
+    QDir().mkpath(root() + QStringLiteral("/out"));
+    props.values[QStringLiteral("名称")] = QString(120, QChar(0x8F74));
+    const QString stamp = QStringLiteral("_202403030805");
+    for (OutputKind kind : {OutputKind::Plt, OutputKind::Pdf}) {
+        SCOPED_TRACE(int(kind));
+        const QString extension = COutputNaming::Extension(kind);
+        QString folder, name;
+        OutputFileNames names;
+        ASSERT_EQ(naming.MakeOutputName(request(kind, s), props, folder, name, &names), 0);
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+        EXPECT_TRUE(name.endsWith(stamp + extension)) << name.toStdString();
+        touch(QStringLiteral("out/") + name);
+        const QString again = COutputNaming::FirstFreeName(folder, names);
+        EXPECT_TRUE(again.endsWith(stamp + QStringLiteral("_1版") + extension)) << again.toStdString();
+        EXPECT_LE(QFile::encodeName(again).size(), 255);
+        EXPECT_EQ(again, names.Name(1));
+    }
+    sys::setClock(nullptr);
+}
+
 TEST_F(NamingInFolder, TempNamesAreFree)
 {
     sys::ScriptedClock clock;

@@ -1,8 +1,8 @@
 #pragma once
-// Inside the library: the one way a file from outside (a definition file, a file for a long field) is
-// opened for reading. It is opened without blocking, and the opened descriptor is checked: a regular file
-// (no FIFO, device or folder, nor a link to one) of at most the size the caller allows. Blocking is then
-// restored and the file read.
+// Inside the library: a file from outside (a definition file, a file for a long field) opened for reading
+// through the suite's checked road (platform/system/InputFile.h: opened without blocking, the descriptor
+// checked to be a regular file, no FIFO, device or folder nor a link to one, of at most the size the caller
+// allows), as the C stream the definition readers take.
 #include <QByteArray>
 #include <QString>
 #include <cstdio>
@@ -12,6 +12,9 @@
 namespace ordrane {
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// A definition file (DEF, GXK, table-definition XML) larger than this is not one.
+inline constexpr qint64 kMostDefinitionBytes = qint64(64) << 20;
 
 // Why a file was refused.
 enum class FileRefusal { None, Missing, NotReadable };

@@ -21,9 +21,6 @@ namespace {
 // A key column of a row and its value.
 using Key = std::pair<const char*, std::variant<QString, int>>;
 
-// A DEF file larger than this is not a definition.
-constexpr qint64 kMostDefinitionBytes = qint64(64) << 20;
-
 // Runs one save: no exception leaves it (a host's identifier service may raise any); its reason becomes the
 // node's connection's last error and the save answers -10.
 template <class Body>
@@ -289,7 +286,7 @@ int COvCappTableDef::ImportDefFileToDBTable(const QString& defPath, const QStrin
     if (!m_connection.IsOpen())
         return kNotOpen;
     ordrane::FileRefusal why = ordrane::FileRefusal::None;
-    const ordrane::FilePtr in = ordrane::OpenOutsideFile(sys::path::normalized(defPath), kMostDefinitionBytes, &why);
+    const ordrane::FilePtr in = ordrane::OpenOutsideFile(sys::path::normalized(defPath), ordrane::kMostDefinitionBytes, &why);
     if (!in)
         return why == ordrane::FileRefusal::Missing ? kNoFile : kFileError;
     if (std::fgetc(in.get()) == EOF)

@@ -2,7 +2,9 @@
 // full definition of every table the written templates refer to.
 #include "ordrane/OvCappTableDef.h"
 #include "ordrane/ResultCodes.h"
+#include "ordrane/OutsideFile.h"
 #include "ordrane/XmlUtils.h"
+#include "platform/system/Paths.h"
 
 #include <cmath>
 
@@ -14,6 +16,13 @@ const QString kId = QStringLiteral("ID");
 const QString kRoot = QStringLiteral("OrvaneCAPP表格定义");
 const QString kLibrary = QStringLiteral("/OrvaneCAPP表格定义/表格库");
 const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\" ?>");
+
+// A table-definition file from outside, read through the checked road: nothing when it is missing or no
+// regular file of at most 64 MB.
+std::optional<QByteArray> definitionFile(const QString& path)
+{
+    return path.isEmpty() ? std::nullopt : ordrane::ReadOutsideFile(sys::path::normalized(path), ordrane::kMostDefinitionBytes);
+}
 
 // A node the document cannot give (a missing element, a name it refuses): the DOM's error.
 struct XmlFault {};
@@ -251,9 +260,10 @@ int COvDefTable::Serialize(xml::Node node, int load)
 
 int COvDefTable::LoadFromXml(const QString& path)
 {
-    if (!ordrane::FileExists(path))
+    const std::optional<QByteArray> bytes = definitionFile(path);
+    if (!bytes)
         return kInvalidArgument;
-    const xml::Document doc = ordrane::CreateXmlDocument(path);
+    const xml::Document doc = ordrane::ParseXmlBytes(*bytes);
     const xml::Node full = libraryTable(doc.node(), GetName());
     return full.isNull() ? kInvalidArgument : Serialize(full, 1);
 }
@@ -288,10 +298,11 @@ int COvDefTemplate::SaveToXml(QString& xml)
 
 int COvDefTemplate::LoadFromXml(const QString& path, int withTables)
 {
-    if (!ordrane::FileExists(path))
+    const std::optional<QByteArray> bytes = definitionFile(path);
+    if (!bytes)
         return kInvalidArgument;  // checked first, so a wrong path keeps what the template holds
     ReleaseData();
-    const xml::Document doc = ordrane::CreateXmlDocument(path);
+    const xml::Document doc = ordrane::ParseXmlBytes(*bytes);
     const xml::Node element = doc.selectSingleNode(QStringLiteral("/OrvaneCAPP表格定义/规程定义/规程"));
     if (!element.isNull())
         Serialize(element, 1, withTables);

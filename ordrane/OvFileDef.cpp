@@ -1,5 +1,6 @@
 #include "ordrane/OvFileDef.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 QList<TABLE_VIRTUAL_COL> g_arVirtualCols;
@@ -17,8 +18,12 @@ T* element(QList<T>& list, int i)
     qsizetype at = std::abs(qlonglong(i));
     if (at > kHighestIndex)
         at = 0;
-    if (at >= list.size())
+    if (at >= list.size()) {
+        // Room grows by doubling, so growing a hundred at a time does not move the whole list each time.
+        if (at + kGrowth > list.capacity())
+            list.reserve(std::max<qsizetype>(at + kGrowth, 2 * list.capacity()));
         list.resize(at + kGrowth);
+    }
     return &list[at];
 }
 

@@ -30,15 +30,32 @@ xml::Document CreateXmlDocument()
     return xml::Document::create();
 }
 
-xml::Document CreateXmlDocument(const QString& source)
+namespace {
+
+constexpr xml::ParseOptions kXmlOptions{.dropBlankText = true};
+
+xml::Document unreadable()
 {
-    const xml::ParseOptions options{.dropBlankText = true};
-    if (xml::Document text = xml::Document::parseText(source, options); !text.isNull())
-        return text;
-    if (xml::Document file = xml::Document::parseFile(sys::path::normalized(source), options); !file.isNull())
-        return file;
     sys::prompts().messageBox(QStringLiteral("不能加载XML数据"), QString(), sys::MB_OK);
     return xml::Document::create();
+}
+
+}  // namespace
+
+xml::Document CreateXmlDocument(const QString& source)
+{
+    if (xml::Document text = xml::Document::parseText(source, kXmlOptions); !text.isNull())
+        return text;
+    if (xml::Document file = xml::Document::parseFile(sys::path::normalized(source), kXmlOptions); !file.isNull())
+        return file;
+    return unreadable();
+}
+
+xml::Document ParseXmlBytes(const QByteArray& bytes)
+{
+    if (xml::Document doc = xml::Document::parseMemory(bytes, kXmlOptions); !doc.isNull())
+        return doc;
+    return unreadable();
 }
 
 QString GetNodeAttribute(const xml::Node& node, const QString& name)

@@ -16,6 +16,8 @@ xml::Document CreateXmlDocument();
 // When neither reads, the user is told "不能加载XML数据" and an empty document is returned.
 // White space between elements is dropped, as the Windows DOM did.
 xml::Document CreateXmlDocument(const QString& source);
+// The bytes of a file read as XML, with the same rules and the same message when they do not read.
+xml::Document ParseXmlBytes(const QByteArray& bytes);
 
 // The value of the node's attribute of that name; empty when it has none.
 QString GetNodeAttribute(const xml::Node& node, const QString& name);

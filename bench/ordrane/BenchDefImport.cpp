@@ -50,19 +50,12 @@ double secondsOf(QByteArray& text)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ImportDef(benchmark::State& state)
-{
-    QByteArray text = defText(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(import(text));
-    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
-}
-BENCHMARK(ImportDef)->Arg(kSmall)->Arg(kSmall * kGrowth)->Unit(benchmark::kMillisecond);
-
-// Both sizes in every iteration: growth = time(8n) / time(n); a linear import stays near 8.
+// Both sizes in every iteration: growth = time(8n) / time(n); a linear import stays near 8. It runs first:
+// the heap left behind by other runs of the larger text skews the smaller one's time.
 void Growth(benchmark::State& state)
 {
     QByteArray small = defText(kSmall), large = defText(kSmall * kGrowth);
+    secondsOf(large);  // the process's heap grown once, outside the measure
     double smallSeconds = 0, largeSeconds = 0;
     for (auto _ : state) {
         smallSeconds += secondsOf(small);
@@ -72,6 +65,15 @@ void Growth(benchmark::State& state)
     state.counters["small_KB"] = double(small.size()) / 1024;
     state.counters["large_KB"] = double(large.size()) / 1024;
 }
-BENCHMARK(Growth)->Unit(benchmark::kMillisecond);
+BENCHMARK(Growth)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void ImportDef(benchmark::State& state)
+{
+    QByteArray text = defText(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(import(text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+BENCHMARK(ImportDef)->Arg(kSmall)->Arg(kSmall * kGrowth)->Unit(benchmark::kMillisecond);
 
 }  // namespace

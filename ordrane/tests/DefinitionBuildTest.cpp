@@ -29,7 +29,7 @@ FILE* streamOf(QByteArray& bytes)
 }
 
 // The DEF body read into table 0 of that kind.
-void readDef(COvFileDef& doc, const QString& body, int kind)
+void readDefOfKind(COvFileDef& doc, const QString& body, int kind)
 {
     QByteArray bytes = sys::toGbk(body + QStringLiteral("A:6.1.0\n"));
     FILE* in = streamOf(bytes);
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(DefinitionBuild, CellsWithoutHeadsGoToTheirCellGroups)
 {
-    readDef(doc, cellText("甲", 'c', 0, 10, 20) + cellText("乙", 'p', 254, 20, 30) + cellText("丙", 'x', 0, 30, 40) +
+    readDefOfKind(doc, cellText("甲", 'c', 0, 10, 20) + cellText("乙", 'p', 254, 20, 30) + cellText("丙", 'x', 0, 30, 40) +
                      cellText("丁", 'p', 0, 0, 0) + cellText("戊", 'g', 9, 40, 50), 2);
     ASSERT_EQ(table.LoadFromDef(&doc, 0), 0);
     EXPECT_EQ(table.GetBlockCount(), 0);
@@ -71,7 +71,7 @@ TEST_F(DefinitionBuild, CellsWithoutHeadsGoToTheirCellGroups)
 
 TEST_F(DefinitionBuild, MiddleAreaBecomesTheRollBlockWithASketchGrid)
 {
-    readDef(doc, cellText("内容", 'p', 2, 30, 60) + cellText("工序号", 'p', 1, 10, 30) + cellText("工艺简图区", 'p', 3, 60, 90) +
+    readDefOfKind(doc, cellText("内容", 'p', 2, 30, 60) + cellText("工序号", 'p', 1, 10, 30) + cellText("工艺简图区", 'p', 3, 60, 90) +
                      headText(10, 30, 0, 2) + headText(30, 60, 1, 3) + headText(60, 90, 2, 0) +
                      QStringLiteral("M:y,10,100,90,60#5,8\nm:3,1,2,3\nY:y,2,20\nH:12.000000\nq:n\n"), 1);
     ASSERT_EQ(table.LoadFromDef(&doc, 0), 0);
@@ -104,7 +104,7 @@ TEST_F(DefinitionBuild, ChainedHeadsWithRepeatsMakeOneBlock)
             body += headText(10 * i + 50 * r, 10 * i + 10 + 50 * r, i == 1 ? 0 : base + i - 1, i == 3 ? 0 : base + i + 1,
                              r == 0 ? 0 : base + i - 3, r == 2 ? 0 : base + i + 3);
     }
-    readDef(doc, body, 2);
+    readDefOfKind(doc, body, 2);
     ASSERT_EQ(table.LoadFromDef(&doc, 0), 0);
     ASSERT_EQ(table.GetBlockCount(), 1);
     COvDefBlock* block = table.GetBlock(0);
@@ -123,7 +123,7 @@ TEST_F(DefinitionBuild, LongPrevChainsStartAtTheirHeadAndGridNamesCount)
     QString body;
     for (int h = 1; h <= 60; ++h)  // each head's previous head is the next one
         body += headText(h, h + 0.5f, h == 60 ? 0 : h + 1, h - 1);
-    readDef(doc, body, 2);
+    readDefOfKind(doc, body, 2);
     ASSERT_EQ(table.LoadFromDef(&doc, 0), 0);
     ASSERT_EQ(table.GetBlockCount(), 11);  // ten heads walk back past 49 steps; head 11 reaches head 60
     EXPECT_EQ(table.GetBlock(0)->GetGrid(0)->GetColCount(), 1);
@@ -131,7 +131,7 @@ TEST_F(DefinitionBuild, LongPrevChainsStartAtTheirHeadAndGridNamesCount)
     EXPECT_EQ(table.GetBlock(10)->GetGrid(0)->GetColCount(), 50);
 
     COvFileDef twice;
-    readDef(twice, cellText("工序号", 'p', 1, 10, 20) + cellText("工序号", 'p', 2, 50, 60) + headText(10, 20, 0, 0) +
+    readDefOfKind(twice, cellText("工序号", 'p', 1, 10, 20) + cellText("工序号", 'p', 2, 50, 60) + headText(10, 20, 0, 0) +
                        headText(50, 60, 0, 0), 2);
     COvDefTable keyed;
     EXPECT_EQ(keyed.LoadFromDef(&twice, 0), -800);  // repeated cell names in a table with chains

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSet>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -315,6 +316,44 @@ TEST_P(DefinitionSaveTest, AFailingServiceLeavesNoNewRow)
     for (const QString& t : tables)
         after << count(t.toLatin1().constData());
     EXPECT_EQ(after, before);
+}
+
+// Hands out "K1", "K2", ...; at the given call the server ends the session of the connection it is given
+// (another session terminates it), as a server that goes away mid-import.
+class SessionEndingIds : public IdService {
+public:
+    SessionEndingIds(QString connectionString, int endAt) : m_connectionString(std::move(connectionString)), m_endAt(endAt) {}
+    QString NewId(CADOConnection& db, const QString&) override
+    {
+        if (++m_calls == m_endAt) {
+            QSqlQuery pid = db.connection()->run(QStringLiteral("SELECT pg_backend_pid()"));
+            EXPECT_TRUE(pid.next());
+            CADOConnection other;
+            EXPECT_EQ(other.OpenDataBase(m_connectionString, 0), 0);
+            EXPECT_EQ(other.Excute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0)}), 0);
+            other.CloseDataBase();
+        }
+        return QStringLiteral("K%1").arg(m_calls);
+    }
+
+private:
+    QString m_connectionString;
+    int m_endAt;
+    int m_calls = 0;
+};
+
+// The import fails, nothing is kept, and the reason is the database's own (it was -10 with empty texts).
+TEST_P(DefinitionSaveTest, AnImportWhoseServerGoesAwayKeepsTheReason)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "only a server can go away";
+    const QString fields = count("CAPP_TF_FIELD");
+    SetIdServiceFactory([this] { return std::make_unique<SessionEndingIds>(connectionString(), 3); });
+    EXPECT_LT(library.ImportDefFileToDBTable(writeDef(), "导入卡", "C9", 1), 0);
+    EXPECT_FALSE(library.GetLastError().isEmpty());
+    EXPECT_EQ(count("CAPP_TF_FIELD"), fields);
+    db.CloseDataBase();  // a new session, so that the test's schema is dropped at its end
+    EXPECT_EQ(db.OpenDataBase(connectionString(), 0), 0);
 }
 
 TEST_P(DefinitionSaveTest, DefaultServiceGivesTwoConnectionsDistinctIdentifiers)

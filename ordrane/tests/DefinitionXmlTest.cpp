@@ -7,6 +7,9 @@
 #include "platform/system/Gbk.h"
 #include "platform/system/Prompt.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 using namespace ordrane_test;
 
 namespace {
@@ -105,6 +108,21 @@ TEST(DefinitionXml, ReadsPropertiesGridTypesAndRowsAsWritten)
 
     EXPECT_EQ(t.LoadFromXml(sandboxFile("none.xml"), 1), -4);
     EXPECT_EQ(t.GetTableGroupCount(), 1);  // a wrong path keeps what it held
+
+    // What is no regular file is refused at once (a FIFO was waited on, a device read without end), and
+    // what the template holds is kept.
+    const QString pipe = sandboxFile("pipe.xml"), zero = sandboxFile("zero.xml");
+    QFile::remove(pipe);
+    QFile::remove(zero);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero, testkit::sandboxDir(), QStringLiteral("/dev/zero")}) {
+        EXPECT_EQ(t.LoadFromXml(path, 1), -4) << path.toStdString();
+        COvDefTable table;
+        table.SetName(QStringLiteral("卡'乙"));
+        EXPECT_EQ(table.LoadFromXml(path), -4) << path.toStdString();
+    }
+    EXPECT_EQ(t.GetTableGroupCount(), 1);
 }
 
 TEST(DefinitionXml, ReadsATableOfTheLibraryByItsName)

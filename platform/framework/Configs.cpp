@@ -6,6 +6,7 @@
 #include "platform/system/Folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <mutex>
 #include <optional>
@@ -324,6 +325,15 @@ void reportUnreadBomFiles(const QStringList& paths)
 }
 
 }  // namespace
+
+QString CBOMConfig::UnreadableDefinitionFile(const QString& configName, const QString& defineName)
+{
+    const QString folder = NamedConfigFolder(configName);
+    if (folder.isEmpty())
+        return {};
+    const QString path = folder + QLatin1Char('/') + kBomFolder + QLatin1Char('/') + bomDefineFileName(defineName);
+    return QFileInfo::exists(path) && !readBomDefineFile(path) ? path : QString();
+}
 
 bool CBOMConfig::Save(const QString& configName) const
 {

@@ -280,6 +280,9 @@ public:
     bool Save(const QString& configName) const override;
     // The definition of that exact name; null when there is none.
     const CBomDefine* GetBomDefineFromName(const QString& name) const;
+    // The file a definition of that name would be saved to in the named configuration, when a file there
+    // holds no definition that can be read (saving would replace it); else empty.
+    static QString UnreadableDefinitionFile(const QString& configName, const QString& defineName);
     QList<CBomDefine> m_bomDefines;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <memory>
 
 HL_IMPLEMENT_DYNAMIC(CSettingConfig, CInforObject)
 
@@ -61,6 +63,16 @@ bool CSettingConfig::Load(const QString& configName)
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     return FromXml(file.readAll());
+}
+
+bool CSettingConfig::Unreadable(const QString& configName) const
+{
+    const QString path = fileIn(configName);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    QFile file(path);
+    const std::unique_ptr<CSettingConfig> probe(Clone());
+    return !file.open(QIODevice::ReadOnly) || !probe->FromXml(file.readAll());
 }
 
 bool CSettingConfig::Save(const QString& configName) const

@@ -15,6 +15,8 @@ public:
     // Writes the object into the named configuration (created when missing); the old file survives a
     // failed write.
     virtual bool Save(const QString& configName) const;
+    // The configuration's file under the name exists and could not be read (it is kept as it is).
+    bool Unreadable(const QString& configName) const;
     // 0 when equal; difference bits otherwise (every bit for an object of another class).
     virtual unsigned Compare(const CSettingConfig& other) const;
     // Copies another object of the same class (HlErrorNotThatKindOfClass for another class).

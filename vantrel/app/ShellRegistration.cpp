@@ -39,13 +39,20 @@ bool RemoveFile(const QString& path)
     return !QFile::exists(path) || QFile::remove(path);
 }
 
-// The desktop's MIME cache follows the package files only after an update; without the tool the type is
-// still declared and read on the next update.
-void UpdateMimeDatabase()
+void RunIfInstalled(const QString& program, const QString& folder)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    const QString tool = QStandardPaths::findExecutable(program);
     if (!tool.isEmpty())
-        QProcess::execute(tool, {DataFile(QStringLiteral("mime"))});
+        QProcess::execute(tool, {folder});
+}
+
+// The desktop's caches follow the files only after an update: the MIME database for the task type, and the
+// applications folder's mimeinfo.cache for the program that opens it (what file managers and `gio mime` read).
+// Without the tools the files are still declared and read on the next update.
+void UpdateDesktopCaches()
+{
+    RunIfInstalled(QStringLiteral("update-mime-database"), DataFile(QStringLiteral("mime")));
+    RunIfInstalled(QStringLiteral("update-desktop-database"), DataFile(QStringLiteral("applications")));
 }
 
 }  // namespace
@@ -100,14 +107,14 @@ bool CShellRegistration::RegisterFileTypes() const
     const bool written = WriteIcon(IconFile()) && WriteData(DesktopFile(), desktop.toUtf8())
                          && WriteData(MimeFile(), mime.toUtf8());
     if (written)
-        UpdateMimeDatabase();
+        UpdateDesktopCaches();
     return written;
 }
 
 bool CShellRegistration::UnregisterFileTypes() const
 {
     const bool removed = RemoveFile(DesktopFile()) && RemoveFile(MimeFile()) && RemoveFile(IconFile());
-    UpdateMimeDatabase();
+    UpdateDesktopCaches();
     return removed;
 }
 

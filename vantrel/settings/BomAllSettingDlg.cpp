@@ -78,9 +78,9 @@ void CBomAllSettingDlg::InitDialog()
 
 void CBomAllSettingDlg::LoadFrameSizes()
 {
-    CSettingsScope(this, ConfigurationName())
-        .ReadReported(m_frames, MainUserPreference::m_cPredefineDrawingFormList,
-                      QStringLiteral("CBomAllSettingDlg::OnInitDialog"));
+    m_framesReadable = CSettingsScope(this, ConfigurationName())
+                           .ReadReported(m_frames, MainUserPreference::m_cPredefineDrawingFormList,
+                                         QStringLiteral("CBomAllSettingDlg::OnInitDialog"));
     m_set.m_cPredefineDrawingFormList = m_frames;
 }
 
@@ -174,8 +174,10 @@ void CBomAllSettingDlg::ShowPage(QDialog& page)
 
 bool CBomAllSettingDlg::SaveFrameSizes()
 {
+    // A list that could not be read is written only once edited: until then its file is kept.
+    const bool edited = m_frames.Compare(m_set.m_cPredefineDrawingFormList) != 0;
     m_set.m_cPredefineDrawingFormList = m_frames;
-    if (m_bTaskEntry || m_frames.Save(m_strConfigName))
+    if (m_bTaskEntry || (!m_framesReadable && !edited) || m_frames.Save(m_strConfigName))
         return true;
     sys::prompts().messageBox(QStringLiteral("配置“%1”的图纸幅面列表无法保存。").arg(m_strConfigName), QString(),
                               sys::MB_OK | sys::MB_ICONERROR);

@@ -70,6 +70,7 @@ private:
 
     CConfigurationSet m_set;
     CPredefineDrawingFormList m_frames;
+    bool m_framesReadable = true;  // false when the configuration's list could not be read
     CPrintSettingConfig m_print;
     CPdfConvertConfig m_pdf;
     int m_nTabSwitchState = 0;

@@ -7,6 +7,7 @@
 #include "vantrel/settings/RenameDlg.h"
 #include "vantrel/settings/SettingsScope.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,12 +104,23 @@ int CBomTableSetDlg::SelectedDefinition() const { return m_list->currentRow(); }
 void CBomTableSetDlg::OnNew()
 {
     CBomDefine define;
-    if (CTableDefineDlg(define, *this, true, this).exec() != QDialog::Accepted)
+    if (CTableDefineDlg(define, *this, true, this).exec() != QDialog::Accepted || !MayReplaceUnreadableFile(define.m_strName))
         return;
     m_working.m_bomDefines.append(define);
     m_list->addItem(define.m_strName);
     m_list->setCurrentRow(m_list->count() - 1);
     UpdateButtons();
+}
+
+// A new definition whose file would replace one that could not be read (kept so far, E16) is asked about.
+bool CBomTableSetDlg::MayReplaceUnreadableFile(const QString& name) const
+{
+    const QString file = m_current ? QString() : CBOMConfig::UnreadableDefinitionFile(m_strIndustry, name);
+    if (file.isEmpty())
+        return true;
+    const QString question =
+        QStringLiteral("汇总表定义文件“%1”无法读取。保存新的汇总表“%2”将替换它，确定吗？").arg(QDir::toNativeSeparators(file), name);
+    return sys::prompts().messageBox(question, QString(), sys::MB_OKCANCEL | sys::MB_ICONQUESTION) == sys::IDOK;
 }
 
 void CBomTableSetDlg::OnModify()

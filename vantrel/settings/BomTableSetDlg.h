@@ -47,6 +47,7 @@ private:
     void UpdateButtons();
     void OnNew();
     void OnModify();
+    bool MayReplaceUnreadableFile(const QString& name) const;
     void OnRename();
     void OnDelete();
 

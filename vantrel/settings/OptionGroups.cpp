@@ -28,6 +28,15 @@ using namespace outputopt;
 
 namespace {
 
+// Margins a page can hold, or the message that refuses them and false.
+bool MarginsFitOrSay(const SideLengths& margins)
+{
+    if (outputopt::MarginsFit(margins.top, margins.bottom, margins.left, margins.right))
+        return true;
+    sys::prompts().messageBox(outputopt::MarginsTooLargeText(), QString(), sys::MB_OK | sys::MB_ICONWARNING);
+    return false;
+}
+
 QRadioButton* Radio(const char* text, int id) { return dlgkit::Named(new QRadioButton(QString::fromUtf8(text)), id); }
 
 QCheckBox* Check(const char* text, int id) { return dlgkit::Named(new QCheckBox(QString::fromUtf8(text)), id); }
@@ -386,6 +395,8 @@ CPrintMarginGroup::CPrintMarginGroup(MarginIds ids, CSideLengthFields* insets, L
     ShowMargins(true);
 }
 
+bool CPrintMarginGroup::MarginsFit() const { return MarginsFitOrSay(m_margins->Stored()); }
+
 void CPrintMarginGroup::PlaceInsets()
 {
     m_insetPage->layout()->addWidget(m_insets);
@@ -459,6 +470,8 @@ CPdfLayoutGroup::CPdfLayoutGroup(CSideLengthFields* insets, CLengthEdit::StoreRu
     connect(m_marginCheck, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
     connect(m_insetCheck, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
 }
+
+bool CPdfLayoutGroup::MarginsFit() const { return MarginsFitOrSay(m_margins->Stored()); }
 
 void CPdfLayoutGroup::PlaceInsets()
 {

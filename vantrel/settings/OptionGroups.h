@@ -171,6 +171,8 @@ public:
     void SetUnit(bool mm);
     // Margins and their flag, the inset flag; the insets are the host's (their fields may be shared).
     void Store(CPrintSettingConfig& print) const;
+    // The margins typed are ones a page can hold; else a message says so and false.
+    bool MarginsFit() const;
     // Takes the inset fields back into their place in this group.
     void PlaceInsets();
     // 1532: the additional margins; else the print-range inset.
@@ -205,6 +207,8 @@ public:
     void SetUnit(bool mm);
     // Margins and their flag, the inset flag; the insets are the host's.
     void Store(CPdfConvertConfig& pdf) const;
+    // The margins typed are ones a page can hold; else a message says so and false.
+    bool MarginsFit() const;
     void PlaceInsets();
 
 private:

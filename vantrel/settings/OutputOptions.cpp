@@ -40,6 +40,30 @@ int Margin(double typed, bool mm)
 
 int PdfMargin(double typed, bool mm) { return TruncatedInt(Millimetres(typed, mm) * 10) / 10 * 10; }
 
+bool MarginsFit(int top, int bottom, int left, int right)
+{
+    constexpr qint64 longest = qint64(kMaxLayoutLength) * 10;
+    return std::min({top, bottom, left, right}) >= 0 && qint64(top) + bottom < longest && qint64(left) + right < longest;
+}
+
+QString MarginsTooLargeText()
+{
+    return QStringLiteral("附加页边距不能小于零，上下或左右两边之和须小于 %1 mm，请重新输入！").arg(kMaxLayoutLength);
+}
+
+std::optional<int> WaterMarkTextSize(double typed, bool mm)
+{
+    if (!(Millimetres(typed, mm) <= kMaxLayoutLength))  // also refuses what is no number
+        return std::nullopt;
+    const int tenths = TenthsFromTyped(typed, mm);
+    return tenths > 0 ? std::optional<int>(tenths) : std::nullopt;
+}
+
+QString WaterMarkTextSizeText()
+{
+    return QStringLiteral("水印文字大小须大于零且不超过 %1 mm，请重新输入！").arg(kMaxLayoutLength);
+}
+
 Precision OpeningPrecision(int dotsPerMm)
 {
     const int value = std::clamp(dotsPerMm, 10, 50);

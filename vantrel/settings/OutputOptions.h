@@ -4,6 +4,7 @@
 // are millimetres, or inches when `mm` is false. Lengths shown in a field go through CLengthField, so a
 // value left unedited keeps what is stored.
 #include <QString>
+#include <optional>
 
 namespace outputopt {
 
@@ -21,6 +22,14 @@ double GapSpinStep(double shownInches, bool up);
 int Margin(double typed, bool mm);
 // A PDF margin: always whole millimetres, in tenths.
 int PdfMargin(double typed, bool mm);
+// Additional margins (tenths of a millimetre) a page can hold: none negative, and the two of each direction
+// together shorter than the longest layout. Else the message that refuses them.
+bool MarginsFit(int top, int bottom, int left, int right);
+QString MarginsTooLargeText();
+// A watermark text size typed (millimetres, or inches when `mm` is false): tenths of a millimetre, or none
+// when a page cannot hold it (not above 0, or longer than the longest layout).
+std::optional<int> WaterMarkTextSize(double typed, bool mm);
+QString WaterMarkTextSizeText();
 
 // Precision buttons: 0 "高" (32 dots per mm), 1 "中" (17), 2 "低" (10).
 enum Precision { kHigh, kMedium, kLow };

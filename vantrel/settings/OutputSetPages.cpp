@@ -146,7 +146,7 @@ CPltSetDlg::Verdict CPltSetDlg::Check()
     // Values the user never touched are the stored ones: nothing to refuse.
     if (!m_face->printer->Edited())
         return Verdict::kStore;
-    if (!m_face->printer->CheckPaperSize(PltSizeMessages()))
+    if (!m_face->printer->CheckPaperSize(PltSizeMessages()) || !m_face->margins->MarginsFit())
         return Verdict::kRefuse;
     if (m_face->printer->TakeChecks() == 0) {
         const QString question = CResourceString(40056, "没有选择任何打印机，确定要关闭设置窗口吗？");
@@ -240,6 +240,8 @@ void CPDFSetDlg::accept()
         QDialog::accept();
         return;
     }
+    if (!m_layout->MarginsFit())
+        return;
     CPdfConvertConfig edited = m_pdf;
     PutRenderOptions(m_render->Values(), edited);
     edited.m_nUnit = m_mm ? 1 : 0;

@@ -343,7 +343,8 @@ bool CPageSetDlg::SaveIntoNamedConfiguration()
 
 void CPageSetDlg::accept()
 {
-    if (!m_print->printer->CheckPaperSize(PageSizeMessages()))
+    if (!m_print->printer->CheckPaperSize(PageSizeMessages()) || !m_print->margins->MarginsFit() ||
+        !m_pdfLayout->MarginsFit())
         return;
     StoreValues();
     const int checked = m_print->printer->TakeChecks();

@@ -81,8 +81,9 @@ CScaleListEditDlg::CScaleListEditDlg(AllSettingsContext* context, QWidget* paren
 {
     setObjectName(QString::number(IDD));
     BuildControls(nullptr);
-    CSettingsScope(context, context ? context->ConfigurationName() : QString())
-        .Read(m_cLoadedList, MainUserPreference::m_cProportionList);
+    m_readable = CSettingsScope(context, context ? context->ConfigurationName() : QString())
+                     .ReadReported(m_cLoadedList, MainUserPreference::m_cProportionList,
+                                   QStringLiteral("CScaleListEditDlg::OnInitDialog"));
     FillScaleList();
 }
 
@@ -244,8 +245,11 @@ void CScaleListEditDlg::OnResetScales()
 
 bool CScaleListEditDlg::SaveToConfiguration()
 {
+    // A list that could not be read is written only once edited: until then its file is kept.
+    CProportionList loaded = m_cLoadedList;
     m_cLoadedList.m_proportions = m_working;
-    if (!m_context)
+    const bool edited = m_cLoadedList.Compare(loaded) != 0;
+    if (!m_context || (!m_readable && !edited))
         return true;
     const CSettingsScope scope(m_context, m_context->ConfigurationName());
     if (scope.Deliver(m_cLoadedList, m_context->WorkingSet().m_cProportionList))

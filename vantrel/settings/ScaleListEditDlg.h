@@ -70,6 +70,7 @@ private:
     AllSettingsContext* m_context = nullptr;
     bool m_current = false;
     CProportionList m_cLoadedList;
+    bool m_readable = true;  // false when the configuration's list could not be read
     QList<CDrawingProportion> m_working;
     QListWidget* m_list = nullptr;
     QLabel* m_info = nullptr;

@@ -18,28 +18,33 @@ public:
     AllSettingsContext* Context() const { return m_context; }
     const QString& Name() const { return m_name; }
 
-    // Fills working from the scope; current is the current settings' object of the same kind.
+    // Fills working from the scope; current is the current settings' object of the same kind. False when
+    // the named configuration's file exists but could not be read (working then holds what could be).
     template <class T>
-    void Read(T& working, const std::type_identity_t<T>& current) const
+    bool Read(T& working, const std::type_identity_t<T>& current) const
     {
         if (m_name.isEmpty())
             working = current;
         else if (m_context && m_context->IsInMemory() && m_context->ReadWorkingConfig(working))
-            return;
+            return m_context->IsTaskSource() || !working.Unreadable(m_name);
         else if (m_context && m_context->IsTaskSource())
             m_context->ReadTaskConfig(working);
         else
-            working.Load(m_name);
+            return working.Load(m_name) || !working.Unreadable(m_name);
+        return true;
     }
 
-    // Read, with a task object of another class reported to the output pane (code 6): false then, and the
-    // page must store nothing.
+    // Read, with a task object of another class (code 6) or a configuration file that could not be read
+    // (code 16, the file kept) reported to the output pane: false then, and the page must store nothing
+    // unless it was edited.
     template <class T>
     bool ReadReported(T& working, const std::type_identity_t<T>& current, const QString& where) const
     {
         try {
-            Read(working, current);
-            return true;
+            if (Read(working, current))
+                return true;
+            ReportUnreadable(where, working.GetRuntimeClass()->ClassName());
+            return false;
         } catch (const HlError& error) {
             CDiggerReport report;
             report.addRecord(error.Code(), error.Text(), where);
@@ -63,6 +68,15 @@ public:
     }
 
 private:
+    void ReportUnreadable(const QString& where, const QString& className) const
+    {
+        constexpr int kErrorLoadXml = 16;
+        CDiggerReport report;
+        report.addRecord(kErrorLoadXml, QStringLiteral("配置文件无法读取，已保留不动"), where,
+                         NamedConfigFolder(m_name) + QLatin1Char('/') + className + QStringLiteral(".xml"));
+        report.Flush();
+    }
+
     AllSettingsContext* m_context;
     QString m_name;
 };

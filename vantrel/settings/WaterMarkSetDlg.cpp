@@ -5,6 +5,7 @@
 #include "platform/framework/UserPreference.h"
 #include "vantrel/settings/DialogKit.h"
 #include "vantrel/settings/LengthField.h"
+#include "vantrel/settings/OutputOptions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -368,7 +369,7 @@ void CWaterMarkSetDlg::OnTyped(Spacing& spacing)
 
 // ---- closing -----------------------------------------------------------------------------------------------
 
-int CWaterMarkSetDlg::TakeSize() const
+std::optional<int> CWaterMarkSetDlg::TakeSize() const
 {
     const QString text = m_size->currentText();
     if (text == kAutomatic)
@@ -376,7 +377,7 @@ int CWaterMarkSetDlg::TakeSize() const
     // A size left as it opened keeps its stored value (inches are shown rounded).
     if (text == m_sizeShown)
         return m_config.m_nTextSize;
-    return std::max(0, TenthsFromTyped(LeadingNumber(text), m_millimetres));
+    return outputopt::WaterMarkTextSize(LeadingNumber(text), m_millimetres);
 }
 
 QString CWaterMarkSetDlg::TakeSpacing(const Spacing& spacing) const
@@ -398,6 +399,11 @@ QString CWaterMarkSetDlg::TakeSpacing(const Spacing& spacing) const
 
 void CWaterMarkSetDlg::accept()
 {
+    const std::optional<int> size = TakeSize();
+    if (!size) {  // a size no page holds
+        sys::prompts().messageBox(outputopt::WaterMarkTextSizeText(), QString(), sys::MB_OK | sys::MB_ICONWARNING);
+        return;
+    }
     if (m_type->checkedId() >= IDC_NONE)
         m_config.m_nWaterMarkType = m_type->checkedId() - IDC_NONE;
     m_config.m_strPictureFile = m_strPictureFile;
@@ -406,7 +412,7 @@ void CWaterMarkSetDlg::accept()
     m_config.m_bWashout = m_washout->isChecked() ? 1 : 0;
     m_config.m_strText = m_textCombo->currentText();
     m_config.m_strFontName = m_font->currentText();
-    m_config.m_nTextSize = TakeSize();
+    m_config.m_nTextSize = *size;
     m_config.m_crTextColor = m_crTextColor;
     m_config.m_nTransparency = m_transparent->isChecked() ? 76 : 0;
     m_config.m_nAngle = m_diagonal->isChecked() ? 450 : 0;

@@ -5,6 +5,7 @@
 #include "platform/framework/Configs.h"
 
 #include <QDialog>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -72,7 +73,7 @@ private:
     void OnTyped(Spacing& spacing);
     QString ShowValue(const Spacing& spacing, double value) const;
     QString TakeSpacing(const Spacing& spacing) const;
-    int TakeSize() const;
+    std::optional<int> TakeSize() const;  // none when no page holds the size typed
 
     CWaterMarkConfig& m_config;
     bool m_millimetres = true;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace apptest;
@@ -88,6 +89,36 @@ TEST(Startup, RegisterWritesTheDesktopFilesAndUnregisterRemovesThem)
     for (const QString& file : files)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+// What the desktop asks for the program of task files (`gio mime`, the applications folder's cache that file
+// managers read) names the registered program, and no longer once it is unregistered. The desktop ignores an
+// entry whose program does not exist, so the registered program is this test's own.
+TEST(Startup, RegisterMakesTheProgramTheOpenerOfTaskFiles)
+{
+    REQUIRE_TOOL("gio");
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    const QString folder = ProgramFolder(QStringLiteral("opener"), true);
+    const QString cache = QFileInfo(CShellRegistration::DesktopFile()).absolutePath() + QStringLiteral("/mimeinfo.cache");
+    const auto opener = [] {
+        QByteArray out;
+        testkit::runTool(QStringLiteral("gio"), {QStringLiteral("mime"), QStringLiteral("application/x-vantrel-task")}, &out);
+        return out;
+    };
+    {
+        CVantrelApp app(folder, QCoreApplication::applicationFilePath());
+        ASSERT_EQ(RunVantrel(app, {QStringLiteral("-Register")}), 0);
+    }
+    EXPECT_TRUE(testkit::readFile(cache).contains("application/x-vantrel-task=vantrel.desktop;"));
+    EXPECT_TRUE(opener().contains("Default application for \xe2\x80\x9c" "application/x-vantrel-task\xe2\x80\x9d: vantrel.desktop"))
+        << opener().constData();
+    {
+        CVantrelApp app(folder, QCoreApplication::applicationFilePath());
+        ASSERT_EQ(RunVantrel(app, {QStringLiteral("-Unregister")}), 0);
+    }
+    EXPECT_FALSE(testkit::readFile(cache).contains("vantrel.desktop"));
+    EXPECT_FALSE(opener().contains("vantrel.desktop")) << opener().constData();
 }
 
 // The test process has no session bus: an automation start is a failed registration (code 1), a plain start

@@ -158,6 +158,19 @@ class AutomationBus(unittest.TestCase):
         fifo = os.path.join(WORK, "p.vnt")
         os.mkfifo(fifo)
         self.assertEqual(self.error_name(lambda p: app.OpenTask(p, timeout=5), fifo), "com.harlune.Vantrel.Error.Failed")
+        # Files named as tasks that hold no task: Failed with the reader's error line, and nothing opens.
+        no_tasks = {"random.vnt": lambda p: open(p, "wb").write(os.urandom(4096)),
+                    "empty.vnt": lambda p: open(p, "wb").close(),
+                    "zero.vnt": lambda p: os.symlink("/dev/zero", p)}
+        for name, make in no_tasks.items():
+            no_task = os.path.join(WORK, name)
+            make(no_task)
+            try:
+                app.OpenTask(no_task, timeout=60)
+                self.fail(name + " opened")
+            except dbus.DBusException as e:
+                self.assertEqual(e.get_dbus_name(), "com.harlune.Vantrel.Error.Failed", name)
+                self.assertRegex(e.get_dbus_message(), r"(^|\n)E\d+:", name)
         self.assertEqual(self.prop(bus, app_path, APP_IFACE, "TaskCount"), count + 1)
         task.Close()
         self.assertTrue(pump(lambda: ("BeginClose",) in task_events.seen))

@@ -134,6 +134,38 @@ TEST_F(BomAllSettingDlgTest, TabSwitchesStoreAndReloadTheFrameSizes)
     EXPECT_EQ(rows.item(1, 0)->text(), "Z");
 }
 
+// A configuration file that cannot be read is never replaced by OK, whichever page it belongs to and whether
+// that page was shown or not: on the dialog that saves under the name, and on the dialog of 修改 (in memory, the
+// set loaded as that dialog loads it).
+TEST_F(BomAllSettingDlgTest, OkKeepsConfigurationFilesThatCouldNotBeRead)
+{
+    UncheckedCandidate(kName);
+    CProportionList scales;
+    ASSERT_TRUE(scales.Save(kName));
+    for (const bool inMemory : {false, true})
+    for (const char* file : {"CPredefineDrawingFormList", "CCandidatePaperList", "CPrintSettingConfig", "CProportionList"}) {
+        SCOPED_TRACE(std::string(file) + (inMemory ? " in memory" : " saved under the name"));
+        const QString path = NamedConfigFolder(kName) + QLatin1Char('/') + QLatin1String(file) + QStringLiteral(".xml");
+        const QByteArray whole = testkit::readFile(path);
+        ASSERT_FALSE(whole.isEmpty());
+        const QByteArray cut = whole.left(whole.size() / 2);
+        testkit::writeFile(path, cut);
+        {
+            CBomAllSettingDlg dialog(nullptr);
+            dialog.m_strConfigName = kName;
+            dialog.m_bInMemory = inMemory;
+            for (CSettingConfig* config : dialog.WorkingSet().Objects())
+                config->Load(kName);
+            dialog.InitDialog();
+            prompts.messageAnswers = {sys::IDOK};  // no printer checked: close anyway
+            dialog.accept();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(testkit::readFile(path), cut) << "the file is kept";
+        testkit::writeFile(path, whole);
+    }
+}
+
 TEST_F(BomAllSettingDlgTest, OkSavesUnderTheNameAndCancelOfAnExistingConfigurationWritesNothing)
 {
     {

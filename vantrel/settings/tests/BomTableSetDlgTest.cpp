@@ -169,6 +169,41 @@ TEST_F(BomTableSetDlgTest, DeletedDefinitionFilesGoWhenThePageSaves)
     EXPECT_EQ(Names(MainUserPreference::m_cBomConfig), QStringList({"材料汇总", "材料.A"}));
 }
 
+// A new definition whose file would replace a definition file that could not be read asks first: Cancel adds
+// nothing and keeps the file, OK adds it and the page's save replaces the file.
+TEST_F(BomTableSetDlgTest, ANewDefinitionAsksBeforeReplacingAFileThatCouldNotBeRead)
+{
+    const QString config = QStringLiteral("机械");
+    ASSERT_TRUE(Definitions({"材料"}).Save(config));
+    const QString unreadable = BomFolder(config) + QStringLiteral("/零件.xml");
+    testkit::writeFile(unreadable, "<BomDefineFile><Def");
+    FakeAllSettings all;
+    all.name = config;
+    CBomTableSetDlg page(&all, nullptr);
+    page.OnActivate();
+    auto* list = Child<QListWidget>(page, CBomTableSetDlg::IDC_LIST);
+    for (const int answer : {sys::IDCANCEL, sys::IDOK}) {
+        SCOPED_TRACE(answer);
+        prompts.asked.clear();
+        prompts.messageAnswers = {answer};
+        OnNextModal([](QDialog& define) {
+            define.findChild<QLineEdit*>("1118")->setText(QStringLiteral("零件"));
+            define.accept();
+        });
+        Child<QPushButton>(page, CBomTableSetDlg::IDC_NEW)->click();
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("无法读取"))) << prompts.asked[0].text.toStdString();
+        EXPECT_TRUE(prompts.asked[0].text.contains(unreadable)) << prompts.asked[0].text.toStdString();
+        EXPECT_EQ(list->count(), answer == sys::IDOK ? 2 : 1);
+        EXPECT_EQ(testkit::readFile(unreadable), QByteArray("<BomDefineFile><Def"));
+    }
+    page.accept();
+    EXPECT_TRUE(CBOMConfig::UnreadableDefinitionFile(config, QStringLiteral("零件")).isEmpty()) << "replaced by the new one";
+    CBOMConfig saved;
+    ASSERT_TRUE(saved.Load(config));
+    EXPECT_EQ(Names(saved), QStringList({"材料", "零件"}));
+}
+
 TEST_F(BomTableSetDlgTest, InMemoryPagesDeliverIntoTheWorkingSet)
 {
     const QString config = QStringLiteral("内存");

@@ -4,6 +4,7 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/settings/BomAllSettingDlg.h"
 #include "vantrel/settings/ModifyCurConfig.h"
+#include "platform/testkit/TestEnv.h"
 #include "vantrel/settings/BomTableSetDlg.h"
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
@@ -77,6 +78,28 @@ protected:
 };
 
 }  // namespace
+
+// A configuration's file that cannot be read is kept through 修改 and OK on every page and on this dialog:
+// nothing was read from it and nothing was edited.
+TEST_F(ModifyCurConfigTest, FilesThatCouldNotBeReadAreKept)
+{
+    for (const char* file : {"CPredefineDrawingFormList", "CCandidatePaperList", "CPrintSettingConfig", "CProportionList"}) {
+        SCOPED_TRACE(file);
+        const QString path = NamedConfigFolder(kY) + QLatin1Char('/') + QLatin1String(file) + QStringLiteral(".xml");
+        const QByteArray whole = testkit::readFile(path);
+        ASSERT_FALSE(whole.isEmpty());
+        const QByteArray cut = whole.left(whole.size() / 2);
+        testkit::writeFile(path, cut);
+        {
+            CModifyCurConfig dialog(doc, nullptr);
+            prompts.messageAnswers = {sys::IDOK, sys::IDOK, sys::IDYES};
+            Modify(dialog, kY, [](CBomAllSettingDlg& settings) { settings.accept(); });
+            dialog.accept();
+        }
+        EXPECT_EQ(testkit::readFile(path), cut) << "the file is kept";
+        testkit::writeFile(path, whole);
+    }
+}
 
 TEST_F(ModifyCurConfigTest, ListsTheTaskEntryAndEachConfigurationOnce)
 {

@@ -193,6 +193,36 @@ TEST_F(PageSetDlgTest, OkRefusesPaperSizesThePrinterCannotTake)
     }
 }
 
+// Additional margins no page holds are refused on either face with a message; nothing is stored.
+TEST_F(PageSetDlgTest, OkRefusesMarginsNoPageHolds)
+{
+    const struct {
+        int face;
+        std::vector<std::pair<int, QString>> typed;  // field, text
+    } rows[] = {
+        {0, {{1183, "99999999999"}}},
+        {0, {{1189, "inf"}}},
+        {0, {{1192, "-50"}}},
+        {0, {{1183, "1700"}, {1186, "1600"}}},  // together longer than the longest layout
+        {1, {{1232, "99999999999"}}},
+        {1, {{1238, "-50"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed.front().second.toStdString());
+        prompts.asked.clear();
+        CPageSetDlg dialog(nullptr);
+        Child<QToolButton>(dialog, row.face ? 1151 : 1150)->click();
+        Child<QCheckBox>(dialog, row.face ? 1230 : 1181)->setChecked(true);  // 使用附加页边距
+        for (const auto& [field, text] : row.typed)
+            Type(dialog, field, text);
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, QStringLiteral("附加页边距不能小于零，上下或左右两边之和须小于 3200 mm，请重新输入！"));
+        EXPECT_EQ(MainUserPreference::m_cPrintSettingConfig.m_nMarginTop, CPrintSettingConfig{}.m_nMarginTop);
+    }
+}
+
 // A stored maximum layout length past its limit opens as the limit and is stored as it.
 TEST_F(PageSetDlgTest, MaximumLayoutLengthPastItsLimitOpensAsTheLimit)
 {

@@ -1,5 +1,6 @@
 #include "platform/framework/SharedGlobals.h"
 #include "platform/framework/UserPreference.h"
+#include "platform/system/Prompt.h"
 #include "vantrel/settings/WaterMarkSetDlg.h"
 
 #include <QCheckBox>
@@ -96,6 +97,25 @@ TEST(WaterMarkSetDlg, TextSizeOpensInTheUnitAndStoresTyped)
             SetText(dialog, Dlg::IDC_SIZE, c.typed);
         dialog.accept();
         EXPECT_EQ(config.m_nTextSize, c.result) << c.stored << " " << c.typed.toStdString();
+    }
+}
+
+// A size no page holds is refused with a message and nothing is stored; the dialog stays open.
+TEST(WaterMarkSetDlg, TextSizesNoPageHoldsAreRefused)
+{
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    for (const char* typed : {"99999999999", "inf", "-50", "0", "nan", "3201"}) {
+        SCOPED_TRACE(typed);
+        prompts.asked.clear();
+        CWaterMarkConfig config = TextMark(120, 0);
+        Dlg dialog(config, nullptr);
+        SetText(dialog, Dlg::IDC_SIZE, QString::fromLatin1(typed));
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, QStringLiteral("水印文字大小须大于零且不超过 3200 mm，请重新输入！"));
+        EXPECT_EQ(config.m_nTextSize, 120);
     }
 }
 

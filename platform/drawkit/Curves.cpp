@@ -57,6 +57,55 @@ Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, 
     return out;
 }
 
+namespace {
+
+// One segment's ring: the points of its centre line offset to each side by half the width there (the width
+// running from w0 to w1 along its length), out along the left side and back along the right.
+Points wideSegment(const Points& line, double w0, double w1)
+{
+    std::vector<double> along{0};
+    for (size_t k = 1; k < line.size(); ++k)
+        along.push_back(along.back() + std::hypot(line[k].x() - line[k - 1].x(), line[k].y() - line[k - 1].y()));
+    if (!(along.back() > 0))
+        return {};
+    Points left, right;
+    for (size_t k = 0; k < line.size(); ++k) {
+        const QPointF d = line[std::min(k + 1, line.size() - 1)] - line[k > 0 ? k - 1 : 0];
+        const double length = std::hypot(d.x(), d.y());
+        if (!(length > 0))
+            continue;
+        const double half = (w0 + (w1 - w0) * along[k] / along.back()) / 2;
+        const QPointF n(-d.y() / length * half, d.x() / length * half);
+        left.push_back(line[k] + n);
+        right.push_back(line[k] - n);
+    }
+    left.insert(left.end(), right.rbegin(), right.rend());
+    return left;
+}
+
+}  // namespace
+
+std::vector<Points> widePolylineRings(const std::vector<Polyline::Vertex>& vertices, bool closed, double constantWidth,
+                                      const Flattening& f)
+{
+    std::vector<Points> rings;
+    bool wide = false;
+    const size_t n = vertices.size();
+    for (size_t i = 0; i + 1 < n || (closed && i < n && n > 1); ++i) {
+        const Polyline::Vertex& v = vertices[i];
+        const bool own = v.startWidth != 0 || v.endWidth != 0;
+        const double w0 = own ? v.startWidth : constantWidth, w1 = own ? v.endWidth : constantWidth;
+        if (!std::isfinite(w0) || !std::isfinite(w1))
+            return {};
+        wide = wide || w0 > 0 || w1 > 0;
+        Polyline::Vertex end = vertices[(i + 1) % n];
+        end.bulge = 0;
+        if (Points ring = wideSegment(bulgedPoints({v, end}, false, f), std::abs(w0), std::abs(w1)); ring.size() > 2)
+            rings.push_back(std::move(ring));
+    }
+    return wide ? rings : std::vector<Points>{};
+}
+
 Points splinePoints(int degree, const std::vector<double>& knots, const Points& controls, std::vector<double> weights)
 {
     const size_t n = controls.size();

@@ -31,6 +31,13 @@ inline void appendArc(Points& out, QPointF centre, double radius, double start, 
 // polyline's last segment (and arc) back to the first vertex is included, the first vertex not repeated.
 Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, const Flattening& f);
 
+// A polyline with widths as the areas it fills, one ring a segment: each segment (a bulge's arc as its chords)
+// widened about its centre line from its start width to its end width, cut square at its vertices. A
+// segment takes its vertex's start and end widths, or `constantWidth` where both are 0. None when no segment
+// has a width: the polyline is a line.
+std::vector<Points> widePolylineRings(const std::vector<Polyline::Vertex>& vertices, bool closed, double constantWidth,
+                                      const Flattening& f);
+
 // The highest spline degree the kit reads and draws.
 inline constexpr int kMaxSplineDegree = 11;
 

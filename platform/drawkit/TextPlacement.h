@@ -5,6 +5,8 @@
 #include "platform/drawkit/Entities.h"
 
 #include <QPointF>
+#include <QStringList>
+#include <functional>
 
 namespace drawkit {
 
@@ -30,5 +32,14 @@ double mtextJustification(const MText& m);
 // The anchor of line `index` of an MTEXT's `lines`, on its baseline, from the location: the attachment's row
 // hangs the block of lines from the location (top), centres it on it (middle) or stands it on it (bottom).
 QPointF mtextLineAnchor(const MText& m, qsizetype lines, qsizetype index);
+
+// An MTEXT's lines (its characters, paragraphs split by '\n') wrapped to its reference `width` when it has
+// one (> 0): a line breaks after the blanks that end a word, or between two CJK characters, where the next
+// word would pass the width as `measure` (a text's width in drawing units, as the road's font draws it) finds
+// it; a word wider than the width keeps a line of its own.
+QStringList wrappedLines(const QString& plain, double width, const std::function<double(const QString&)>& measure);
+// How far an MTEXT's first baseline rises for each line wrapping adds, in line steps: 0 for a block hung from
+// its location, 0.5 for one centred on it, 1 for one standing on it.
+double mtextRise(const MText& m);
 
 }  // namespace drawkit

@@ -416,6 +416,29 @@ TEST(EntityShapes, DimensionWithoutItsBlock)
     EXPECT_EQ(d.texts[0].contents, "10");
 }
 
+// A rotated dimension without its block and without a stored measurement: its line along the rotation the
+// file gives in degrees (36.87, a 3-4-5 triangle), the measurement its points' span along it.
+TEST(EntityShapes, RotatedDimensionWithoutItsBlockMeasuresItsPoints)
+{
+    const auto db = dxf::read(entitiesDxf({{0, "DIMENSION"}, {8, "0"}, {100, "AcDbDimension"}, {2, "*D405"}, {10, "-3"},
+                                           {20, "4"}, {30, "0"}, {11, "1"}, {21, "7"}, {31, "0"}, {70, "32"}, {1, ""},
+                                           {3, "Standard"}, {100, "AcDbAlignedDimension"}, {13, "0"}, {23, "0"},
+                                           {33, "0"}, {14, "8"}, {24, "6"}, {34, "0"}, {50, "36.86989764584402"}}));
+    const Dimension* dim = nullptr;
+    db->forEachEntity(db->modelSpace(), [&](const Entity& e) { dim = entity_cast<Dimension>(&e); });
+    ASSERT_TRUE(dim);
+    const EntityDrawing d = drawingOf(*dim, *db);
+    const std::vector<Points> lines = stroked(d);
+    ASSERT_EQ(lines.size(), 3u);
+    const Points& dimensionLine = lines[2];
+    EXPECT_NEAR(dimensionLine[0].x(), -3, 1e-9);
+    EXPECT_NEAR(dimensionLine[0].y(), 4, 1e-9);
+    EXPECT_NEAR(dimensionLine[1].x(), 5, 1e-9);
+    EXPECT_NEAR(dimensionLine[1].y(), 10, 1e-9);
+    ASSERT_EQ(d.texts.size(), 1u);
+    EXPECT_EQ(d.texts[0].contents, "10");
+}
+
 // An image's frame: its pixels placed by the insertion point and the pixel vectors, the whole image without a
 // clipping boundary.
 TEST(EntityShapes, ImageDrawsItsFrame)

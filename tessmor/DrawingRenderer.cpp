@@ -410,10 +410,30 @@ double DrawingRenderer::textWidth(const QString& text, const TextData& t, const 
     return m_dc.textExtent(text).width() * t.height / font.heightPx;
 }
 
+// An aligned or fit text stretched between its points: along them, larger or wider by its span over its
+// width in its font; other texts as they are.
+TextData DrawingRenderer::fitted(const TextData& t, const QString& text, const Inherited& own)
+{
+    const auto fit = textFit(t);
+    if (!fit)
+        return t;
+    TextData placed = t;
+    placed.rotation = fit->rotation;
+    TextFont font;
+    if (text.isEmpty() || !selectTextFont(placed, own, font))
+        return placed;
+    const double natural = textWidth(text, placed, font);
+    m_dc.selectFont(font.previous);
+    if (natural > 0)
+        (fit->scalesHeight ? placed.height : placed.widthFactor) *= fit->span / natural;
+    return placed;
+}
+
 // A single-line text's characters where the kit's rule puts it: its baseline's start from its anchor, by its
 // width as the font measures it.
-void DrawingRenderer::drawText(const TextData& t, const QString& text, const Inherited& own)
+void DrawingRenderer::drawText(const TextData& given, const QString& text, const Inherited& own)
 {
+    const TextData t = fitted(given, text, own);
     TextFont font;
     if (text.isEmpty() || !selectTextFont(t, own, font))
         return;

@@ -57,6 +57,7 @@ private:
         canvas::LogFont previous;  // the font to select back
     };
     bool selectTextFont(const drawkit::TextData& t, const Inherited& own, TextFont& chosen);
+    drawkit::TextData fitted(const drawkit::TextData& t, const QString& text, const Inherited& own);
     double textWidth(const QString& text, const drawkit::TextData& t, const TextFont& font) const;
     void drawMText(const drawkit::MText& m, const Inherited& own);
     bool drawGraphicsBlock(const drawkit::Entity& e, const Inherited& in, const Inherited& own);

@@ -38,6 +38,12 @@ Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, 
 std::vector<Points> widePolylineRings(const std::vector<Polyline::Vertex>& vertices, bool closed, double constantWidth,
                                       const Flattening& f);
 
+// The cubic through fit points (a SPLINE given by them, a spline leader's vertices): C2, parametrised by
+// chord length, its end tangents as given or, where a tangent is zero, by the five-point rule, each as long
+// as the points' chords together; `chords` chords a span. Two points give their line; repeated points count
+// once.
+Points fitPointSpline(const Points& fitPoints, QPointF startTangent, QPointF endTangent, int chords = 16);
+
 // The highest spline degree the kit reads and draws.
 inline constexpr int kMaxSplineDegree = 11;
 

@@ -145,12 +145,12 @@ void ellipse(Context& c)
     c.out.shapes.push_back(std::move(s));
 }
 
-// The curve of its control points; without a usable definition, through its fit points.
+// The curve of its control points; without a usable definition, the cubic through its fit points.
 void spline(Context& c)
 {
     Points points = splinePoints(c.main.integer(71, 3), c.main.reals(40), c.main.points(10), c.main.reals(41));
     if (points.empty())
-        points = c.main.points(11);
+        points = fitPointSpline(c.main.points(11), c.main.point(12), c.main.point(13));
     c.out.shapes.push_back(stroke({std::move(points)}, c.main.integer(70) & 1));
 }
 
@@ -219,12 +219,13 @@ double styleValue(const Database& db, const QString& styleName, int code, double
 double arrowSize(const Database& db, const QString& style) { return styleValue(db, style, 41, kDefaultArrow); }
 double textHeight(const Database& db, const QString& style) { return styleValue(db, style, 140, kDefaultText); }
 
+// LEADER: its vertices (path type 1: the cubic through them) with an arrow at its start.
 void leader(Context& c)
 {
     const std::vector<QPointF> vertices = c.main.points(10);
     if (vertices.size() < 2)
         return;
-    c.out.shapes.push_back(stroke({vertices}));
+    c.out.shapes.push_back(stroke({c.main.integer(72) == 1 ? fitPointSpline(vertices, {}, {}) : vertices}));
     if (c.main.integer(71, 1) != 0)
         arrow(c.out, vertices[0], vertices[1], arrowSize(c.db, c.main.text(3, QStringLiteral("Standard"))));
 }

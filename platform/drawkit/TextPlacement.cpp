@@ -1,6 +1,7 @@
 #include "platform/drawkit/TextPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace drawkit {
@@ -76,6 +77,16 @@ QPointF textOffset(const TextData& t, double width)
                       : t.verticalMode == 1                       ? t.height * kDescent
                                                                   : 0;
     return {dx, dy};
+}
+
+std::optional<TextFit> textFit(const TextData& t)
+{
+    if (!fitted(t))
+        return std::nullopt;
+    const double dx = t.alignment.x - t.position.x, dy = t.alignment.y - t.position.y, span = std::hypot(dx, dy);
+    if (!(span > 0) || !std::isfinite(span))
+        return std::nullopt;
+    return TextFit{span, std::atan2(dy, dx), t.horizontalMode == 3};
 }
 
 double lineStep(const MText& m) { return m.height * kMTextLineStep * (m.lineSpacing > 0 ? m.lineSpacing : 1); }

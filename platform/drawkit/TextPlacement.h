@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace drawkit {
 
@@ -23,6 +24,17 @@ double textJustification(const TextData& t);
 // The start of its baseline from the anchor, for a text `width` wide: centred, right-aligned, middle, top and
 // bottom modes by the text height (a capital's).
 QPointF textOffset(const TextData& t, double width);
+
+// How an ALIGNED (72 = 3) or FIT (72 = 5) text fills the span between its two points: the span's length and
+// direction, and whether its height scales with its width (ALIGNED) or its width alone (FIT). A road
+// measures the text's width at its own height and width factor and stretches it to the span.
+struct TextFit {
+    double span = 0;
+    double rotation = 0;
+    bool scalesHeight = false;
+};
+// None for other texts and for a span of no length.
+std::optional<TextFit> textFit(const TextData& t);
 
 // The distance between an MTEXT's baselines.
 double lineStep(const MText& m);

@@ -222,7 +222,12 @@ private:
         text.baseline = baselineOf(at, anchor, textOffset(t, 0), t.rotation);
         text.justify = textJustification(t);
         text.height = t.height * scaleOf(at);
-        turnText(text, at, t.rotation);
+        const auto fit = textFit(t);
+        if (fit) {
+            text.fitSpan = fit->span * scaleOf(at);
+            text.fitScalesHeight = fit->scalesHeight;
+        }
+        turnText(text, at, fit ? fit->rotation : t.rotation);
         text.widthFactor = t.widthFactor;
         text.visible = visible;
         setShade(text, e, in, depth);

@@ -140,6 +140,7 @@ Scene Scene::scaled(double factor) const
         text.height *= factor;
         text.lineStep *= factor;
         text.wrapWidth *= factor;
+        text.fitSpan *= factor;
         out.add(std::move(text));
     }
     const QTransform scale = QTransform::fromScale(factor, factor);
@@ -209,6 +210,7 @@ void addClipped(Scene& target, const Scene& source, const QTransform& map, const
         text.height *= scale;
         text.lineStep *= scale;
         text.wrapWidth *= scale;
+        text.fitSpan *= scale;
         target.add(std::move(text));
     }
 }

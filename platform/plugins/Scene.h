@@ -64,6 +64,8 @@ struct SceneText {
     double lineStep = 0;     // from one line's baseline to the next, drawing units; 0: 1.6 of the font's size
     double justify = 0;      // the share of each line's width before `baseline`: 0 left, 0.5 centred, 1 right
     double wrapWidth = 0;    // a multi-line text's reference width, drawing units: its lines wrap to it
+    double fitSpan = 0;      // a fitted single-line text is stretched to this width, drawing units
+    bool fitScalesHeight = false;  // its height stretches with it (aligned); else its width alone (fit)
     double wrapRise = 0;     // how far `baseline` rises for each line wrapping adds, in line steps
     double rotation = 0;     // radians, counter-clockwise
     double widthFactor = 1;

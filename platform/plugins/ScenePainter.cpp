@@ -228,17 +228,20 @@ void ScenePainter::paintText(const SceneText& text)
     if (!text.visible || text.height * m_deviceScale < 1)
         return;
     const QFont& font = textFont();
-    const double k = text.height / textCapHeight();
+    const QFontMetricsF metrics(font);
+    double k = text.height / textCapHeight(), widthFactor = text.widthFactor;
+    // A fitted text stretched to its span: larger (aligned) or wider (fit).
+    if (const double natural = metrics.horizontalAdvance(text.text) * k * widthFactor; text.fitSpan > 0 && natural > 0)
+        (text.fitScalesHeight ? k : widthFactor) *= text.fitSpan / natural;
     m_painter.save();
     m_painter.setTransform(m_toDevice, true);
     m_painter.translate(text.baseline);
     m_painter.rotate(text.rotation * 180 / M_PI);
-    m_painter.scale((text.mirrored ? -k : k) * text.widthFactor, -k);  // glyphs upright in a y-upwards system
+    m_painter.scale((text.mirrored ? -k : k) * widthFactor, -k);  // glyphs upright in a y-upwards system
     m_painter.setFont(font);
     m_painter.setPen(colourOf(textColourOf(text)));
-    const QFontMetricsF metrics(font);
     const QStringList paragraphs = text.text.split(QLatin1Char('\n'));
-    const QStringList lines = drawkit::wrappedLines(text.text, text.wrapWidth / (k * text.widthFactor),
+    const QStringList lines = drawkit::wrappedLines(text.text, text.wrapWidth / (k * widthFactor),
                                                     [&](const QString& s) { return metrics.horizontalAdvance(s); });
     const double lineStep = text.lineStep > 0 ? text.lineStep / k : kFontPixels * 1.6;  // in the font's pixels
     const double rise = double(lines.size() - paragraphs.size()) * text.wrapRise * lineStep;

@@ -185,6 +185,7 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
         {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"}, {"image", "image-twin"},
         {"combined", "combined"}, {"linetypes", "linetypes"}, {"mirrored", "mirrored"},
+        {"fit-spline", "fit-spline"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));
@@ -229,20 +230,28 @@ TEST_F(Roads, TextHeightIsTheCapitalHeight)
 }
 
 // Texts stand where their alignment puts them, on every road as in ezdxf's picture: centred and top-right
-// single-line texts, multi-line texts hanging from their middle and standing on their bottom right.
+// single-line texts, multi-line texts hanging from their middle and standing on their bottom right, texts
+// fitted between their points (wider, or larger and wider).
 TEST_F(Roads, TextsStandWhereTheirAlignmentPutsThem)
 {
     REQUIRE_TOOL("/usr/bin/python3");
     ASSERT_TRUE(made);
     constexpr double kAcross = 8, kUp = 3;  // pixels; glyph widths differ between the fonts more than heights
-    for (const char* row : {"text-centred", "text-top-right", "mtext-middle", "mtext-bottom-right"}) {
+    // An aligned text's height follows its width in the font: as the widths differ, its top may.
+    const struct {
+        const char* row;
+        double up;
+    } rows[] = {{"text-centred", kUp},       {"text-top-right", kUp}, {"mtext-middle", kUp},
+                {"mtext-bottom-right", kUp}, {"text-fit", kUp},       {"text-aligned", kAcross}};
+    for (const auto& [row, up] : rows) {
         const auto db = read(QString::fromLatin1(row));
         const QRect reference = inkBox(ezdxfRoad(QString::fromLatin1(row)));
         ASSERT_FALSE(reference.isEmpty()) << row;
         for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
             const QRect box = inkBox(image);
             EXPECT_NEAR(box.center().x(), reference.center().x(), kAcross) << row << " on the " << road << " road";
-            EXPECT_NEAR(box.top(), reference.top(), kUp) << row << " on the " << road << " road";
+            EXPECT_NEAR(box.width(), reference.width(), kAcross) << row << " on the " << road << " road";
+            EXPECT_NEAR(box.top(), reference.top(), up) << row << " on the " << road << " road";
             EXPECT_NEAR(box.bottom(), reference.bottom(), kUp) << row << " on the " << road << " road";
         }
     }

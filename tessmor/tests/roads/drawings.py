@@ -172,6 +172,21 @@ def mtext_wrapped(msp):
     msp.add_mtext("ABC ABC ABC ABC ABC ABC", dxfattribs={"char_height": 5, "width": 35, "insert": (10, 80)})
 
 
+def fit_spline(msp):
+    """A spline given by its fit points only: the cubic through them, not their chords."""
+    msp.add_spline(fit_points=[(10, 10), (30, 70), (60, 20), (90, 80)])
+
+
+def text_fit(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement(
+        (10, 40), (90, 40), align=ezdxf.enums.TextEntityAlignment.FIT)
+
+
+def text_aligned(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement(
+        (10, 40), (90, 40), align=ezdxf.enums.TextEntityAlignment.ALIGNED)
+
+
 def text(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
 
@@ -227,6 +242,9 @@ ROWS = {
     "mirrored": mirrored,
     "text-codes": text_codes,
     "mtext-wrapped": mtext_wrapped,
+    "fit-spline": fit_spline,
+    "text-fit": text_fit,
+    "text-aligned": text_aligned,
     "text": text,
     "text-centred": text_centred,
     "text-top-right": text_top_right,

@@ -185,7 +185,7 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
         {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"}, {"image", "image-twin"},
         {"combined", "combined"}, {"linetypes", "linetypes"}, {"mirrored", "mirrored"},
-        {"fit-spline", "fit-spline"},
+        {"fit-spline", "fit-spline"}, {"widths", "widths"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));

@@ -187,6 +187,15 @@ def text_aligned(msp):
         (10, 40), (90, 40), align=ezdxf.enums.TextEntityAlignment.ALIGNED)
 
 
+def widths(msp):
+    """Polylines with widths: a constant 4 (square ends), a tapered arrow, a wide bulge, a POLYLINE's default
+    width 3."""
+    msp.add_lwpolyline([(10, 85), (90, 85)], dxfattribs={"const_width": 4})
+    msp.add_lwpolyline([(10, 65, 8, 0, 0), (60, 65, 0, 0, 0)], format="xyseb")
+    msp.add_lwpolyline([(20, 40, 3, 3, 1), (60, 40, 0, 0, 0)], format="xyseb")
+    msp.add_polyline2d([(10, 10), (90, 20)], dxfattribs={"default_start_width": 3, "default_end_width": 3})
+
+
 def text(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
 
@@ -245,6 +254,7 @@ ROWS = {
     "fit-spline": fit_spline,
     "text-fit": text_fit,
     "text-aligned": text_aligned,
+    "widths": widths,
     "text": text,
     "text-centred": text_centred,
     "text-top-right": text_top_right,

@@ -179,7 +179,7 @@ std::shared_ptr<const LinePattern> LinePatterns::of(const Entity& e, const Layer
 std::optional<std::vector<Points>> dashedLine(const Points& line, const LinePattern& pattern, double scale)
 {
     const double period = pattern.period() * scale;
-    if (line.empty() || !(period > 0) || !std::isfinite(period))
+    if (line.empty() || !(period >= 1) || !std::isfinite(period))
         return std::nullopt;
     const double pieces = lengthOf(line) / period * double(pattern.lengths.size() / 2);
     if (!(pieces <= kMaxPieces))

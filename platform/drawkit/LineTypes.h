@@ -39,9 +39,10 @@ private:
     std::map<QString, std::shared_ptr<const LinePattern>> m_made;
 };
 
-// The pieces of `line` its pattern (times `scale`) draws, walked along the whole line: dashes as
-// polylines, dots as single points. None when the line is better drawn solid: a pattern of no length, or
-// one so fine for the line that it would give more than 100,000 pieces.
+// The pieces of `line` (device units) its pattern (times `scale`, to device units) draws, walked along the
+// whole line: dashes as polylines, dots as single points. None when the line is better drawn solid: a
+// pattern shorter than a device unit (no dash would show), or one so fine for the line that it would give
+// more than 100,000 pieces.
 std::optional<std::vector<Points>> dashedLine(const Points& line, const LinePattern& pattern, double scale);
 
 }  // namespace drawkit

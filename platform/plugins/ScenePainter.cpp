@@ -157,22 +157,21 @@ void ScenePainter::paintPath(const ScenePath& path)
     }
 }
 
-// The path cut into its line type's dashes and dots; false when it is better drawn solid.
+// The path cut into its line type's dashes and dots on the device; false when it is better drawn solid.
 bool ScenePainter::paintDashed(const ScenePath& path)
 {
-    const QPolygonF points = outline(path);
+    const QPolygonF points = m_toDevice.map(outline(path));
     drawkit::Points line(points.begin(), points.end());
     if (path.closed && !line.empty())
         line.push_back(line.front());
-    const auto pieces = drawkit::dashedLine(line, *path.linePattern, path.patternScale);
+    const auto pieces = drawkit::dashedLine(line, *path.linePattern, path.patternScale * m_deviceScale);
     if (!pieces)
         return false;
     for (const drawkit::Points& piece : *pieces) {
-        const QPolygonF device = m_toDevice.map(QPolygonF(piece.begin(), piece.end()));
-        if (device.size() == 1)
-            m_painter.drawPoint(device.first());
+        if (piece.size() == 1)
+            m_painter.drawPoint(piece.front());
         else
-            m_painter.drawPolyline(device);
+            m_painter.drawPolyline(piece.data(), int(piece.size()));
     }
     return true;
 }

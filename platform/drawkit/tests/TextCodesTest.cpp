@@ -106,8 +106,8 @@ TEST(LineTypes, DashesFollowTheFilesPattern)
     EXPECT_NEAR(gapFirst->front().front().x(), 5, 1e-9);
 }
 
-// No pattern for a continuous line or one that cannot dash; a line solid where its pattern has no length or is
-// far too fine for it.
+// No pattern for a continuous line or one that cannot dash; a line solid where its pattern has no length, is
+// shorter than a device unit or is far too fine for it.
 TEST(LineTypes, UnusablePatternsDrawSolid)
 {
     for (const std::vector<double>& file : std::vector<std::vector<double>>{{}, {10}, {-10}, {0, 0}, {NAN, -1}})
@@ -115,6 +115,7 @@ TEST(LineTypes, UnusablePatternsDrawSolid)
     const auto pattern = patternOf({1, -1});
     EXPECT_FALSE(dashedLine({{0, 0}, {1e9, 0}}, *pattern, 1));
     EXPECT_FALSE(dashedLine({{0, 0}, {10, 0}}, *pattern, 0));
+    EXPECT_FALSE(dashedLine({{0, 0}, {10, 0}}, *pattern, 0.4));  // a period under a device unit
     EXPECT_FALSE(dashedLine({{0, 0}, {10, 0}}, *pattern, -1));
     EXPECT_TRUE(dashedLine({{0, 0}, {10, 0}}, *pattern, 1));
 }

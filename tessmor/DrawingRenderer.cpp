@@ -3,9 +3,9 @@
 #include "platform/drawkit/Curves.h"
 #include "platform/drawkit/HatchPattern.h"
 #include "platform/drawkit/PlotPatterns.h"
+#include "platform/drawkit/TextCodes.h"
 #include "platform/drawkit/TextPlacement.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <cmath>
 #include <numbers>
@@ -31,17 +31,6 @@ double sweepOf(double start, double end)
     return s <= 0 ? s + kTwoPi : s;
 }
 
-// MTEXT contents as plain lines: paragraph breaks split, format codes and grouping braces dropped.
-QStringList plainLines(const QString& contents)
-{
-    QString s = contents;
-    s.replace(QLatin1String("\\P"), QLatin1String("\n"));
-    static const QRegularExpression codes(QStringLiteral(R"(\\[ACFHQTWfhpq][^;]*;|\\[LlOoKkN]|[{}])"));
-    s.remove(codes);
-    s.replace(QLatin1String("\\~"), QLatin1String(" "));
-    return s.split(QLatin1Char('\n'));
-}
-
 // A point `offset` from `anchor` in a text's own frame (x along its baseline), in drawing units.
 QPointF alongText(const Point3& anchor, QPointF offset, double rotation)
 {
@@ -53,7 +42,7 @@ QPointF alongText(const Point3& anchor, QPointF offset, double rotation)
 
 DrawingRenderer::DrawingRenderer(const Database& db, canvas::DeviceContext& dc, const RenderSettings& settings,
                                  const QTransform& worldToDevice)
-    : m_db(db), m_dc(dc), m_settings(settings), m_worldToDevice(worldToDevice)
+    : m_db(db), m_dc(dc), m_settings(settings), m_worldToDevice(worldToDevice), m_patterns(db)
 {
     if (settings.plotStyles)
         m_plotStyles.emplace(*settings.plotStyles);
@@ -124,8 +113,9 @@ DrawingRenderer::Inherited DrawingRenderer::ownOf(const Entity& e, const Layer* 
                                                   const QString& layerName) const
 {
     const Shade shade = shadeOf(e, layer, in);
-    return {in.toDevice, shade.colour,    shade.aci, weightOf(e, layer, in),
-            layerName,   in.depth,        m_db.plotStyleName(e, layer)};
+    return {toQTransform(objectPlacement(e)) * in.toDevice, shade.colour, shade.aci, weightOf(e, layer, in), layerName, in.depth,
+            m_db.plotStyleName(e, layer), linetypeName(e, layer, in.linetype), m_patterns.of(e, layer, in.linetype),
+            m_patterns.scaleOf(e)};
 }
 
 int DrawingRenderer::weightOf(const Entity& e, const Layer* layer, const Inherited& in) const
@@ -147,21 +137,25 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
     switch (e.kind()) {
     case EntityKind::Line: {
         const auto& l = static_cast<const Line&>(e);
-        stroke({in.toDevice.map(QPointF(l.start.x, l.start.y)), in.toDevice.map(QPointF(l.end.x, l.end.y))}, own);
+        stroke({own.toDevice.map(QPointF(l.start.x, l.start.y)), own.toDevice.map(QPointF(l.end.x, l.end.y))}, own);
         break;
     }
     case EntityKind::Circle: {
         const auto& c = static_cast<const Circle&>(e);
-        stroke(arcPoints(c.centre, c.radius, 0, kTwoPi, in.toDevice), own);
+        stroke(arcPoints(c.centre, c.radius, 0, kTwoPi, own.toDevice), own);
         break;
     }
     case EntityKind::Arc: {
         const auto& a = static_cast<const Arc&>(e);
-        stroke(arcPoints(a.centre, a.radius, a.startAngle, sweepOf(a.startAngle, a.endAngle), in.toDevice), own);
+        stroke(arcPoints(a.centre, a.radius, a.startAngle, sweepOf(a.startAngle, a.endAngle), own.toDevice), own);
         break;
     }
-    case EntityKind::Polyline: stroke(polylinePoints(static_cast<const Polyline&>(e), in.toDevice), own); break;
-    case EntityKind::Text: drawText(static_cast<const Text&>(e).data, own); break;
+    case EntityKind::Polyline: drawPolyline(static_cast<const Polyline&>(e), own); break;
+    case EntityKind::Text: {
+        const TextData& t = static_cast<const Text&>(e).data;
+        drawText(t, plainText(t.text), own);
+        break;
+    }
     case EntityKind::MText: drawMText(static_cast<const MText&>(e), own); break;
     case EntityKind::BlockReference: drawReference(static_cast<const BlockReference&>(e), in, own); break;
     case EntityKind::Dimension:
@@ -186,11 +180,11 @@ void DrawingRenderer::drawReference(const BlockReference& ref, const Inherited& 
     const Placement at = ref.placement();
     const Point3 base = at.apply(block->origin);
     const QTransform placed = toQTransform(at) * QTransform::fromTranslate(ref.position.x - base.x, ref.position.y - base.y);
-    drawNested(*block, {placed * in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1});
+    drawNested(*block, {placed * own.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1, {}, own.linetype});
     for (const Attribute& a : ref.attributes)
         if (a.visible && !a.erased && !(a.flags & 1)) {
             const Layer* layer = layerOf(a, in);
-            drawText(a.data, ownOf(a, layer, in, own.layer));
+            drawText(a.data, plainText(a.data.text), ownOf(a, layer, in, own.layer));
         }
 }
 
@@ -233,10 +227,24 @@ std::vector<std::pair<QPointF, QPointF>> DrawingRenderer::fillPattern(const std:
     return patternPieces(scaledPattern(lines, pixelsPerMm()), rings).value_or(std::vector<std::pair<QPointF, QPointF>>{});
 }
 
+// A line in the entity's pen, cut into its line type's dashes unless a plot style's line type takes their place.
 void DrawingRenderer::stroke(const std::vector<QPointF>& points, const Inherited& own)
 {
-    const canvas::Pen previous = m_dc.selectPen(penFor(own));
-    m_dc.polyline(points);
+    const canvas::Pen pen = penFor(own);
+    const canvas::Pen previous = m_dc.selectPen(pen);
+    const double scale = own.patternScale * std::sqrt(std::abs(own.toDevice.determinant()));
+    const auto pieces = own.pattern && (pen.style & canvas::PS_STYLE_MASK) != canvas::PS_USERSTYLE
+                            ? dashedLine(points, *own.pattern, scale)
+                            : std::nullopt;
+    if (!pieces)
+        m_dc.polyline(points);
+    else
+        for (const Points& piece : *pieces) {
+            if (piece.size() == 1)
+                m_dc.setPixel(piece.front(), pen.color);
+            else
+                m_dc.polyline(piece);
+        }
     m_dc.selectPen(previous);
 }
 
@@ -246,6 +254,18 @@ std::vector<QPointF> DrawingRenderer::arcPoints(const Point3& centre, double rad
     Points points;
     appendArc(points, {centre.x, centre.y}, radius, start, sweep, flatteningFor(toDevice));
     return mapped(points, toDevice);
+}
+
+// A polyline with widths fills the area of each segment; without, it is a line.
+void DrawingRenderer::drawPolyline(const Polyline& p, const Inherited& own)
+{
+    const std::vector<Points> wide = widePolylineRings(p.vertices, p.closed, p.constantWidth, flatteningFor(own.toDevice));
+    Shape area;
+    area.paint = Shape::Paint::Fill;
+    for (const Points& ring : wide)
+        fill({mapped(ring, own.toDevice)}, area, own);
+    if (wide.empty())
+        stroke(polylinePoints(p, own.toDevice), own);
 }
 
 std::vector<QPointF> DrawingRenderer::polylinePoints(const Polyline& p, const QTransform& toDevice) const
@@ -278,7 +298,7 @@ bool DrawingRenderer::drawGraphicsBlock(const Entity& e, const Inherited& in, co
     const QString name = graphicsBlockOf(e);
     const Block* graphics = name.isEmpty() ? nullptr : m_db.blocks.find(name);
     if (graphics)
-        drawNested(*graphics, {in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1});
+        drawNested(*graphics, {in.toDevice, own.colour, own.aci, own.lineWeight, own.layer, in.depth + 1, {}, own.linetype});
     return graphics;
 }
 
@@ -350,56 +370,103 @@ void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const
     m_dc.selectPen(previousPen);
 }
 
-// A single-line text where the kit's rule puts it: its baseline's start from its anchor, by its width as the
-// font measures it.
-void DrawingRenderer::drawText(const TextData& t, const Inherited& own)
+// Selects the font a text draws in on the device: its style's face, its height a capital's, its rotation as
+// placed (read the other way when the placement turns it over), its width factor. False, with nothing
+// selected, for a text too small to read or far larger than any device.
+bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, TextFont& chosen)
 {
     const Point3 at = textAnchor(t);
     const QPointF origin = own.toDevice.map(QPointF(at.x, at.y));
     const QPointF up = own.toDevice.map(QPointF(at.x - std::sin(t.rotation) * t.height, at.y + std::cos(t.rotation) * t.height));
-    const double heightPx = std::hypot(up.x() - origin.x(), up.y() - origin.y());
-    if (heightPx < 1 || heightPx > kMaxTextPixels || t.text.isEmpty())
-        return;  // too small to read, or far larger than any device
+    chosen.heightPx = std::hypot(up.x() - origin.x(), up.y() - origin.y());
+    if (chosen.heightPx < 1 || chosen.heightPx > kMaxTextPixels)
+        return false;
     canvas::LogFont font;
-    font.height = -std::max(1, int(std::lround(heightPx)));
-    const QPointF along = own.toDevice.map(QPointF(at.x + std::cos(t.rotation), at.y + std::sin(t.rotation)));
-    font.escapement = int(std::lround(std::atan2(-(along.y() - origin.y()), along.x() - origin.x()) * 1800 / std::numbers::pi));
+    font.height = -std::max(1, int(std::lround(chosen.heightPx)));
+    // A device draws no mirrored characters: a text its placement turns over reads the other way over its
+    // place, from its far end.
+    chosen.mirrored = own.toDevice.determinant() * m_worldToDevice.determinant() < 0;
+    const QPointF along = own.toDevice.map(QPointF(at.x + std::cos(t.rotation), at.y + std::sin(t.rotation))) - origin;
+    const double sign = chosen.mirrored ? -1 : 1;
+    font.escapement = int(std::lround(std::atan2(-along.y() * sign, along.x() * sign) * 1800 / std::numbers::pi));
     const TextStyle* style = m_db.textStyles.find(t.style);
     font.faceName = style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
-    const canvas::LogFont previousFont = m_dc.selectFont(font);
+    chosen.previous = m_dc.selectFont(font);
     // A drawing's text height is the height of its capitals: the font's em is made as much larger.
-    if (const double cap = m_dc.textMetrics().capHeight; cap > 0 && heightPx * heightPx / cap <= kMaxTextPixels) {
-        font.height = -std::max(1, int(std::lround(heightPx * heightPx / cap)));
+    if (const double cap = m_dc.textMetrics().capHeight; cap > 0 && chosen.heightPx * chosen.heightPx / cap <= kMaxTextPixels) {
+        font.height = -std::max(1, int(std::lround(chosen.heightPx * chosen.heightPx / cap)));
         m_dc.selectFont(font);
     }
     if (t.widthFactor > 0 && std::abs(t.widthFactor - 1) > 1e-6) {  // narrower or wider glyphs
         font.width = std::max(1, int(std::lround(m_dc.textMetrics().averageCharWidth * t.widthFactor)));
         m_dc.selectFont(font);
     }
-    const double width = m_dc.textExtent(t.text).width() * t.height / heightPx;
-    const QPointF start = own.toDevice.map(alongText(at, textOffset(t, width), t.rotation));
-    const int previousAlign = m_dc.setTextAlign(canvas::TA_LEFT | canvas::TA_BASELINE);
-    const canvas::ColorRef previousColour = m_dc.setTextColor(penFor(own).color);
-    m_dc.textOut(start, t.text);
-    m_dc.setTextColor(previousColour);
-    m_dc.setTextAlign(previousAlign);
-    m_dc.selectFont(previousFont);
+    return true;
 }
 
-// A multi-line text: each line on its anchor, justified as the attachment's column says.
+// A text's width in drawing units in the selected font.
+double DrawingRenderer::textWidth(const QString& text, const TextData& t, const TextFont& font) const
+{
+    return m_dc.textExtent(text).width() * t.height / font.heightPx;
+}
+
+// An aligned or fit text stretched between its points: along them, larger or wider by its span over its
+// width in its font; other texts as they are.
+TextData DrawingRenderer::fitted(const TextData& t, const QString& text, const Inherited& own)
+{
+    const auto fit = textFit(t);
+    if (!fit)
+        return t;
+    TextData placed = t;
+    placed.rotation = fit->rotation;
+    TextFont font;
+    if (text.isEmpty() || !selectTextFont(placed, own, font))
+        return placed;
+    const double natural = textWidth(text, placed, font);
+    m_dc.selectFont(font.previous);
+    if (natural > 0)
+        (fit->scalesHeight ? placed.height : placed.widthFactor) *= fit->span / natural;
+    return placed;
+}
+
+// A single-line text's characters where the kit's rule puts it: its baseline's start from its anchor, by its
+// width as the font measures it.
+void DrawingRenderer::drawText(const TextData& given, const QString& text, const Inherited& own)
+{
+    const TextData t = fitted(given, text, own);
+    TextFont font;
+    if (text.isEmpty() || !selectTextFont(t, own, font))
+        return;
+    const double width = textWidth(text, t, font);
+    const QPointF offset = textOffset(t, width) + QPointF(font.mirrored ? width : 0, 0);
+    const QPointF start = own.toDevice.map(alongText(textAnchor(t), offset, t.rotation));
+    const int previousAlign = m_dc.setTextAlign(canvas::TA_LEFT | canvas::TA_BASELINE);
+    const canvas::ColorRef previousColour = m_dc.setTextColor(penFor(own).color);
+    m_dc.textOut(start, text);
+    m_dc.setTextColor(previousColour);
+    m_dc.setTextAlign(previousAlign);
+    m_dc.selectFont(font.previous);
+}
+
+// A multi-line text: its paragraphs wrapped to its width in the font it draws in, each line on its anchor,
+// justified as the attachment's column says.
 void DrawingRenderer::drawMText(const MText& m, const Inherited& own)
 {
-    const QStringList lines = plainLines(m.contents);
     TextData line;
     line.style = m.style;
     line.height = m.height;
     line.rotation = m.rotation;
+    line.position = line.alignment = m.location;
+    QStringList lines = plainMText(m.contents).split(QLatin1Char('\n'));
+    if (TextFont font; m.width > 0 && selectTextFont(line, own, font)) {
+        lines = wrappedLines(lines.join(QLatin1Char('\n')), m.width, [&](const QString& text) { return textWidth(text, line, font); });
+        m_dc.selectFont(font.previous);
+    }
     line.horizontalMode = int(std::lround(mtextJustification(m) * 2));  // left, centre or right on the baseline
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        line.text = lines[i];
         const QPointF anchor = alongText(m.location, mtextLineAnchor(m, lines.size(), i), m.rotation);
         line.position = line.alignment = {anchor.x(), anchor.y(), 0};
-        drawText(line, own);
+        drawText(line, lines[i], own);
     }
 }
 

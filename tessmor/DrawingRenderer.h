@@ -6,6 +6,7 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityBudget.h"
 #include "platform/drawkit/EntityShapes.h"
+#include "platform/drawkit/LineTypes.h"
 #include "platform/drawkit/PlotStyleApplier.h"
 #include "tessmor/Palette.h"
 
@@ -40,12 +41,24 @@ private:
         QString layer;
         int depth;
         QString plotStyle = {};  // its plot style name in a named table; empty for "Normal"
+        QString linetype = QStringLiteral("Continuous");  // what "by block" draws with
+        std::shared_ptr<const drawkit::LinePattern> pattern = {};  // the entity's dashes; none for solid lines
+        double patternScale = 1;  // the pattern's units to the entity's
     };
     void drawBlock(const drawkit::Block& block, const Inherited& in);
     void drawNested(const drawkit::Block& block, const Inherited& in);
     void drawEntity(const drawkit::Entity& e, const Inherited& in);
     void drawReference(const drawkit::BlockReference& ref, const Inherited& in, const Inherited& own);
-    void drawText(const drawkit::TextData& t, const Inherited& own);
+    void drawText(const drawkit::TextData& t, const QString& text, const Inherited& own);
+    void drawPolyline(const drawkit::Polyline& p, const Inherited& own);
+    struct TextFont {
+        double heightPx = 0;     // the text height on the device
+        bool mirrored = false;   // the placement turns the text over
+        canvas::LogFont previous;  // the font to select back
+    };
+    bool selectTextFont(const drawkit::TextData& t, const Inherited& own, TextFont& chosen);
+    drawkit::TextData fitted(const drawkit::TextData& t, const QString& text, const Inherited& own);
+    double textWidth(const QString& text, const drawkit::TextData& t, const TextFont& font) const;
     void drawMText(const drawkit::MText& m, const Inherited& own);
     bool drawGraphicsBlock(const drawkit::Entity& e, const Inherited& in, const Inherited& own);
     void drawShapes(const drawkit::EntityDrawing& drawing, const Inherited& own);
@@ -85,6 +98,7 @@ private:
     drawkit::ShapeSettings m_shapeSettings;
     drawkit::ShapeNotes m_notes;
     canvas::RasterFiles m_rasters;
+    mutable drawkit::LinePatterns m_patterns;  // made as line types are met
 };
 
 }  // namespace tessmor

@@ -1,5 +1,7 @@
 #include "platform/canvas/HpglPaintEngine.h"
 
+#include "platform/canvas/LineClip.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -175,6 +177,41 @@ void HpglPaintEngine::updateState(const QPaintEngineState& state)
         m_pen = state.pen();
     if (flags & DirtyBrush)
         m_brush = state.brush();
+    if (flags & DirtyClipRegion) {
+        QPainterPath region;
+        region.addRegion(state.clipRegion());
+        clipTo(region, state.clipOperation());
+    }
+    if (flags & DirtyClipPath)
+        clipTo(state.clipPath(), state.clipOperation());
+    if (flags & DirtyClipEnabled)
+        m_clipped = state.isClipEnabled() && m_clipSet;
+}
+
+// A clip is given under the transform in force when it is set.
+void HpglPaintEngine::clipTo(const QPainterPath& path, Qt::ClipOperation operation)
+{
+    const QPainterPath device = m_transform.map(path);
+    if (operation == Qt::NoClip)
+        m_clip = QPainterPath();
+    else if (operation == Qt::IntersectClip && m_clipped)
+        m_clip = m_clip.intersected(device);
+    else
+        m_clip = device;
+    m_clipSet = m_clipped = operation != Qt::NoClip;
+}
+
+// A polyline to the writer, cut to the clip.
+void HpglPaintEngine::polyline(const QPolygonF& device)
+{
+    if (!m_clipped) {
+        m_writer.polyline(toPlot(device));
+        return;
+    }
+    if (m_clip.isEmpty())
+        return;  // a clip of no area
+    for (const QPolygonF& piece : clippedPolyline(device, false, m_clip.boundingRect()))
+        m_writer.polyline(toPlot(piece));
 }
 
 void HpglPaintEngine::drawPath(const QPainterPath& path)
@@ -254,7 +291,7 @@ void HpglPaintEngine::drawImage(const QRectF& r, const QImage& image, const QRec
     for (const auto& [colour, pieces] : inked) {
         m_writer.selectPen(QColor(colour), kHatchPitch / HpglDevice::kUnitsPerMillimetre);
         for (const QLineF& piece : pieces)
-            m_writer.polyline(toPlot(m_transform.map(QPolygonF{piece.p1(), piece.p2()})));
+            polyline(m_transform.map(QPolygonF{piece.p1(), piece.p2()}));
     }
 }
 
@@ -264,7 +301,8 @@ void HpglPaintEngine::fill(const QPainterPath& devicePath)
     // get wrong for outlines with many rings (glyphs).
     m_writer.setLineAttributes(endCode(Qt::FlatCap), joinCode(Qt::RoundJoin));
     m_writer.selectPen(m_brush.color(), kHatchPitch / HpglDevice::kUnitsPerMillimetre);
-    for (const QLineF& line : hatch(devicePath, kHatchPitch, 0, m_pageHeight))
+    const QPainterPath inside = m_clipped ? devicePath.intersected(m_clip) : devicePath;
+    for (const QLineF& line : hatch(inside, kHatchPitch, 0, m_pageHeight))
         m_writer.polyline(toPlot(QPolygonF{line.p1(), line.p2()}));
 }
 
@@ -283,7 +321,7 @@ void HpglPaintEngine::stroke(const QList<QPolygonF>& lines)
     const double offset = m_pen.dashOffset() * std::max(width, 1.0);
     for (const QPolygonF& line : lines)
         for (const QPolygonF& piece : dashes(line, pattern, offset))
-            m_writer.polyline(toPlot(piece));
+            polyline(piece);
 }
 
 double HpglPaintEngine::penWidth() const

@@ -2,8 +2,10 @@
 // The paint engine of HpglDevice: maps what QPainter draws to plotter units (y flipped to the page's
 // bottom edge), flattens curves, walks dash patterns, hatches fills and hands pens and polylines to
 // HpglWriter.
-// Pictures are hatched cell by cell (a plotter draws no pixels); clipping is not applied.
+// Pictures are hatched cell by cell (a plotter draws no pixels). The painter's clip cuts what is drawn: fills
+// to the clip's area, lines and a picture's hatching to its bounding rectangle.
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QTransform>
 
 #include "platform/canvas/HpglWriter.h"
@@ -41,6 +43,9 @@ private:
     void stroke(const QList<QPolygonF>& lines);
     QPolygon toPlot(const QPolygonF& device) const;
     double penWidth() const;
+    void clipTo(const QPainterPath& path, Qt::ClipOperation operation);
+    void polyline(const QPolygonF& device);
+
 
     const HpglDevice& m_device;
     HpglWriter m_writer;
@@ -48,6 +53,9 @@ private:
     QPen m_pen;
     QBrush m_brush;
     int m_pageHeight = 0;
+    QPainterPath m_clip;      // device units
+    bool m_clipSet = false;   // a clip was set (and not removed)
+    bool m_clipped = false;   // it applies (clipping is on)
 };
 
 }  // namespace canvas

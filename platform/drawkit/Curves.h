@@ -31,6 +31,19 @@ inline void appendArc(Points& out, QPointF centre, double radius, double start, 
 // polyline's last segment (and arc) back to the first vertex is included, the first vertex not repeated.
 Points bulgedPoints(const std::vector<Polyline::Vertex>& vertices, bool closed, const Flattening& f);
 
+// A polyline with widths as the areas it fills, one ring a segment: each segment (a bulge's arc as its chords)
+// widened about its centre line from its start width to its end width, cut square at its vertices. A
+// segment takes its vertex's start and end widths, or `constantWidth` where both are 0. None when no segment
+// has a width: the polyline is a line.
+std::vector<Points> widePolylineRings(const std::vector<Polyline::Vertex>& vertices, bool closed, double constantWidth,
+                                      const Flattening& f);
+
+// The cubic through fit points (a SPLINE given by them, a spline leader's vertices): C2, parametrised by
+// chord length, its end tangents as given or, where a tangent is zero, by the five-point rule, each as long
+// as the points' chords together; `chords` chords a span. Two points give their line; repeated points count
+// once.
+Points fitPointSpline(const Points& fitPoints, QPointF startTangent, QPointF endTangent, int chords = 16);
+
 // The highest spline degree the kit reads and draws.
 inline constexpr int kMaxSplineDegree = 11;
 

@@ -147,6 +147,7 @@ public:
     Point3 insertionBase;
     int pointMode = 0;      // $PDMODE: how points are drawn
     double pointSize = 0;   // $PDSIZE: their size (> 0 drawing units, < 0 per cent of the view, 0 five per cent)
+    double linetypeScale = 1;  // $LTSCALE: what every line type's dashes are multiplied by
     QString fileName;  // the file it was read from, if any
     QString readWarning;  // what reading it noticed that the user should hear of (the DWG converter's warning), or empty
 

@@ -334,6 +334,8 @@ void Builder::readHeader(const std::vector<RawPair>& raw)
             m_db->pointMode = parsed<int>(raw[i + 1].value()).value_or(0);
         else if (name == "$PDSIZE")
             m_db->pointSize = realOr(raw[i + 1].value());
+        else if (name == "$LTSCALE")
+            m_db->linetypeScale = realOr(raw[i + 1].value(), 1);
         else if (name == "$INSBASE") {
             Point3& p = m_db->insertionBase;
             for (size_t k = i + 1; k < raw.size() && raw[k].code >= 10 && raw[k].code <= 30; ++k) {
@@ -560,6 +562,8 @@ void Builder::readCommon(const Record& r, Entity& e)
     e.lineWeight = r.integer(370, -1);
     e.plotStyleId = r.handle(390);
     e.linetypeScale = r.real(48, 1);
+    if (r.find(210) || r.find(220) || r.find(230))
+        e.extrusion = {r.real(210), r.real(220), r.real(230, 1)};
     e.visible = r.integer(60) == 0;
     e.xdata_ = r.xdata;
 }

@@ -119,7 +119,8 @@ private:
     void objects();
     void entity(const Entity& e, ObjectId owner, bool paper);
     void common(const Entity& e, ObjectId owner, bool paper);
-    void textData(const TextData& t, bool withVertical);
+    void textData(const TextData& t, bool withVertical, const Entity& e);
+    void extrusion(const Entity& e);
     void xdata(const Entity& e);
     void blockReference(const BlockReference& r);
     void dimension(const Dimension& d);
@@ -211,6 +212,8 @@ void Writer::header()
     w.dxfInt(70, m_db.pointMode);
     w.dxfString(9, "$PDSIZE");
     w.dxfReal(40, m_db.pointSize);
+    w.dxfString(9, "$LTSCALE");
+    w.dxfReal(40, m_db.linetypeScale);
     w.dxfString(9, "$HANDSEED");
     w.hex(5, m_nextId);
     w.sectionEnd();
@@ -457,7 +460,14 @@ void Writer::xdata(const Entity& e)
     }
 }
 
-void Writer::textData(const TextData& t, bool withVertical)
+// Only where it is not the upward normal, as files leave it out.
+void Writer::extrusion(const Entity& e)
+{
+    if (e.extrusion != Point3{0, 0, 1})
+        w.point(210, e.extrusion);
+}
+
+void Writer::textData(const TextData& t, bool withVertical, const Entity& e)
 {
     w.dxfString(100, "AcDbText");
     w.point(10, t.position);
@@ -470,6 +480,7 @@ void Writer::textData(const TextData& t, bool withVertical)
     w.dxfInt(72, t.horizontalMode);
     if (t.horizontalMode != 0 || t.verticalMode != 0)
         w.point(11, t.alignment);
+    extrusion(e);
     if (withVertical) {
         w.dxfString(100, "AcDbText");
         w.dxfInt(73, t.verticalMode);
@@ -485,14 +496,17 @@ void Writer::entity(const Entity& e, ObjectId owner, bool paper)
         w.dxfString(100, "AcDbLine");
         w.point(10, l->start);
         w.point(11, l->end);
+        extrusion(e);
     } else if (auto* c = entity_cast<Circle>(&e)) {
         w.dxfString(100, "AcDbCircle");
         w.point(10, c->centre);
         w.dxfReal(40, c->radius);
+        extrusion(e);
     } else if (auto* a = entity_cast<Arc>(&e)) {
         w.dxfString(100, "AcDbCircle");
         w.point(10, a->centre);
         w.dxfReal(40, a->radius);
+        extrusion(e);
         w.dxfString(100, "AcDbArc");
         w.dxfReal(50, toDegrees(a->startAngle));
         w.dxfReal(51, toDegrees(a->endAngle));
@@ -510,10 +524,11 @@ void Writer::entity(const Entity& e, ObjectId owner, bool paper)
             if (v.bulge != 0)
                 w.dxfReal(42, v.bulge);
         }
+        extrusion(e);
     } else if (auto* t = entity_cast<Text>(&e)) {
-        textData(t->data, true);
+        textData(t->data, true, e);
     } else if (auto* d = entity_cast<AttributeDefinition>(&e)) {
-        textData(d->data, false);
+        textData(d->data, false, e);
         w.dxfString(100, "AcDbAttributeDefinition");
         w.text(3, d->prompt);
         w.text(2, d->tag);
@@ -541,6 +556,7 @@ void Writer::entity(const Entity& e, ObjectId owner, bool paper)
         w.text(7, m->style);
         w.dxfReal(50, toDegrees(m->rotation));
         w.dxfReal(44, m->lineSpacing);
+        extrusion(e);
     } else if (auto* r = entity_cast<BlockReference>(&e)) {
         blockReference(*r);
         return;  // its extended data precedes the attributes
@@ -561,13 +577,14 @@ void Writer::blockReference(const BlockReference& r)
     w.dxfReal(42, r.sy);
     w.dxfReal(43, r.sz);
     w.dxfReal(50, toDegrees(r.rotation));
+    extrusion(r);
     xdata(r);
     if (r.attributes.empty())
         return;
     const bool paper = r.owner == (const_cast<Database&>(m_db).paperSpace() ? const_cast<Database&>(m_db).paperSpace()->id : 0);
     for (const Attribute& a : r.attributes) {
         common(a, r.id, paper);
-        textData(a.data, false);
+        textData(a.data, false, a);
         w.dxfString(100, "AcDbAttribute");
         w.text(2, a.tag);
         w.dxfInt(70, a.flags);

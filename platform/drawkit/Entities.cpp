@@ -35,7 +35,72 @@ Box3 arcBox(const Point3& c, double r, double start, double end)
     return b;
 }
 
+struct Vector {
+    double x, y, z;
+    Vector cross(const Vector& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    Vector unit() const
+    {
+        const double n = std::sqrt(x * x + y * y + z * z);
+        return {x / n, y / n, z / n};
+    }
+};
+
+// The arbitrary axis rule: the object's x axis is the world's y (near the z axis) or z crossed with the normal.
+Placement onNormal(const Point3& normal, double elevation)
+{
+    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    if (!std::isfinite(length) || length < 1e-12)
+        return {};
+    const Vector n = Vector{normal.x, normal.y, normal.z}.unit();
+    const Vector ax = (std::abs(n.x) < 1.0 / 64 && std::abs(n.y) < 1.0 / 64 ? Vector{0, 1, 0} : Vector{0, 0, 1}).cross(n).unit();
+    const Vector ay = n.cross(ax).unit();
+    return {ax.x, ay.x, ax.y, ay.y, n.x * elevation, n.y * elevation, 1, 0};
+}
+
+// Whether an entity kept as read has its points in object coordinates: solids, traces and 2D polylines.
+bool inObjectCoordinates(const UnknownEntity& u)
+{
+    if (u.name == QLatin1String("SOLID") || u.name == QLatin1String("TRACE"))
+        return true;
+    if (u.name != QLatin1String("POLYLINE") || u.records.empty())
+        return false;
+    for (const UnknownEntity::Pair& p : u.records.front())
+        if (p.code == 70)
+            return (p.value.trimmed().toInt() & (8 | 16 | 64)) == 0;
+    return true;
+}
+
+double elevationOf(const Entity& e)
+{
+    switch (e.kind()) {
+    case EntityKind::Circle: return static_cast<const Circle&>(e).centre.z;
+    case EntityKind::Arc: return static_cast<const Arc&>(e).centre.z;
+    case EntityKind::Polyline: return static_cast<const Polyline&>(e).elevation;
+    case EntityKind::Text: return static_cast<const Text&>(e).data.position.z;
+    case EntityKind::Attribute: return static_cast<const Attribute&>(e).data.position.z;
+    case EntityKind::BlockReference: return static_cast<const BlockReference&>(e).position.z;
+    default: return 0;
+    }
+}
+
 }  // namespace
+
+Placement objectPlacement(const Entity& e)
+{
+    if (e.extrusion == Point3{0, 0, 1})
+        return {};
+    switch (e.kind()) {
+    case EntityKind::Circle:
+    case EntityKind::Arc:
+    case EntityKind::Polyline:
+    case EntityKind::Text:
+    case EntityKind::Attribute:
+    case EntityKind::BlockReference: return onNormal(e.extrusion, elevationOf(e));
+    case EntityKind::Unknown:
+        return inObjectCoordinates(static_cast<const UnknownEntity&>(e)) ? onNormal(e.extrusion, 0) : Placement{};
+    default: return {};
+    }
+}
 
 const XData* Entity::xdata(const QString& app) const
 {
@@ -56,16 +121,17 @@ void Circle::addExtents(const Database&, const Placement& at, Box3& box, int) co
     Box3 local;
     local.add({centre.x - radius, centre.y - radius, centre.z});
     local.add({centre.x + radius, centre.y + radius, centre.z});
-    addPlacedBox(at, local, box);
+    addPlacedBox(at * objectPlacement(*this), local, box);
 }
 
 void Arc::addExtents(const Database&, const Placement& at, Box3& box, int) const
 {
-    addPlacedBox(at, arcBox(centre, radius, startAngle, endAngle), box);
+    addPlacedBox(at * objectPlacement(*this), arcBox(centre, radius, startAngle, endAngle), box);
 }
 
-void Polyline::addExtents(const Database&, const Placement& at, Box3& box, int) const
+void Polyline::addExtents(const Database&, const Placement& container, Box3& box, int) const
 {
+    const Placement at = container * objectPlacement(*this);
     const size_t n = vertices.size();
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = vertices[i];
@@ -101,11 +167,14 @@ void TextData::addExtents(const Placement& at, Box3& box) const
     addPlacedBox(local, b, box);
 }
 
-void Text::addExtents(const Database&, const Placement& at, Box3& box, int) const { data.addExtents(at, box); }
+void Text::addExtents(const Database&, const Placement& at, Box3& box, int) const
+{
+    data.addExtents(at * objectPlacement(*this), box);
+}
 void Attribute::addExtents(const Database&, const Placement& at, Box3& box, int) const
 {
     if (!(flags & 1))
-        data.addExtents(at, box);
+        data.addExtents(at * objectPlacement(*this), box);
 }
 
 void MText::addExtents(const Database&, const Placement& at, Box3& box, int) const
@@ -127,7 +196,7 @@ void BlockReference::addExtents(const Database& db, const Placement& at, Box3& b
     const Block* block = db.blocks.find(blockName);
     if (!block)
         return;
-    const Placement p = at * placement() * Placement::of({-block->origin.x, -block->origin.y, -block->origin.z}, 1, 1, 1, 0);
+    const Placement p = at * objectPlacement(*this) * placement() * Placement::of({-block->origin.x, -block->origin.y, -block->origin.z}, 1, 1, 1, 0);
     box.merge(db.blockExtents(blockName, p, depth + 1));
     for (const Attribute& a : attributes)
         a.addExtents(db, at, box, depth);
@@ -145,8 +214,9 @@ void Dimension::addExtents(const Database& db, const Placement& at, Box3& box, i
 }
 
 // What the entity draws, its construction lines aside (they have no end).
-void UnknownEntity::addExtents(const Database& db, const Placement& at, Box3& box, int) const
+void UnknownEntity::addExtents(const Database& db, const Placement& container, Box3& box, int) const
 {
+    const Placement at = container * objectPlacement(*this);
     ShapeSettings settings;
     settings.patterns = false;
     ShapeNotes notes;

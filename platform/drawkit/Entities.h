@@ -50,10 +50,16 @@ public:
     int lineWeight = -1;
     ObjectId plotStyleId = 0;  // the file's handle of its plot style name (group 390); 0 "by layer"
     double linetypeScale = 1.0;
+    Point3 extrusion{0, 0, 1};  // the normal its object coordinates stand on (mirroring turns it to -z)
     bool visible = true;
     bool erased = false;
     std::vector<XData> xdata_;
 };
+
+// Where an entity's own coordinates lie in the world's plan (its extrusion's object coordinate system by the
+// arbitrary axis rule, at its elevation): the identity for entities whose points are world points (lines,
+// ellipses, splines and the like) and for the upward normal.
+Placement objectPlacement(const Entity& e);
 
 template <class Derived, EntityKind K>
 class EntityOf : public Entity {

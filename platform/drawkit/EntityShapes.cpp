@@ -145,16 +145,17 @@ void ellipse(Context& c)
     c.out.shapes.push_back(std::move(s));
 }
 
-// The curve of its control points; without a usable definition, through its fit points.
+// The curve of its control points; without a usable definition, the cubic through its fit points.
 void spline(Context& c)
 {
     Points points = splinePoints(c.main.integer(71, 3), c.main.reals(40), c.main.points(10), c.main.reals(41));
     if (points.empty())
-        points = c.main.points(11);
+        points = fitPointSpline(c.main.points(11), c.main.point(12), c.main.point(13));
     c.out.shapes.push_back(stroke({std::move(points)}, c.main.integer(70) & 1));
 }
 
-// A 2D or 3D POLYLINE: its VERTEX records, bulges drawn as arcs; meshes are not drawn.
+// A 2D or 3D POLYLINE: its VERTEX records, bulges drawn as arcs, widths (the vertex's, else the polyline's
+// default) as filled areas; meshes are not drawn.
 void polyline(Context& c)
 {
     const int flags = c.main.integer(70);
@@ -166,9 +167,13 @@ void polyline(Context& c)
         if (record.empty() || record.front().value != QLatin1String("VERTEX"))
             continue;
         const PairReader v{record};
-        vertices.push_back({v.real(10), v.real(20), v.real(42)});
+        vertices.push_back({v.real(10), v.real(20), v.real(42), v.real(40, c.main.real(40)), v.real(41, c.main.real(41))});
     }
-    c.out.shapes.push_back(stroke({bulgedPoints(vertices, flags & 1, c.settings.flattening)}, flags & 1));
+    const std::vector<Points> wide = widePolylineRings(vertices, flags & 1, 0, c.settings.flattening);
+    for (const Points& ring : wide)
+        c.out.shapes.push_back(fill({ring}));
+    if (wide.empty())
+        c.out.shapes.push_back(stroke({bulgedPoints(vertices, flags & 1, c.settings.flattening)}, flags & 1));
 }
 
 // The stretch of the line through `p` along `d` (from p on only for a ray) inside the drawing's extents,
@@ -214,12 +219,13 @@ double styleValue(const Database& db, const QString& styleName, int code, double
 double arrowSize(const Database& db, const QString& style) { return styleValue(db, style, 41, kDefaultArrow); }
 double textHeight(const Database& db, const QString& style) { return styleValue(db, style, 140, kDefaultText); }
 
+// LEADER: its vertices (path type 1: the cubic through them) with an arrow at its start.
 void leader(Context& c)
 {
     const std::vector<QPointF> vertices = c.main.points(10);
     if (vertices.size() < 2)
         return;
-    c.out.shapes.push_back(stroke({vertices}));
+    c.out.shapes.push_back(stroke({c.main.integer(72) == 1 ? fitPointSpline(vertices, {}, {}) : vertices}));
     if (c.main.integer(71, 1) != 0)
         arrow(c.out, vertices[0], vertices[1], arrowSize(c.db, c.main.text(3, QStringLiteral("Standard"))));
 }
@@ -400,6 +406,14 @@ QString measurementText(const QString& text, double measured)
     return text.isEmpty() ? value : QString(text).replace(QLatin1String("<>"), value);
 }
 
+// The value the dimension measures: group 42 as the file has it, else measured from its points (a linear
+// dimension's span along its line, a radius's or diameter's length), `fallback` otherwise.
+double measuredValue(const Dimension& d, double fallback)
+{
+    const auto given = d.values.find(42);
+    return given != d.values.end() ? given->second : fallback;
+}
+
 void dimensionLines(const Dimension& d, const Database& db, EntityDrawing& out)
 {
     auto point = [&](int code) {
@@ -409,9 +423,11 @@ void dimensionLines(const Dimension& d, const Database& db, EntityDrawing& out)
     const double arrowLength = arrowSize(db, d.dimStyle);
     const auto p10 = point(10), p13 = point(13), p14 = point(14), p15 = point(15);
     const int type = d.type();
+    double measured = 0;
     if ((type == 0 || type == 1) && p10 && p13 && p14) {
-        // The dimension line passes through 10, along the rotation (rotated) or the measured points (aligned).
-        const double rotation = d.values.count(50) ? d.values.at(50) : 0;
+        // The dimension line passes through 10, along the rotation (rotated; degrees in the file) or the
+        // measured points (aligned).
+        const double rotation = d.values.count(50) ? d.values.at(50) * std::numbers::pi / 180 : 0;
         QPointF dir = type == 0 ? QPointF(std::cos(rotation), std::sin(rotation)) : *p14 - *p13;
         const double length = std::hypot(dir.x(), dir.y());
         if (!(length > 0))
@@ -422,9 +438,11 @@ void dimensionLines(const Dimension& d, const Database& db, EntityDrawing& out)
         out.shapes.push_back(stroke({{*p13, a}, {*p14, b}, {a, b}}));
         arrow(out, a, b, arrowLength);
         arrow(out, b, a, arrowLength);
+        measured = std::hypot(b.x() - a.x(), b.y() - a.y());
     } else if ((type == 3 || type == 4) && p10 && p15) {
         out.shapes.push_back(stroke({{*p10, *p15}}));
         arrow(out, *p15, *p10, arrowLength);
+        measured = std::hypot(p15->x() - p10->x(), p15->y() - p10->y());
     } else {
         Points through;
         for (const auto& p : {p13, p14, p10})
@@ -433,7 +451,7 @@ void dimensionLines(const Dimension& d, const Database& db, EntityDrawing& out)
         if (through.size() >= 2)
             out.shapes.push_back(stroke({through}));
     }
-    const QString text = measurementText(d.text, d.values.count(42) ? d.values.at(42) : 0);
+    const QString text = measurementText(d.text, measuredValue(d, measured));
     if (const auto p11 = point(11); p11 && text != QLatin1String(" "))
         out.texts.push_back(textAt(text, *p11, textHeight(db, d.dimStyle), 5));
 }

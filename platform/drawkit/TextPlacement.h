@@ -5,6 +5,9 @@
 #include "platform/drawkit/Entities.h"
 
 #include <QPointF>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace drawkit {
 
@@ -22,6 +25,17 @@ double textJustification(const TextData& t);
 // bottom modes by the text height (a capital's).
 QPointF textOffset(const TextData& t, double width);
 
+// How an ALIGNED (72 = 3) or FIT (72 = 5) text fills the span between its two points: the span's length and
+// direction, and whether its height scales with its width (ALIGNED) or its width alone (FIT). A road
+// measures the text's width at its own height and width factor and stretches it to the span.
+struct TextFit {
+    double span = 0;
+    double rotation = 0;
+    bool scalesHeight = false;
+};
+// None for other texts and for a span of no length.
+std::optional<TextFit> textFit(const TextData& t);
+
 // The distance between an MTEXT's baselines.
 double lineStep(const MText& m);
 // The share of each MTEXT line's width that lies before its anchor, by the attachment's column: 0 (left),
@@ -30,5 +44,14 @@ double mtextJustification(const MText& m);
 // The anchor of line `index` of an MTEXT's `lines`, on its baseline, from the location: the attachment's row
 // hangs the block of lines from the location (top), centres it on it (middle) or stands it on it (bottom).
 QPointF mtextLineAnchor(const MText& m, qsizetype lines, qsizetype index);
+
+// An MTEXT's lines (its characters, paragraphs split by '\n') wrapped to its reference `width` when it has
+// one (> 0): a line breaks after the blanks that end a word, or between two CJK characters, where the next
+// word would pass the width as `measure` (a text's width in drawing units, as the road's font draws it) finds
+// it; a word wider than the width keeps a line of its own.
+QStringList wrappedLines(const QString& plain, double width, const std::function<double(const QString&)>& measure);
+// How far an MTEXT's first baseline rises for each line wrapping adds, in line steps: 0 for a block hung from
+// its location, 0.5 for one centred on it, 1 for one standing on it.
+double mtextRise(const MText& m);
 
 }  // namespace drawkit

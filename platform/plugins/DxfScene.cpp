@@ -3,9 +3,10 @@
 #include "platform/canvas/RasterFiles.h"
 #include "platform/drawkit/EntityBudget.h"
 #include "platform/drawkit/EntityShapes.h"
+#include "platform/drawkit/LineTypes.h"
 #include "platform/drawkit/Pairs.h"
+#include "platform/drawkit/TextCodes.h"
 #include "platform/drawkit/TextPlacement.h"
-#include "platform/plugins/MTextPlain.h"
 
 #include <cmath>
 
@@ -27,11 +28,12 @@ struct Inherited {
     Shade shade;
     double width = 0;  // millimetres
     QString layer = QStringLiteral("0");
+    QString linetype = QStringLiteral("Continuous");  // what "by block" draws with
 };
 
 class Builder {
 public:
-    Builder(const Database& db, Scene& scene) : m_db(db), m_scene(scene)
+    Builder(const Database& db, Scene& scene) : m_db(db), m_scene(scene), m_patterns(db)
     {
         m_shapeSettings.flattening.maxAngle = kChordAngle;
         m_shapeSettings.extents = db.extents();
@@ -95,7 +97,8 @@ private:
 
     Inherited inheritedFor(const Entity& e, const Inherited& in, int depth) const
     {
-        return {shadeOf(e, in, depth), widthOf(e, in), layerOf(e, in, depth)};
+        const QString layer = layerOf(e, in, depth);
+        return {shadeOf(e, in, depth), widthOf(e, in), layer, linetypeName(e, m_db.layers.find(layer), in.linetype)};
     }
 
     // Inside a block, layer "0" takes the layer of the reference.
@@ -116,6 +119,18 @@ private:
     static QTransform transformOf(const Placement& at) { return QTransform(at.a, at.c, at.b, at.d, at.tx, at.ty); }
     static double scaleOf(const Placement& at) { return std::sqrt(std::abs(at.a * at.d - at.b * at.c)); }
     static double rotationOf(const Placement& at) { return std::atan2(at.c, at.a); }
+    // A text's direction as placed: mirrored by a placement that turns the drawing over, its characters then
+    // running against its rotation, which keeps them standing up as the placement turns "up".
+    static void turnText(SceneText& text, const Placement& at, double rotation)
+    {
+        text.mirrored = at.a * at.d - at.b * at.c < 0;
+        if (!text.mirrored) {
+            text.rotation = rotation + rotationOf(at);
+            return;
+        }
+        const double ux = -std::sin(rotation), uy = std::cos(rotation);
+        text.rotation = std::atan2(at.c * ux + at.d * uy, at.a * ux + at.b * uy) - M_PI / 2;
+    }
 
     // The colour an item takes and the plot style name a named table picks its style by.
     template <class Item>
@@ -140,6 +155,10 @@ private:
         }
         path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
         path.layer = layerOf(e, in, depth);
+        if (!path.filled) {
+            path.linePattern = m_patterns.of(e, m_db.layers.find(path.layer), in.linetype);
+            path.patternScale = m_patterns.scaleOf(e) * scaleOf(at);
+        }
         m_scene.add(std::move(path));
     }
 
@@ -163,10 +182,15 @@ private:
         addStyled(std::move(path), e, in, depth, at);
     }
 
+    // A polyline with widths fills the area of each segment.
     void addPolyline(const Polyline& pl, const Entity& e, const Placement& at, const Inherited& in, int depth)
     {
-        addPath(mapped(at, bulgedPoints(pl.vertices, pl.closed, m_shapeSettings.flattening)), pl.closed, e, in, depth,
-                at, pl.constantWidth > 0 ? pl.constantWidth : -1);
+        const auto& f = m_shapeSettings.flattening;
+        const std::vector<Points> wide = widePolylineRings(pl.vertices, pl.closed, pl.constantWidth, f);
+        for (const Points& ring : wide)
+            addPath(mapped(at, ring), true, e, in, depth, at, -1, true);
+        if (wide.empty())
+            addPath(mapped(at, bulgedPoints(pl.vertices, pl.closed, f)), pl.closed, e, in, depth, at);
     }
 
     static QPolygonF mapped(const Placement& at, const Points& points)
@@ -190,7 +214,7 @@ private:
     void addTextData(const TextData& t, const Entity& e, const Placement& at, const Inherited& in, int depth,
                      bool visible)
     {
-        const QString plain = textPlain(t.text);
+        const QString plain = plainText(t.text);
         const Point3 anchor = textAnchor(t);
         SceneText text;
         text.text = plain;
@@ -198,7 +222,12 @@ private:
         text.baseline = baselineOf(at, anchor, textOffset(t, 0), t.rotation);
         text.justify = textJustification(t);
         text.height = t.height * scaleOf(at);
-        text.rotation = t.rotation + rotationOf(at);
+        const auto fit = textFit(t);
+        if (fit) {
+            text.fitSpan = fit->span * scaleOf(at);
+            text.fitScalesHeight = fit->scalesHeight;
+        }
+        turnText(text, at, fit ? fit->rotation : t.rotation);
         text.widthFactor = t.widthFactor;
         text.visible = visible;
         setShade(text, e, in, depth);
@@ -209,7 +238,7 @@ private:
     // width the painter puts before its anchor.
     void addMText(const MText& m, const Placement& at, const Inherited& in, int depth)
     {
-        const QString plain = mtextPlain(m.contents);
+        const QString plain = plainMText(m.contents);
         const QStringList lines = plain.split(QLatin1Char('\n'));
         SceneText text;
         text.text = plain;
@@ -218,22 +247,26 @@ private:
         text.height = m.height * scaleOf(at);
         text.lineStep = lineStep(m) * scaleOf(at);
         text.justify = mtextJustification(m);
-        text.rotation = m.rotation + rotationOf(at);
+        text.wrapWidth = m.width * scaleOf(at);
+        text.wrapRise = mtextRise(m);
+        turnText(text, at, m.rotation);
         setShade(text, m, in, depth);
         m_scene.add(std::move(text));
     }
 
+    // `at` places the reference's container.
     void addReference(const BlockReference& ref, const Placement& at, const Inherited& in, int depth)
     {
         const Block* block = m_db.blocks.find(ref.blockName);
         if (block && !block->isLayout()) {
             const Placement origin{1, 0, 0, 1, -block->origin.x, -block->origin.y, 1, -block->origin.z};
-            addBlock(*block, at * ref.placement() * origin, inheritedFor(ref, in, depth), depth + 1);
+            addBlock(*block, at * objectPlacement(ref) * ref.placement() * origin, inheritedFor(ref, in, depth),
+                     depth + 1);
         }
-        // Attributes are placed in the reference's own coordinate system, not the block's.
+        // Attributes are placed in the reference's container, not in the block.
         for (const Attribute& a : ref.attributes)
             if (!a.erased)
-                addTextData(a.data, a, at, in, depth, a.visible && !(a.flags & 1));
+                addTextData(a.data, a, at * objectPlacement(a), in, depth, a.visible && !(a.flags & 1));
     }
 
     void addShape(const Shape& shape, const Entity& u, const Placement& at, const Inherited& in, int depth)
@@ -303,13 +336,15 @@ private:
         return block;
     }
 
-    void addEntity(const Entity& e, const Placement& at, const Inherited& in, int depth)
+    // `container` places the block the entity is in; the entity's own coordinates are placed in that.
+    void addEntity(const Entity& e, const Placement& container, const Inherited& in, int depth)
     {
         // Entities of model space itself are always taken: the file holds each of them.
         if (depth > 0)
             m_budget.spend();
         if (!shown(e))
             return;
+        const Placement at = container * objectPlacement(e);
         if (const auto* line = entity_cast<Line>(&e)) {
             addPath({map(at, line->start.x, line->start.y), map(at, line->end.x, line->end.y)}, false, e, in,
                     depth, at);
@@ -327,7 +362,7 @@ private:
         } else if (const auto* mtext = entity_cast<MText>(&e)) {
             addMText(*mtext, at, in, depth);
         } else if (const auto* ref = entity_cast<BlockReference>(&e)) {
-            addReference(*ref, at, in, depth);
+            addReference(*ref, container, in, depth);
         } else if (addGraphicsBlock(e, at, in, depth)) {
             // a dimension drawn by its block
         } else if (const auto* dim = entity_cast<Dimension>(&e)) {
@@ -343,6 +378,7 @@ private:
     ShapeSettings m_shapeSettings;
     ShapeNotes m_notes;
     canvas::RasterFiles m_rasters;
+    LinePatterns m_patterns;
 };
 
 }  // namespace
@@ -375,32 +411,6 @@ Scene paperSpaceScene(const drawkit::Database& db, const Scene& model)
         addClipped(scene, model, map, QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height));
     });
     return scene;
-}
-
-QString textPlain(const QString& text)
-{
-    if (!text.contains(QLatin1String("%%")))
-        return text;
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('%') || i + 2 >= text.size() || text[i + 1] != QLatin1Char('%')) {
-            out += text[i];
-            continue;
-        }
-        const QChar code = text[i + 2].toLower();
-        if (code == QLatin1Char('c'))
-            out += QChar(0x00D8);
-        else if (code == QLatin1Char('d'))
-            out += QChar(0x00B0);
-        else if (code == QLatin1Char('p'))
-            out += QChar(0x00B1);
-        else if (code == QLatin1Char('%'))
-            out += QLatin1Char('%');
-        else if (code != QLatin1Char('u') && code != QLatin1Char('o'))
-            out += text.mid(i, 3);
-        i += 2;
-    }
-    return out;
 }
 
 }  // namespace plugins

@@ -15,7 +15,4 @@ Scene sceneFromDatabase(const drawkit::Database& db);
 // ports (placed by view centre, target and view height, cut to the view port). Empty without a layout.
 Scene paperSpaceScene(const drawkit::Database& db, const Scene& model);
 
-// A single-line text's characters with the drawing's control codes resolved (%%c, %%d, %%p, %%%).
-QString textPlain(const QString& text);
-
 }  // namespace plugins

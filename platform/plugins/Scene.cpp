@@ -1,5 +1,7 @@
 #include "platform/plugins/Scene.h"
 
+#include "platform/canvas/LineClip.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <algorithm>
@@ -129,6 +131,7 @@ Scene Scene::scaled(double factor) const
             path.curve = std::make_shared<const SceneCurve>(scaled);
         }
         path.width *= factor;
+        path.patternScale *= factor;
         out.add(std::move(path));
     }
     for (SceneText text : m_texts) {
@@ -136,6 +139,8 @@ Scene Scene::scaled(double factor) const
         text.baseline *= factor;
         text.height *= factor;
         text.lineStep *= factor;
+        text.wrapWidth *= factor;
+        text.fitSpan *= factor;
         out.add(std::move(text));
     }
     const QTransform scale = QTransform::fromScale(factor, factor);
@@ -148,33 +153,6 @@ Scene Scene::scaled(double factor) const
 }
 
 namespace {
-
-// Liang-Barsky: the part of segment a-b inside the rectangle; false when none is.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = a;
-    a = start + QPointF(dx, dy) * t0;
-    b = start + QPointF(dx, dy) * t1;
-    return true;
-}
 
 // A filled path's area inside the clip, its rings filled as before.
 void addClippedFill(Scene& target, const ScenePath& path, const QTransform& map, const QRectF& clip)
@@ -213,33 +191,16 @@ void addClipped(Scene& target, const Scene& source, const QTransform& map, const
             addClippedFill(target, path, map, clip);
             continue;
         }
-        const QPolygonF points = map.map(outline(path));
         ScenePath piece = path;
         piece.curve.reset();
         piece.width = path.width * scale;
+        piece.patternScale = path.patternScale * scale;
         piece.filled = false;
         piece.closed = false;
-        piece.points.clear();
-        auto flush = [&] {
-            if (piece.points.size() >= 2)
-                target.add(piece);
-            piece.points.clear();
-        };
-        const qsizetype n = points.size();
-        const qsizetype segments = path.closed ? n : n - 1;
-        for (qsizetype i = 0; i < segments; ++i) {
-            QPointF a = points[i], b = points[(i + 1) % n];
-            if (!clipSegment(a, b, clip)) {
-                flush();
-                continue;
-            }
-            if (piece.points.isEmpty() || piece.points.last() != a) {
-                flush();
-                piece.points = {a};
-            }
-            piece.points.append(b);
+        for (QPolygonF& inside : canvas::clippedPolyline(map.map(outline(path)), path.closed, clip)) {
+            piece.points = std::move(inside);
+            target.add(piece);
         }
-        flush();
     }
     for (SceneText text : source.texts()) {
         text.position = map.map(text.position);
@@ -248,6 +209,8 @@ void addClipped(Scene& target, const Scene& source, const QTransform& map, const
         text.baseline = map.map(text.baseline);
         text.height *= scale;
         text.lineStep *= scale;
+        text.wrapWidth *= scale;
+        text.fitSpan *= scale;
         target.add(std::move(text));
     }
 }

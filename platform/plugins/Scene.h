@@ -14,6 +14,10 @@
 #include <cmath>
 #include <memory>
 
+namespace drawkit {
+struct LinePattern;
+}
+
 namespace plugins {
 
 constexpr double kChordAngle = M_PI / 36;  // the largest angle of arc one chord stands for
@@ -42,6 +46,10 @@ struct ScenePath {
     double width = 0;  // drawing units; 0 the thinnest line the device draws
     QString layer;     // the drawing's layer, where the format has layers
     QString plotStyle;  // the plot style name a named table picks by; empty for "Normal"
+    // A stroke's line type, shared as the curve is; none for a solid line. Its lengths times `patternScale`
+    // are drawing units.
+    std::shared_ptr<const drawkit::LinePattern> linePattern;
+    double patternScale = 1;
     QRectF bounds;     // set when the path is added to a scene
 };
 
@@ -55,8 +63,13 @@ struct SceneText {
     double height = 2.5;     // character height, drawing units
     double lineStep = 0;     // from one line's baseline to the next, drawing units; 0: 1.6 of the font's size
     double justify = 0;      // the share of each line's width before `baseline`: 0 left, 0.5 centred, 1 right
+    double wrapWidth = 0;    // a multi-line text's reference width, drawing units: its lines wrap to it
+    double fitSpan = 0;      // a fitted single-line text is stretched to this width, drawing units
+    bool fitScalesHeight = false;  // its height stretches with it (aligned); else its width alone (fit)
+    double wrapRise = 0;     // how far `baseline` rises for each line wrapping adds, in line steps
     double rotation = 0;     // radians, counter-clockwise
     double widthFactor = 1;
+    bool mirrored = false;   // its characters run against `rotation`, as in a mirror
     bool visible = true;
     QRgb colour = qRgb(0, 0, 0);
     int aci = 0;        // as ScenePath's

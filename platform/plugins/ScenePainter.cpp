@@ -1,7 +1,9 @@
 #include "platform/plugins/ScenePainter.h"
 
 #include "platform/drawkit/HatchPattern.h"
+#include "platform/drawkit/LineTypes.h"
 #include "platform/drawkit/PlotPatterns.h"
+#include "platform/drawkit/TextPlacement.h"
 #include "platform/framework/Progress.h"
 
 #include <QFont>
@@ -136,6 +138,9 @@ void ScenePainter::paintPath(const ScenePath& path)
 {
     const QPen pen = penOf(path);
     m_painter.setPen(pen);
+    // A plot style's line type takes the place of the entity's.
+    if (path.linePattern && !path.filled && pen.style() == Qt::SolidLine && paintDashed(path))
+        return;
     if (path.curve && m_curves) {
         m_painter.drawPath((path.curve->map * m_toDevice).map(unitArc(*path.curve, path.closed)));
         return;
@@ -150,6 +155,25 @@ void ScenePainter::paintPath(const ScenePath& path)
     } else {
         m_painter.drawPolyline(device);
     }
+}
+
+// The path cut into its line type's dashes and dots on the device; false when it is better drawn solid.
+bool ScenePainter::paintDashed(const ScenePath& path)
+{
+    const QPolygonF points = m_toDevice.map(outline(path));
+    drawkit::Points line(points.begin(), points.end());
+    if (path.closed && !line.empty())
+        line.push_back(line.front());
+    const auto pieces = drawkit::dashedLine(line, *path.linePattern, path.patternScale * m_deviceScale);
+    if (!pieces)
+        return false;
+    for (const drawkit::Points& piece : *pieces) {
+        if (piece.size() == 1)
+            m_painter.drawPoint(piece.front());
+        else
+            m_painter.drawPolyline(piece.data(), int(piece.size()));
+    }
+    return true;
 }
 
 // The plot style's fill pattern cut to the area, on the device; none without a table, for a blank area, a
@@ -203,20 +227,27 @@ void ScenePainter::paintText(const SceneText& text)
     if (!text.visible || text.height * m_deviceScale < 1)
         return;
     const QFont& font = textFont();
-    const double k = text.height / textCapHeight();
+    const QFontMetricsF metrics(font);
+    double k = text.height / textCapHeight(), widthFactor = text.widthFactor;
+    // A fitted text stretched to its span: larger (aligned) or wider (fit).
+    if (const double natural = metrics.horizontalAdvance(text.text) * k * widthFactor; text.fitSpan > 0 && natural > 0)
+        (text.fitScalesHeight ? k : widthFactor) *= text.fitSpan / natural;
     m_painter.save();
     m_painter.setTransform(m_toDevice, true);
     m_painter.translate(text.baseline);
     m_painter.rotate(text.rotation * 180 / M_PI);
-    m_painter.scale(k * text.widthFactor, -k);  // glyphs upright in a y-upwards system
+    m_painter.scale((text.mirrored ? -k : k) * widthFactor, -k);  // glyphs upright in a y-upwards system
     m_painter.setFont(font);
     m_painter.setPen(colourOf(textColourOf(text)));
-    const QStringList lines = text.text.split(QLatin1Char('\n'));
+    const QStringList paragraphs = text.text.split(QLatin1Char('\n'));
+    const QStringList lines = drawkit::wrappedLines(text.text, text.wrapWidth / (k * widthFactor),
+                                                    [&](const QString& s) { return metrics.horizontalAdvance(s); });
     const double lineStep = text.lineStep > 0 ? text.lineStep / k : kFontPixels * 1.6;  // in the font's pixels
+    const double rise = double(lines.size() - paragraphs.size()) * text.wrapRise * lineStep;
     for (int i = 0; i < lines.size(); ++i) {
         // Only a text not hung from its start is measured: its share of the width stands before it.
-        const double before = text.justify != 0 ? text.justify * QFontMetricsF(font).horizontalAdvance(lines[i]) : 0;
-        m_painter.drawText(QPointF(-before, i * lineStep), lines[i]);
+        const double before = text.justify != 0 ? text.justify * metrics.horizontalAdvance(lines[i]) : 0;
+        m_painter.drawText(QPointF(-before, i * lineStep - rise), lines[i]);
     }
     m_painter.restore();
 }

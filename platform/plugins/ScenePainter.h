@@ -28,6 +28,7 @@ private:
     QPen penOf(const ScenePath& path) const;
     QRgb textColourOf(const SceneText& text) const;
     void paintPath(const ScenePath& path);
+    bool paintDashed(const ScenePath& path);
     void paintFill(const ScenePath& path, const QPolygonF& device, QPen pen);
     std::vector<std::pair<QPointF, QPointF>> fillPattern(const ScenePath& path, const QPolygonF& device) const;
     void paintText(const SceneText& text);

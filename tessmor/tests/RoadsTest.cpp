@@ -15,7 +15,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <string_view>
 
 namespace {
 
@@ -181,7 +184,8 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"crossing-pattern", "crossing-pattern"}, {"hostile-pattern", "hostile-twin"}, {"solid", "solid"},
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
         {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"}, {"image", "image-twin"},
-        {"combined", "combined"},
+        {"combined", "combined"}, {"linetypes", "linetypes"}, {"mirrored", "mirrored"},
+        {"fit-spline", "fit-spline"}, {"widths", "widths"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));
@@ -226,23 +230,116 @@ TEST_F(Roads, TextHeightIsTheCapitalHeight)
 }
 
 // Texts stand where their alignment puts them, on every road as in ezdxf's picture: centred and top-right
-// single-line texts, multi-line texts hanging from their middle and standing on their bottom right.
+// single-line texts, multi-line texts hanging from their middle and standing on their bottom right, texts
+// fitted between their points (wider, or larger and wider).
 TEST_F(Roads, TextsStandWhereTheirAlignmentPutsThem)
 {
     REQUIRE_TOOL("/usr/bin/python3");
     ASSERT_TRUE(made);
     constexpr double kAcross = 8, kUp = 3;  // pixels; glyph widths differ between the fonts more than heights
-    for (const char* row : {"text-centred", "text-top-right", "mtext-middle", "mtext-bottom-right"}) {
+    // An aligned text's height follows its width in the font: as the widths differ, its top may.
+    const struct {
+        const char* row;
+        double up;
+    } rows[] = {{"text-centred", kUp},       {"text-top-right", kUp}, {"mtext-middle", kUp},
+                {"mtext-bottom-right", kUp}, {"text-fit", kUp},       {"text-aligned", kAcross}};
+    for (const auto& [row, up] : rows) {
         const auto db = read(QString::fromLatin1(row));
         const QRect reference = inkBox(ezdxfRoad(QString::fromLatin1(row)));
         ASSERT_FALSE(reference.isEmpty()) << row;
         for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
             const QRect box = inkBox(image);
             EXPECT_NEAR(box.center().x(), reference.center().x(), kAcross) << row << " on the " << road << " road";
-            EXPECT_NEAR(box.top(), reference.top(), kUp) << row << " on the " << road << " road";
+            EXPECT_NEAR(box.width(), reference.width(), kAcross) << row << " on the " << road << " road";
+            EXPECT_NEAR(box.top(), reference.top(), up) << row << " on the " << road << " road";
             EXPECT_NEAR(box.bottom(), reference.bottom(), kUp) << row << " on the " << road << " road";
         }
     }
+}
+
+// Control codes give their characters: "%%c50%%d" is as wide as ezdxf's "Ø50°", not twice as wide.
+TEST_F(Roads, TextCodesGiveTheirCharacters)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("text-codes"));
+    const QRect reference = inkBox(ezdxfRoad(QStringLiteral("text-codes")));
+    ASSERT_FALSE(reference.isEmpty());
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}})
+        EXPECT_NEAR(inkBox(image).width(), reference.width(), reference.width() * 0.25) << road;
+}
+
+namespace {
+
+// The lines of a text: bands of rows with ink, between rows without.
+int inkBands(const QImage& image)
+{
+    const Mask ink = inkOf(image);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 20; y < kSize - 20; ++y) {
+        bool inked = false;
+        for (int x = 20; x < kSize - 20 && !inked; ++x)
+            inked = ink[size_t(y * kSize + x)];
+        bands += inked && !inBand;
+        inBand = inked;
+    }
+    return bands;
+}
+
+}  // namespace
+
+// A multi-line text wraps to its reference width: as many lines as ezdxf's, in the same place.
+TEST_F(Roads, MultiLineTextWrapsToItsWidth)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("mtext-wrapped"));
+    const QImage reference = ezdxfRoad(QStringLiteral("mtext-wrapped"));
+    ASSERT_EQ(inkBands(reference), 3);
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        EXPECT_EQ(inkBands(image), 3) << road;
+        EXPECT_NEAR(inkBox(image).top(), inkBox(reference).top(), 3) << road;
+        EXPECT_NEAR(inkBox(image).bottom(), inkBox(reference).bottom(), 3) << road;
+    }
+}
+
+// A PDF of a text with control codes holds their characters, on the scene's road and Tessmor's.
+TEST_F(Roads, PdfTextHoldsTheCodesCharacters)
+{
+    REQUIRE_TOOL("pdftotext");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("text-codes"));
+    const QString pdf = folder() + QStringLiteral("/text-codes-%1.pdf");
+    for (const char* road : {"scene", "Tessmor"}) {
+        const QString file = pdf.arg(QLatin1String(road));
+        {
+            QPdfWriter writer(file);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QSizeF(kSize, kSize), QPageSize::Point));
+            writer.setPageMargins(QMarginsF());
+            QPainter painter(&writer);
+            if (road == std::string_view("scene")) {
+                plugins::ScenePainter(painter, kToDevice, CPaintOptions{}).paint(plugins::sceneFromDatabase(*db), QRectF());
+            } else {
+                canvas::DeviceContext dc(painter);
+                const tessmor::RenderSettings settings{tessmor::lightBackgroundPalette()};
+                tessmor::DrawingRenderer(*db, dc, settings, kToDevice).drawModelSpace(std::nullopt);
+            }
+        }
+        QByteArray text;
+        ASSERT_EQ(testkit::runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}, &text), 0);
+        EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8("Ø50°"))) << road << ": " << text.constData();
+    }
+}
+
+// Mirrored entities widen no extents: the drawing's box is its frame.
+TEST_F(Roads, MirroredEntitiesKeepTheExtents)
+{
+    ASSERT_TRUE(made);
+    const drawkit::Box3 box = read(QStringLiteral("mirrored"))->extents();
+    EXPECT_NEAR(box.min.x, 0, 1e-9);
+    EXPECT_NEAR(box.max.x, 100, 1e-9);
 }
 
 // Construction lines and rays reach across the whole drawing, a ray from its start only.

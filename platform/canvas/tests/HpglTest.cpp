@@ -175,6 +175,43 @@ TEST(Hpgl, FarAwayGeometryStaysBounded)
     EXPECT_EQ(count(data, "PD"), 1 + 400 / 4);  // the page is 400 units high
 }
 
+// Each window of a sheet is drawn inside its clip: a line crossing it is cut at its edges, a fill is cut to
+// its area, a clip inside a save is gone after the restore, and a clip that leaves nothing draws nothing.
+TEST(Hpgl, WindowsAreCutToTheirClip)
+{
+    const QByteArray data = plot(QSizeF(100, 100), HpglDevice::ColorMode::Color, [](QPainter& p) {
+        p.setPen(QPen(Qt::black, 0));
+        p.save();
+        p.translate(100, 0);  // the clip is set under the transform in force
+        p.setClipRect(QRectF(0, 100, 1000, 1000));
+        p.drawLine(QPointF(-1000, 500), QPointF(5000, 500));  // across the window
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::green);
+        p.drawRect(QRectF(-500, 200, 3000, 400));  // a fill over the window's edges
+        p.setClipRect(QRectF(2000, 2000, 10, 10), Qt::IntersectClip);
+        p.setPen(QPen(Qt::blue, 0));
+        p.drawLine(QPointF(0, 0), QPointF(1000, 1000));  // nothing is left of the window
+        p.restore();
+        p.setPen(QPen(Qt::red, 0));
+        p.drawLine(QPointF(0, 3000), QPointF(3000, 3000));  // no clip any more
+    });
+    EXPECT_TRUE(data.contains("PU100,3500;PD1100,3500;")) << data.constData();
+    EXPECT_TRUE(data.contains("PU0,1000;PD3000,1000;")) << data.constData();
+    EXPECT_FALSE(data.contains("PC3,0,0,255;SP3;PW0.025,3;PU")) << data.constData();
+    // The fill's hatching lies inside the window: x from 100 to 1100.
+    const QRegularExpression hatching(QStringLiteral("PU(-?\\d+),(\\d+);PD(-?\\d+),\\2;"));
+    int hatched = 0;
+    for (auto m = hatching.globalMatch(QString::fromLatin1(data.mid(data.indexOf("PC2")))); m.hasNext();) {
+        const auto match = m.next();
+        if (match.captured(2).toInt() == 1000)
+            break;  // the red line
+        EXPECT_GE(match.captured(1).toInt(), 100);
+        EXPECT_LE(match.captured(3).toInt(), 1100);
+        ++hatched;
+    }
+    EXPECT_NEAR(hatched, 400 / 4, 1);
+}
+
 TEST(Hpgl, NewPageOnlyWhilePainting)
 {
     HpglDevice device(QSizeF(210, 297));

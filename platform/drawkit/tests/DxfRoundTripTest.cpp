@@ -357,3 +357,41 @@ TEST(DxfRead, NumbersAreWholeValuesAndBadOnesTakeTheDefault)
                             [](const Layer& l) { return l.name.compare("a", Qt::CaseInsensitive) == 0; }),
               1);
 }
+
+// What mirroring makes keeps its extrusion through a write, as ezdxf reads it back, and is measured where it
+// stands: a circle whose object x runs against the world's lies at x = 30, not -30.
+TEST(DxfWrite, ExtrusionIsKeptAndPlacesTheEntity)
+{
+    REQUIRE_TOOL(testkit::python());
+    Database db;
+    auto circle = std::make_unique<Circle>();
+    circle->centre = {-30, 50, 0};
+    circle->radius = 10;
+    auto text = std::make_unique<Text>();
+    text->data.text = QStringLiteral("M");
+    text->data.position = {-5, 0, 0};
+    auto polyline = std::make_unique<Polyline>();
+    polyline->vertices = {{-10, 0}, {-20, 0}};
+    for (Entity* e : std::initializer_list<Entity*>{circle.get(), text.get(), polyline.get()})
+        e->extrusion = {0, 0, -1};
+    db.append(std::move(circle));
+    db.append(std::move(text));
+    db.append(std::move(polyline));
+    const Box3 box = db.extents();
+    EXPECT_NEAR(box.min.x, 2.5, 1e-9);  // the text, a cell of 2.5, from x = 5 leftwards
+    EXPECT_NEAR(box.max.x, 40, 1e-9);
+
+    const QString out = QDir(testkit::sandboxDir()).filePath("mirrored.dxf");
+    dxf::writeFile(db, out, 25);
+    QByteArray listed;
+    ASSERT_EQ(testkit::runTool(testkit::python(),
+                               {"-c", "import ezdxf,sys\nfor e in ezdxf.readfile(sys.argv[1]).modelspace():"
+                                      " print(e.dxftype(), tuple(e.dxf.extrusion))",
+                                out},
+                               &listed),
+              0)
+        << listed.constData();
+    EXPECT_EQ(QString::fromUtf8(listed).count("(0.0, 0.0, -1.0)"), 3) << listed.constData();
+    const auto again = dxf::readFile(out);
+    again->forEachEntity(again->modelSpace(), [](const Entity& e) { EXPECT_EQ(e.extrusion, (Point3{0, 0, -1})); });
+}

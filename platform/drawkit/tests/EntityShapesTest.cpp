@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QTemporaryDir>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 using namespace drawkit;
@@ -414,6 +415,64 @@ TEST(EntityShapes, DimensionWithoutItsBlock)
     EXPECT_EQ(stroked(d, Shape::Paint::Fill).size(), 2u);
     ASSERT_EQ(d.texts.size(), 1u);
     EXPECT_EQ(d.texts[0].contents, "10");
+}
+
+// A rotated dimension without its block and without a stored measurement: its line along the rotation the
+// file gives in degrees (36.87, a 3-4-5 triangle), the measurement its points' span along it.
+TEST(EntityShapes, RotatedDimensionWithoutItsBlockMeasuresItsPoints)
+{
+    const auto db = dxf::read(entitiesDxf({{0, "DIMENSION"}, {8, "0"}, {100, "AcDbDimension"}, {2, "*D405"}, {10, "-3"},
+                                           {20, "4"}, {30, "0"}, {11, "1"}, {21, "7"}, {31, "0"}, {70, "32"}, {1, ""},
+                                           {3, "Standard"}, {100, "AcDbAlignedDimension"}, {13, "0"}, {23, "0"},
+                                           {33, "0"}, {14, "8"}, {24, "6"}, {34, "0"}, {50, "36.86989764584402"}}));
+    const Dimension* dim = nullptr;
+    db->forEachEntity(db->modelSpace(), [&](const Entity& e) { dim = entity_cast<Dimension>(&e); });
+    ASSERT_TRUE(dim);
+    const EntityDrawing d = drawingOf(*dim, *db);
+    const std::vector<Points> lines = stroked(d);
+    ASSERT_EQ(lines.size(), 3u);
+    const Points& dimensionLine = lines[2];
+    EXPECT_NEAR(dimensionLine[0].x(), -3, 1e-9);
+    EXPECT_NEAR(dimensionLine[0].y(), 4, 1e-9);
+    EXPECT_NEAR(dimensionLine[1].x(), 5, 1e-9);
+    EXPECT_NEAR(dimensionLine[1].y(), 10, 1e-9);
+    ASSERT_EQ(d.texts.size(), 1u);
+    EXPECT_EQ(d.texts[0].contents, "10");
+}
+
+// Curves through given points: a spline of fit points only and a leader whose path is a spline pass through
+// every point on a curve (not their chords), leaving along the given start tangent; a straight leader stays
+// its vertices.
+TEST(EntityShapes, FitPointCurvesPassThroughTheirPoints)
+{
+    const struct {
+        Groups groups;
+        Points through;
+        bool curved;
+    } cases[] = {
+        {{{0, "SPLINE"}, {8, "0"}, {100, "AcDbSpline"}, {70, "8"}, {71, "3"}, {74, "3"}, {12, "0"}, {22, "1"}, {32, "0"},
+          {11, "0"}, {21, "0"}, {31, "0"}, {11, "10"}, {21, "10"}, {31, "0"}, {11, "20"}, {21, "0"}, {31, "0"}},
+         {{0, 0}, {10, 10}, {20, 0}}, true},
+        {{{0, "LEADER"}, {8, "0"}, {100, "AcDbLeader"}, {71, "0"}, {72, "1"}, {76, "3"}, {10, "0"}, {20, "0"}, {30, "0"},
+          {10, "10"}, {20, "10"}, {30, "0"}, {10, "20"}, {20, "0"}, {30, "0"}},
+         {{0, 0}, {10, 10}, {20, 0}}, true},
+        {{{0, "LEADER"}, {8, "0"}, {100, "AcDbLeader"}, {71, "0"}, {72, "0"}, {76, "3"}, {10, "0"}, {20, "0"}, {30, "0"},
+          {10, "10"}, {20, "10"}, {30, "0"}, {10, "20"}, {20, "0"}, {30, "0"}},
+         {{0, 0}, {10, 10}, {20, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        ShapeNotes notes;
+        const std::vector<Points> lines = stroked(drawn(entitiesDxf(c.groups), notes));
+        const std::string kind = c.groups.front().second.toStdString();
+        ASSERT_EQ(lines.size(), 1u) << kind;
+        const Points& line = lines[0];
+        for (const QPointF& p : c.through)
+            EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](QPointF q) { return std::hypot(q.x() - p.x(), q.y() - p.y()) < 1e-9; }))
+                << kind << " misses " << p.x() << "," << p.y();
+        EXPECT_EQ(line.size() > c.through.size(), c.curved) << kind;
+        if (kind == "SPLINE")
+            EXPECT_LT(line[1].x(), 0.1 * line[1].y());  // up along the start tangent (0, 1) first
+    }
 }
 
 // An image's frame: its pixels placed by the insertion point and the pixel vectors, the whole image without a

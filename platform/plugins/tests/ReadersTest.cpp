@@ -10,7 +10,6 @@
 #include "platform/plugins/AcceptHelpers.h"
 #include "platform/plugins/DxfScene.h"
 #include "platform/plugins/EmfReader.h"
-#include "platform/plugins/MTextPlain.h"
 #include "platform/plugins/Previews.h"
 #include "platform/plugins/SceneViewPort.h"
 #include "platform/plugins/tests/ReaderTestFiles.h"
@@ -99,25 +98,6 @@ TEST(DxfScene, SplinesFollowTheirCurve)
     EXPECT_EQ(points.last(), QPointF(2, 0));
     EXPECT_NEAR(points[8].x(), 1, 1e-12);
     EXPECT_NEAR(points[8].y(), 0.5, 1e-12);
-}
-
-TEST(MTextPlain, FormattingCodesAreDropped)
-{
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"plain", "plain"},
-        {"{\\fSimSun|b0|i0;齿轮}", "齿轮"},
-        {"A\\PB", "A\nB"},
-        {"\\H2.5x;\\C1;red\\~text", "red text"},
-        {"1\\S1^2;", "11/2"},
-        {"\\\\ and \\{ \\}", "\\ and { }"},
-        {"\\Lunder\\l", "under"},
-        {"\\fbroken", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(plugins::mtextPlain(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 // An A4 landscape metafile made with libuemf: 0.1 mm pixels, the border, a red pen line and a text.

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes colours.dxf into the folder given: an A4 frame at 1:1 with lines of index colours, 2 mm wide unless
-said: red (1) at y 200, green (3) at 180, blue by layer (layer LINES is 5) at 160, red by block (a block whose
+"""Writes colours.dxf into the folder given: an A4 frame at 1:1 with lines of index colours, of line weight 2 mm
+unless said: red (1) at y 200, green (3) at 180, blue by layer (layer LINES is 5) at 160, red by block (a block whose
 line is by block, placed with colour 1) at 140, yellow (2) at 120 and a red hairline at 100, each from x 40 to
 170; a true-colour orange line at 80; a yellow (2) solid hatch from (180, 115) to (200, 125). Plot style names for named tables: layer LINES has "Blue", the red line
 at y 200 its own "Thick"."""
@@ -27,7 +27,8 @@ def main(folder):
     msp.add_lwpolyline([(25, 5), (205, 5), (205, 292), (25, 292)], close=True)
 
     def line(y, colour, width=2.0, where=msp, x=40):
-        where.add_lwpolyline([(x, y), (x + 130, y)], dxfattribs={"layer": "LINES", "color": colour, "const_width": width})
+        where.add_lwpolyline([(x, y), (x + 130, y)],
+                             dxfattribs={"layer": "LINES", "color": colour, "lineweight": int(width * 100)})
 
     line(200, 1)
     msp[-1].dxf.plotstyle_handle = thick
@@ -38,7 +39,7 @@ def main(folder):
     msp.add_blockref("BYBLOCK-LINE", (40, 140), dxfattribs={"layer": "LINES", "color": 1})
     line(120, 2)
     line(100, 1, width=0)
-    orange = msp.add_lwpolyline([(40, 80), (170, 80)], dxfattribs={"layer": "LINES", "const_width": 2.0})
+    orange = msp.add_lwpolyline([(40, 80), (170, 80)], dxfattribs={"layer": "LINES", "lineweight": 200})
     orange.rgb = (255, 128, 0)
     fill = msp.add_hatch(color=2, dxfattribs={"layer": "LINES"})
     fill.paths.add_polyline_path([(180, 115), (200, 115), (200, 125), (180, 125)], is_closed=True)

@@ -136,6 +136,66 @@ def picture(path):
     plt.imsave(path, pixels)
 
 
+def linetypes(msp):
+    """Dashes 15 long with gaps of 5 ($LTSCALE 0.5 of 30 and 10): on the entity, by layer, twice as long by the
+    entity's own scale, on a circle, by block through a reference, and a dash-dot line."""
+    doc = msp.doc
+    doc.header["$LTSCALE"] = 0.5
+    doc.linetypes.new("DASH15", dxfattribs={"description": "__ __", "pattern": [40.0, 30.0, -10.0]})
+    doc.linetypes.new("DASHDOT15", dxfattribs={"description": "__ . __", "pattern": [50.0, 30.0, -10.0, 0.0, -10.0]})
+    doc.layers.new("CENTRE", dxfattribs={"linetype": "DASH15"})
+    msp.add_line((10, 90), (90, 90), dxfattribs={"linetype": "DASH15"})
+    msp.add_line((10, 78), (90, 78), dxfattribs={"layer": "CENTRE"})
+    msp.add_line((10, 66), (90, 66), dxfattribs={"linetype": "DASH15", "ltscale": 2})
+    msp.add_line((10, 54), (90, 54), dxfattribs={"linetype": "DASHDOT15"})
+    msp.add_circle((30, 25), 15, dxfattribs={"linetype": "DASH15"})
+    block = doc.blocks.new("BYBLOCKLINE")
+    block.add_line((0, 0), (0, 40), dxfattribs={"linetype": "BYBLOCK"})
+    msp.add_blockref("BYBLOCKLINE", (70, 5), dxfattribs={"linetype": "DASH15"})
+
+
+def mirrored(msp):
+    """What mirroring makes: a circle, an arc and a polyline whose extrusion points down, their object x
+    running against the world's (they stand at x = 30, 70 and 10..40)."""
+    down = {"extrusion": (0, 0, -1)}
+    msp.add_circle((-30, 70), 15, dxfattribs=down)
+    msp.add_arc((-70, 70), 15, 0, 90, dxfattribs=down)
+    msp.add_lwpolyline([(-10, 10), (-40, 10), (-40, 40)], dxfattribs=down)
+
+
+def text_codes(msp):
+    msp.add_text("%%c50%%d", dxfattribs={"height": 8, "insert": (15, 45)})
+
+
+def mtext_wrapped(msp):
+    """Six words at most two of which fit the 35 units of the reference width: three lines."""
+    msp.add_mtext("ABC ABC ABC ABC ABC ABC", dxfattribs={"char_height": 5, "width": 35, "insert": (10, 80)})
+
+
+def fit_spline(msp):
+    """A spline given by its fit points only: the cubic through them, not their chords."""
+    msp.add_spline(fit_points=[(10, 10), (30, 70), (60, 20), (90, 80)])
+
+
+def text_fit(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement(
+        (10, 40), (90, 40), align=ezdxf.enums.TextEntityAlignment.FIT)
+
+
+def text_aligned(msp):
+    msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement(
+        (10, 40), (90, 40), align=ezdxf.enums.TextEntityAlignment.ALIGNED)
+
+
+def widths(msp):
+    """Polylines with widths: a constant 4 (square ends), a tapered arrow, a wide bulge, a POLYLINE's default
+    width 3."""
+    msp.add_lwpolyline([(10, 85), (90, 85)], dxfattribs={"const_width": 4})
+    msp.add_lwpolyline([(10, 65, 8, 0, 0), (60, 65, 0, 0, 0)], format="xyseb")
+    msp.add_lwpolyline([(20, 40, 3, 3, 1), (60, 40, 0, 0, 0)], format="xyseb")
+    msp.add_polyline2d([(10, 10), (90, 20)], dxfattribs={"default_start_width": 3, "default_end_width": 3})
+
+
 def text(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
 
@@ -187,6 +247,14 @@ ROWS = {
     "multileader": multileader,
     "image": image,
     "image-twin": image_twin,
+    "linetypes": linetypes,
+    "mirrored": mirrored,
+    "text-codes": text_codes,
+    "mtext-wrapped": mtext_wrapped,
+    "fit-spline": fit_spline,
+    "text-fit": text_fit,
+    "text-aligned": text_aligned,
+    "widths": widths,
     "text": text,
     "text-centred": text_centred,
     "text-top-right": text_top_right,
@@ -226,6 +294,8 @@ def render(dxf, png, x0, y0, x1, y1, width, height):
     ax.set_axis_off()
     ctx = RenderContext(doc)
     msp = doc.modelspace()
+    # The add-on reads the layers before the line types, so every layer's line type would be solid: again.
+    ctx.set_current_layout(msp)
     props = LayoutProperties.from_layout(msp)
     props.set_colors("#ffffff")
     # The add-on takes the point style from its configuration: here the drawing's own.

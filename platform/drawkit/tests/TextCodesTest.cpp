@@ -1,0 +1,121 @@
+// Texts' control codes and line types' dashes, as every road draws them.
+#include "platform/drawkit/LineTypes.h"
+#include "platform/drawkit/TextCodes.h"
+
+#include <gtest/gtest.h>
+
+using namespace drawkit;
+
+TEST(TextCodes, SingleLineCodesGiveTheirCharacters)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"%%c5000", "Ø5000"},
+        {"%%C5 %%D %%P0.1", "Ø5 ° ±0.1"},
+        {"100%%%", "100%"},
+        {"%%uunder%%u %%oover%%o %%kstruck", "under over struck"},
+        {"%%065%%0669", "AB9"},
+        {"%%x %%", "%%x %%"},  // no code: as written
+        {"%%12", "%%12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plainText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TextCodes, MultiLineFormattingCodesAreDropped)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"{\\fSimSun|b0|i0;齿轮}", "齿轮"},
+        {"A\\PB", "A\nB"},
+        {"\\H2.5x;\\C1;red\\~text", "red text"},
+        {"1\\S1^2;", "11/2"},
+        {"\\S+0.1^-0.2;", "+0.1/-0.2"},
+        {"\\\\ and \\{ \\}", "\\ and { }"},
+        {"\\Lunder\\l \\Oover\\o", "under over"},
+        {"\\fbroken", ""},
+        {"%%c50 %%d", "Ø50 °"},
+        {"\\U+2205\\U+00b0", "∅°"},
+        {"\\W0.8;\\Q15;\\A1;\\T1.1;x", "x"},
+        {"{\\Fgdt;j}0.1{\\Fgdt;m}A", "⌖0.1ⓂA"},
+        {"{\\Fgdt.shx;n}5 j", "⌀5 j"},  // the font ends with its group
+        {"}{{}x", "x"},                 // unbalanced braces
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plainMText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+namespace {
+
+std::vector<double> lengthsOf(const std::vector<Points>& pieces)
+{
+    std::vector<double> out;
+    for (const Points& piece : pieces) {
+        double length = 0;
+        for (size_t i = 1; i < piece.size(); ++i)
+            length += std::hypot(piece[i].x() - piece[i - 1].x(), piece[i].y() - piece[i - 1].y());
+        out.push_back(length);
+    }
+    return out;
+}
+
+std::shared_ptr<const LinePattern> patternOf(std::vector<double> file)
+{
+    Database db;
+    db.linetypes.records.push_back(Linetype{1, QStringLiteral("T"), {}, 0, std::move(file), false});
+    return LinePatterns(db).of(QStringLiteral("t"));
+}
+
+}  // namespace
+
+// The file's pattern (positive dashes, negative gaps, 0 dots) walked along a line from its start, across its
+// corners; a pattern that opens with a gap starts with that gap.
+TEST(LineTypes, DashesFollowTheFilesPattern)
+{
+    const Points straight{{0, 0}, {40, 0}};
+    const struct {
+        std::vector<double> file;
+        Points line;
+        double scale;
+        std::vector<double> pieces;
+    } cases[] = {
+        {{15, -5}, straight, 1, {15, 15}},
+        {{15, -5}, straight, 0.5, {7.5, 7.5, 7.5, 7.5}},
+        {{-5, 15}, straight, 1, {15, 15}},
+        {{10, -5, 0, -5}, straight, 1, {10, 0, 10, 0}},
+        {{5, 5, -10}, straight, 1, {10, 10}},               // dashes in a row are one
+        {{15, -5}, {{0, 0}, {10, 0}, {10, 20}}, 1, {15, 10}},  // on round the corner
+    };
+    for (const auto& c : cases) {
+        const auto pattern = patternOf(c.file);
+        ASSERT_TRUE(pattern);
+        const auto pieces = dashedLine(c.line, *pattern, c.scale);
+        ASSERT_TRUE(pieces);
+        const std::vector<double> lengths = lengthsOf(*pieces);
+        ASSERT_EQ(lengths.size(), c.pieces.size()) << c.file.front();
+        for (size_t i = 0; i < lengths.size(); ++i)
+            EXPECT_NEAR(lengths[i], c.pieces[i], 1e-9) << c.file.front() << " piece " << i;
+    }
+    const auto gapFirst = dashedLine(straight, *patternOf({-5, 15}), 1);
+    EXPECT_NEAR(gapFirst->front().front().x(), 5, 1e-9);
+}
+
+// No pattern for a continuous line or one that cannot dash; a line solid where its pattern has no length, is
+// shorter than a device unit or is far too fine for it.
+TEST(LineTypes, UnusablePatternsDrawSolid)
+{
+    for (const std::vector<double>& file : std::vector<std::vector<double>>{{}, {10}, {-10}, {0, 0}, {NAN, -1}})
+        EXPECT_FALSE(patternOf(file)) << file.size();
+    const auto pattern = patternOf({1, -1});
+    EXPECT_FALSE(dashedLine({{0, 0}, {1e9, 0}}, *pattern, 1));
+    EXPECT_FALSE(dashedLine({{0, 0}, {10, 0}}, *pattern, 0));
+    EXPECT_FALSE(dashedLine({{0, 0}, {10, 0}}, *pattern, 0.4));  // a period under a device unit
+    EXPECT_FALSE(dashedLine({{0, 0}, {10, 0}}, *pattern, -1));
+    EXPECT_TRUE(dashedLine({{0, 0}, {10, 0}}, *pattern, 1));
+}

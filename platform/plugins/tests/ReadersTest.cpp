@@ -234,12 +234,12 @@ TEST(AcceptHelpers, DwgDrawingsAreReadAndPreviewedLikeDxf)
     CDiggerContex context(nullptr, &report);
     HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), dwg, &context);
     ASSERT_TRUE(doc) << (report.GetRecordCount() ? report.Records()[0].text.toStdString() : "");
-    // Its 3D solids are not carried: one warning line naming them.
+    // Its table is not carried: one warning line naming it.
     ASSERT_EQ(report.GetRecordCount(), 1);
     const CReportRecord warning = report.Records()[0];
     EXPECT_EQ(warning.code, 37);
     EXPECT_TRUE(warning.text.startsWith(dwg + QStringLiteral(":   "))) << warning.text.toStdString();
-    EXPECT_TRUE(warning.text.contains(QRegularExpression("not carried: .*3DSOLID"))) << warning.text.toStdString();
+    EXPECT_TRUE(warning.text.contains(QRegularExpression("not carried: .*ACAD_TABLE"))) << warning.text.toStdString();
     EXPECT_EQ(warning.userMessage2, dwg);
     CDWGFilePreview preview;
     EXPECT_TRUE(preview.SetPreviewFile(dwg));

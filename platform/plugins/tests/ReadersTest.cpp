@@ -1,4 +1,5 @@
 // The accept helpers and what their documents do: texts, painting, DWG output, refusals and threads.
+#include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/DrawingDoc.h"
@@ -243,6 +244,24 @@ TEST(AcceptHelpers, DwgDrawingsAreReadAndPreviewedLikeDxf)
     EXPECT_EQ(warning.userMessage2, dwg);
     CDWGFilePreview preview;
     EXPECT_TRUE(preview.SetPreviewFile(dwg));
+}
+
+// A DWG's active layout shows model space through its view ports as the same drawing saved as DXF does.
+TEST(AcceptHelpers, DwgLayoutsShowModelSpaceThroughTheirViewPortsAsTheirTwins)
+{
+    const QString dwg = testkit::sourceDir() + QStringLiteral("/../shared/samples/dwg/2004/material.dwg");
+    if (!QFile::exists(dwg))
+        GTEST_SKIP() << "no sample drawings beside the project";
+    auto layout = [](const QString& path) {
+        const auto db = drawkit::dxf::readFile(path);
+        return plugins::paperSpaceScene(*db, plugins::sceneFromDatabase(*db));
+    };
+    const plugins::Scene converted = layout(dwg), twin = layout(QString(dwg).replace(".dwg", ".dxf"));
+    ASSERT_GT(twin.size(), 0);
+    EXPECT_EQ(converted.size(), twin.size());
+    const QRectF a = converted.bounds(), b = twin.bounds();
+    for (const auto& [got, want] : {std::pair{a.left(), b.left()}, {a.top(), b.top()}, {a.right(), b.right()}, {a.bottom(), b.bottom()}})
+        EXPECT_NEAR(got, want, 1e-6 * std::max(b.width(), b.height()));
 }
 
 // Two hatches whose pattern lines lie a thousandth apart: each is filled solid, and the output pane hears of it

@@ -264,6 +264,27 @@ TEST(AcceptHelpers, DwgLayoutsShowModelSpaceThroughTheirViewPortsAsTheirTwins)
         EXPECT_NEAR(got, want, 1e-6 * std::max(b.width(), b.height()));
 }
 
+// The arrows of the Leader drawings' leaders and multileader are as long as their styles say (0.18 units in
+// drawings some 20 units wide): the converter gives the dimension styles and the multileader's own values.
+TEST(AcceptHelpers, DwgLeaderArrowsAreTheirStylesSize)
+{
+    const QString samples = testkit::sourceDir() + QStringLiteral("/../shared/samples/dwg/");
+    if (!QDir(samples).exists())
+        GTEST_SKIP() << "no sample drawings beside the project";
+    for (const char* drawing : {"2000/Leader.dwg", "2004/Leader.dwg", "2007/Leader.dwg", "2010/Leader.dwg"}) {
+        const plugins::Scene scene = plugins::sceneFromDatabase(*drawkit::dxf::readFile(samples + drawing));
+        int arrows = 0;
+        for (const plugins::ScenePath& p : scene.paths()) {
+            if (!p.filled)
+                continue;
+            const QRectF box = p.points.boundingRect();
+            EXPECT_LE(std::max(box.width(), box.height()), 0.2) << drawing;  // 0.18 long, its box a little more when turned
+            ++arrows;
+        }
+        EXPECT_GE(arrows, 2) << drawing;  // a leader's and the multileader's
+    }
+}
+
 // Two hatches whose pattern lines lie a thousandth apart: each is filled solid, and the output pane hears of it
 // once, as a warning line.
 TEST(AcceptHelpers, PatternsFilledSolidAreOneWarningLine)

@@ -82,6 +82,15 @@ bool isWritten(const Block& b)
 
 bool isMLine(const UnknownEntity& u) { return u.name.compare(QLatin1String("MLINE"), Qt::CaseInsensitive) == 0; }
 
+// Kinds kept as read that name a dimension style in group 3.
+bool namesDimStyle(const UnknownEntity& u)
+{
+    for (const char* kind : {"LEADER", "TOLERANCE", "ARC_DIMENSION"})
+        if (u.name.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The value of the first pair of the code outside 102 groups of the entity's main record.
 std::optional<QString> mainValue(const UnknownEntity& u, int code)
 {
@@ -144,6 +153,7 @@ private:
     std::vector<Layer> m_extraLayers;
     std::vector<TextStyle> m_extraStyles;
     std::vector<AppId> m_extraApps;
+    std::vector<DimStyle> m_extraDimStyles;
 };
 
 std::string Writer::run()
@@ -165,7 +175,7 @@ std::string Writer::run()
 
 void Writer::collectNames()
 {
-    std::set<QString> layers, styles, apps;
+    std::set<QString> layers, styles, apps, dimStyles;
     auto visit = [&](const Entity& e) {
         layers.insert(e.layer);
         for (const XData& x : e.xdata_)
@@ -173,6 +183,9 @@ void Writer::collectNames()
         if (auto* t = entity_cast<Text>(&e)) styles.insert(t->data.style);
         if (auto* t = entity_cast<AttributeDefinition>(&e)) styles.insert(t->data.style);
         if (auto* t = entity_cast<MText>(&e)) styles.insert(t->style);
+        if (auto* d = entity_cast<Dimension>(&e)) dimStyles.insert(d->dimStyle);
+        if (auto* u = entity_cast<UnknownEntity>(&e); u && namesDimStyle(*u))
+            dimStyles.insert(mainValue(*u, 3).value_or(QStringLiteral("Standard")));
         if (auto* r = entity_cast<BlockReference>(&e))
             for (const Attribute& a : r->attributes)
                 layers.insert(a.layer), styles.insert(a.data.style);
@@ -195,6 +208,9 @@ void Writer::collectNames()
     for (const QString& name : apps)
         if (!m_db.appIds.has(name) && !name.isEmpty())
             m_extraApps.push_back(makeRecord<AppId>(newId(), name));
+    for (const QString& name : dimStyles)
+        if (!m_db.dimStyles.has(name) && !name.isEmpty())
+            m_extraDimStyles.push_back(makeRecord<DimStyle>(newId(), name));
 }
 
 void Writer::header()
@@ -345,10 +361,8 @@ void Writer::tables()
                 record("APPID", a.id, db.appIds.id, "AcDbRegAppTableRecord", a.name, 0);
     w.tableEnd();
 
-    tableStart("DIMSTYLE", db.dimStyles.id, liveCount(db.dimStyles.records));
-    for (const DimStyle& d : db.dimStyles.records) {
-        if (d.erased)
-            continue;
+    tableStart("DIMSTYLE", db.dimStyles.id, liveCount(db.dimStyles.records) + m_extraDimStyles.size());
+    auto writeDimStyle = [&](const DimStyle& d) {
         w.dxfString(0, "DIMSTYLE");
         w.hex(105, d.id);
         w.hex(330, db.dimStyles.id);
@@ -360,7 +374,12 @@ void Writer::tables()
             w.text(p.code, p.value), flags |= p.code == 70;
         if (!flags)
             w.dxfInt(70, 0);
-    }
+    };
+    for (const DimStyle& d : db.dimStyles.records)
+        if (!d.erased)
+            writeDimStyle(d);
+    for (const DimStyle& d : m_extraDimStyles)
+        writeDimStyle(d);
     w.tableEnd();
 
     tableStart("BLOCK_RECORD", db.blocks.id,

@@ -198,8 +198,8 @@ class ThreadMemory {
 // so nothing one drawing leaves behind, a trap or structures freed, reaches the next one). `compiled`: the
 // result of compile() or a promise of it.
 async function converter(compiled) {
-  const [{ LibreDwg, createModule }, { writeDxf }] =
-    await Promise.all([import('@mlightcad/libredwg-web'), import('./dxfOut.mjs')]);
+  const [{ LibreDwg, createModule }, { writeDxf }, { addLeftOut }] =
+    await Promise.all([import('@mlightcad/libredwg-web'), import('./dxfOut.mjs'), import('./leftOut.mjs')]);
   let memory = null;
   const instantiate = async () => {
     const { module, memory: limits } = await compiled;
@@ -216,7 +216,7 @@ async function converter(compiled) {
   function convert(lib, bytes) {
     if (bytes.length < 6 || String.fromCharCode(bytes[0], bytes[1]) !== 'AC')
       throw new Refusal('not a DWG file');
-    let out, readError = 0, unheld = 0;
+    let out, readError = 0, leftOut;
     try {
       // LibreDWG's own DXF writer takes many seconds per drawing here; its database form is fast. The
       // wrapper's reader only warns about errors, so the module is asked directly: from 128 on they are critical.
@@ -229,9 +229,9 @@ async function converter(compiled) {
         throw new Refusal(`LibreDWG cannot read the drawing (error ${result.error})`);
       readError = result.error;
       const version = lib.dwg_get_version_type(dwg);
-      const { database, stats } = lib.convertEx(dwg);
+      const { database } = lib.convertEx(dwg);
+      leftOut = addLeftOut(lib, dwg, database);
       out = writeDxf(database, version);
-      unheld = stats?.unknownEntityCount ?? 0;
     } catch (e) {
       if (e instanceof Refusal)
         throw e;
@@ -239,8 +239,8 @@ async function converter(compiled) {
     }
     const warnings = [];
     if (readError) warnings.push(`LibreDWG read it with error ${readError}`);
-    if (unheld) warnings.push(`not carried: ${unheld} entities of kinds LibreDWG's database form does not hold`);
-    if (out.skipped.size) warnings.push(`not carried: ${[...out.skipped].map(([kind, n]) => `${n} ${kind}`).join(', ')}`);
+    for (const [kind, n] of out.skipped) leftOut.set(kind, (leftOut.get(kind) ?? 0) + n);
+    if (leftOut.size) warnings.push(`not carried: ${[...leftOut].map(([kind, n]) => `${n} ${kind}`).join(', ')}`);
     // Bytes of their own (never Buffer's shared pool), so they can be handed to another thread.
     const dxf = Buffer.allocUnsafeSlow(out.text.length);
     dxf.write(out.text, 'latin1');

@@ -4,6 +4,7 @@
 #include "platform/drawkit/DwgConverter.h"
 #include "platform/drawkit/DwgFrames.h"
 #include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/DxfWriter.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/drawkit/Pairs.h"
 #include "platform/drawkit/tests/Fixtures.h"
@@ -88,17 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Samples, DwgSample, ::testing::ValuesIn(sampleNames()),
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DwgSample);
 
 // Pairs: a sample .dwg and the .dxf its program saved of the same drawing, read by ezdxf (a reader we did
-// not write). Kinds of which the kit may have fewer, with the reason.
-const std::map<QString, const char*> kExpectedKindDifferences = {
-    {"3DSOLID", "LibreDWG's database form holds none of its modelling data (the kit would not draw it either)"},
-    {"ACAD_TABLE", "LibreDWG's database form holds neither its cells nor its block"},
-    {"OLE2FRAME", "LibreDWG's database form holds none of its OLE data"},
+// not write). Kinds of which the converted drawing may have fewer in a layout, with the reason (the converter
+// names them in its warning line, but LIGHT, which draws nothing).
+const std::map<QString, const char*> kLeftOutKinds = {
+    {"3DSOLID", "from R2004 on LibreDWG gives its modelling data as binary ACIS, which DXF before R2013 cannot hold"},
+    {"REGION", "from R2004 on LibreDWG gives its modelling data as binary ACIS, which DXF before R2013 cannot hold"},
+    {"ACAD_TABLE", "not converted: LibreDWG gives its cells, not its table style"},
+    {"OLE2FRAME", "not converted: the kit draws no OLE objects"},
     {"HELIX", "LibreDWG's database form leaves it out"},
-    {"TRACE", "LibreDWG's database form leaves it out"},
-    {"REGION", "LibreDWG's database form leaves it out"},
-    {"LIGHT", "LibreDWG's database form leaves it out"},
-    {"ARC_DIMENSION", "LibreDWG's database form leaves it out"},
-    {"ACAD_PROXY_ENTITY", "LibreDWG's database form leaves it out"},
     {"MESH", "LibreDWG's database form leaves it out"},
     {"PLANESURFACE", "LibreDWG's database form leaves it out"},
     {"EXTRUDEDSURFACE", "LibreDWG's database form leaves it out"},
@@ -106,8 +104,7 @@ const std::map<QString, const char*> kExpectedKindDifferences = {
     {"REVOLVEDSURFACE", "LibreDWG's database form leaves it out"},
     {"SWEPTSURFACE", "LibreDWG's database form leaves it out"},
     {"PDFUNDERLAY", "LibreDWG's database form leaves it out"},
-    {"POLYLINE", "polyface meshes: LibreDWG's database form leaves them out"},
-    {"INSERT", "multiple inserts of R13/R14: LibreDWG's database form leaves them out"},
+    {"LIGHT", "draws nothing: left out without a word"},
     {"3DLINE", "releases before R13: LibreDWG does not read it"},
     {"REPEAT", "release 2.x: LibreDWG does not read it"},
     {"ENDREP", "release 2.x: LibreDWG does not read it"},
@@ -119,28 +116,44 @@ const std::map<QString, const char*> kExpectedExtentDifferences = {
 };
 // Drawings whose twin leaves out what the DWG holds, with the reason.
 const std::map<QString, const char*> kTwinsLeavingOut = {
-    {"r14/Leader.dwg", "its release 14 twin leaves out the multileader the DWG holds"},
-    {"example_r14.dwg", "its release 14 twin leaves out the multileader the DWG holds"},
+    {"r14/Leader.dwg", "its release 14 twin holds a proxy where the DWG holds a multileader"},
+    {"example_r14.dwg", "its release 14 twin holds a proxy for the multileader, INSERTs of their blocks for the "
+                        "arc dimension and the table, and one layout of the DWG's two"},
+    {"example_r13.dwg", "its release 13 twin holds INSERTs of their blocks for the arc dimension and the table, and "
+                        "one layout of the DWG's two"},
 };
 // Before R13 (AC1012) LibreDWG lists a block's entities in model space as well: the kit may have more there.
+// It names no block for their INSERTs and DIMENSIONs either, which ezdxf's audit of what the kit writes drops.
 constexpr int kR13 = 19;
+const QRegularExpression kBlocksUnnamedBeforeR13(
+    "^fix: (Deleted entity INSERT\\(#\\w+\\) without required BLOCK|Removed DIMENSION\\(#\\w+\\) without valid geometry block)");
+
+using Counts = std::map<QString, int>;
 
 struct Census {
-    std::map<QString, int> counts;
+    std::map<QString, Counts> layouts;  // by layout name, "Model" for model space
     QStringList blocks;
     Box3 extents;
 };
 
-Census ezdxfCensus(const QString& dxf)
+QJsonObject ezdxfJson(const QStringList& args)
 {
     QByteArray out;
-    const int code = testkit::runTool("/usr/bin/python3", {fixture("dxf_census.py"), dxf}, &out);
+    const int code = testkit::runTool("/usr/bin/python3", QStringList{fixture("dxf_census.py")} + args, &out);
     EXPECT_EQ(code, 0) << out.constData();
-    const QJsonObject o = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+    return QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+}
+
+Census ezdxfCensus(const QString& dxf)
+{
+    const QJsonObject o = ezdxfJson({dxf});
     Census c;
-    const QJsonObject counts = o["counts"].toObject();
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        c.counts[it.key()] = it.value().toInt();
+    const QJsonObject layouts = o["layouts"].toObject();
+    for (auto layout = layouts.begin(); layout != layouts.end(); ++layout) {
+        const QJsonObject counts = layout.value().toObject();
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            c.layouts[layout.key()][it.key()] = it.value().toInt();
+    }
     for (const QJsonValue& b : o["blocks"].toArray())
         if (!b.toString().startsWith('*'))  // anonymous blocks are numbered by each writer afresh
             c.blocks << b.toString();
@@ -152,10 +165,19 @@ Census ezdxfCensus(const QString& dxf)
     return c;
 }
 
+// What ezdxf's recovering reader and its audit had to report or mend in a DXF file.
+QStringList ezdxfProblems(const QString& dxf)
+{
+    QStringList problems;
+    for (const QJsonValue& p : ezdxfJson({"--audit", dxf})["problems"].toArray())
+        problems << p.toString();
+    return problems;
+}
+
 Census kitCensus(const Database& db)
 {
     Census c;
-    db.forEachEntity(db.modelSpace(), [&](const Entity& e) { ++c.counts[e.dxfName()]; });
+    db.forEachEntity(db.modelSpace(), [&](const Entity& e) { ++c.layouts["Model"][e.dxfName()]; });
     for (const Block& b : db.blocks.records)
         if (!b.erased && !b.isLayout() && !b.name.startsWith('*'))
             c.blocks << b.name;
@@ -176,46 +198,77 @@ std::vector<std::string> pairNames()
     return pairs;
 }
 
-class DwgPair : public ::testing::TestWithParam<std::string> {};
+class DwgPair : public ::testing::TestWithParam<std::string> {
+protected:
+    // Whether `got` entities of a kind in a layout where the twin has `want` is a difference documented above.
+    bool expected(const QString& kind, int got, int want, int release) const
+    {
+        if (kTwinsLeavingOut.count(QString::fromStdString(GetParam())))
+            return true;
+        return got < want ? kLeftOutKinds.count(kind) > 0 : release < kR13;
+    }
 
-// Counts and blocks as the kit reads the DWG; extents of the converter's DXF as ezdxf reads it (the kit
-// measures fewer kinds than ezdxf), so both sides are measured alike.
+    // Compares the layouts of `got` with the twin's; false where they differ.
+    bool sameLayouts(const Census& got, const Census& twin, int release, const char* who) const
+    {
+        bool same = true;
+        std::map<QString, Counts> layouts = twin.layouts;
+        layouts.insert(got.layouts.begin(), got.layouts.end());
+        for (const auto& [layout, unused] : layouts) {
+            const Counts none, &want = twin.layouts.count(layout) ? twin.layouts.at(layout) : none;
+            const Counts& have = got.layouts.count(layout) ? got.layouts.at(layout) : none;
+            Counts kinds = want;
+            kinds.insert(have.begin(), have.end());
+            for (const auto& [kind, n] : kinds) {
+                const int w = want.count(kind) ? want.at(kind) : 0, g = have.count(kind) ? have.at(kind) : 0;
+                same = same && g == w;
+                EXPECT_TRUE(g == w || expected(kind, g, w, release))
+                    << who << ", " << layout.toStdString() << ": " << kind.toStdString() << " " << g << ", twin " << w;
+            }
+        }
+        return same;
+    }
+};
+
+// Layout by layout, the converter's DXF holds the twin's kinds and counts (ezdxf reading both), and the kit's
+// reading of the DWG the twin's model space and blocks; the DXF the program writes of it (its "DWG output") is
+// one ezdxf reads and audits with nothing to report or mend; extents of the converter's DXF as ezdxf reads it
+// (the kit measures fewer kinds than ezdxf), so both sides are measured alike.
 TEST_P(DwgPair, AgreesWithEzdxfOnItsDxfTwin)
 {
     REQUIRE_TOOL("/usr/bin/python3");
     const QString dwg = samplesDir() + "/" + QString::fromStdString(GetParam());
     const Census twin = ezdxfCensus(QString(dwg).replace(".dwg", ".dxf"));
+    QTemporaryDir dir;
+    testkit::writeFile(dir.filePath("converted.dxf"), dwg::toDxf(testkit::readFile(dwg)).dxf);
+    const Census converted = ezdxfCensus(dir.filePath("converted.dxf"));
     const auto db = dxf::readFile(dwg);
     const Census kit = kitCensus(*db);
     for (const QString& name : twin.blocks)  // the DXF twins of R13/R14 hold every arrowhead block ("_Open30")
         EXPECT_TRUE(kit.blocks.contains(name) || name.startsWith('_')) << "block " << name.toStdString();
     for (const QString& name : kit.blocks)
         EXPECT_TRUE(twin.blocks.contains(name)) << "block " << name.toStdString();
-    bool same = true;
-    std::map<QString, int> kinds = twin.counts;
-    kinds.insert(kit.counts.begin(), kit.counts.end());
-    for (const auto& [kind, n] : kinds) {
-        const int want = twin.counts.count(kind) ? twin.counts.at(kind) : 0;
-        const int got = kit.counts.count(kind) ? kit.counts.at(kind) : 0;
-        if (got == want)
-            continue;
-        same = false;
-        const bool expected = got < want ? kExpectedKindDifferences.count(kind) > 0
-                                         : db->originalFileVersion < kR13 || kTwinsLeavingOut.count(QString::fromStdString(GetParam()));
-        EXPECT_TRUE(expected) << kind.toStdString() << ": kit " << got << ", ezdxf " << want;
-    }
+    Census twinModel;
+    twinModel.layouts["Model"] = twin.layouts.count("Model") ? twin.layouts.at("Model") : Counts{};
+    const bool convertedSame = sameLayouts(converted, twin, db->originalFileVersion, "converter");
+    const bool same = sameLayouts(kit, twinModel, db->originalFileVersion, "kit") && convertedSame;
+
+    const int version = dxf::canWrite(db->version) ? db->version : 25;
+    testkit::writeFile(dir.filePath("written.dxf"), dxf::write(*db, version));
+    QStringList problems = ezdxfProblems(dir.filePath("written.dxf"));
+    if (db->originalFileVersion < kR13)
+        problems.removeIf([](const QString& p) { return kBlocksUnnamedBeforeR13.match(p).hasMatch(); });
+    EXPECT_EQ(problems.join('\n').toStdString(), "");
+
     if (!same || !twin.extents.valid || kExpectedExtentDifferences.count(QString::fromStdString(GetParam())))
         return;  // missing entities change the extents
-    QTemporaryDir dir;
-    testkit::writeFile(dir.filePath("converted.dxf"), dwg::toDxf(testkit::readFile(dwg)).dxf);
-    const Box3 converted = ezdxfCensus(dir.filePath("converted.dxf")).extents;
-    ASSERT_TRUE(converted.valid);
+    ASSERT_TRUE(converted.extents.valid);
     const double tolerance = 0.01 * std::hypot(twin.extents.max.x - twin.extents.min.x,
                                                twin.extents.max.y - twin.extents.min.y);
-    EXPECT_NEAR(converted.min.x, twin.extents.min.x, tolerance);
-    EXPECT_NEAR(converted.min.y, twin.extents.min.y, tolerance);
-    EXPECT_NEAR(converted.max.x, twin.extents.max.x, tolerance);
-    EXPECT_NEAR(converted.max.y, twin.extents.max.y, tolerance);
+    EXPECT_NEAR(converted.extents.min.x, twin.extents.min.x, tolerance);
+    EXPECT_NEAR(converted.extents.min.y, twin.extents.min.y, tolerance);
+    EXPECT_NEAR(converted.extents.max.x, twin.extents.max.x, tolerance);
+    EXPECT_NEAR(converted.extents.max.y, twin.extents.max.y, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgPair, ::testing::ValuesIn(pairNames()), testName);
@@ -631,13 +684,24 @@ TEST(Dwg, DrawingsThatFailLeaveTheNextOneAsBefore)
 TEST(Dwg, WarningsReachTheCaller)
 {
     REQUIRE_SAMPLES();
-    const QString warning = dwg::toDxf(testkit::readFile(samplesDir() + "/example_2000.dwg")).warning;
-    EXPECT_TRUE(warning.startsWith("dwg2dxf: warning: ")) << warning.toStdString();
-    // It names what is not carried (a 3D solid's modelling data), and nothing the converter writes.
-    EXPECT_TRUE(warning.contains(QRegularExpression("not carried: .*\\d+ 3DSOLID"))) << warning.toStdString();
-    for (const char* carried : {"HATCH", "3DFACE", "XLINE", "RAY", "WIPEOUT", "MLINE", "TOLERANCE"})
-        EXPECT_FALSE(warning.contains(QRegularExpression(QStringLiteral("\\d+ %1\\b").arg(QLatin1String(carried)))))
-            << carried << ": " << warning.toStdString();
+    // The warning names, with counts, exactly the kinds not carried: nothing the converter writes (3D solids
+    // and regions up to R2000, arc dimensions, polyface meshes, paper space's view ports), nor LIGHT, which
+    // draws nothing.
+    const struct {
+        const char* drawing;
+        QStringList notCarried;
+    } cases[] = {
+        {"example_2000.dwg", {"1 ACAD_TABLE"}},
+        {"example_2010.dwg", {"1 3DSOLID", "1 ACAD_TABLE", "2 REGION"}},  // their ACIS data as binary SAB
+        {"2000/TS1.dwg", {"1 ACAD_TABLE", "1 OLE2FRAME"}},
+    };
+    for (const auto& c : cases) {
+        const QString warning = dwg::toDxf(testkit::readFile(samplesDir() + "/" + c.drawing)).warning;
+        EXPECT_TRUE(warning.startsWith("dwg2dxf: warning: ")) << warning.toStdString();
+        QStringList named = warning.section("not carried: ", 1).split(", ");
+        named.sort();
+        EXPECT_EQ(named, c.notCarried) << c.drawing << ": " << warning.toStdString();
+    }
 }
 
 }  // namespace

@@ -147,6 +147,11 @@ TEST(DxfWrite, NamesTheTablesLackAreWrittenAsRecords)
     text->data.text = "多行\n文字";
     text->xdata_.push_back({"NOAPP", {{1070, "3"}}});
     db.append(std::move(text));
+    db.addBlock("*D1");
+    auto dimension = std::make_unique<Dimension>();
+    dimension->blockName = "*D1";
+    dimension->dimStyle = "ISO-25";  // a style the drawing's table lacks, as a DWG's conversion may give
+    db.append(std::move(dimension));
     const QString out = QDir(testkit::sandboxDir()).filePath("names.dxf");
     dxf::writeFile(db, out, 25);
     const QJsonObject s = summary(out);
@@ -156,6 +161,7 @@ TEST(DxfWrite, NamesTheTablesLackAreWrittenAsRecords)
     EXPECT_EQ(t["layer"].toString(), "Gone");
     EXPECT_EQ(t["text"].toString(), "多行 文字");  // a value cannot span lines
     EXPECT_EQ(t["xdata"].toObject()["NOAPP"].toArray().at(0).toArray().at(1).toString(), "3");
+    EXPECT_EQ(s["modelspace"].toArray().at(1).toObject()["style"].toString(), "ISO-25");
 }
 
 TEST(DxfWrite, LongValuesStayReadable)

@@ -1,4 +1,5 @@
 // The accept helpers and what their documents do: texts, painting, DWG output, refusals and threads.
+#include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/Errors.h"
 #include "platform/framework/DrawingDoc.h"
@@ -373,15 +374,54 @@ TEST(AcceptHelpers, DwgDrawingsAreReadAndPreviewedLikeDxf)
     CDiggerContex context(nullptr, &report);
     HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), dwg, &context);
     ASSERT_TRUE(doc) << (report.GetRecordCount() ? report.Records()[0].text.toStdString() : "");
-    // Its 3D solids are not carried: one warning line naming them.
+    // Its table is not carried: one warning line naming it.
     ASSERT_EQ(report.GetRecordCount(), 1);
     const CReportRecord warning = report.Records()[0];
     EXPECT_EQ(warning.code, 37);
     EXPECT_TRUE(warning.text.startsWith(dwg + QStringLiteral(":   "))) << warning.text.toStdString();
-    EXPECT_TRUE(warning.text.contains(QRegularExpression("not carried: .*3DSOLID"))) << warning.text.toStdString();
+    EXPECT_TRUE(warning.text.contains(QRegularExpression("not carried: .*ACAD_TABLE"))) << warning.text.toStdString();
     EXPECT_EQ(warning.userMessage2, dwg);
     CDWGFilePreview preview;
     EXPECT_TRUE(preview.SetPreviewFile(dwg));
+}
+
+// A DWG's active layout shows model space through its view ports as the same drawing saved as DXF does.
+TEST(AcceptHelpers, DwgLayoutsShowModelSpaceThroughTheirViewPortsAsTheirTwins)
+{
+    const QString dwg = testkit::sourceDir() + QStringLiteral("/../shared/samples/dwg/2004/material.dwg");
+    if (!QFile::exists(dwg))
+        GTEST_SKIP() << "no sample drawings beside the project";
+    auto layout = [](const QString& path) {
+        const auto db = drawkit::dxf::readFile(path);
+        return plugins::paperSpaceScene(*db, plugins::sceneFromDatabase(*db));
+    };
+    const plugins::Scene converted = layout(dwg), twin = layout(QString(dwg).replace(".dwg", ".dxf"));
+    ASSERT_GT(twin.size(), 0);
+    EXPECT_EQ(converted.size(), twin.size());
+    const QRectF a = converted.bounds(), b = twin.bounds();
+    for (const auto& [got, want] : {std::pair{a.left(), b.left()}, {a.top(), b.top()}, {a.right(), b.right()}, {a.bottom(), b.bottom()}})
+        EXPECT_NEAR(got, want, 1e-6 * std::max(b.width(), b.height()));
+}
+
+// The arrows of the Leader drawings' leaders and multileader are as long as their styles say (0.18 units in
+// drawings some 20 units wide): the converter gives the dimension styles and the multileader's own values.
+TEST(AcceptHelpers, DwgLeaderArrowsAreTheirStylesSize)
+{
+    const QString samples = testkit::sourceDir() + QStringLiteral("/../shared/samples/dwg/");
+    if (!QDir(samples).exists())
+        GTEST_SKIP() << "no sample drawings beside the project";
+    for (const char* drawing : {"2000/Leader.dwg", "2004/Leader.dwg", "2007/Leader.dwg", "2010/Leader.dwg"}) {
+        const plugins::Scene scene = plugins::sceneFromDatabase(*drawkit::dxf::readFile(samples + drawing));
+        int arrows = 0;
+        for (const plugins::ScenePath& p : scene.paths()) {
+            if (!p.filled)
+                continue;
+            const QRectF box = p.points.boundingRect();
+            EXPECT_LE(std::max(box.width(), box.height()), 0.2) << drawing;  // 0.18 long, its box a little more when turned
+            ++arrows;
+        }
+        EXPECT_GE(arrows, 2) << drawing;  // a leader's and the multileader's
+    }
 }
 
 // Two hatches whose pattern lines lie a thousandth apart: each is filled solid, and the output pane hears of it

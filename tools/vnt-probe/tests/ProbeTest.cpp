@@ -172,7 +172,7 @@ TEST(Probe, DwgEntitiesNotCarriedAreAWarning)
     EXPECT_EQ(run.code, 0);
     ASSERT_GE(run.lines.size(), 2);
     EXPECT_THAT(run.lines[1].toStdString(), ::testing::StartsWith("  W37:" + dwg.toStdString()));
-    EXPECT_THAT(run.lines[1].toStdString(), HasSubstr("3DSOLID"));
+    EXPECT_THAT(run.lines[1].toStdString(), HasSubstr("ACAD_TABLE"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -56,8 +57,9 @@ std::optional<Run> LineOf(const QImage& frame, double frameMm)
     return runs.isEmpty() ? std::nullopt : std::optional(runs[runs.size() / 2]);
 }
 
-// The line is 100 mm long at (100, 100) mm of the frame, whose long side is `frameMm`; `mmPerPixel` the
-// picture's own scale, where it is drawn at true size.
+// The line is 100 mm long at (100, 100) mm of the frame, whose long side is `frameMm`, and the triangle
+// (250, 50), (330, 50), (290, 120) is filled; `mmPerPixel` the picture's own scale, where it is drawn at true
+// size.
 void ExpectLineAt(const QImage& picture, double frameMm, std::optional<double> mmPerPixel, const std::string& what)
 {
     SCOPED_TRACE(what);
@@ -71,6 +73,9 @@ void ExpectLineAt(const QImage& picture, double frameMm, std::optional<double> m
     EXPECT_NEAR(line->length * scale, 100, 0.8);
     EXPECT_NEAR(line->x * scale, 100, 1);
     EXPECT_NEAR(line->y * scale, 100, 1);
+    for (const QPointF& inside : {QPointF(290, 73), QPointF(260, 55), QPointF(290, 110)})
+        EXPECT_LT(frame.constScanLine(frame.height() - 1 - int(inside.y() / scale))[int(inside.x() / scale)], 128)
+            << "the triangle is not filled at " << inside.x() << ", " << inside.y();
 }
 
 // The long side of what hp2xx draws of a plot file at its true size (its EPS bounding box), millimetres.

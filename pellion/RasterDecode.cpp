@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <openjpeg.h>
 
 namespace pellion {
@@ -104,7 +105,7 @@ DecodedImage DecodePgx(const QByteArray& bytes)
         return Failure(LoadFailed);
     const bool bigEndian = m.captured(1) == "ML";
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + end + 1);
-    c.samples.resize(size_t(count));
+    auto plane = std::make_shared<std::vector<int>>(size_t(count));
     for (long long i = 0; i < count; ++i, p += sampleBytes) {
         std::uint32_t v = 0;
         for (int b = 0; b < sampleBytes; ++b)
@@ -112,10 +113,12 @@ DecodedImage DecodePgx(const QByteArray& bytes)
         const std::uint32_t mask = c.precision >= 32 ? 0xFFFFFFFFu : (1u << c.precision) - 1;
         v &= mask;
         // Signed samples are stored in two's complement of their precision.
-        c.samples[size_t(i)] = c.isSigned && (v >> (c.precision - 1)) ? int(v) - int(mask) - 1 : int(v);
+        (*plane)[size_t(i)] = c.isSigned && (v >> (c.precision - 1)) ? int(v) - int(mask) - 1 : int(v);
     }
+    c.samples = plane->data();
     DecodedImage d;
-    d.components.push_back(std::move(c));
+    d.components.push_back(c);
+    d.storage = std::move(plane);
     return d;
 }
 
@@ -166,9 +169,13 @@ DecodedImage DecodeJpeg2000(const QByteArray& bytes, bool jp2)
         c.height = int(src.h);
         c.precision = int(src.prec);
         c.isSigned = src.sgnd != 0;
-        c.samples.assign(src.data, src.data + size_t(src.w) * src.h);
-        d.components.push_back(std::move(c));
+        c.samples = src.data;
+        d.components.push_back(c);
     }
+    // The decoder's planes become the image's: the image is handed over, not copied.
+    d.storage = std::shared_ptr<const void>(std::exchange(image, nullptr), [](const void* held) {
+        opj_image_destroy(static_cast<opj_image_t*>(const_cast<void*>(held)));
+    });
     return done(std::move(d));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Decoders of the raster image class: JPEG-2000 codestreams and JP2 files (through OpenJPEG) and PGX
-// files (read here), into plain component planes.
+// files (read here), into plain component planes. The planes are the decoder's own buffers (OpenJPEG's
+// image, or the one plane PGX is read into), held by the decoded image: nothing is copied a second time.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct DecodedComponent {
     int width = 0, height = 0;
     int precision = 0;  // bits per sample
     bool isSigned = false;
-    std::vector<int> samples;  // rows top-down
+    const int* samples = nullptr;  // width x height, rows top-down; held by the image it belongs to
 
     // The sample at (x, y) as an unsigned value of `precision` bits.
     int Unsigned(int x, int y) const;
@@ -23,6 +25,7 @@ struct DecodedComponent {
 struct DecodedImage {
     std::vector<DecodedComponent> components;
     QString error;  // set when decoding failed
+    std::shared_ptr<const void> storage;  // holds the components' samples
 };
 
 // Samples of all components that a decode may allocate; larger images are refused before decoding.

@@ -246,31 +246,23 @@ bool COvImageJAS::Decode(const QByteArray& bytes, int type)
         SetError(image.error);
         return false;
     }
-    std::vector<DecodedComponent>& comps = image.components;
+    const std::vector<DecodedComponent>& comps = image.components;
+    // In place of the colour-space step, pictures of other precisions are drawn as RGB (grey as three equal
+    // channels), each sample scaled from its precision; the decoded planes are read in place.
     const int p0 = comps.front().precision;
-    if (p0 != 1 && p0 != 4 && p0 != 8) {
-        // In place of the colour-space step: RGB with 8-bit samples, each scaled from its precision.
-        std::vector<DecodedComponent> rgb;
-        for (int i = 0; i < 3; ++i) {
-            const DecodedComponent& src = comps[comps.size() >= 3 ? size_t(i) : 0];
-            DecodedComponent c{src.width, src.height, 8, false, {}};
-            c.samples.resize(src.samples.size());
-            for (int y = 0; y < src.height; ++y)
-                for (int x = 0; x < src.width; ++x)
-                    c.samples[size_t(y) * size_t(src.width) + size_t(x)] = src.Scaled8(x, y);
-            rgb.push_back(std::move(c));
-        }
-        comps = std::move(rgb);
-    }
+    const bool toRgb = p0 != 1 && p0 != 4 && p0 != 8;
+    std::vector<const DecodedComponent*> planes;
+    for (size_t i = 0; i < (toRgb ? 3 : comps.size()); ++i)
+        planes.push_back(&comps[toRgb && comps.size() < 3 ? 0 : i]);
     // Samples wider than 8 bits are scaled to 8 bits rather than cut to their low byte.
-    const auto sample8 = [](const DecodedComponent& c, int x, int y) {
-        return c.precision > 8 ? c.Scaled8(x, y) : c.Unsigned(x, y) & 0xFF;
+    const auto sample8 = [toRgb](const DecodedComponent& c, int x, int y) {
+        return toRgb || c.precision > 8 ? c.Scaled8(x, y) : c.Unsigned(x, y) & 0xFF;
     };
-    const bool rgb = comps.size() == 3 && comps[1].width == comps[0].width && comps[2].width == comps[0].width &&
-                     comps[1].height == comps[0].height && comps[2].height == comps[0].height &&
-                     comps[1].precision == comps[0].precision && comps[2].precision == comps[0].precision;
+    const bool rgb = planes.size() == 3 && planes[1]->width == planes[0]->width && planes[2]->width == planes[0]->width &&
+                     planes[1]->height == planes[0]->height && planes[2]->height == planes[0]->height &&
+                     (toRgb || (planes[1]->precision == planes[0]->precision && planes[2]->precision == planes[0]->precision));
     if (rgb) {
-        const int w = comps[0].width, h = comps[0].height;
+        const int w = planes[0]->width, h = planes[0]->height;
         if (!Create(w, h, 24, type)) {
             SetError("Can't allocate memory");
             return false;
@@ -278,22 +270,22 @@ bool COvImageJAS::Decode(const QByteArray& bytes, int type)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 SetPixelColor(x, h - 1 - y,
-                              std::uint32_t(sample8(comps[2], x, y)) | std::uint32_t(sample8(comps[1], x, y)) << 8 |
-                                  std::uint32_t(sample8(comps[0], x, y)) << 16);
+                              std::uint32_t(sample8(*planes[2], x, y)) | std::uint32_t(sample8(*planes[1], x, y)) << 8 |
+                                  std::uint32_t(sample8(*planes[0], x, y)) << 16);
         return true;
     }
-    m_nFrames = int(comps.size());
+    m_nFrames = int(planes.size());
     if (m_nFrame >= m_nFrames) {
         SetError("wrong frame!");
         return false;
     }
     for (int i = 0; i <= m_nFrame; ++i) {
-        const DecodedComponent& c = comps[size_t(i)];
-        if (!Create(c.width, c.height, std::min(c.precision, 8), type)) {
+        const DecodedComponent& c = *planes[size_t(i)];
+        if (!Create(c.width, c.height, toRgb ? 8 : std::min(c.precision, 8), type)) {
             SetError("Can't allocate memory");
             return false;
         }
-        m_nFrames = int(comps.size());
+        m_nFrames = int(planes.size());
         SetGrayPalette();
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)

@@ -1,6 +1,5 @@
 #include "platform/plugins/HpglParser.h"
 
-#include "platform/drawkit/EntityBudget.h"
 #include "platform/plugins/HpglStyles.h"
 #include "platform/system/Gbk.h"
 
@@ -17,9 +16,10 @@ constexpr double kMaxCoordinate = 1073741823.0;  // HP-GL's coordinate range
 constexpr int kMaxArcSteps = 720;
 constexpr int kMaxEncodedDigits = 8;
 constexpr char kEtx = 0x03;
-// What one file may draw, over all its commands: as many paths and texts as a drawing's walk may take, and
-// points by the file's size with a floor (a few bytes of arc command ask for hundreds of points).
-constexpr qint64 kMaxItems = drawkit::EntityBudget::kLimit;
+// What one file may draw, over all its commands: paths and texts (a line type makes a path of every dash or
+// dot) and points, each by the file's size with a floor, as few bytes of arc or dashed line ask for
+// hundreds of points or pieces.
+constexpr qint64 kMinItemBudget = 100'000;
 constexpr qint64 kMinPointBudget = 4'000'000;
 // P1-P2 of a plotter that was not told (no IP, no PS): an A0 sheet, as hp2xx takes it.
 const QPointF kDefaultP2(47560, 33640);
@@ -42,7 +42,8 @@ public:
     Parser(const QByteArray& data, const HpglOptions& options)
         : m_data(data), m_options(options),
           m_unitsPerMm(options.unitsPerMm > 0 && std::isfinite(options.unitsPerMm) ? options.unitsPerMm : 40),
-          m_pointBudget(std::max<qint64>(kMinPointBudget, 2 * qint64(data.size())))
+          m_pointBudget(std::max<qint64>(kMinPointBudget, 2 * qint64(data.size()))),
+          m_itemBudget(std::max<qint64>(kMinItemBudget, qint64(data.size())))
     {
     }
 
@@ -160,7 +161,7 @@ private:
     {
         m_points += points;
         m_items += items;
-        if (m_points > m_pointBudget || m_items > kMaxItems)
+        if (m_points > m_pointBudget || m_items > m_itemBudget)
             m_result.overBudget = true;
         return !m_result.overBudget;
     }
@@ -734,7 +735,7 @@ private:
     const QByteArray& m_data;
     const HpglOptions m_options;
     const double m_unitsPerMm;
-    const qint64 m_pointBudget;
+    const qint64 m_pointBudget, m_itemBudget;
     qint64 m_points = 0, m_items = 0;
     qsizetype m_pos = 0;
     HpglResult m_result;

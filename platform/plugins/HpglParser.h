@@ -4,8 +4,8 @@
 // other command is skipped with its parameters. Plotter units become millimetres (40 per millimetre unless the
 // settings say otherwise). Line types are drawn as their dashes and hatching fill types as their lines.
 // Malformed input never throws: what cannot be read is skipped, and the number of skipped commands is
-// counted. What a file draws is bounded (paths and texts as a drawing's walk, points by the file's size):
-// past that the file is read no further and `overBudget` is set.
+// counted. What a file draws is bounded (paths, texts and points by the file's size, with a floor): past that
+// the file is read no further and `overBudget` is set.
 #include "platform/plugins/Scene.h"
 
 #include <QByteArray>

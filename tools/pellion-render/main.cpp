@@ -1,5 +1,6 @@
 // pellion-render [--size WxH] [--page N] INPUT OUTPUT.png
-// Opens INPUT as the browse control does, fits the page into the image and draws it through OnDraw.
+// Opens INPUT as the browse control does, fits the page into the image and draws it through the document the
+// control opened it in: the base document's OnDraw, or the raster document's Draw for pictures.
 #include "pellion/ControlDocuments.h"
 #include "pellion/PellionModule.h"
 #include "platform/canvas/DeviceContext.h"
@@ -11,20 +12,55 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 using pellion::CControlDocuments;
 
 namespace {
 
-// Scale and origin that centre the current page in an image of w x h pixels, 4 pixels kept free around it.
-void FitPage(pellion::COvBaseDoc& doc, int w, int h)
+// Scale and origin that centre a page of pw x ph in an image of w x h pixels, 4 pixels kept free around it.
+struct Fit {
+    double scale, x, y;
+};
+
+Fit FitPage(double pw, double ph, int w, int h)
 {
-    const osd::FloatRect r = doc.GetPageRect();
-    const double pw = std::fabs(double(r.right) - r.left), ph = std::fabs(double(r.top) - r.bottom);
     const double z = pw > 0 && ph > 0 ? std::min((w - 8) / pw, (h - 8) / ph) : 1.0;
-    doc.m_fScale = float(z);
-    doc.m_fOriginX = float((w - pw * z) / 2);
-    doc.m_fOriginY = float((h - ph * z) / 2);
+    return {z, (w - pw * z) / 2, (h - ph * z) / 2};
+}
+
+// The page (1-based, or as opened) of the base document, fitted; what it says of the page.
+struct Drawn {
+    int page, pages;
+    double scale;
+};
+
+Drawn DrawBase(pellion::COvBaseDoc& doc, std::optional<int> page, QPainter& painter)
+{
+    if (page)
+        doc.m_nCurrentPage = std::clamp(*page, 1, std::max(1, doc.m_nPageCount));
+    const osd::FloatRect r = doc.GetPageRect();
+    const Fit fit = FitPage(std::fabs(double(r.right) - r.left), std::fabs(double(r.top) - r.bottom),
+                            painter.device()->width(), painter.device()->height());
+    doc.m_fScale = float(fit.scale);
+    doc.m_fOriginX = float(fit.x);
+    doc.m_fOriginY = float(fit.y);
+    canvas::DeviceContext dc(painter);
+    doc.OnDraw(dc);
+    return {doc.m_nCurrentPage, doc.m_nPageCount, fit.scale};
+}
+
+// A picture's page (1-based, or the first), fitted.
+Drawn DrawRaster(pellion::COvImageDoc& doc, std::optional<int> page, QPainter& painter)
+{
+    if (page)
+        doc.SelectPage(std::clamp(*page, 1, std::max(1, doc.PageCount())) - 1);
+    const Fit fit = FitPage(doc.ImageWidth(), doc.ImageHeight(), painter.device()->width(), painter.device()->height());
+    doc.Scale() = float(fit.scale);
+    doc.Origin() = QPointF(fit.x, fit.y);
+    canvas::DeviceContext dc(painter);
+    doc.Draw(dc);
+    return {doc.CurrentPage() + 1, doc.PageCount(), fit.scale};
 }
 
 }  // namespace
@@ -52,25 +88,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s: %s\n", qUtf8Printable(args[0]), qUtf8Printable(docs.m_strLastError));
         return 1;
     }
-    pellion::COvBaseDoc& doc = docs.m_baseDoc;
-    if (parser.isSet("page"))
-        doc.m_nCurrentPage = std::clamp(parser.value("page").toInt(), 1, std::max(1, doc.m_nPageCount));
-    const int w = size[0].toInt(), h = size[1].toInt();
-    FitPage(doc, w, h);
+    const std::optional<int> page = parser.isSet("page") ? std::optional(parser.value("page").toInt()) : std::nullopt;
     const osd::COLORREF background = docs.EffectiveBackground();
-    doc.m_crBackground = pellion::CPellionApp::m_crCurrentBackground = background;
-    QImage image(w, h, QImage::Format_RGB32);
+    docs.m_baseDoc.m_crBackground = pellion::CPellionApp::m_crCurrentBackground = background;
+    QImage image(size[0].toInt(), size[1].toInt(), QImage::Format_RGB32);
     image.fill(canvas::toQColor(background));
+    Drawn drawn{};
     {
         QPainter painter(&image);
-        canvas::DeviceContext dc(painter);
-        doc.OnDraw(dc);
+        drawn = docs.m_cActiveDoc == 'y' ? DrawRaster(docs.m_imageDoc, page, painter)
+                                         : DrawBase(docs.m_baseDoc, page, painter);
     }
     if (!image.save(args[1], "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(args[1]));
         return 1;
     }
-    std::printf("%s: page %d of %d, kind %d, scale %.4f\n", qUtf8Printable(args[1]), doc.m_nCurrentPage,
-                doc.m_nPageCount, docs.m_nDocKind, double(doc.m_fScale));
+    std::printf("%s: page %d of %d, kind %d, scale %.4f\n", qUtf8Printable(args[1]), drawn.page, drawn.pages,
+                docs.m_nDocKind, drawn.scale);
     return 0;
 }

@@ -884,8 +884,12 @@ void CPostilTool::DrawOpinion(canvas::DeviceContext& dc, const CPageTransform& t
     dc.selectBrush(oldBrush);
 
     // The text lines from the top-left corner down, one text height apart, by the page's text drawing, which
-    // places a text by its top: line 0 hangs from the box's top.
+    // places a text by its top: line 0 hangs from the box's top. A byte advances 0.4 text heights (spacing 0.8
+    // of the drawing's half height), the pitch PostilTextLines wraps by, so a line ends inside the box; a glyph
+    // wider than its pitch ("W") is cut at the box's edge.
     CEntityPainter painter(dc, t, m_docs.m_baseDoc, CPellionApp::m_crCurrentBackground);
+    dc.painter().save();
+    dc.painter().setClipRect(f.box.boundingRect().adjusted(0, 0, 1, 1), Qt::IntersectClip);
     const std::vector<QByteArray> lines = PostilTextLines(o.m_strText, o.m_fRight - o.m_fLeft, o.m_fHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
         osd::COsdText text;
@@ -893,13 +897,14 @@ void CPostilTool::DrawOpinion(canvas::DeviceContext& dc, const CPageTransform& t
         text.m_fY = o.m_fTop - float(i) * o.m_fHeight;
         text.m_nHeight100 = int(std::ceil(o.m_fHeight * 100));
         text.m_nWidth100 = 80;
-        text.m_fSpacing = 1.0f;
+        text.m_fSpacing = 0.8f;
         text.m_fSecondFactor = 0.8f;
         text.m_content = lines[i];
         text.m_strFont = o.m_strFont;
         text.m_crColor = colour;
         DrawText(painter, text, 2, false);
     }
+    dc.painter().restore();
 }
 
 void CPostilTool::DrawOverlay(QPainter& painter)

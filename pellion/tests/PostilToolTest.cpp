@@ -225,6 +225,17 @@ TEST_F(Markup, MoveKeepsTheBoxAndItsWrap)
     }
 }
 
+// An opinion's text stays inside its box: a line holds as many bytes as the box is wide at 0.4 text heights
+// each, and is drawn at that pitch. Nothing red (张三's colour) right of the box beside its text lines.
+TEST_F(Markup, OpinionTextStaysInItsBox)
+{
+    const CPartRect box{40, 90, 112, 40};
+    Add(0, box, QString(18, 'W') + QStringLiteral("中文中文中文中文中"));  // two lines of 18 bytes
+    view->repaint();
+    EXPECT_GT(Near(qRgb(255, 0, 0), {box.left + 1, box.top - 1, box.right - 1, box.top - 20}), 0) << "the text";
+    EXPECT_EQ(Near(qRgb(255, 0, 0), {box.right + 1, box.top - 1, box.right + 30, box.top - 20}), 0);
+}
+
 TEST_F(Markup, LeaderPointsAndDeletions)
 {
     Add(0, {40, 60, 100, 40});

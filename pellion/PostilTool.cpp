@@ -143,7 +143,9 @@ QPointF CPartRect::Handle(int h) const
 
 std::vector<QByteArray> PostilTextLines(const QString& text, float boxWidth, float height)
 {
-    const double perLine = height > 0 ? std::floor(std::trunc(double(boxWidth)) / (height * 0.4)) : 0;
+    // Whole units of width: a width that float rounding left a hair under a whole (71.999984) counts as it.
+    const double width = std::floor(double(boxWidth) + 1e-3);
+    const double perLine = height > 0 ? std::floor(width / (height * 0.4) + 1e-9) : 0;
     const QByteArray bytes = sys::toGbk(text);
     std::vector<QByteArray> lines;
     QByteArray line;
@@ -355,13 +357,22 @@ void CPostilTool::ButtonDown(QPointF page, QPoint client)
     Repaint();
 }
 
+// The box follows the mouse from the first click on: drawn at once, it starts there, not at the page's corner.
 void CPostilTool::FirstClick(QPointF page, QPoint client)
 {
     m_firstClick = page;
     ResetWorking();
     m_working.m_points = {{float(page.x()), float(page.y()), CPostilLeaderPoint::Arrow, 0, 0}};
+    BoxAround(page);
     m_nStep = 1;
     m_rubberFrom = m_rubberTo = client;
+}
+
+// The 20-unit box that follows the mouse while an opinion is placed.
+void CPostilTool::BoxAround(QPointF page)
+{
+    const float x = float(page.x()), y = float(page.y());
+    SetBox(m_working, {x - 10, y + 10, x + 10, y - 10});
 }
 
 void CPostilTool::SecondClick(QPointF page)
@@ -413,8 +424,7 @@ bool CPostilTool::WantsMoves() const
 void CPostilTool::OnMouseMove(QPointF page, QPoint client)
 {
     if (m_nMode == ModeCreate && m_nStep == 1) {
-        const float x = float(page.x()), y = float(page.y());
-        SetBox(m_working, {x - 10, y + 10, x + 10, y - 10});
+        BoxAround(page);
         m_rubberTo = client;
         m_bRubberShown = true;
     } else if (m_nMode == ModeCreate) {
@@ -505,7 +515,8 @@ void CPostilTool::OnLButtonUp(QPointF)
 {
     if (m_nMode != ModeEdit || m_nDrag == DragNone)
         return;
-    FitBoxToText(m_working);
+    if (m_nDrag == DragResize)  // a move changes the position only
+        FitBoxToText(m_working);
     SetBox(m_working, Normalised(BoxOf(m_working)));
     if (!m_bPointSelected)
         m_selRect = PartRect(m_working, m_nSelPart);
@@ -694,7 +705,6 @@ void CPostilTool::Reply()
     const CPostilFileInfo* main = Lists().MainFile();
     if (!main)
         return;
-    m_working.m_strTime = PostilTimeNow();
     std::vector<CPostilReply> result = m_working.m_replies;
     CReplyDialog dialog(m_pCtrl, m_working, main->m_strUserName, result);
     if (dialog.exec() != QDialog::Accepted)
@@ -723,9 +733,15 @@ void CPostilTool::ViewAllReplies()
     CAllRepliesDialog(m_pCtrl, std::move(page)).exec();
 }
 
+// An opinion the filter hides is no longer selected: no handles, no commands on it.
 void CPostilTool::FilterReviewers()
 {
     CReviewerFilterDialog(m_pCtrl, Lists().m_files).exec();
+    if (HasSelectedOpinion() && !Lists().IsShown(m_working)) {
+        ClearSelection();
+        m_nMode = ModeNone;
+        m_nDrag = DragNone;
+    }
 }
 
 void CPostilTool::SaveAll()
@@ -868,8 +884,12 @@ void CPostilTool::DrawOpinion(canvas::DeviceContext& dc, const CPageTransform& t
     dc.selectBrush(oldBrush);
 
     // The text lines from the top-left corner down, one text height apart, by the page's text drawing, which
-    // places a text by its top: line 0 hangs from the box's top.
+    // places a text by its top: line 0 hangs from the box's top. A byte advances 0.4 text heights (spacing 0.8
+    // of the drawing's half height), the pitch PostilTextLines wraps by, so a line ends inside the box; a glyph
+    // wider than its pitch ("W") is cut at the box's edge.
     CEntityPainter painter(dc, t, m_docs.m_baseDoc, CPellionApp::m_crCurrentBackground);
+    dc.painter().save();
+    dc.painter().setClipRect(f.box.boundingRect().adjusted(0, 0, 1, 1), Qt::IntersectClip);
     const std::vector<QByteArray> lines = PostilTextLines(o.m_strText, o.m_fRight - o.m_fLeft, o.m_fHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
         osd::COsdText text;
@@ -877,13 +897,14 @@ void CPostilTool::DrawOpinion(canvas::DeviceContext& dc, const CPageTransform& t
         text.m_fY = o.m_fTop - float(i) * o.m_fHeight;
         text.m_nHeight100 = int(std::ceil(o.m_fHeight * 100));
         text.m_nWidth100 = 80;
-        text.m_fSpacing = 1.0f;
+        text.m_fSpacing = 0.8f;
         text.m_fSecondFactor = 0.8f;
         text.m_content = lines[i];
         text.m_strFont = o.m_strFont;
         text.m_crColor = colour;
         DrawText(painter, text, 2, false);
     }
+    dc.painter().restore();
 }
 
 void CPostilTool::DrawOverlay(QPainter& painter)

@@ -98,6 +98,7 @@ private:
     CPartRect PartRect(const CPostilOpinion& o, int part) const;
     void ButtonDown(QPointF page, QPoint client);
     void FirstClick(QPointF page, QPoint client);
+    void BoxAround(QPointF page);
     void SecondClick(QPointF page);
     void LeaderPointClick(QPointF page);
     void DragTo(QPointF page);

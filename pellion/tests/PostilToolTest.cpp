@@ -126,6 +126,10 @@ TEST_F(Markup, OpinionMadeWithTwoClicksIsCentredOnTheSecond)
     const QPoint first = ClientOf({40, 30}), second = ClientOf({100, 60});
     QTest::mouseClick(view, Qt::LeftButton, {}, first);
     EXPECT_EQ(Tool().m_nStep, 1);
+    // Drawn before any move, the placed box and its leader start at the click, not at the page's corner.
+    const CPostilOpinion& placed = Tool().WorkingOpinion();
+    EXPECT_FLOAT_EQ((placed.m_fLeft + placed.m_fRight) / 2, float(PageOf(first).x()));
+    EXPECT_FLOAT_EQ((placed.m_fTop + placed.m_fBottom) / 2, float(PageOf(first).y()));
     QString selectedFont;
     OnNextDialog([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), "102");
@@ -195,6 +199,41 @@ TEST_F(Markup, ResizeWithHandle7AndFitOnRelease)
     EXPECT_EQ(view->cursor().shape(), Qt::SizeAllCursor);
     QTest::mouseMove(view, ClientOf({100, 30}));
     EXPECT_EQ(view->cursor().shape(), Qt::SizeHorCursor);
+}
+
+// A move changes the position only: the width, the wrap and the height stay, also where the moved edges pick
+// up float rounding (a width of 71.999984 wraps as 72), and where the box is lower than its text.
+TEST_F(Markup, MoveKeepsTheBoxAndItsWrap)
+{
+    const struct {
+        CPartRect box;
+        QPointF from, to;
+    } cases[] = {{{40.3f, 60, 112.3f, 40}, {70, 50}, {93.7, 33.1}}, {{10, 60, 82, 55}, {40, 57}, {61.9, 41.3}}};
+    for (const auto& c : cases) {
+        Add(0, c.box, QString(36, 'x'));  // 36 bytes of height 10 in a 72-wide box: two lines of 18
+        const CPostilOpinion before = Lists().GetOpinion(Lists().OpinionCount());
+        QTest::mousePress(view, Qt::LeftButton, {}, ClientOf(c.from));
+        ASSERT_EQ(Tool().Handle(), 0);
+        QTest::mouseMove(view, ClientOf(c.to));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, ClientOf(c.to));
+        const CPostilOpinion after = Lists().GetOpinion(Lists().OpinionCount());  // a copy: removed below
+        EXPECT_NE(after.m_fLeft, before.m_fLeft) << "moved";
+        EXPECT_NEAR(after.m_fRight - after.m_fLeft, before.m_fRight - before.m_fLeft, 1e-3);
+        EXPECT_NEAR(after.m_fTop - after.m_fBottom, before.m_fTop - before.m_fBottom, 1e-3);
+        EXPECT_EQ(PostilTextLines(after.m_strText, after.m_fRight - after.m_fLeft, after.m_fHeight).size(), 2u);
+        Lists().RemoveOpinion(after);
+    }
+}
+
+// An opinion's text stays inside its box: a line holds as many bytes as the box is wide at 0.4 text heights
+// each, and is drawn at that pitch. Nothing red (张三's colour) right of the box beside its text lines.
+TEST_F(Markup, OpinionTextStaysInItsBox)
+{
+    const CPartRect box{40, 90, 112, 40};
+    Add(0, box, QString(18, 'W') + QStringLiteral("中文中文中文中文中"));  // two lines of 18 bytes
+    view->repaint();
+    EXPECT_GT(Near(qRgb(255, 0, 0), {box.left + 1, box.top - 1, box.right - 1, box.top - 20}), 0) << "the text";
+    EXPECT_EQ(Near(qRgb(255, 0, 0), {box.right + 1, box.top - 1, box.right + 30, box.top - 20}), 0);
 }
 
 TEST_F(Markup, LeaderPointsAndDeletions)
@@ -302,9 +341,12 @@ TEST_F(Markup, TipOnlyWhenSmallSelectedAndAfter300ms)
     Tool().OnMouseMove({151, 50}, ClientOf({151, 50}));
     EXPECT_FALSE(Tool().TipShown()) << "at scale 1.0 no tip";
 
-    // A reviewer unticked in the filter: no opinion, no tip.
+    // A reviewer unticked in the filter: no opinion, no tip; its opinion, selected, is no longer (no handles,
+    // no commands on it).
     doc.m_fScale = 0.5f;
     clock.tick += 1000;
+    EXPECT_TRUE(Press({150, 50}));
+    ASSERT_TRUE(Tool().HasSelectedOpinion());
     OnNextDialog([](QDialog& d) {
         EXPECT_EQ(d.objectName(), "209");
         auto* list = Child<QListWidget>(d, CReviewerFilterDialog::IDC_REVIEWERS);
@@ -315,6 +357,9 @@ TEST_F(Markup, TipOnlyWhenSmallSelectedAndAfter300ms)
     });
     control.OnCommand(32885);
     EXPECT_EQ(Lists().m_files[1].m_nShown, 0);
+    EXPECT_FALSE(Tool().HasSelectedOpinion());
+    for (int command : {32880, 32883, 32881, 32887})
+        EXPECT_FALSE(control.UpdateCommand(command).enabled) << command;
     Tool().OnMouseMove({151, 50}, ClientOf({151, 50}));
     EXPECT_FALSE(Tool().TipShown());
     EXPECT_FALSE(Press({150, 50})) << "hidden opinions are not selected";
@@ -354,10 +399,12 @@ TEST_F(Markup, ReplyDialogAddsOnlySubmittedReplies)
 {
     CPostilOpinion& o = Add(1, {40, 60, 100, 40});
     o.m_replies = {{1, 0, "李四", "2026-01-01-08:00", CPostilReply::Agreed, "旧回复"}};
+    o.m_strTime = "2025-12-31-17:30";
     Lists().m_files[1].m_nState = 0;
     Press({70, 50});
     OnNextDialog([](QDialog& d) {
         EXPECT_EQ(d.objectName(), "132");
+        EXPECT_EQ(Child<QLineEdit>(d, CReplyDialog::IDC_TIME)->text(), "2025-12-31-17:30") << "the opinion's own time";
         Child<QPlainTextEdit>(d, CReplyDialog::IDC_REPLY_TEXT)->setPlainText("新回复");
         Click(d, CReplyDialog::IDC_ADD);
         EXPECT_EQ(Child<QTreeWidget>(d, CReplyDialog::IDC_REPLIES)->topLevelItemCount(), 2);
@@ -390,6 +437,7 @@ TEST_F(Markup, ReplyDialogAddsOnlySubmittedReplies)
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1].m_strText, "新改");
     EXPECT_EQ(replies[1].m_strReplier, "张三");
+    EXPECT_EQ(Lists().GetOpinion(1).m_strTime, "2025-12-31-17:30") << "a reply keeps the opinion's time";
     EXPECT_TRUE(Modified(1));
     EXPECT_EQ(SavedByPython(1)[0].toObject()["replies"].toArray()[1].toArray()[4].toString(), "新改");
 }
@@ -552,4 +600,7 @@ TEST(PostilText, LinesByBoxWidthKeepDoubleBytesWhole)
     ASSERT_EQ(chinese.size(), 2u) << "3 bytes per line: a character never splits";
     EXPECT_EQ(chinese[0].size(), 4);
     EXPECT_TRUE(PostilTextLines("", 12, 10).empty());
+    EXPECT_EQ(PostilTextLines(QString(36, 'x'), 71.999984f, 10), PostilTextLines(QString(36, 'x'), 72, 10))
+        << "a width a hair under whole wraps as the whole";
+    EXPECT_EQ(PostilTextLines(QString(36, 'x'), 71.9f, 10).size(), 3u) << "a width of 71.9 holds 17 bytes";
 }

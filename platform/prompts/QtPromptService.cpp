@@ -12,7 +12,19 @@
 
 namespace {
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+// The window a prompt is centred on: the active one, else the open dialog, else the program's shown main
+// window (without a window manager no window is active); never the bare screen while a window shows.
+QWidget* Owner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::Window)
+            return top;
+    return nullptr;
+}
 
 QMessageBox::Icon IconOf(unsigned style)
 {

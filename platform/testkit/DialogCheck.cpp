@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -69,6 +70,11 @@ QStringList ShownFaults(const QWidget& dialog)
             faults << where + Name(*w) + QStringLiteral(" is cut off by the dialog's edge");
         if (auto* tabs = qobject_cast<const QTabWidget*>(w); tabs && tabs->count() == 0)
             faults << where + Name(*w) + QStringLiteral(" is a tab widget without a page");
+        if (auto* list = qobject_cast<const QListView*>(w); list && list->model())
+            for (int r = 0; r < std::min(list->model()->rowCount(list->rootIndex()), kRowsLooked); ++r)
+                if (const QModelIndex row = list->model()->index(r, list->modelColumn(), list->rootIndex());
+                    row.data().toString().isEmpty() && row.data(Qt::DecorationRole).isNull())
+                    faults << where + Name(*w) + QStringLiteral(" shows a blank row ") + QString::number(r);
     }
     return faults;
 }

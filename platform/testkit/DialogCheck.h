@@ -1,6 +1,6 @@
 #pragma once
 // What a person sees wrong in an open dialog at once: a text that shows a lone "&" (a mnemonic nobody
-// underlines), a control cut off by the dialog's edge, a tab widget without a page. Each fault is one line
+// underlines), a control cut off by the dialog's edge, a tab widget without a page, a list's blank row. Each fault is one line
 // naming the dialog and the widget.
 #include <QStringList>
 

@@ -4,15 +4,19 @@
 #include "symbrel/CommonCharDlg.h"
 #include "symbrel/DialogSupport.h"
 #include "symbrel/HostProfile.h"
+#include "symbrel/PickerDialogs.h"
 #include "symbrel/TemplateLibrary.h"
 #include "symbrel/SpinButton.h"
 #include "symbrel/ToleranceDialog.h"
 #include "symbrel/ToleranceTable.h"
+#include "symbrel/TextParamDialogs.h"
+#include "symbrel/WeldDialog.h"
 
 #include "platform/canvas/DeviceContext.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Prompt.h"
 #include "TemplateFixture.h"
+#include "platform/testkit/DialogCheck.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <QApplication>
@@ -348,4 +352,38 @@ TEST(HostProfile, IniFileInTheConfigurationFolder)
     EXPECT_EQ(sys::ini::getString(file, "特殊工艺符号_Directory", "OFN", {}), "Φ°");
     EXPECT_EQ(profile.getString("特殊工艺符号_其他符号_KEY", "1", "none"), "none");
     EXPECT_TRUE(symbrel::IniHostProfile().file().endsWith(".ini"));
+}
+
+// Every dialog of the library as it shows: no lone "&", nothing cut off by its edge, no empty tab widget or
+// blank list row.
+TEST_F(ToleranceDialogTest, EveryDialogOpensWhole)
+{
+    symbrel::ToleranceValues tolerance;
+    symbrel::RoughnessValues roughness;
+    symbrel::DatumValues datum;
+    symbrel::WeldDialogValues weld;
+    QString chars = QStringLiteral("ABC"), number = QStringLiteral("1"), param, numerator = QStringLiteral("1"),
+            denominator = QStringLiteral("2");
+    int symbol = 0;
+    const std::function<std::unique_ptr<QDialog>()> dialogs[] = {
+        [&] { return std::make_unique<symbrel::CToleranceDialog>(tolerance); },
+        [&] { return std::make_unique<symbrel::CCommonCharDlg>(chars); },
+        [&] { return std::make_unique<symbrel::CRoughnessDlg>(roughness); },
+        [&] { return std::make_unique<symbrel::CDatumDlg>(datum); },
+        [&] { return std::make_unique<symbrel::CSurfaceNumberDlg>(number); },
+        [&] { return std::make_unique<symbrel::CWeldNumberDlg>(number); },
+        [&] { return std::make_unique<symbrel::CFractionDlg>(numerator, denominator); },
+        [&] { return std::make_unique<symbrel::CWeldDialog>(weld); },
+        [&] { return std::make_unique<symbrel::CXingGangSymbolDlg>(symbol); },
+        [&] { return std::make_unique<symbrel::CToleranceSymbolDlg>(symbol); },
+        [&] { return std::make_unique<symbrel::CWeldBasicSymbolDlg>(symbol); },
+        [&] { return std::make_unique<symbrel::CCarSymbolDlg>(symbol); },
+        [&] { return std::make_unique<symbrel::COtherSymbolDlg>(symbol, param); },
+    };
+    for (const auto& make : dialogs) {
+        const std::unique_ptr<QDialog> dialog = make();
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_EQ(testkit::dialogFaults(*dialog), QStringList()) << dialog->windowTitle().toStdString();
+    }
 }

@@ -27,6 +27,7 @@ QString FirstChosenPath(const QString& text, const QDir& folder)
 CAddFileDialog::CAddFileDialog(const QString& filter, QWidget* parent) : QFileDialog(parent)
 {
     setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::HideNameFilterDetails);  // a filter's name as written, its patterns not twice
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFiles);
     setDefaultSuffix(QStringLiteral("dwg"));
@@ -36,6 +37,7 @@ CAddFileDialog::CAddFileDialog(const QString& filter, QWidget* parent) : QFileDi
     m_preview->setMinimumWidth(240);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    resize(sizeHint().expandedTo(size()));  // room for the preview: the folder and the file type boxes stay whole
     if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { OnFileNameChange(text); });
 }

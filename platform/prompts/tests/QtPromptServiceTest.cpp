@@ -170,4 +170,24 @@ TEST(QtPromptService, FileTypesShowTheirNamesAsWritten)
         }
 }
 
+// A message box is centred on the program's window (its parent) also when no window is active, as under X
+// without a window manager.
+TEST(QtPromptService, MessageBoxesBelongToTheShownWindowWhenNoneIsActive)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parent = box->parentWidget();
+        box->done(0);
+    });
+    CQtPromptService(QStringLiteral("产品")).messageBox(QStringLiteral("拒绝"), QString(), sys::MB_OK);
+    EXPECT_EQ(parent, &window);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pellion/PostilDialogs.h"
 #include "pellion/tests/ControlFixture.h"
 #include "platform/system/Prompt.h"
+#include "platform/testkit/DialogCheck.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <QAction>
@@ -213,4 +214,39 @@ TEST_F(Host, RefusalsAreToldAndKeepFiles)
     QFile kept(existing);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "not a markup file");
+}
+
+// The library's dialogs over the host window, each as it shows: no lone "&", nothing cut off by its edge, no
+// empty tab widget or blank list row.
+TEST_F(Host, EveryDialogOfTheLibraryOpensWhole)
+{
+    CPostilOpinion opinion;
+    opinion.m_strAuthor = QStringLiteral("张三");
+    opinion.m_strTime = QStringLiteral("2026-01-01-08:00");
+    opinion.m_strText = QStringLiteral("圈阅意见");
+    opinion.m_replies = {{1, 0, QStringLiteral("李四"), QStringLiteral("2026-01-02-09:00"), CPostilReply::Agreed, QStringLiteral("同意")}};
+    COpinionDialog::Fields fields{opinion.m_strAuthor, opinion.m_strTime, opinion.m_strText, QString(), QStringLiteral("10"), QString()};
+    std::vector<CPostilReply> replies = opinion.m_replies;
+    std::vector<CPostilFileInfo> files(1);
+    files[0].m_strUserName = QStringLiteral("张三");
+    const CImageProperties image{QStringLiteral("/tmp/a.png"), QStringLiteral("PNG"), QStringLiteral("10"),
+                                 QStringLiteral("10"), QStringLiteral("真彩色(24 位)"), QStringLiteral("1 KB")};
+    const std::function<std::unique_ptr<QDialog>(QWidget*)> dialogs[] = {
+        [](QWidget* p) { return std::make_unique<CAboutDialog>(p); },
+        [](QWidget* p) { return std::make_unique<CGoToPageDialog>(p, QStringLiteral("(1-3)"), 3, 0, 1); },
+        [](QWidget* p) { return std::make_unique<CFirstPageDialog>(p); },
+        [](QWidget* p) { return std::make_unique<CBackColorDialog>(p, 0, QStringLiteral("RGB(255,255,255)")); },
+        [&](QWidget* p) { return std::make_unique<CImagePropertiesDialog>(image, p); },
+        [&](QWidget* p) { return std::make_unique<COpinionDialog>(p, fields); },
+        [](QWidget* p) { return std::make_unique<CLeaderRegionDialog>(p); },
+        [&](QWidget* p) { return std::make_unique<CReplyDialog>(p, opinion, QStringLiteral("张三"), replies); },
+        [&](QWidget* p) { return std::make_unique<CAllRepliesDialog>(p, std::vector<CPostilOpinion>{opinion}); },
+        [&](QWidget* p) { return std::make_unique<CReviewerFilterDialog>(p, files); },
+    };
+    for (const auto& make : dialogs) {
+        const std::unique_ptr<QDialog> dialog = make(&window);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_EQ(testkit::dialogFaults(*dialog), QStringList()) << dialog->objectName().toStdString();
+    }
 }

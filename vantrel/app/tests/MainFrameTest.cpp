@@ -23,6 +23,7 @@
 #include "vantrel/panes/InforTableViewBar.h"
 #include "vantrel/panes/MultiProgressBarDlg.h"
 #include "vantrel/panes/OutputWnd.h"
+#include "vantrel/panes/PropertiesWnd.h"
 #include "vantrel/print/PrintServices.h"
 #include "vantrel/print/log/PrintLog.h"
 #include "vantrel/print/log/PrintLogQueue.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
@@ -967,4 +969,26 @@ TEST(MainFrame, TheToolbarsLayoutControlsActOnTheActiveTask)
     ASSERT_EQ(frame.ActiveTask(), first);
     EXPECT_DOUBLE_EQ(frame.GetQuenmarView()->Zoom(), firstZoom);
     EXPECT_EQ(zoom->currentText(), layout::ZoomText(firstZoom)) << "the box shows the active view's zoom";
+}
+
+// The panes stay in view after the frame was made as small as it goes and large again: the properties pane
+// keeps room for its rows.
+TEST(MainFrame, PanesComeBackAfterTheSmallestSize)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.resize(1200, 780);
+    frame.show();
+    QApplication::processEvents();
+    CPropertiesWnd& properties = *frame.GetPropertiesWnd();
+    const int rows = 3 * properties.Grid()->verticalHeader()->defaultSectionSize();
+    ASSERT_GE(properties.Grid()->height(), rows);
+    frame.resize(frame.minimumSizeHint());
+    QApplication::processEvents();
+    frame.resize(1200, 780);
+    QApplication::processEvents();
+    EXPECT_TRUE(properties.isVisible());
+    EXPECT_GE(properties.Grid()->height(), rows);
+    EXPECT_GE(frame.GetDrawingView()->height(), rows);
 }

@@ -40,7 +40,7 @@ CLayoutToolbarControls::CLayoutToolbarControls(QToolBar* standard, ActiveView ac
     m_zoom->addItems({QStringLiteral("10%"), QStringLiteral("20%"), QStringLiteral("30%"), QStringLiteral("50%"),
                       QStringLiteral("100%")});
     m_zoom->setMinimumContentsLength(5);
-    standard->addWidget(m_zoom);
+    standard->addWidget(m_zoom)->setText(QStringLiteral("显示比例"));  // its name where bars are customised
     connect(m_zoom, &QComboBox::activated, this, [this](int index) {
         if (CQuenmarView* view = m_active())
             view->OnSelectShowScale(m_zoom->itemText(index));

@@ -1,6 +1,7 @@
 // The add-file and browse dialogs: the folder scan and its question, rows, the file types, sorting by
 // name, previews and the address box.
 #include "platform/system/Prompt.h"
+#include "platform/testkit/DialogCheck.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/panes/AddFileDialog.h"
 #include "vantrel/panes/BrowseFileDlg.h"
@@ -289,8 +290,18 @@ TEST(AddFileDialog, PreviewsTheFirstChosenDrawing)
     EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFiles);
     EXPECT_EQ(dlg.nameFilters(), (QStringList{"图纸文件(*.dxf) (*.dxf)", "所有文件 (*.*) (*.*)"}));
     dlg.setDirectory(root);
-    dlg.resize(900, 500);
+    // As it opens, with its preview: the folder box whole, the file types named as written, nothing cut off.
     dlg.show();
+    QApplication::processEvents();
+    auto* folder = dlg.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_GE(folder->width(), folder->sizeHint().width());
+    auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_TRUE(types && types->count() == 2);
+    EXPECT_EQ(types->itemText(0), "图纸文件(*.dxf)");
+    EXPECT_EQ(types->itemText(1), "所有文件 (*.*)");
+    EXPECT_EQ(testkit::dialogFaults(dlg), QStringList());
+    dlg.resize(900, 500);
     CFilePreviewBox* box = dlg.PreviewBox();
     ASSERT_EQ(box->objectName(), QStringLiteral("1000"));
 

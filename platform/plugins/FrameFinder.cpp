@@ -17,21 +17,59 @@ constexpr qsizetype kMaxGroup = 1000;  // equal horizontal segments considered p
 constexpr double kMaxMarginMm = 35;
 constexpr double kTie = 1e-6;
 
-// The better of two matches: the smaller error; on a tie the scale nearer to 1:1 (an A4 at 1:1 is also an
-// A2 at 2:1).
+// The better of two matches. A size within the tolerance at a scale nearer to 1:1 wins over a closer fit at
+// an enlarging or reducing scale (an A3 drawn 0.8 mm long is an A3 at 1:1, not an A1 at 2:1); at the same
+// distance from 1:1 the smaller error wins. A fit only at the tolerance's edge counts after every fit
+// inside it, and among such fits the smaller error wins, the scale nearer to 1:1 on a tie.
 struct MatchScore {
     double error = kToleranceMm;
     double scaleDistance = HUGE_VAL;
+    bool inside = false;
+    bool found = false;
+
     bool improvedBy(double otherError, double unitsPerMm)
     {
-        const double distance = std::abs(std::log(unitsPerMm));
-        if (otherError > error + kTie || (otherError > error - kTie && distance >= scaleDistance))
+        if (otherError > kToleranceMm + kTie)
             return false;
-        error = std::min(error, otherError);
+        const double distance = std::abs(std::log(unitsPerMm));
+        const bool otherInside = otherError < kToleranceMm - kTie;
+        if (found && !beatenBy(otherError, distance, otherInside))
+            return false;
+        error = otherError;
         scaleDistance = distance;
+        inside = otherInside;
+        found = true;
         return true;
     }
+
+private:
+    bool beatenBy(double otherError, double distance, bool otherInside) const
+    {
+        if (otherInside != inside)
+            return otherInside;
+        const bool smallerError = otherError < error - kTie, sameError = !smallerError && otherError <= error + kTie;
+        const bool nearer = distance < scaleDistance - kTie, sameDistance = !nearer && distance <= scaleDistance + kTie;
+        if (inside)
+            return nearer || (sameDistance && smallerError);
+        return smallerError || (sameError && nearer);
+    }
 };
+
+// The long side of a lengthened form as the standard's table gives it (A4×4 is 297 × 841, not 4 × 210 = 840),
+// by the lengthened form's short side (the base form's long side) and the multiple; 0 for a form outside it.
+double standardLengthenedSide(double shortSide, int multiple)
+{
+    struct Row { double shortSide; int multiple; double longSide; };
+    static constexpr Row kTable[] = {
+        {1189, 2, 1682}, {1189, 3, 2523}, {841, 3, 1783}, {841, 4, 2378}, {594, 3, 1261}, {594, 4, 1682},
+        {594, 5, 2102}, {420, 3, 891}, {420, 4, 1189}, {420, 5, 1486}, {420, 6, 1783}, {420, 7, 2080},
+        {297, 3, 630}, {297, 4, 841}, {297, 5, 1051}, {297, 6, 1261}, {297, 7, 1471}, {297, 8, 1682},
+        {297, 9, 1892}};
+    for (const Row& row : kTable)
+        if (row.multiple == multiple && std::abs(row.shortSide - shortSide) <= kToleranceMm)
+            return row.longSide;
+    return 0;
+}
 
 qint64 snap(double v) { return qint64(std::llround(v / kSnap)); }
 
@@ -100,7 +138,9 @@ FrameFinder::FrameFinder(const CPredefineDrawingFormList& forms, const CProporti
     const QList<PaperForm> base = m_forms;
     for (const PaperForm& form : base)
         for (int n = 2; n <= kMaxLengthening; ++n) {
-            const PaperForm longer{QStringLiteral("%1×%2").arg(form.name).arg(n), form.longSide, form.shortSide * n};
+            const double standard = standardLengthenedSide(form.longSide, n);
+            const PaperForm longer{QStringLiteral("%1×%2").arg(form.name).arg(n), form.longSide,
+                                   standard > 0 ? standard : form.shortSide * n};
             const bool known = std::any_of(m_forms.cbegin(), m_forms.cend(), [&](const PaperForm& f) {
                 return std::abs(f.shortSide - longer.shortSide) <= kToleranceMm
                        && std::abs(f.longSide - longer.longSide) <= kToleranceMm;

@@ -75,8 +75,18 @@ void TextWriter::text(QByteArrayView utf8)
         case '&': escaped = "&amp;"; break;
         case '\r': escaped = "&#13;"; break;
         default:
-            if ((*p < 0x20 || *p == 0xEF) && cannotCarry(p, end))
+            if ((*p >= 0x20 && *p != 0xEF) || !cannotCarry(p, end))
+                continue;
+            if (m_uncarried == Uncarried::Refuse) {
                 m_ok = false;
+                continue;
+            }
+            // U+FFFD in place of the control character, or of U+FFFE/U+FFFF's three bytes.
+            m_out.append(reinterpret_cast<const char*>(run), p - run).append("\xEF\xBF\xBD");
+            ++m_replaced;
+            if (*p == 0xEF)
+                p += 2;
+            run = p + 1;
             continue;
         }
         m_out.append(reinterpret_cast<const char*>(run), p - run).append(escaped);

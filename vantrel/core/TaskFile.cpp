@@ -6,10 +6,12 @@
 #include "platform/system/InputFile.h"
 #include "platform/xml/TextWriter.h"
 #include "platform/xml/XmlDocument.h"
+#include "vantrel/core/DocTexts.h"
 #include "vantrel/core/TextNumbers.h"
 #include "vantrel/core/VantrelProject.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <QtEndian>
 
@@ -112,12 +114,15 @@ private:
 };
 
 // <Item>\n\t<ClassName>name</ClassName>\n\t<Object>...</Object>\n</Item> in UTF-8 into `raw` (its
-// storage kept); false on failure. `more` adds what the store keeps beside the object's own fields.
+// storage kept); false on failure. `more` adds what the store keeps beside the object's own fields. A text
+// a drawing brought that XML cannot carry (a control character, U+FFFF) is written with U+FFFD in its place,
+// counted in `replaced`, so that such a drawing never makes its task unsaveable.
 bool objectXml(QByteArray& raw, const CInforObject& object, const QString& className,
-               const std::function<void(xml::TextWriter&)>& more)
+               const std::function<void(xml::TextWriter&)>& more, qsizetype& replaced)
 {
     raw.resize(0);
-    xml::TextWriter out(raw);
+    xml::TextWriter out(raw, xml::TextWriter::Uncarried::Replace);
+    const auto count = qScopeGuard([&] { replaced += out.replaced(); });
     out.declaration();
     out.open("Item");
     out.whitespace("\n\t");
@@ -208,7 +213,8 @@ qint32 CVantrelProject::SaveObject(const CInforDbObjectID& id, CDiggerContex* co
     const QString className = object->GetRuntimeClass()->ClassName();
     QByteArray& raw = stream->raw;
     QByteArray& compressed = stream->compressed;
-    if (!objectXml(raw, *object, className, [&](xml::TextWriter& content) { writeViewPortPlace(*object, content); })
+    if (!objectXml(raw, *object, className, [&](xml::TextWriter& content) { writeViewPortPlace(*object, content); },
+                   stream->replaced)
         || !WithinTaskBounds(*stream, vnt::InflateBound(raw.size())) || !stream->deflater.Deflate(raw, &compressed))
         return -1;
     const QByteArray line = "IObj " + id.GetHandle().ToAsciiA() + ' ' + className.toLatin1() + ' ' +
@@ -257,6 +263,8 @@ bool CVantrelProject::Write(CDiggerContex* context, QIODevice& file)
     }
     if (!ok)
         c->m_nStatus = kContextFailed;
+    if (const qsizetype replaced = streamOf(c).replaced; replaced > 0 && !session.failed())
+        doc::Inform(c, QStringLiteral("任务中有 %1 个字符不能存入任务文件，已用 \uFFFD 代替").arg(replaced));
     return !session.failed();
 }
 

@@ -25,6 +25,7 @@ struct TaskFileStream {
     // The object record being read or written; their storage serves every record.
     QByteArray compressed, raw;
     qint64 inflated = 0;  // the XML of the records written or read so far
+    qsizetype replaced = 0;  // characters XML cannot carry, written as U+FFFD
     xml::FlatTree record;
 };
 

@@ -76,6 +76,25 @@ TEST(TextWriter, RefusesWhatXmlCannotCarryAsSaveDoes)
     }
 }
 
+// Where a document must be written whatever its texts hold, each such character becomes U+FFFD, counted, and
+// the result is XML an outside parser takes.
+TEST(TextWriter, ReplacesWhatXmlCannotCarryWhenAskedTo)
+{
+    struct Case { QString text; QString written; int replaced; };
+    const QString r(QChar(0xFFFD));
+    for (const Case& c : {Case{QStringLiteral("bell\a"), "bell" + r, 1}, Case{QStringLiteral("\x1f<"), r + "&lt;", 1},
+                          Case{QString(QChar(0xFFFE)) + QChar(0xFFFF), r + r, 2},
+                          Case{QStringLiteral("图") + QChar(0xFFFF) + QStringLiteral("纸\t\r"), "图" + r + "纸\t&#13;", 1}}) {
+        QByteArray bytes;
+        xml::TextWriter out(bytes, xml::TextWriter::Uncarried::Replace);
+        out.element("A", QStringView(c.text));
+        EXPECT_TRUE(out.ok());
+        EXPECT_EQ(out.replaced(), c.replaced);
+        EXPECT_EQ(QString::fromUtf8(bytes), "<A>" + c.written + "</A>");
+        EXPECT_EQ(xml::Document::parseMemory(bytes).root().text(), QString(c.written).replace("&lt;", "<").replace("&#13;", "\r"));
+    }
+}
+
 TEST(TextWriter, ClosingMoreThanWasOpenedIsAFault)
 {
     QByteArray bytes;

@@ -197,6 +197,36 @@ TEST_F(TaskFile, FailedSaveKeepsTheLastGoodFileAndSaysSo)
     EXPECT_EQ(report.Records().last().code, 3);
 }
 
+// Texts a drawing brings may hold what XML cannot carry (U+FFFF, U+FFFE, C0 controls): the task still saves,
+// each such character written as U+FFFD and the person told once.
+TEST_F(TaskFile, TextsXmlCannotCarryAreSavedAsReplacementCharacters)
+{
+    CVantrelProject saved;
+    ASSERT_EQ(saved.InitialProject(), 0);
+    const QString name = QStringLiteral("图\uFFFF纸\uFFFE") + QChar(0x01) + QStringLiteral("a\tb");
+    const CInforDbObjectID first = addWindow(saved, name, 0);
+    const CInforDbObjectID second = addWindow(saved, QString(QChar(0x1F)), 1);
+    saved.m_drawingWindows = {first, second};
+    CReport report;
+    CDiggerContex context(&saved, &report);
+    saved.Save(&context, path(QStringLiteral("odd.vnt")));
+    ASSERT_EQ(context.m_nStatus, kContextOk);
+    ASSERT_EQ(report.GetRecordCount(), 1);
+    EXPECT_EQ(report.Records()[0].code, -1);
+    EXPECT_TRUE(report.Records()[0].text.contains(QStringLiteral("4 个字符"))) << report.Records()[0].text.toStdString();
+
+    CVantrelProject loaded;
+    CDiggerContex loadContext(&loaded);
+    loaded.Load(&loadContext, path(QStringLiteral("odd.vnt")));
+    ASSERT_EQ(loadContext.m_nStatus, kContextOk);
+    const auto fileNameOf = [&](const CInforDbObjectID& id) {
+        const HlSmartPtr<CDrawingWindow> window(loaded.FromHandle(id.GetHandle()).SafeOpenObject(0));
+        return window ? window->GetFileName() : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(fileNameOf(first), QStringLiteral("图\uFFFD纸\uFFFD\uFFFDa\tb"));
+    EXPECT_EQ(fileNameOf(second), QStringLiteral("\uFFFD"));
+}
+
 class FlushCountingReport : public CReport {
 public:
     void Flush() override { ++flushes; }

@@ -15,8 +15,10 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +78,25 @@ zlib_filefunc64_def deviceFunctions(QIODevice& device)
     io.zclose_file = [](voidpf, voidpf) -> int { return 0; };  // the writer closes the device
     io.zerror_file = [](voidpf, voidpf) -> int { return 0; };
     return io;
+}
+
+// The ZIP layer over the checked file, with its own stdio functions on a stream of that descriptor: it seeks
+// before nearly every small read, which stdio's buffer serves far better than a QIODevice's. The layer
+// closes the stream (also when it cannot open the archive).
+void* openArchive(const QFile& file)
+{
+    const int own = ::dup(file.handle());
+    FILE* stream = own >= 0 ? ::fdopen(own, "rb") : nullptr;
+    if (!stream) {
+        if (own >= 0)
+            ::close(own);
+        return nullptr;
+    }
+    zlib_filefunc64_def io{};
+    fill_fopen64_filefunc(&io);
+    io.opaque = stream;
+    io.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    return unzOpen2_64("", &io);
 }
 
 struct UnzCloser {
@@ -145,7 +166,8 @@ std::optional<CentralDirectory> endRecordOf(QIODevice& file)
 // Every entry of the archive, checked against the names allowed and the limits; the walk itself never
 // goes past the entry limit. The walk must cover the central directory the end record describes, as
 // `unzip -t` checks: an end record that claims fewer entries would hide the rest from every check here.
-UnzipProblem readEntries(void* archive, QIODevice& file, const UnzipLimits& limits, QList<ArchiveEntry>* entries)
+UnzipProblem readEntries(void* archive, const std::optional<CentralDirectory>& described, const UnzipLimits& limits,
+                         QList<ArchiveEntry>* entries)
 {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
@@ -173,7 +195,6 @@ UnzipProblem readEntries(void* archive, QIODevice& file, const UnzipLimits& limi
             return UnzipProblem::kUnsafeEntry;
         entries->append({name, name.endsWith(QLatin1Char('/'))});
     }
-    const std::optional<CentralDirectory> described = endRecordOf(file);
     if (!described || described->entries != quint64(entries->size()) || described->size != directorySize)
         return UnzipProblem::kUnreadable;
     return UnzipProblem::kNone;
@@ -304,13 +325,15 @@ int CFolderZipper::UnzipToFolder(const QString& folder, const QString& archive, 
         sys::openInputFile(sys::path::normalized(archive), limits.maxArchiveBytes, &m_refusal);
     if (!file)
         return Fail(UnzipProblem::kUnopened);
-    zlib_filefunc64_def io = deviceFunctions(*file);
-    const UnzHandle unz(unzOpen2_64("", &io));
-    const bool empty = !unz && isEmptyArchive(*file);
+    // The end records are read before the ZIP layer reads: it then has the descriptor's position to itself.
+    const std::optional<CentralDirectory> described = endRecordOf(*file);
+    const bool onlyEndRecord = isEmptyArchive(*file);
+    const UnzHandle unz(openArchive(*file));
+    const bool empty = !unz && onlyEndRecord;
     QList<ArchiveEntry> entries;
     if (!empty) {
         // Refused before anything was written.
-        const UnzipProblem problem = unz ? readEntries(unz.get(), *file, limits, &entries) : UnzipProblem::kUnreadable;
+        const UnzipProblem problem = unz ? readEntries(unz.get(), described, limits, &entries) : UnzipProblem::kUnreadable;
         if (problem != UnzipProblem::kNone)
             return Fail(problem);
     }

@@ -9,14 +9,13 @@
 #include "ordrane/tests/OrdraneTestSupport.h"
 #include "platform/system/Gbk.h"
 #include "platform/system/Prompt.h"
+#include "platform/testkit/Hostile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSet>
+#include <chrono>
 #include <stdexcept>
-#include <sys/stat.h>
 
 using namespace ordrane_test;
 
@@ -117,23 +116,22 @@ TEST_P(DefinitionSaveTest, ImportsAHandWrittenDefIntoRows)
 }
 
 // What is no definition file is refused at once: the reader never waits for a FIFO's writer nor reads a
-// device without end, and nothing is stored.
+// device without end, and nothing is stored. Each import runs in a child that must answer within a second.
 TEST_P(DefinitionSaveTest, ImportRefusesWhatIsNoRegularFile)
 {
     countIds();
     const QString dir = testkit::sandboxDir() + "/outside-" + QString::fromStdString(engineName({GetParam(), 0}));
-    ASSERT_TRUE(QDir().mkpath(dir + "/folder.def"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.def").constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link("/dev/zero", dir + "/zero.def"));
-    writeFile(dir + "/empty.def", {});
-    const struct {
-        QString path;
-        int code;
-    } cases[] = {{dir + "/pipe.def", -1}, {dir + "/folder.def", -1}, {dir + "/zero.def", -1}, {"/dev/zero", -1},
-                 {dir + "/empty.def", -105}, {dir + "/none.def", -101}};
+    QList<std::pair<QString, int>> cases = {{QStringLiteral("/dev/zero"), -1}, {dir + "/none.def", -101}};
+    for (const testkit::HostileInput& input : testkit::hostileInputs(dir, QStringLiteral("卡"), QStringLiteral(".def")))
+        cases.append({input.path, QByteArray(input.kind) == "empty" ? -105 : -1});
     const QString groups = count("CAPP_TF_CELLGROUP"), fields = count("CAPP_TF_FIELD");
-    for (const auto& c : cases)
-        EXPECT_EQ(library.ImportDefFileToDBTable(c.path, "卡", "C9", 1), c.code) << c.path.toStdString();
+    for (const auto& [path, code] : cases) {
+        const testkit::ChildAnswer answer = testkit::runInChild(std::chrono::seconds(1), [&, path = path] {
+            return QByteArray::number(library.ImportDefFileToDBTable(path, "卡", "C9", 1));
+        });
+        EXPECT_TRUE(answer.finished) << path.toStdString();
+        EXPECT_EQ(answer.text, QByteArray::number(code)) << path.toStdString();
+    }
     EXPECT_EQ(count("CAPP_TF_CELLGROUP"), groups);
     EXPECT_EQ(count("CAPP_TF_FIELD"), fields);
 }

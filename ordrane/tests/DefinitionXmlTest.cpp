@@ -7,8 +7,9 @@
 #include "platform/system/Gbk.h"
 #include "platform/system/Prompt.h"
 
-#include <QFile>
-#include <sys/stat.h>
+#include "platform/testkit/Hostile.h"
+
+#include <chrono>
 
 using namespace ordrane_test;
 
@@ -109,18 +110,24 @@ TEST(DefinitionXml, ReadsPropertiesGridTypesAndRowsAsWritten)
     EXPECT_EQ(t.LoadFromXml(sandboxFile("none.xml"), 1), -4);
     EXPECT_EQ(t.GetTableGroupCount(), 1);  // a wrong path keeps what it held
 
-    // What is no regular file is refused at once (a FIFO was waited on, a device read without end), and
-    // what the template holds is kept.
-    const QString pipe = sandboxFile("pipe.xml"), zero = sandboxFile("zero.xml");
-    QFile::remove(pipe);
-    QFile::remove(zero);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    for (const QString& path : {pipe, zero, testkit::sandboxDir(), QStringLiteral("/dev/zero")}) {
-        EXPECT_EQ(t.LoadFromXml(path, 1), -4) << path.toStdString();
-        COvDefTable table;
-        table.SetName(QStringLiteral("卡'乙"));
-        EXPECT_EQ(table.LoadFromXml(path), -4) << path.toStdString();
+    // What is no regular file is refused at once (a FIFO was waited on, a device read without end), in
+    // bounded memory, and what the template holds is kept; an empty file is no XML. Each in a child that
+    // must answer within a second.
+    for (const testkit::HostileInput& input : testkit::hostileInputs(testkit::sandboxDir(), QStringLiteral("库"), QStringLiteral(".xml"))) {
+        const testkit::ChildAnswer answer = testkit::runInChild(std::chrono::seconds(1), [&] {
+            sys::ScriptedPromptService prompts;
+            sys::ScopedPrompts scope(prompts);
+            COvDefTable table;
+            table.SetName(QStringLiteral("卡'乙"));
+            const int tableAnswer = table.LoadFromXml(input.path);
+            const int templateAnswer = t.LoadFromXml(input.path, 1);
+            return QByteArray::number(tableAnswer) + ',' + QByteArray::number(templateAnswer) + ',' +
+                   QByteArray::number(t.GetTableGroupCount());
+        });
+        EXPECT_TRUE(answer.finished) << input.kind;
+        EXPECT_LT(answer.grewKb, 64 * 1024) << input.kind;
+        // An empty file is a file: it reads as no XML, which empties the template as a broken one does.
+        EXPECT_EQ(answer.text, QByteArray(input.kind) == "empty" ? "-4,0,0" : "-4,-4,1") << input.kind;
     }
     EXPECT_EQ(t.GetTableGroupCount(), 1);
 }

@@ -714,6 +714,7 @@ void CPostilTool::Reply()
     if (same)
         return;
     m_working.m_replies = result;
+    m_working.m_strTime = PostilTimeNow();  // the opinion's time is that of its last change, its replies' too
     StoreWorking();
     Lists().MarkModified(m_working.m_nFileId);
 }

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -412,6 +413,7 @@ TEST_F(Markup, ReplyDialogAddsOnlySubmittedReplies)
     });
     control.OnCommand(32887);
     EXPECT_EQ(Lists().GetOpinion(1).m_replies.size(), 1u) << "not submitted";
+    EXPECT_EQ(Lists().GetOpinion(1).m_strTime, "2025-12-31-17:30") << "nothing changed, nor its time";
     EXPECT_FALSE(Modified(1));
 
     OnNextDialog([](QDialog& d) {
@@ -437,7 +439,8 @@ TEST_F(Markup, ReplyDialogAddsOnlySubmittedReplies)
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1].m_strText, "新改");
     EXPECT_EQ(replies[1].m_strReplier, "张三");
-    EXPECT_EQ(Lists().GetOpinion(1).m_strTime, "2025-12-31-17:30") << "a reply keeps the opinion's time";
+    EXPECT_NE(Lists().GetOpinion(1).m_strTime, "2025-12-31-17:30") << "a change of its replies is its last change";
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}-\\d{2}:\\d{2}$").match(Lists().GetOpinion(1).m_strTime).hasMatch());
     EXPECT_TRUE(Modified(1));
     EXPECT_EQ(SavedByPython(1)[0].toObject()["replies"].toArray()[1].toArray()[4].toString(), "新改");
 }

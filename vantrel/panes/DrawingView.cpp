@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
-#include <QActionGroup>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -75,12 +74,10 @@ CDrawingView::CDrawingView(QWidget* parent) : QDockWidget(CResourceString(40066,
                  {CDrawingTree::kFrameSizeList, 1321, "按幅面分类的图纸清单"},
                  {CDrawingTree::kProductTree, 33093, "图纸清单"},
                  {CDrawingTree::kFileList, 1324, "图纸文件清单"}};
-    auto* kindGroup = new QActionGroup(toolBar);  // the kind shown is the checked button
     for (const auto& kind : kinds) {
-        // The root's short text on the button, the prompt as its tip.
+        // The root's short text on the button, the prompt as its tip; the kind shown is the tree's root, the
+        // buttons are never checked.
         QAction* action = toolBar->addAction(CDrawingTree::RootText(kind.id));
-        action->setCheckable(true);
-        kindGroup->addAction(action);
         action->setToolTip(CResourceString(kind.stringId, kind.text).Text().section('\n', 0, 0));
         action->setObjectName(QString::number(kind.id));
         connect(action, &QAction::triggered, this, [this, id = kind.id] { showKind(id); });
@@ -123,8 +120,6 @@ void CDrawingView::FillDrawingTree(CVantrelDoc* task, int force)
     m_tree->clear();
     addItems(nullptr, m_model.Root());
     m_tree->expandAll();
-    if (auto* button = findChild<QAction*>(QString::number(m_model.GetKind())))
-        button->setChecked(true);
     m_bFilling = false;
     if (m_marksChanged)
         m_marksChanged();

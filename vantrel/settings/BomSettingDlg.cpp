@@ -132,7 +132,6 @@ void CBomSettingDlg::FillList()
         if (m_list->count() > 0)
             m_list->setCurrentRow(0);
     }
-    OnSelectionChanged();  // an empty list leaves nothing to modify or rename
     m_delete->setEnabled(false);
 }
 

@@ -53,6 +53,9 @@ void CBomTableSetDlg::BuildControls(QWidget* buttonsRow)
         new QLabel(QStringLiteral("汇总表配置用来定义用户常用的汇总表格（BOM），汇总表格根据目的不同，可以定义多种，例如：零件分类汇总，材料汇总等")),
         IDC_DESCRIPTION);
     description->setWordWrap(true);
+    QFont font = description->font();
+    font.setPixelSize(18);
+    description->setFont(font);
     layout->addWidget(description);
     if (buttonsRow)
         layout->addWidget(buttonsRow);

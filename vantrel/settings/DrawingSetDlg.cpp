@@ -9,7 +9,6 @@
 #include "vantrel/settings/SummaryFieldCheck.h"
 #include "vantrel/settings/TableSetDlg.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -88,10 +87,6 @@ void CDrawingSetDlg::BuildTabs()
     for (const CInforTableConfig& table : std::as_const(m_cDiggerConfig.m_tables))
         InsertTable(MakePage(&table), m_tabs->count());
     m_addPage = new QWidget;
-    // The page behind "  +  " says what its tab does: without tables it is the only page shown.
-    auto* hint = new QLabel(QStringLiteral("单击“+”标签添加一个配置表。"), m_addPage);
-    hint->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(m_addPage))->addWidget(hint);
     m_tabs->addTab(m_addPage, AddTabLabel());
     m_tabs->setCurrentIndex(0);
 }

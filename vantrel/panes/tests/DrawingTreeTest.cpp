@@ -733,9 +733,9 @@ void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
 }
 
-// The kinds' buttons all show at the pane's narrowest, none behind the tool bar's "››"; the kind shown is the
-// one checked.
-TEST_F(DrawingTreeTest, PaneShowsEveryKindButtonAndChecksTheKindShown)
+// The kinds' buttons all show at the pane's narrowest, none behind the tool bar's "››"; each shows its kind,
+// named by the tree's root.
+TEST_F(DrawingTreeTest, PaneShowsEveryKindButton)
 {
     CDrawingView view;
     view.resize(view.minimumSizeHint().width(), 400);
@@ -749,8 +749,7 @@ TEST_F(DrawingTreeTest, PaneShowsEveryKindButtonAndChecksTheKindShown)
         ASSERT_TRUE(button && button->isVisible());
         EXPECT_TRUE(bar->rect().contains(button->geometry()));
         QTest::mouseClick(button, Qt::LeftButton);
-        for (const char* other : kinds)
-            EXPECT_EQ(view.findChild<QAction*>(other)->isChecked(), qstrcmp(other, kind) == 0) << other;
+        EXPECT_EQ(view.Tree()->topLevelItem(0)->text(0), CDrawingTree::RootText(QByteArray(kind).toInt()));
     }
 }
 

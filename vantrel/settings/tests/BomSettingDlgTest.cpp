@@ -119,26 +119,6 @@ TEST_F(BomSettingDlgTest, NamesAreCheckedBeforeTheyBecomeFolders)
     EXPECT_EQ(Listed(dialog).last(), "新");
 }
 
-// Modify, rename and delete act on the selected configuration: on an empty list none is enabled; a filled
-// list opens with its first selected, which may be modified and renamed (deleting it waits for a choice).
-TEST_F(BomSettingDlgTest, ButtonsFollowTheListAsItOpens)
-{
-    const struct {
-        QStringList made;
-        bool modifyAndRename;
-    } cases[] = {{{}, false}, {{QStringLiteral("配置1")}, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.made.join(',').toStdString());
-        QDir(GetUserConfigFolder()).removeRecursively();
-        for (const QString& name : c.made)
-            Make(name);
-        CBomSettingDlg dialog(nullptr, nullptr);
-        EXPECT_EQ(Child<QPushButton>(dialog, CBomSettingDlg::IDC_MODIFY)->isEnabled(), c.modifyAndRename);
-        EXPECT_EQ(Child<QPushButton>(dialog, CBomSettingDlg::IDC_RENAME)->isEnabled(), c.modifyAndRename);
-        EXPECT_FALSE(Child<QPushButton>(dialog, CBomSettingDlg::IDC_DELETE)->isEnabled());
-    }
-}
-
 TEST_F(BomSettingDlgTest, TheConfigurationInUseFollowsARenameAndCannotBeDeleted)
 {
     Make(QStringLiteral("在用"));

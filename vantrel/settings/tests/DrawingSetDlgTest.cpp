@@ -5,7 +5,6 @@
 #include "vantrel/settings/tests/SettingsDialogTestKit.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -194,19 +193,6 @@ TEST_F(DrawingSetDlgTest, TheCheckUsesTheSummaryTablesOfTheSameSettings)
         EXPECT_EQ(MainUserPreference::m_cInforDiggerConfig.m_tables.size(), 2) << c.what;
         EXPECT_EQ(dialog->result() == QDialog::Accepted, !c.current) << c.what;
     }
-}
-
-// Without tables the dialog shows only "  +  ": its page says what the tab does, rather than nothing.
-TEST_F(DrawingSetDlgTest, WithoutTablesThePlusPageSaysWhatItDoes)
-{
-    MainUserPreference::m_cInforDiggerConfig.m_tables.clear();
-    CCurDrawingSetDlg dialog(nullptr);
-    dialog.show();
-    ASSERT_EQ(dialog.Tabs().count(), 1);
-    auto* hint = dialog.Tabs().currentWidget()->findChild<QLabel*>();
-    ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(hint->isVisible());
-    EXPECT_TRUE(hint->text().contains(QStringLiteral("添加"))) << hint->text().toStdString();
 }
 
 // The current-settings dialog writes exactly its tabs on OK: renamed, added and deleted tables included.

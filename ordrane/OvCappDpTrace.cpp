@@ -6,6 +6,7 @@
 #include "platform/system/Gbk.h"
 
 #include <QList>
+#include <mutex>
 
 namespace {
 
@@ -19,6 +20,10 @@ struct TRACE_TIMER {
     qint64 start;
     int step;
 };
+
+// One writer at a time: entries, start and close from several threads are serialised (the numbering, the open
+// timers and the file are shared). Constant-initialised and never torn down, so the unload entry can take it.
+std::mutex g_traceLock;
 
 }  // namespace
 
@@ -127,6 +132,7 @@ void COvCappDpTrace::set_UserName(const QString& user)
 
 int COvCappDpTrace::TraceInfo(QString text, int kind)
 {
+    const std::lock_guard lock(g_traceLock);
     if (!m_pFactoryInfo)
         return 0;
     m_pFactoryInfo->WriteEntry(text, kind, m_strUserName);
@@ -135,6 +141,7 @@ int COvCappDpTrace::TraceInfo(QString text, int kind)
 
 int COvCappDpTrace::LogStart(const QString& note)
 {
+    const std::lock_guard lock(g_traceLock);
     if (!m_pFactoryInfo)
         m_pFactoryInfo = new CTraceFactoryInfo;
     m_pFactoryInfo->OpenLogFile();  // a failure is retried by the write below
@@ -144,6 +151,7 @@ int COvCappDpTrace::LogStart(const QString& note)
 
 int COvCappDpTrace::LogClose()
 {
+    const std::lock_guard lock(g_traceLock);
     if (!m_pFactoryInfo)
         return 1;
     using namespace ordrane;

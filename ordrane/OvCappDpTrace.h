@@ -1,7 +1,7 @@
 #pragma once
 // The run log OvCappLog.txt beside the host executable: a start banner at load, numbered entries of five
 // kinds, timer pairs measuring the time between a start and an end entry, an exit entry at unload.
-// Process-wide state without a lock: hosts call it from one thread at a time.
+// Process-wide state: entries written from several threads at once are serialised.
 #include "ordrane/OrdraneExport.h"
 
 #include <QString>

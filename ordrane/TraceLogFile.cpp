@@ -3,6 +3,7 @@
 #include "platform/system/AtomicFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,15 +28,18 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-bool readAll(int fd, qint64 size, QByteArray* bytes)
+// The log is copied a chunk at a time: a log of any size costs this much memory.
+constexpr qint64 kCopyChunk = 1 << 16;
+
+// Writes the first `size` bytes of the file to the device.
+bool copyChunks(int fd, qint64 size, QIODevice& out)
 {
-    bytes->resize(size);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes->data() + done, size_t(size - done), done);
+    QByteArray chunk(kCopyChunk, Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, chunk.data(), size_t(std::min(kCopyChunk, size - done)), done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0 || out.write(chunk.constData(), n) != n)
             return false;
         done += n;
     }
@@ -65,22 +69,23 @@ bool TraceLogFile::open(const QString& path)
         close();
         return false;
     }
-    rotateIfTooLong(path);
+    m_path = path;
+    rotateIfTooLong();
     return true;
 }
 
 // The backup replaces an older one only once it is complete; when it cannot be written the log keeps its
-// entries and grows on (the next opening tries again).
-void TraceLogFile::rotateIfTooLong(const QString& path)
+// entries and grows on (the next opening or entry tries again).
+void TraceLogFile::rotateIfTooLong()
 {
     struct stat info {};
     if (::fstat(m_fd, &info) != 0 || info.st_size <= kLogRotateAbove)
         return;
-    const QString backup = logBackupPath(path);
+    const QString backup = logBackupPath(m_path);
     if (QFile::exists(backup))  // an older backup is replaced even when it was made read-only
         QFile::setPermissions(backup, QFile::permissions(backup) | QFileDevice::WriteOwner);
-    QByteArray bytes;
-    if (readAll(m_fd, info.st_size, &bytes) && sys::writeFileAtomically(backup, bytes))
+    const qint64 size = info.st_size;
+    if (sys::writeFileAtomically(backup, [&](QIODevice& out) { return copyChunks(m_fd, size, out); }))
         [[maybe_unused]] const int failed = ::ftruncate(m_fd, 0);  // failing keeps the entries: nothing lost
 }
 
@@ -91,9 +96,13 @@ void TraceLogFile::close()
     m_fd = -1;
 }
 
+// A log that has grown past the limit during a long run is rotated before the entry goes in, as at opening.
 bool TraceLogFile::append(const QByteArray& bytes)
 {
-    return isOpen() && writeAll(m_fd, bytes.constData(), bytes.size());
+    if (!isOpen())
+        return false;
+    rotateIfTooLong();
+    return writeAll(m_fd, bytes.constData(), bytes.size());
 }
 
 }  // namespace ordrane

@@ -6,7 +6,8 @@
 
 namespace ordrane {
 
-// A log longer than this many bytes is copied to its backup and started afresh when it is opened.
+// A log longer than this many bytes is copied to its backup and started afresh, when it is opened and before
+// an entry is written.
 inline constexpr qint64 kLogRotateAbove = 262144;
 
 // The log path cut before its last "." followed by "_Bak.txt".
@@ -25,13 +26,15 @@ public:
     void close();
     bool isOpen() const { return m_fd >= 0; }
 
-    // Appends the bytes at once (no buffering, so a crash of the host loses no entry).
+    // Appends the bytes at once (no buffering, so a crash of the host loses no entry). Not thread-safe: the
+    // run log serialises its writers.
     bool append(const QByteArray& bytes);
 
 private:
-    void rotateIfTooLong(const QString& path);
+    void rotateIfTooLong();
 
     int m_fd = -1;
+    QString m_path;
 };
 
 }  // namespace ordrane

@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace ordrane_test;
 
@@ -80,6 +84,8 @@ TEST_F(RunLog, TimersNestAndReportTheirStartStepAndDuration)
         "【6】计时结束:多余 ||u\n  时间:08:00:01\n") + exitEntry(7));
 }
 
+// At the limit the opening appends (the start banner follows the old entries; the exit entry then finds the
+// log too long and rotates it); above it the opening rotates before the banner.
 TEST_F(RunLog, RotatesOnlyAboveTheLimit)
 {
     REQUIRE_TOOL("iconv");
@@ -91,15 +97,59 @@ TEST_F(RunLog, RotatesOnlyAboveTheLimit)
         writeFile(backup, "older backup");
         QFile::setPermissions(backup, QFile::ReadOwner);
         run({"wait:0"});
-        const QByteArray now = readFile(log);
+        const QByteArray backedUp = readFile(backup);
         if (size == 262144) {
-            EXPECT_TRUE(now.startsWith(old)) << "appended";
-            EXPECT_EQ(readFile(backup), "older backup");
+            EXPECT_TRUE(backedUp.startsWith(old)) << "appended";
+            EXPECT_TRUE(textByIconv(backedUp.mid(old.size())).startsWith(kRule + QStringLiteral("新的日志开始")))
+                << "appended";
+            EXPECT_TRUE(textByIconv(readFile(log)).startsWith(exitEntry(1))) << "started afresh at the exit entry";
         } else {
-            EXPECT_EQ(readFile(backup), old) << "the backup replaces the older one";
-            EXPECT_TRUE(textByIconv(now).startsWith(kRule)) << "started afresh";
+            EXPECT_EQ(backedUp, old) << "the backup replaces the older one";
+            EXPECT_TRUE(textByIconv(readFile(log)).startsWith(kRule)) << "started afresh";
         }
     }
+}
+
+// A long run: the size is checked before each entry too, not only when the log is opened.
+TEST_F(RunLog, AnEntryFindingTheLogTooLongRotatesIt)
+{
+    const QByteArray old = QByteArray(261000, 'x') + '\n';  // with the start banner still below the limit
+    writeFile(log, old);
+    const QString first = QStringLiteral("first").repeated(300);
+    run({"wait:0", "trace:3:u:" + first, "trace:3:u:second"});
+    const QByteArray backedUp = readFile(backup);
+    EXPECT_TRUE(backedUp.startsWith(old));
+    EXPECT_TRUE(backedUp.contains(first.toLatin1()));
+    const QByteArray now = readFile(log);
+    EXPECT_FALSE(now.contains("first"));
+    EXPECT_TRUE(now.contains("second"));
+}
+
+// The backup is copied a chunk at a time: a large log costs the loading host no more memory than a small one.
+TEST_F(RunLog, RotationCopiesInBoundedMemory)
+{
+    const auto peakKilobytes = [this] {
+        const QByteArray path = QFile::encodeName(host);
+        char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        rusage usage {};
+        EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return qint64(usage.ru_maxrss);
+    };
+    writeFile(log, QByteArray(300000, 'x'));
+    const qint64 small = peakKilobytes();
+    QFile large(log);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const qint64 size = qint64(64) << 20;
+    ASSERT_TRUE(large.resize(size));  // sparse: no disk is spent on the log itself
+    large.close();
+    const qint64 big = peakKilobytes();
+    EXPECT_EQ(QFileInfo(backup).size(), size);
+    EXPECT_LT(readFile(log).size(), 4096) << "started afresh";
+    EXPECT_LT(big - small, 16 * 1024) << "peak memory grew with the log: " << small << " KB, then " << big << " KB";
 }
 
 TEST_F(RunLog, AFailedBackupNeverEmptiesTheLog)

@@ -69,7 +69,6 @@ qint64 entityExpansionLimit(qsizetype documentBytes);
 class EntityBudget {
 public:
     explicit EntityBudget(qsizetype documentBytes) : m_limit(entityExpansionLimit(documentBytes)) {}
-    virtual ~EntityBudget() = default;
 
     // Makes the context charge its look-ups here. countGeneral: general entities too (the SAX road, where each
     // reference parses the entity's text again); the tree keeps one parse and references to it, which

@@ -5,6 +5,8 @@
 //                                exit entry the library writes after main)
 //   start:<note>  close          LogStart and LogClose
 //   logname                      GetLogDefaultFileName
+//   threads:<count>:<entries>    <count> threads at once each write <entries> entries (timer start, normal,
+//                                timer end in turn)
 //   keycol:<process 0|1>:<a,b>   the key column of a grid of those columns (ovcapp.cfg beside libbasnell.so)
 #include "ordrane/OvCappDpTrace.h"
 #include "ordrane/OvDefNodes.h"
@@ -12,6 +14,27 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void traceFromThreads(int count, int entries)
+{
+    static constexpr int kKinds[] = {4, 3, 5};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t) {
+        threads.emplace_back([t, entries] {
+            COvCappDpTrace trace(QStringLiteral("t%1").arg(t));
+            for (int i = 0; i < entries; ++i)
+                trace.TraceInfo(QStringLiteral("e%1").arg(i), kKinds[i % 3]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,6 +64,9 @@ int main(int argc, char** argv)
                 grid.AddarCols(column);
             }
             out << "keycol=" << grid.get_KeyColName() << '\n';
+        } else if (verb == QLatin1String("threads")) {
+            traceFromThreads(parts.value(1).toInt(), parts.value(2).toInt());
+            out << "threads=done\n";
         } else if (verb == QLatin1String("logname")) {
             out << "logname=" << COvCappDpTrace::GetLogDefaultFileName() << '\n';
         }

@@ -337,10 +337,12 @@ const WRITERS = {
     o.pair(100, 'AcDbFcf'); o.text(3, e.styleName || 'Standard'); o.point(10, e.insertionPoint); o.text(1, e.text);
     o.point(210, e.extrusionDirection ?? { x: 0, y: 0, z: 1 }); o.point(11, e.xAxisDirection ?? { x: 1, y: 0, z: 0 });
   },
-  MLINE(o, e) {
+  MLINE(o, e, ctx) {
     const vertices = list(e.vertices);
     const lines = Math.max(0, ...vertices.map((v) => list(v.lines).length));
-    o.pair(100, 'AcDbMline'); o.text(2, e.mlineStyle || 'STANDARD'); o.num(40, e.scale ?? 1); o.pair(70, e.justification ?? 0);
+    o.pair(100, 'AcDbMline'); o.text(2, mlineStyleName(e, ctx));
+    if (isHandle(e.styleHandle)) o.pair(340, e.styleHandle);
+    o.num(40, e.scale ?? 1); o.pair(70, e.justification ?? 0);
     o.pair(71, e.flags ?? 1); o.pair(72, vertices.length); o.pair(73, lines); o.point(10, e.startPoint);
     o.point(210, e.extrusionDirection ?? { x: 0, y: 0, z: 1 });
     for (const v of vertices) {
@@ -635,6 +637,16 @@ function imageDef(o, d, owner) {
   o.pair(281, d.resolutionUnits ?? 0);
 }
 
+const mlineStyleName = (e, ctx) => e.mlineStyle || ctx.names.get(e.styleHandle) || 'Standard';
+
+// A multi-line style under the handle its MLINEs name: LibreDWG's database form gives none of the style's own
+// values, so it has the standard two elements, half the scale either side.
+function mlineStyle(o, m, owner) {
+  o.pair(0, 'MLINESTYLE'); o.pair(5, m.handle); o.pair(330, owner); o.pair(100, 'AcDbMlineStyle'); o.text(2, m.name);
+  o.pair(70, 0); o.pair(3, ''); o.pair(62, 256); o.num(51, 90); o.num(52, 90); o.pair(71, 2);
+  for (const offset of [0.5, -0.5]) { o.num(49, offset); o.pair(62, 256); o.pair(6, 'BYLAYER'); }
+}
+
 // A layout, with plot settings of no device.
 function layout(o, l, owner, ctx) {
   o.pair(0, 'LAYOUT'); o.pair(5, l.handle); o.pair(330, owner); o.pair(100, 'AcDbPlotSettings'); o.pair(1, '');
@@ -670,23 +682,28 @@ function mleaderStyle(o, m, owner, ctx) {
   o.pair(272, attachment(m.bottomTextAttachmentDirection)); o.pair(273, attachment(m.topTextAttachmentDirection));
 }
 
-// The names the drawing's dictionaries give objects, by the objects' handles.
-function objectNames(db) {
+// The names the drawing's dictionaries give objects, by the objects' handles. Before R2007 the database form
+// reads them as UTF-16 where the drawing holds code-page bytes, as a multileader's text.
+function objectNames(db, ctx) {
   const names = new Map();
   for (const d of list(db.objects?.DICTIONARY))
-    for (const [name, handle] of Object.entries(d.entries ?? {})) if (!names.has(handle)) names.set(handle, name);
+    for (const [name, handle] of Object.entries(d.entries ?? {}))
+      if (!names.has(handle)) names.set(handle, ctx.unicode ? name : codePageText(name, ctx.codePage));
   return names;
 }
 
 // The objects entities point to, each kind in its dictionary of the root dictionary (readers take the section's
-// first object for the root): the layouts, the raster files images name, and the multileader styles.
+// first object for the root): the layouts, the raster files images name, the multi-line and multileader styles.
 function objects(o, db, ctx) {
-  const names = objectNames(db);
+  const names = ctx.names;
+  const mlineStyles = new Map(allEntities(db).filter((e) => e.type === 'MLINE' && isHandle(e.styleHandle))
+    .map((e) => [e.styleHandle, { handle: e.styleHandle, name: mlineStyleName(e, ctx) }]));
   const records = new Set((db.tables?.BLOCK_RECORD?.entries ?? []).map((b) => b.handle));
   const groups = [
     ['ACAD_LAYOUT', list(db.objects?.LAYOUT).filter((l) => l.handle && records.has(l.paperSpaceTableId))
       .map((l) => ({ ...l, name: l.layoutName || names.get(l.handle) || `Layout${l.tabOrder}` })), layout],
     ['ACAD_IMAGE_DICT', list(db.objects?.IMAGEDEF).filter((d) => d.handle).map((d, i) => ({ ...d, name: `IMAGE${i + 1}` })), imageDef],
+    ['ACAD_MLINESTYLE', [...mlineStyles.values()], mlineStyle],
     ['ACAD_MLEADERSTYLE', list(db.objects?.MLEADERSTYLE).filter((m) => m.handle)
       .map((m, i) => ({ ...m, name: names.get(m.handle) ?? `MLeaderStyle${i + 1}` })), mleaderStyle],
   ].filter(([, items]) => items.length);
@@ -724,6 +741,7 @@ export function writeDxf(db, version) {
     ...list(db.objects?.MLEADERSTYLE)].map((r) => r.handle).filter(Boolean));
   const ctx = { skipped: new Map(), attribs: attribHandles(db), handles, newHandle: () => (++seed + 0x100000).toString(16).toUpperCase(),
     unicode: (version?.hdr ?? '') >= 'AC1021', codePage: db.header?.DWGCODEPAGE, layouts: layoutBlocks(db) };
+  ctx.names = objectNames(db, ctx);
   ctx.viewports = new Set(allEntities(db).filter((e) => e.type === 'VIEWPORT').map((e) => e.handle));
   inPaperSpace(db, ctx.layouts);
   header(o, db, version);

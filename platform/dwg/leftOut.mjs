@@ -1,7 +1,7 @@
 // Entities LibreDWG's database form leaves out, read through LibreDWG's object API and added to the database
 // form in their blocks: TRACE, REGION and BODY (their ACIS data), ARC_DIMENSION, polyface and polygon-mesh
-// POLYLINEs; and the ACIS data of the 3DSOLIDs the database form lists, and the text colour, style and
-// alignment of its multileaders. What is left out still is counted by
+// POLYLINEs; and the ACIS data of the 3DSOLIDs the database form lists, the style handle of its MLINEs and the
+// text colour, style and alignment of its multileaders. What is left out still is counted by
 // kind for the warning line, but for kinds that draw nothing (LIGHT; JUMP and LOAD of the oldest releases;
 // LAYOUTPRINTCONFIG).
 import { Dwg_Object_Supertype, Dwg_Object_Type as T } from '@mlightcad/libredwg-web';
@@ -179,6 +179,8 @@ export function addLeftOut(lib, dwg, db) {
   for (const [obj, type, listed] of found) {
     if (listed?.type === '3DSOLID')
       listed.sat = reader.sat(lib.dwg_object_to_entity_tio(obj));
+    if (listed?.type === 'MLINE')
+      listed.styleHandle = lib.dwg_ref_get_id(reader.field(lib.dwg_object_to_entity_tio(obj), 'mlinestyle')) ?? '';
     if (listed?.type === 'MULTILEADER' && listed.hasMText)
       listed.contextText = reader.multileaderText(lib.dwg_object_to_entity_tio(obj));
     if (listed) continue;

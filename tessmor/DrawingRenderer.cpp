@@ -153,7 +153,9 @@ void DrawingRenderer::drawEntity(const Entity& e, const Inherited& in)
     case EntityKind::Polyline: drawPolyline(static_cast<const Polyline&>(e), own); break;
     case EntityKind::Text: {
         const TextData& t = static_cast<const Text&>(e).data;
-        drawText(t, plainText(t.text), own);
+        std::vector<TextMark> marks;
+        const QString plain = plainText(t.text, &marks);
+        drawText(t, plain, own, marks);
         break;
     }
     case EntityKind::MText: drawMText(static_cast<const MText&>(e), own); break;
@@ -184,7 +186,9 @@ void DrawingRenderer::drawReference(const BlockReference& ref, const Inherited& 
     for (const Attribute& a : ref.attributes)
         if (a.visible && !a.erased && !(a.flags & 1)) {
             const Layer* layer = layerOf(a, in);
-            drawText(a.data, plainText(a.data.text), ownOf(a, layer, in, own.layer));
+            std::vector<TextMark> marks;
+            const QString plain = plainText(a.data.text, &marks);
+            drawText(a.data, plain, ownOf(a, layer, in, own.layer), marks);
         }
 }
 
@@ -431,7 +435,8 @@ TextData DrawingRenderer::fitted(const TextData& t, const QString& text, const I
 
 // A single-line text's characters where the kit's rule puts it: its baseline's start from its anchor, by its
 // width as the font measures it.
-void DrawingRenderer::drawText(const TextData& given, const QString& text, const Inherited& own)
+void DrawingRenderer::drawText(const TextData& given, const QString& text, const Inherited& own,
+                               const std::vector<TextMark>& marks)
 {
     const TextData t = fitted(given, text, own);
     TextFont font;
@@ -445,6 +450,18 @@ void DrawingRenderer::drawText(const TextData& given, const QString& text, const
     m_dc.textOut(start, text);
     m_dc.setTextColor(previousColour);
     m_dc.setTextAlign(previousAlign);
+    // Underlines and overlines along the characters they mark, from the end the text reads from.
+    const canvas::Pen previousPen = m_dc.selectPen(canvas::Pen::plain(canvas::PS_SOLID, font.heightPx * 0.08, penFor(own).color));
+    for (const TextMark& mark : marks) {
+        const double y = mark.over ? t.height * 1.2 : -t.height * 0.2;
+        std::vector<QPointF> line;
+        for (const qsizetype at : {mark.from, mark.to}) {
+            const double along = textWidth(text.left(at), t, font) * (font.mirrored ? -1 : 1);
+            line.push_back(own.toDevice.map(alongText(textAnchor(t), offset + QPointF(along, y), t.rotation)));
+        }
+        m_dc.polyline(line);
+    }
+    m_dc.selectPen(previousPen);
     m_dc.selectFont(font.previous);
 }
 
@@ -457,16 +474,21 @@ void DrawingRenderer::drawMText(const MText& m, const Inherited& own)
     line.height = m.height;
     line.rotation = m.rotation;
     line.position = line.alignment = m.location;
-    QStringList lines = plainMText(m.contents).split(QLatin1Char('\n'));
+    std::vector<TextMark> marks;
+    const QStringList paragraphs = plainMText(m.contents, &marks).split(QLatin1Char('\n'));
+    QStringList lines = paragraphs;
     if (TextFont font; m.width > 0 && selectTextFont(line, own, font)) {
-        lines = wrappedLines(lines.join(QLatin1Char('\n')), m.width, [&](const QString& text) { return textWidth(text, line, font); });
+        lines = wrappedLines(paragraphs.join(QLatin1Char('\n')), m.width, [&](const QString& text) { return textWidth(text, line, font); });
         m_dc.selectFont(font.previous);
     }
     line.horizontalMode = int(std::lround(mtextJustification(m) * 2));  // left, centre or right on the baseline
+    qsizetype lineStart = 0;  // where the line's characters begin in the text, while lines are paragraphs
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF anchor = alongText(m.location, mtextLineAnchor(m, lines.size(), i), m.rotation);
         line.position = line.alignment = {anchor.x(), anchor.y(), 0};
-        drawText(line, lines[i], own);
+        drawText(line, lines[i], own,
+                 lines.size() == paragraphs.size() ? marksOnLine(marks, lineStart, lines[i].size()) : std::vector<TextMark>{});
+        lineStart += lines[i].size() + 1;
     }
 }
 

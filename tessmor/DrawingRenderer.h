@@ -8,6 +8,7 @@
 #include "platform/drawkit/EntityShapes.h"
 #include "platform/drawkit/LineTypes.h"
 #include "platform/drawkit/PlotStyleApplier.h"
+#include "platform/drawkit/TextCodes.h"
 #include "tessmor/Palette.h"
 
 #include <QTransform>
@@ -49,7 +50,9 @@ private:
     void drawNested(const drawkit::Block& block, const Inherited& in);
     void drawEntity(const drawkit::Entity& e, const Inherited& in);
     void drawReference(const drawkit::BlockReference& ref, const Inherited& in, const Inherited& own);
-    void drawText(const drawkit::TextData& t, const QString& text, const Inherited& own);
+    // `marks`: stretches of `text` underlined or overlined.
+    void drawText(const drawkit::TextData& t, const QString& text, const Inherited& own,
+                  const std::vector<drawkit::TextMark>& marks = {});
     void drawPolyline(const drawkit::Polyline& p, const Inherited& own);
     struct TextFont {
         double heightPx = 0;     // the text height on the device

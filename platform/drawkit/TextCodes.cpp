@@ -1,5 +1,6 @@
 #include "platform/drawkit/TextCodes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace drawkit {
@@ -64,22 +65,61 @@ QString unicodeEscape(const QString& s, qsizetype& i)
     return QString(QChar(char16_t(code)));
 }
 
+// Underline and overline switched on and off as a text is decoded, the stretches they mark.
+class Marker {
+public:
+    explicit Marker(std::vector<TextMark>* marks) : m_marks(marks) {}
+    void set(bool over, std::optional<bool> on, qsizetype at)  // no `on`: switched over
+    {
+        std::optional<qsizetype>& open = m_open[over];
+        if (on.value_or(!open) == bool(open))
+            return;
+        if (open && m_marks && at > *open)
+            m_marks->push_back({*open, at, over});
+        open = open ? std::nullopt : std::optional<qsizetype>(at);
+    }
+    void finish(qsizetype at)
+    {
+        for (const bool over : {false, true})
+            set(over, false, at);
+    }
+
+private:
+    std::vector<TextMark>* m_marks;
+    std::array<std::optional<qsizetype>, 2> m_open;
+};
+
+// %%u or %%o at i: which (true for over); none for anything else.
+std::optional<bool> percentSwitch(const QString& text, qsizetype i)
+{
+    if (text.mid(i, 2) != QLatin1String("%%") || i + 2 >= text.size())
+        return std::nullopt;
+    const QChar code = text[i + 2].toLower();
+    return code == QLatin1Char('u') || code == QLatin1Char('o') ? std::optional<bool>(code == QLatin1Char('o'))
+                                                                  : std::nullopt;
+}
+
 }  // namespace
 
-QString plainText(const QString& text)
+QString plainText(const QString& text, std::vector<TextMark>* marks)
 {
     if (!text.contains(QLatin1String("%%")))
         return text;
     QString out;
+    Marker marker(marks);
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const auto over = percentSwitch(text, i))
+            marker.set(*over, std::nullopt, out.size());
         const QString code = percentCode(text, i);
         out += code.isNull() ? QString(text[i]) : code;
     }
+    marker.finish(out.size());
     return out;
 }
 
-QString plainMText(const QString& contents)
+QString plainMText(const QString& contents, std::vector<TextMark>* marks)
 {
+    Marker marker(marks);
     QString out;
     out.reserve(contents.size());
     std::vector<bool> gdt{false};  // whether the tolerance font is on, for each open group
@@ -95,6 +135,8 @@ QString plainMText(const QString& contents)
                 gdt.pop_back();
             continue;
         }
+        if (const auto over = percentSwitch(contents, i))
+            marker.set(*over, std::nullopt, out.size());
         if (const QString code = percentCode(contents, i); !code.isNull()) {
             out += code;
             continue;
@@ -118,13 +160,27 @@ QString plainMText(const QString& contents)
             stacked.replace(QLatin1Char('^'), QLatin1Char('/')).replace(QLatin1Char('#'), QLatin1Char('/'));
             out += stacked;
             i = end < 0 ? n : end;
+        } else if (code.toLower() == QLatin1Char('l') || code.toLower() == QLatin1Char('o')) {
+            marker.set(code.toLower() == QLatin1Char('o'), code.isUpper(), out.size());
         } else if (takesArgument(code)) {
             const qsizetype end = contents.indexOf(QLatin1Char(';'), i + 1);
             if (code.toLower() == QLatin1Char('f'))
                 gdt.back() = isGdtFont(contents.mid(i + 1, (end < 0 ? n : end) - i - 1));
             i = end < 0 ? n : end;
         }
-        // \L \l \O \o \K \k (underline, overline, strike) and unknown switches: dropped.
+        // \K \k (strike-through) and unknown switches: dropped.
+    }
+    marker.finish(out.size());
+    return out;
+}
+
+std::vector<TextMark> marksOnLine(const std::vector<TextMark>& marks, qsizetype lineStart, qsizetype length)
+{
+    std::vector<TextMark> out;
+    for (const TextMark& mark : marks) {
+        const qsizetype from = std::max(mark.from - lineStart, qsizetype(0)), to = std::min(mark.to - lineStart, length);
+        if (from < to)
+            out.push_back({from, to, mark.over});
     }
     return out;
 }

@@ -214,10 +214,9 @@ private:
     void addTextData(const TextData& t, const Entity& e, const Placement& at, const Inherited& in, int depth,
                      bool visible)
     {
-        const QString plain = plainText(t.text);
         const Point3 anchor = textAnchor(t);
         SceneText text;
-        text.text = plain;
+        text.text = plainText(t.text, &text.marks);
         text.position = map(at, anchor.x, anchor.y);
         text.baseline = baselineOf(at, anchor, textOffset(t, 0), t.rotation);
         text.justify = textJustification(t);
@@ -238,10 +237,9 @@ private:
     // width the painter puts before its anchor.
     void addMText(const MText& m, const Placement& at, const Inherited& in, int depth)
     {
-        const QString plain = plainMText(m.contents);
-        const QStringList lines = plain.split(QLatin1Char('\n'));
         SceneText text;
-        text.text = plain;
+        text.text = plainMText(m.contents, &text.marks);
+        const QStringList lines = text.text.split(QLatin1Char('\n'));
         text.position = map(at, m.location.x, m.location.y);
         text.baseline = baselineOf(at, m.location, mtextLineAnchor(m, lines.size(), 0), m.rotation);
         text.height = m.height * scaleOf(at);

@@ -2,6 +2,8 @@
 // What the format readers turn a drawing into: polylines and texts in the file's own coordinates (y
 // upwards), with colours and widths resolved. Frames are found in it, texts are read from it for
 // information extraction, and one painter draws it for every format.
+#include "platform/drawkit/TextCodes.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -70,6 +72,7 @@ struct SceneText {
     double rotation = 0;     // radians, counter-clockwise
     double widthFactor = 1;
     bool mirrored = false;   // its characters run against `rotation`, as in a mirror
+    std::vector<drawkit::TextMark> marks;  // stretches of `text` underlined or overlined
     bool visible = true;
     QRgb colour = qRgb(0, 0, 0);
     int aci = 0;        // as ScenePath's

@@ -244,12 +244,31 @@ void ScenePainter::paintText(const SceneText& text)
                                                     [&](const QString& s) { return metrics.horizontalAdvance(s); });
     const double lineStep = text.lineStep > 0 ? text.lineStep / k : kFontPixels * 1.6;  // in the font's pixels
     const double rise = double(lines.size() - paragraphs.size()) * text.wrapRise * lineStep;
+    qsizetype lineStart = 0;  // where the line's characters begin in the text, while lines are paragraphs
     for (int i = 0; i < lines.size(); ++i) {
         // Only a text not hung from its start is measured: its share of the width stands before it.
         const double before = text.justify != 0 ? text.justify * metrics.horizontalAdvance(lines[i]) : 0;
-        m_painter.drawText(QPointF(-before, i * lineStep - rise), lines[i]);
+        const QPointF at(-before, i * lineStep - rise);
+        m_painter.drawText(at, lines[i]);
+        if (lines.size() == paragraphs.size())
+            paintMarks(drawkit::marksOnLine(text.marks, lineStart, lines[i].size()), lines[i], at, metrics);
+        lineStart += lines[i].size() + 1;
     }
     m_painter.restore();
+}
+
+// The underlines and overlines of a line of text, in the glyphs' frame (the line's baseline start at `at`,
+// y down).
+void ScenePainter::paintMarks(const std::vector<drawkit::TextMark>& marks, const QString& line, QPointF at,
+                              const QFontMetricsF& metrics)
+{
+    const double cap = textCapHeight();
+    m_painter.setPen(QPen(m_painter.pen().color(), cap * 0.08));
+    for (const drawkit::TextMark& mark : marks) {
+        const double y = at.y() + (mark.over ? -cap * 1.2 : cap * 0.2);
+        m_painter.drawLine(QPointF(at.x() + metrics.horizontalAdvance(line.left(mark.from)), y),
+                           QPointF(at.x() + metrics.horizontalAdvance(line.left(mark.to)), y));
+    }
 }
 
 // A picture inside its clip; in the grey and black-and-white modes as greys (a photograph printed black would

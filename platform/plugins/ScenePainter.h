@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <optional>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace plugins {
@@ -32,6 +33,8 @@ private:
     void paintFill(const ScenePath& path, const QPolygonF& device, QPen pen);
     std::vector<std::pair<QPointF, QPointF>> fillPattern(const ScenePath& path, const QPolygonF& device) const;
     void paintText(const SceneText& text);
+    void paintMarks(const std::vector<drawkit::TextMark>& marks, const QString& line, QPointF at,
+                    const QFontMetricsF& metrics);
     void paintImage(const SceneImage& image);
     bool cancelled(qsizetype counter) const;
 

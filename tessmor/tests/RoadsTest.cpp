@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -267,6 +268,23 @@ TEST_F(Roads, TextCodesGiveTheirCharacters)
     ASSERT_FALSE(reference.isEmpty());
     for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}})
         EXPECT_NEAR(inkBox(image).width(), reference.width(), reference.width() * 0.25) << road;
+}
+
+// An underlined text is underlined on every road (ezdxf's add-on draws no underlines): ink under the same
+// text's, across its width.
+TEST_F(Roads, UnderlinedTextIsUnderlined)
+{
+    ASSERT_TRUE(made);
+    const auto plain = read(QStringLiteral("text")), underlined = read(QStringLiteral("text-underlined"));
+    const std::pair<const char*, std::function<QImage(const drawkit::Database&)>> roads[] = {{"scene", [](const auto& db) { return sceneRoad(db); }},
+                                                                                    {"Tessmor", tessmorRoad}};
+    for (const auto& [road, draw] : roads) {
+        const QRect bare = inkBox(draw(*plain)), marked = inkBox(draw(*underlined));
+        EXPECT_GE(marked.bottom(), bare.bottom() + 2) << road;
+        // The line runs the characters' advance, a glyph's side bearing wider than their ink.
+        EXPECT_NEAR(marked.left(), bare.left(), 4) << road;
+        EXPECT_NEAR(marked.right(), bare.right(), 4) << road;
+    }
 }
 
 namespace {

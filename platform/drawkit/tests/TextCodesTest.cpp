@@ -51,6 +51,32 @@ TEST(TextCodes, MultiLineFormattingCodesAreDropped)
         EXPECT_EQ(plainMText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Underline and overline switches mark the characters between them (to the end where a switch stays on); a
+// line of a text takes the marks that fall on it.
+TEST(TextCodes, UnderlinesAndOverlinesMarkTheirCharacters)
+{
+    const struct {
+        bool multiLine;
+        const char* in;
+        const char* out;
+        std::vector<TextMark> marks;
+    } cases[] = {
+        {false, "%%uAB%%uC", "ABC", {{0, 2, false}}},
+        {false, "A%%oB%%uC", "ABC", {{2, 3, false}, {1, 3, true}}},
+        {false, "%%u%%u", "", {}},
+        {true, "\\LAB\\lC\\OD", "ABCD", {{0, 2, false}, {3, 4, true}}},
+        {true, "A\\L\\LB\\PC\\l", "AB\nC", {{1, 4, false}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TextMark> marks;
+        const QString out = c.multiLine ? plainMText(QString::fromUtf8(c.in), &marks) : plainText(QString::fromUtf8(c.in), &marks);
+        EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(marks, c.marks) << c.in;
+    }
+    EXPECT_EQ(marksOnLine({{1, 4, false}}, 3, 1), (std::vector<TextMark>{{0, 1, false}}));  // "C" of "AB", "C"
+    EXPECT_EQ(marksOnLine({{1, 4, false}}, 0, 2), (std::vector<TextMark>{{1, 2, false}}));
+}
+
 namespace {
 
 std::vector<double> lengthsOf(const std::vector<Points>& pieces)

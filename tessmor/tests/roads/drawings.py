@@ -200,6 +200,10 @@ def text(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8, "insert": (15, 45)})
 
 
+def text_underlined(msp):
+    msp.add_text("%%uHELLO", dxfattribs={"height": 8, "insert": (15, 45)})
+
+
 def text_centred(msp):
     msp.add_text("HELLO", dxfattribs={"height": 8}).set_placement((50, 50), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
 
@@ -256,6 +260,7 @@ ROWS = {
     "text-aligned": text_aligned,
     "widths": widths,
     "text": text,
+    "text-underlined": text_underlined,
     "text-centred": text_centred,
     "text-top-right": text_top_right,
     "mtext-middle": mtext_middle,

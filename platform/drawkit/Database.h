@@ -149,6 +149,7 @@ public:
     double pointSize = 0;   // $PDSIZE: their size (> 0 drawing units, < 0 per cent of the view, 0 five per cent)
     QString fileName;  // the file it was read from, if any
     QString readWarning;  // what reading it noticed that the user should hear of (the DWG converter's warning), or empty
+    bool truncated = false;  // the file ended before its end marker: what was read is not the whole drawing
 
     SymbolTable<Layer> layers;
     SymbolTable<Linetype> linetypes;

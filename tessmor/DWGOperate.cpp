@@ -7,6 +7,19 @@
 
 using namespace drawkit;
 
+namespace {
+
+// A drawing whose file ends before its end marker is damaged: a host that edited and wrote it back would
+// lose the rest, so it is refused as unreadable.
+std::unique_ptr<Database> whole(std::unique_ptr<Database> drawing, const QString& name)
+{
+    if (drawing->truncated)
+        throw Error(ErrorCode::NotADrawing, name + QStringLiteral(" (the file ends before the drawing does)"));
+    return drawing;
+}
+
+}  // namespace
+
 DWGOperate::DWGOperate() = default;
 DWGOperate::~DWGOperate() = default;
 
@@ -43,7 +56,7 @@ void DWGOperate::open(const QString& path, bool withScale, double newScale)
         scale = newScale;
     valid = false;
     // A drawing that cannot be read leaves the one held before.
-    tessmor::guarded([&] { takeDrawing(tessmor::appService().readFile(path)); });
+    tessmor::guarded([&] { takeDrawing(whole(tessmor::appService().readFile(path), path)); });
     if (!database)
         return;
     prepareRead();
@@ -57,7 +70,7 @@ void DWGOperate::openData(const void* data, int size)
             throw Error(ErrorCode::InvalidInput, QStringLiteral("drawing data of %1 bytes").arg(size));
         takeDrawing(tessmor::appService().createDatabase(Database::Units::English));
         const QByteArray bytes(static_cast<const char*>(data), size);
-        takeDrawing(tessmor::appService().readData(bytes));
+        takeDrawing(whole(tessmor::appService().readData(bytes), QStringLiteral("drawing data")));
     });
     if (read)
         prepareRead();

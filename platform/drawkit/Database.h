@@ -150,6 +150,7 @@ public:
     double linetypeScale = 1;  // $LTSCALE: what every line type's dashes are multiplied by
     QString fileName;  // the file it was read from, if any
     QString readWarning;  // what reading it noticed that the user should hear of (the DWG converter's warning), or empty
+    bool truncated = false;  // the file ended before its end marker: what was read is not the whole drawing
 
     SymbolTable<Layer> layers;
     SymbolTable<Linetype> linetypes;

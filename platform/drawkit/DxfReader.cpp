@@ -781,6 +781,7 @@ public:
     void add(unsigned code, const std::string& value)
     {
         noteHandle(code, value);
+        m_sawEnd = m_sawEnd || (code == 0 && trimmed(value) == "EOF");
         switch (m_part) {
         case Part::Scan:
             m_part = code == 0 && value == "SECTION" ? Part::Name : Part::Scan;
@@ -824,8 +825,11 @@ public:
             endRecord();
         if (!m_sawSection)
             throw Error(ErrorCode::NotADrawing);
-        return m_builder.build(recordsOf(m_tables.pairs(), m_tablesCodec), recordsOf(m_blocks.pairs(), m_blocksCodec),
-                               recordsOf(m_objects.pairs(), m_objectsCodec), m_topHandle, m_handles);
+        std::unique_ptr<Database> db =
+            m_builder.build(recordsOf(m_tables.pairs(), m_tablesCodec), recordsOf(m_blocks.pairs(), m_blocksCodec),
+                            recordsOf(m_objects.pairs(), m_objectsCodec), m_topHandle, m_handles);
+        db->truncated = !m_sawEnd;
+        return db;
     }
 
 private:
@@ -920,6 +924,7 @@ private:
     Builder& m_builder;
     Part m_part = Part::Scan;
     bool m_sawSection = false;
+    bool m_sawEnd = false;  // the file's "0 EOF"
     PairStore m_header, m_tables, m_blocks, m_record, m_objects;
     TextCodec m_tablesCodec = TextCodec::Gbk, m_blocksCodec = TextCodec::Gbk, m_objectsCodec = TextCodec::Gbk;
     bool m_keepObject = false;

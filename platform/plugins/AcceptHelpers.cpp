@@ -96,6 +96,8 @@ CDrawingDoc* CDWGFileAcceptHelper::read(const QString& path, const QString&, CDi
         QStringList warnings;
         if (!db->readWarning.isEmpty())
             warnings << db->readWarning;
+        if (db->truncated)
+            warnings << QStringLiteral("图纸文件不完整（文件在图形结束标记之前就结束了），只读入了其中的一部分");
         CDrawingDoc* doc = plugins::dxfDocument(path, db, context, &warnings);
         if (context && context->m_pReport)
             for (const QString& warning : warnings)

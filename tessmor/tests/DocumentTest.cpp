@@ -182,6 +182,37 @@ TEST_F(TessmorTest, OpenDataRefusesWhatIsNoDrawing)
     EXPECT_EQ(prompts.asked.size(), 2u);
 }
 
+// A drawing cut short (no end marker) would lose the rest if a host edited and wrote it back: opening it from
+// a file or from memory shows the cannot-read prompt, whatever is left of it.
+TEST_F(TessmorTest, DrawingsCutBeforeTheirEndAreRefused)
+{
+    Handle maker;
+    CreateDWG(maker, 1);
+    for (int i = 0; i < 50; ++i)
+        AddLine(maker, {0, double(i)}, {10, double(i)}, 0, nullptr, nullptr);
+    WriteDWG(maker, utf8(path("whole.dxf")), 0);
+    const QByteArray whole = testkit::readFile(path("whole.dxf"));
+    ASSERT_TRUE(whole.trimmed().endsWith("EOF"));
+    for (int percent : {30, 60, 99}) {
+        const QByteArray cut = whole.left(whole.size() * percent / 100);
+        testkit::writeFile(path("cut.dxf"), cut);
+        prompts.asked.clear();
+        Handle fromFile, fromData;
+        OpenDWG(fromFile, utf8(path("cut.dxf")));
+        OpenDWGData(fromData, cut.constData(), int(cut.size()));
+        EXPECT_FALSE(fromFile->valid) << percent;
+        EXPECT_FALSE(fromData->valid) << percent;
+        ASSERT_EQ(prompts.asked.size(), 2u) << percent;
+        EXPECT_TRUE(prompts.asked[0].text.startsWith("Can't read the drawing")) << prompts.asked[0].text.toStdString();
+        EXPECT_TRUE(prompts.asked[0].text.contains("cut.dxf"));
+    }
+    prompts.asked.clear();
+    Handle reopened;
+    OpenDWG(reopened, utf8(path("whole.dxf")));
+    EXPECT_TRUE(reopened->valid);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
 TEST_F(TessmorTest, WriteLocksTheBackgroundLayerAndEzdxfAuditsTheFile)
 {
     REQUIRE_TOOL(kPython);

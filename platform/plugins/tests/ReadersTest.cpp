@@ -445,6 +445,29 @@ TEST(AcceptHelpers, PatternsFilledSolidAreOneWarningLine)
     EXPECT_TRUE(warning.text.contains(drawkit::patternTooDenseWarning())) << warning.text.toStdString();
 }
 
+// A drawing cut before its end marker is read as far as it goes, and the output pane hears of it once,
+// naming the drawing; the whole drawing reads without a word.
+TEST(AcceptHelpers, DrawingsCutBeforeTheirEndAreReadWithOneWarningLine)
+{
+    const QByteArray line = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n";
+    const QByteArray whole = "0\nSECTION\n2\nENTITIES\n" + line + line + "0\nENDSEC\n0\nEOF\n";
+    for (const auto& [bytes, warned] : {std::pair{whole, false}, std::pair{whole.left(whole.indexOf("0\nEOF")), true},
+                                        std::pair{whole.left(whole.indexOf("0\nENDSEC")), true}}) {
+        const QString path = sandbox("cut.dxf");
+        testkit::writeFile(path, bytes);
+        CReport report;
+        CDiggerContex context(nullptr, &report);
+        HlSmartPtr<CDrawingDoc> doc = accept(CDWGFileAcceptHelper(), path, &context);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(report.GetRecordCount(), warned ? 1 : 0);
+        if (warned) {
+            EXPECT_EQ(report.Records()[0].code, 37);
+            EXPECT_TRUE(report.Records()[0].text.startsWith(path + QStringLiteral(":   ")));
+            EXPECT_TRUE(report.Records()[0].text.contains(QStringLiteral("图纸文件不完整")));
+        }
+    }
+}
+
 TEST(AcceptHelpers, TheMeterIsStartedAndStoppedWhetherTheFileReadsOrNot)
 {
     struct Meter : CHostAppProgressMeter {

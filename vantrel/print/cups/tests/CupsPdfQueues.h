@@ -35,6 +35,12 @@ inline QString QueuesMissing()
     return {};
 }
 
+// Drops the failing queue's jobs and lets it take jobs again: CUPS stops a queue whose printer failed a job.
+inline void ResumeFailingQueue()
+{
+    testkit::runTool(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("-c"), kFailingQueue});
+}
+
 }  // namespace cupstest
 
 // Skips the calling test (fails it in CI) when the queues of the CUPS test server cannot be used.

@@ -120,16 +120,6 @@ int InkRun(const QString& pdf, int page, int row)
     return longest;
 }
 
-// Drops every job of a queue and lets it print again (CUPS stops a queue whose printer failed a job).
-void ResumeQueue(const QString& queue)
-{
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), CUPS_JOBID_ALL, 1);
-    ipp_t* request = ippNewRequest(IPP_OP_RESUME_PRINTER);
-    const QByteArray uri = QStringLiteral("ipp://localhost/printers/%1").arg(queue).toUtf8();
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
-}
-
 }  // namespace
 
 TEST_F(CupsQueue, ChangePrinterSelectsAQueueAndKeepsItForAnUnknownOne)
@@ -281,7 +271,7 @@ TEST_F(CupsQueue, JobThePrinterFailsIsNotCompleted)
     ASSERT_TRUE(device);
     const bool printed = PrintLines(*device, QStringLiteral("VntFails"), {a4});
     const QString job = device->SentJob();
-    ResumeQueue(kFailingQueue);
+    cupstest::ResumeFailingQueue();
     MainUserPreference::m_nFileOutputTimeout = savedTimeout;
     EXPECT_FALSE(printed);
     EXPECT_TRUE(job.startsWith(kFailingQueue + QLatin1Char('-'))) << job.toStdString();

@@ -3,7 +3,9 @@
 #include "pellion/PellionCtrl.h"
 
 #include <QList>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace pellion {
@@ -25,14 +27,33 @@ bool Fits(const QString& type, const QVariant& v)
     return ok || v.typeId() == QMetaType::Bool;
 }
 
-bool ArgumentsFit(const DispatchMember& m, const QVariantList& args, bool put)
+// A number fits the range of its integer parameter (short, long: 32 bits, as for the host), and a float
+// parameter takes only finite numbers; other types and out parameters take any.
+bool InRange(const QString& type, const QVariant& v)
 {
-    if (put)
-        return Fits(QString::fromLatin1(m.type), args[0]);
-    for (qsizetype i = 0; i < args.size(); ++i)
-        if (!Fits(m.params[i].section(' ', 0, 0), args[i]))
-            return false;
+    if (type.endsWith('*') || v.typeId() == QMetaType::Bool)
+        return true;
+    const double d = v.toDouble();
+    if (type == "short")
+        return d >= -32768 && d <= 32767;
+    if (type == "long")
+        return d >= -2147483648.0 && d <= 2147483647.0;
+    if (type == "float")
+        return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
     return true;
+}
+
+// S_OK, DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW for the arguments of a call.
+long ArgumentsFit(const DispatchMember& m, const QVariantList& args, bool put)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString type = put ? QString::fromLatin1(m.type) : m.params[i].section(' ', 0, 0);
+        if (!Fits(type, args[i]))
+            return DISP_E_TYPEMISMATCH;
+        if (type != "BSTR" && !InRange(type, args[i]))
+            return DISP_E_OVERFLOW;
+    }
+    return S_OK;
 }
 
 // The arguments of one call, already checked against the parameter types.
@@ -240,8 +261,8 @@ long CPellionCtrl::invoke(int dispid, QVariantList& args, QVariant* result, Invo
     const qsizetype expected = kind == PropertyPut ? 1 : kind == PropertyGet ? 0 : member->params.size();
     if (args.size() != expected)
         return DISP_E_BADPARAMCOUNT;
-    if (!ArgumentsFit(*member, args, kind == PropertyPut))
-        return DISP_E_TYPEMISMATCH;
+    if (const long fit = ArgumentsFit(*member, args, kind == PropertyPut); fit != S_OK)
+        return fit;
     Arguments a(args);
     QVariant value;
     if (member->property) {

@@ -12,6 +12,7 @@ namespace pellion {
 inline constexpr long S_OK = 0;
 inline constexpr long DISP_E_MEMBERNOTFOUND = long(0x80020003);
 inline constexpr long DISP_E_TYPEMISMATCH = long(0x80020005);
+inline constexpr long DISP_E_OVERFLOW = long(0x8002000A);
 inline constexpr long DISP_E_BADPARAMCOUNT = long(0x8002000E);
 
 struct DispatchMember {

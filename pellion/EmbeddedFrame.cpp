@@ -103,11 +103,7 @@ void CStructureTree::OnSelectionChanged()
         return;
     COvBaseDoc& doc = m_control.Documents().m_baseDoc;
     const int p = value >> 8;
-    int m = value & 0xFF;
-    if (doc.m_strDrawingType == "GXK" || doc.m_strDrawingType == "OVT")
-        for (int g = 0; g <= 2; ++g)
-            if (const osd::PageGroup* group = doc.GroupLink(g); group && p >= group->first && p <= group->last)
-                m = g;
+    const int m = doc.ModeOfPage(p, value & 0xFF);
     if (m == doc.m_nPageMode && p == doc.m_nCurrentPage)
         return;
     doc.m_nPageMode = m;

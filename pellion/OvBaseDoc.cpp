@@ -9,6 +9,7 @@
 #include "pellion/DwgExtents.h"
 #include "pellion/Profile.h"
 #include "platform/osd/OsdReader.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/Prompt.h"
 #include "tessmor/Tessmor.h"
 #include "storvel/Storvel.h"
@@ -19,6 +20,13 @@
 #include <cmath>
 
 namespace pellion {
+
+namespace {
+
+// An item archive is read whole: no larger than the drawing file it belongs to may be.
+constexpr qint64 kMaxItemArchiveBytes = osd::COsdReader::MaxFileBytes;
+
+}  // namespace
 
 COvBaseDoc::COvBaseDoc() : m_objectLayer(std::make_unique<CObjectLayer>(*this))
 {
@@ -139,6 +147,31 @@ bool COvBaseDoc::LoadOsdFile(const QString& osdPath)
     return true;
 }
 
+bool COvBaseDoc::IsListDocument() const
+{
+    return m_strDrawingType == "PRJ" || m_strDrawingType == "PIM" || m_strDrawingType == "BOM";
+}
+
+const osd::PageGroup* COvBaseDoc::ModeGroup(int mode) const
+{
+    if (!IsListDocument())
+        return GroupLink(mode);
+    const size_t groups = std::min(m_contents.size(), m_groups.size());
+    return mode >= 0 && size_t(mode) < groups ? &m_groups[size_t(mode)] : nullptr;
+}
+
+int COvBaseDoc::ModeOfPage(int page, int mode) const
+{
+    const bool list = IsListDocument();
+    if (!list && m_strDrawingType != "GXK" && m_strDrawingType != "OVT")
+        return mode;
+    const int modes = list ? int(std::min(m_contents.size(), m_groups.size())) : 3;
+    for (int g = 0; g < modes; ++g)
+        if (const osd::PageGroup* group = ModeGroup(g); group && page >= group->first && page <= group->last)
+            mode = g;
+    return mode;
+}
+
 bool COvBaseDoc::OnOpenDocument(const QString&)
 {
     ReadItemArchives();
@@ -152,10 +185,16 @@ void COvBaseDoc::ReadItemArchives()
         const osd::CInsertObject& o = GetObject(i);
         if (!o.m_bArchive || o.m_strFile.isEmpty())
             continue;
-        QFile file(o.m_strFile);
-        if (!file.open(QIODevice::ReadOnly))
+        // Through the checked road, with the drawing file's own bound: a FIFO, folder or oversized file is
+        // refused and said; a missing archive leaves the document without its items, as before.
+        sys::InputFileError refusal;
+        std::optional<QByteArray> bytes = sys::readInputFile(o.m_strFile, kMaxItemArchiveBytes, &refusal);
+        if (!bytes) {
+            if (!refusal.missing)
+                SetLastError(refusal.text());
             continue;
-        CArchive ar(file.readAll());
+        }
+        CArchive ar(std::move(*bytes));
         ReadEmbeddedItems(ar);
         SetModifiedFlag(false);
     }

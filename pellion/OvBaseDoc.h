@@ -48,6 +48,15 @@ public:
     void SetModifiedFlag(bool on = true) { m_bModified = on; }
     CObjectLayer& Objects() { return *m_objectLayer; }
 
+    // List documents (PRJ, PIM, BOM): a group per content entry, the page mode its number.
+    bool IsListDocument() const;
+    // The group a page mode shows: the linked group 0 to 2 of GXK and OVT, a list document's group of that
+    // number; null for none.
+    const osd::PageGroup* ModeGroup(int mode) const;
+    // The page mode that shows page p: the group holding it (GXK and OVT: groups 0, 1, 2 tested in that
+    // order, the last match wins; list documents: their content entry's group), else `mode`.
+    int ModeOfPage(int page, int mode) const;
+
     // Opens by the path's extension; FALSE leaves the reason in the control's last-error text where
     // there is one to give.
     bool OpenFileByType(const QString& path);

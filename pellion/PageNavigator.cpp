@@ -129,7 +129,7 @@ void CPageNavigator::GotoNext()
 void CPageNavigator::GotoPage(short page)
 {
     const int mode = m_docs.m_baseDoc.m_nPageMode;
-    const osd::PageGroup* g = m_docs.m_baseDoc.GroupLink(mode);
+    const osd::PageGroup* g = m_docs.m_baseDoc.ModeGroup(mode);
     if (!g)
         return;
     const long long n = std::clamp<long long>(page, 1, std::max<long long>(1, g->PageCount()));
@@ -277,9 +277,9 @@ short CPageNavigator::CurrentPageNo() const
 {
     const COvBaseDoc& doc = m_docs.m_baseDoc;
     const int mode = doc.m_nPageMode;
-    if (mode < 0 || mode > 2)
+    if ((mode < 0 || mode > 2) && !doc.IsListDocument())
         return 1;
-    const osd::PageGroup* g = doc.GroupLink(mode);
+    const osd::PageGroup* g = doc.ModeGroup(mode);
     return g ? short(doc.m_nCurrentPage - g->first + 1) : 0;
 }
 

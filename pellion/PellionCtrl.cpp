@@ -221,7 +221,7 @@ float CPellionCtrl::GetShowScale() const
 
 void CPellionCtrl::SetShowScale(float scale)
 {
-    if (scale <= 0)
+    if (!(scale > 0) || !std::isfinite(scale))  // NaN, infinite and non-positive scales are refused
         return;
     ActiveScale() = scale;
     m_bModified = true;
@@ -866,7 +866,7 @@ void CPellionCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CPellionCtrl::keyReleaseEvent(QKeyEvent* event)
 {
-    short code = short(event->nativeVirtualKey() ? event->nativeVirtualKey() : event->key() & 0xFFFF);
+    short code = VirtualKeyCode(event->key(), event->modifiers());
     emit KeyUp(&code, StockShiftState(event->modifiers()));
 }
 

@@ -35,7 +35,8 @@ public:
     bool CreateControlWindow();
     bool IsWindowCreated() const { return m_bWindowCreated; }
 
-    // Dispatch by id: S_OK, or DISP_E_MEMBERNOTFOUND, DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH.
+    // Dispatch by id: S_OK, or DISP_E_MEMBERNOTFOUND, DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH, or
+    // DISP_E_OVERFLOW for a number its parameter's type cannot hold.
     // Out parameters are written back into `args`.
     enum InvokeKind { Method = 1, PropertyGet = 2, PropertyPut = 4 };
     long invoke(int dispid, QVariantList& args, QVariant* result = nullptr, InvokeKind kind = Method);

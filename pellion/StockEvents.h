@@ -14,6 +14,10 @@ class CPellionCtrl;
 
 // Shift 1, Ctrl 2, Alt 4, combined, as the stock events carry them.
 PELLION_EXPORT short StockShiftState(Qt::KeyboardModifiers modifiers);
+// The virtual-key code the stock key events carry for a Qt key (letters and digits their upper-case
+// character, PgDn 34, Esc 27, F1 112, keypad digits 96 to 105, the US layout's punctuation keys); 0 for a
+// key without one.
+PELLION_EXPORT short VirtualKeyCode(int key, Qt::KeyboardModifiers modifiers);
 
 class PELLION_EXPORT CStockEvents {
 public:

@@ -7,9 +7,12 @@
 #include "platform/testkit/TestEnv.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 using namespace pellion;
 using namespace pelliontest;
@@ -209,6 +212,10 @@ TEST_F(ControlTest, ClickStateZoomAndScale)
         Put(ShowScale, bad);
         EXPECT_FLOAT_EQ(Get(ShowScale).toFloat(), 2 * fitted);
     }
+    for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        control->SetShowScale(bad);
+        EXPECT_FLOAT_EQ(Get(ShowScale).toFloat(), 2 * fitted) << bad;
+    }
     Call(SetClickState, {QString("w")});
     EXPECT_EQ(Call(GetClickState).toString(), "w");
     Call(SetClickState, {QString("x")});
@@ -399,6 +406,30 @@ TEST_F(ControlTest, KeysAreConsumedAndPageThroughTheGroup)
     EXPECT_EQ(down.size(), 0);
 }
 
+// The stock KeyUp event carries virtual-key codes, whatever the window system's own key numbers.
+TEST_F(ControlTest, KeyUpCarriesVirtualKeyCodes)
+{
+    Show();
+    QList<short> codes;  // a release with modifiers releases them after the key
+    QObject::connect(control.get(), &CPellionCtrl::KeyUp, [&](short* key, short) { codes.append(*key); });
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        short want;
+    } keys[] = {
+        {Qt::Key_PageDown, {}, 34}, {Qt::Key_PageUp, {}, 33}, {Qt::Key_Escape, {}, 27}, {Qt::Key_A, {}, 65},
+        {Qt::Key_Z, Qt::ShiftModifier, 90}, {Qt::Key_7, {}, 55}, {Qt::Key_7, Qt::KeypadModifier, 103},
+        {Qt::Key_F1, {}, 112}, {Qt::Key_F12, {}, 123}, {Qt::Key_Return, {}, 13}, {Qt::Key_Delete, {}, 46},
+        {Qt::Key_Home, {}, 36}, {Qt::Key_Left, {}, 37}, {Qt::Key_Down, {}, 40}, {Qt::Key_Space, {}, 32},
+        {Qt::Key_Comma, {}, 188}, {Qt::Key_Minus, Qt::KeypadModifier, 109}, {Qt::Key_yen, {}, 0},
+    };
+    for (const auto& k : keys) {
+        codes.clear();
+        QTest::keyRelease(control.get(), k.key, k.modifiers);
+        EXPECT_EQ(codes.value(0, -1), k.want) << QKeySequence(k.key).toString().toStdString();
+    }
+}
+
 TEST_F(ControlTest, CommandUpdateRules)
 {
     ASSERT_EQ(Call(LoadOSDFile, {Fixture("card.osd", processCards("GXK")), ""}).toInt(), 1);
@@ -423,6 +454,26 @@ TEST_F(ControlTest, InvokeRefusesWhatItCannotCall)
     EXPECT_EQ(control->invoke(GotoPage, none), DISP_E_BADPARAMCOUNT);
     QVariantList text{QString("seven")};
     EXPECT_EQ(control->invoke(GotoPage, text), DISP_E_TYPEMISMATCH);
+    // A number its parameter's type cannot hold is refused, not wrapped round.
+    const struct {
+        int dispid;
+        QVariant value;
+        bool put;
+    } overflows[] = {
+        {GotoPage, 40000, false}, {GotoPage, -32769, false}, {GetPageNumber, 1e6, false},
+        {SetGetShowErrorMsgFlag, 5e9, false}, {ShowScale, std::nan(""), true},
+        {ShowScale, std::numeric_limits<double>::infinity(), true}, {ShowScale, 1e39, true},
+    };
+    for (const auto& c : overflows) {
+        QVariantList args{c.value};
+        if (c.dispid == SetGetShowErrorMsgFlag)
+            args = {QVariant(), c.value};
+        EXPECT_EQ(control->invoke(c.dispid, args, nullptr, c.put ? CPellionCtrl::PropertyPut : CPellionCtrl::Method),
+                  DISP_E_OVERFLOW)
+            << c.dispid << " " << c.value.toString().toStdString();
+    }
+    QVariantList fits{32767};
+    EXPECT_EQ(control->invoke(GotoPage, fits), 0);
     QVariantList out{QVariant(), QVariant()};
     QVariant result;
     ASSERT_EQ(control->invoke(GetCustomBKColor, out, &result), 0);

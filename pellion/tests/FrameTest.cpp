@@ -108,6 +108,35 @@ TEST_F(Frame, TreeNodesGroupsAndSelection)
     EXPECT_EQ(Tree()->currentItem()->data(0, Qt::UserRole).toInt() >> 8, 3);
 }
 
+// A list document's page chosen in the tree is shown in its group's page mode: paging and the page number
+// stay within that group.
+TEST_F(Frame, ListDocumentPagesChosenInTheTreeTakeTheirGroup)
+{
+    QStringList body{"[总体信息]", "图纸类型=BOM", "源版本号=1", "尺寸数目=0", "[内容]",
+                     "0,0,2,明细一", "0,0,2,明细二", "0,0,3,明细三", "[页信息]"};
+    for (int p = 1; p <= 7; ++p)
+        body << QString("P%1,0,0,200,100#0,0,1,1,").arg(p);
+    ASSERT_EQ(control.LoadOSDFile(Fixture("list.bom.osd", osdtest::osdText(body)), ""), 1);
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->childCount(), 3);
+    ASSERT_EQ(root->child(2)->childCount(), 3);
+    const COvBaseDoc& doc = control.Documents().m_baseDoc;
+    Tree()->setCurrentItem(root->child(2)->child(1));
+    EXPECT_EQ(doc.m_nCurrentPage, 6);
+    EXPECT_EQ(doc.m_nPageMode, 2);
+    EXPECT_EQ(control.GetCurrentPageNO(), 2);
+    QTest::keyClick(&control, Qt::Key_PageDown);
+    EXPECT_EQ(doc.m_nCurrentPage, 7);
+    QTest::keyClick(&control, Qt::Key_PageDown);
+    EXPECT_EQ(doc.m_nCurrentPage, 5) << "paging wraps within 明细三";
+    Tree()->setCurrentItem(root->child(1)->child(1));
+    EXPECT_EQ(doc.m_nCurrentPage, 4);
+    EXPECT_EQ(doc.m_nPageMode, 1);
+    control.GotoPage(1);
+    EXPECT_EQ(doc.m_nCurrentPage, 3) << "the first page of 明细二";
+}
+
 // Content lines announce page counts; the tree shows only the pages the document holds.
 TEST_F(Frame, TreeHoldsOnlyPagesThatExist)
 {

@@ -5,6 +5,7 @@
 #include "pellion/ObjectLayer.h"
 #include "platform/canvas/DeviceContext.h"
 #include "platform/system/Prompt.h"
+#include "platform/testkit/Hostile.h"
 #include "platform/testkit/TestEnv.h"
 
 #include <QDirIterator>
@@ -330,6 +331,30 @@ TEST_F(Objects, DwgItemIsExtractedDrawnAndDeletedWithTheItem)
     EXPECT_EQ(TempFiles().size(), 1);
     doc.PrepareItemStorage();
     EXPECT_FALSE(QFileInfo::exists(extracted)) << "deleted with the item";
+}
+
+// An item archive is a file from outside: a FIFO, a device, a folder, a link to a device or a file past the
+// bound is refused at once (the document opens without its items) rather than read without end.
+TEST_F(Objects, ItemArchivesAreReadOnlyFromRegularFilesWithinTheBound)
+{
+    QList<testkit::HostileInput> inputs = testkit::hostileInputs(dir.path(), QStringLiteral("items"), ".ole");
+    const QString sparse = dir.filePath(QStringLiteral("large.ole"));
+    QFile large(sparse);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(qint64(300) << 20));  // holes: no disk used
+    large.close();
+    inputs.append({"past the bound", sparse});
+    doc.m_strDrawingType = "GXK";
+    doc.m_fSourceVersion = 6;
+    for (const testkit::HostileInput& input : inputs) {
+        const testkit::ChildAnswer answer = testkit::runInChild(std::chrono::seconds(5), [&] {
+            AddObject(input.path).m_bArchive = true;
+            doc.OnOpenDocument({});
+            return QByteArray::number(qulonglong(doc.m_items.size()));
+        });
+        EXPECT_TRUE(answer.finished) << input.kind;
+        EXPECT_EQ(answer.text, "0") << input.kind;
+        EXPECT_LT(answer.grewKb, 64 * 1024) << input.kind;
+    }
 }
 
 TEST_F(Objects, ItemWithAnEmptyStreamIsNotDrawnAndLeavesNoFile)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # CUPS for the printing tests: one private cupsd with its configuration, state, spool and logs in
 # /tmp/vantrel-cups, reached only through the socket /tmp/vantrel-cups/cups.sock (clients set
-# CUPS_SERVER to it; test.sh does). Two cups-pdf queues:
+# CUPS_SERVER to it; test.sh does). Two cups-pdf queues that print:
 #   VantrelPDF         the cups-pdf PPD as it is (every imageable area equals its paper);
-#   VantrelPDFMargins  a copy of that PPD whose A4 imageable area is "18 36 577 806".
+#   VantrelPDFMargins  a copy of that PPD whose A4 imageable area is "18 36 577 806";
+# and VantrelFails, the cups-pdf PPD on the backend vantrel-fail (installed into CUPS's backends), which
+# fails every job: as CUPS does by default, the queue then stops with the job still pending.
 # Both write their PDFs, named after the job title, into /tmp/vantrel-cups/pdf: cups-pdf reads its
 # configuration only from /etc/cups, so the queues' device URI cups-pdf:/vantrel names the file of their
 # own there, /etc/cups/cups-pdf-vantrel.conf (the system's cups-pdf.conf stays untouched).
@@ -52,7 +54,18 @@ fi
 if [ "$(id -u)" != 0 ]; then
   skip "not root (the cups-pdf backend needs a root cupsd)"
 fi
+# The failing printer: its backend reports every job failed (without arguments it offers no devices).
+failing_queue() {
+  local backend=/usr/lib/cups/backend/vantrel-fail
+  printf '%s\n' '#!/bin/sh' '[ $# -eq 0 ] && exit 0' 'echo "ERROR: this test printer fails every job" >&2' \
+    'exit 1' >"$backend"
+  chmod 755 "$backend"
+  lpstat -h "$sock" -p VantrelFails >/dev/null 2>&1 ||
+    lpadmin -h "$sock" -p VantrelFails -E -v vantrel-fail:/ -P "$ppd" 2>/dev/null || skip "lpadmin failed"
+}
+
 if running; then
+  failing_queue
   echo "cups.sh: cupsd already running on $sock"
   exit 0
 fi
@@ -123,4 +136,5 @@ grep -q '^\*ImageableArea A4/A4: "18 36 577 806"' "$root/margins.ppd" || skip "t
 lpadmin -h "$sock" -p VantrelPDF -E -v cups-pdf:/vantrel -P "$ppd" 2>/dev/null || skip "lpadmin failed"
 lpadmin -h "$sock" -p VantrelPDFMargins -E -v cups-pdf:/vantrel -P "$root/margins.ppd" 2>/dev/null ||
   skip "lpadmin failed"
+failing_queue
 echo "cups.sh: cupsd listening on $sock (CUPS_SERVER), queues VantrelPDF and VantrelPDFMargins into $root/pdf"

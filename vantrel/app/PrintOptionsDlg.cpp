@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +49,16 @@ CPrintOptionsDlg::CPrintOptionsDlg(CPrintInfo& info, const QString& printerName,
     range->addWidget(m_to);
     layout->insertWidget(layout->count() - 1, m_all);
     layout->insertLayout(layout->count() - 1, range);
+    m_copies = Named(new QSpinBox, IDC_COPIES);
+    m_copies->setRange(1, 999);
+    m_copies->setValue(std::clamp(info.m_nCopies, 1, 999));
+    auto* copies = new QHBoxLayout;
+    auto* copiesLabel = new QLabel(QStringLiteral("份数(&C):"));
+    copiesLabel->setBuddy(m_copies);
+    copies->addWidget(copiesLabel);
+    copies->addWidget(m_copies);
+    copies->addStretch();
+    layout->insertLayout(layout->count() - 1, copies);
     m_toFile = AddCheckBox(layout, QStringLiteral("打印到文件(&L)"), IDC_PRINT_TO_FILE);
 }
 
@@ -60,6 +71,7 @@ void CPrintOptionsDlg::accept()
         m_info.m_nFromPage = m_info.m_nMinPage;
         m_info.m_nToPage = m_info.m_nMaxPage;
     }
+    m_info.m_nCopies = m_copies->value();
     m_info.m_bPrintToFile = m_toFile->isChecked();
     QDialog::accept();
 }

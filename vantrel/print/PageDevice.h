@@ -16,6 +16,8 @@ class CPageDevice {
 public:
     virtual ~CPageDevice() = default;
 
+    // The copies of the coming job (before StartDoc); a device that prints files makes one.
+    virtual void SetCopies(int /*copies*/) {}
     // Starts the job titled `documentName`; `outputFile` non-empty prints to that file (the print-to-file
     // of the job), empty prints to the device's own destination. False when the job cannot start.
     virtual bool StartDoc(const QString& documentName, const QString& outputFile) = 0;
@@ -33,6 +35,9 @@ public:
     virtual bool EndDoc() = 0;
     // Drops the job after a cancel.
     virtual void AbortDoc() = 0;
+    // The job as its destination names it once EndDoc sent it (a CUPS job "<queue>-<id>"), for the
+    // reports of a job that failed there; empty when nothing was sent.
+    virtual QString SentJob() const { return {}; }
     // A preview pages on screen: no print-log rows, no progress.
     virtual bool IsPreview() const { return false; }
 

@@ -481,6 +481,8 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
         Services().devices->SetColorMode(Print().m_nColorMode);  // the pens of plot files
         device = Services().devices->CreateDevice(kind, m_strJobPrinter, m_jobPaper);
     }
+    if (device)
+        device->SetCopies(info->m_nCopies);
     if (!device || !device->StartDoc(DocumentName(*task, m_nCurPrintTask), outputFile)) {
         m_painted.reset();
         if (IsFileKind(kind) && m_events)
@@ -517,6 +519,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     if (!cancelled && !PrintAbortProc())
         cancelled = true;
     const bool completed = EndJob(*device, cancelled);
+    const QString sentJob = device->SentJob();
     device.reset();
     m_painted.reset();
     --m_nJobDepth;
@@ -524,10 +527,13 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     CReport fallback;
     CReport& report = context && context->m_pReport ? *context->m_pReport : fallback;
     // A job its device could not complete (a file that cannot be written, a job the queue refuses) is said
-    // at once; the PDF printer program says its own through its failed event.
-    if (!cancelled && !completed && kind != kPrintTaskPdfProgram)
+    // at once, with the job the queue was sent when it did not complete it; the PDF printer program says
+    // its own through its failed event.
+    if (!cancelled && !completed && kind != kPrintTaskPdfProgram) {
+        const QString target = IsFileKind(kind) ? task->FinalPath() : m_strJobPrinter;
         Record(report, 17, QStringLiteral("文件输出错误"), kOnScrollviewFilePrint,
-               IsFileKind(kind) ? task->FinalPath() : m_strJobPrinter);
+               sentJob.isEmpty() ? target : QStringLiteral("%1 (%2)").arg(target, sentJob));
+    }
     else if (!cancelled && (kind == kPrintTaskPlotFile || kind == kPrintTaskOtherPdf))
         cancelled = !TakeOutputFile(*task, kOnScrollviewFilePrint,
                                     kind == kPrintTaskOtherPdf ? FileArrival::Settles : FileArrival::Appears, report);

@@ -39,6 +39,7 @@ public:
 // What a job asks of its device: the page range, and whether no dialog is shown and where to print.
 struct CPrintInfo {
     int m_nMinPage = 1, m_nMaxPage = 1, m_nFromPage = 1, m_nToPage = 1;
+    int m_nCopies = 1;  // of each page of the job, 1 to 999
     bool m_bDirect = false;
     bool m_bPrintToFile = false;
     bool m_bPreview = false;

@@ -207,7 +207,9 @@ void CPrinterPaperGroup::Load(const CPrintSettingConfig& print, CCandidatePaperL
     ShowPapers();
     if (m_withMedia)
         (m_media ? m_sheets : m_roll)->setChecked(true);
-    if (papers.m_papers.isEmpty()) {
+    // An empty list starts with the selected printer's paper; without a printer or a size there is none.
+    const bool chosen = !m_selection.m_strPrinter.isEmpty() && m_selection.m_nWidth > 0 && m_selection.m_nLength > 0;
+    if (papers.m_papers.isEmpty() && chosen) {
         CCandidatePaper paper;
         paper.m_strPrinterName = m_selection.m_strPrinter;
         paper.m_nPaperId = m_selection.m_nPaperId;

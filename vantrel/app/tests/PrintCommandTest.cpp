@@ -109,7 +109,7 @@ TEST(PrintCommand, FrameTakesNoInputDuringAJobAndGetsItBackAfterAFailure)
     EXPECT_TRUE(frame.isEnabled());
 }
 
-TEST(PrintOptionsDlg, WritesThePagesAndPrintToFileOnlyOnOk)
+TEST(PrintOptionsDlg, WritesThePagesCopiesAndPrintToFileOnlyOnOk)
 {
     CPrintInfo info;
     info.SetPageRange(3);
@@ -121,14 +121,20 @@ TEST(PrintOptionsDlg, WritesThePagesAndPrintToFileOnlyOnOk)
         dlg.findChild<QRadioButton*>(QStringLiteral("1058"))->setChecked(true);
         dlg.findChild<QSpinBox*>(QStringLiteral("1152"))->setValue(3);
         dlg.findChild<QSpinBox*>(QStringLiteral("1153"))->setValue(2);
+        QSpinBox* copies = dlg.findChild<QSpinBox*>(QStringLiteral("1154"));
+        EXPECT_EQ(copies ? copies->value() : 0, 1) << "one copy at first";
+        if (copies)
+            copies->setValue(3);
         dlg.findChild<QPushButton*>(QString::fromLatin1(button))->click();
         return dlg.result();
     };
     EXPECT_EQ(answer("2"), QDialog::Rejected);
     EXPECT_FALSE(info.m_bPrintToFile);
     EXPECT_EQ(info.m_nToPage, 3);
+    EXPECT_EQ(info.m_nCopies, 1);
     EXPECT_EQ(answer("1"), QDialog::Accepted);
     EXPECT_TRUE(info.m_bPrintToFile);
     EXPECT_EQ(info.m_nFromPage, 2);
     EXPECT_EQ(info.m_nToPage, 3);
+    EXPECT_EQ(info.m_nCopies, 3);
 }

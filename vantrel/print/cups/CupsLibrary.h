@@ -16,7 +16,8 @@
     X(cupsGetNamedDest) X(cupsGetDests2) X(cupsFreeDests) X(cupsGetOption) X(cupsGetPPD2) X(cupsCopyDestInfo) \
     X(cupsFreeDestInfo) X(cupsGetDestMediaCount) X(cupsGetDestMediaByIndex) X(cupsGetDestMediaDefault)       \
     X(cupsAddOption) X(cupsFreeOptions) X(cupsPrintFile) X(ppdOpenFile) X(ppdClose) X(ppdMarkDefaults)       \
-    X(ppdPageSize) X(ppdFindOption) X(ppdFindChoice) X(ppdFindAttr) X(ppdFirstOption) X(ppdNextOption)
+    X(ppdPageSize) X(ppdFindOption) X(ppdFindChoice) X(ppdFindAttr) X(ppdFirstOption) X(ppdNextOption)       \
+    X(cupsGetJobs2) X(cupsFreeJobs)
 
 struct CupsLibrary {
 #define VANTREL_CUPS_POINTER(name) decltype(&::name) name = nullptr;

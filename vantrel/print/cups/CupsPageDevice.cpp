@@ -1,6 +1,8 @@
 #include "vantrel/print/cups/CupsPageDevice.h"
 
+#include "platform/framework/UserPreference.h"
 #include "platform/system/AtomicFile.h"
+#include "vantrel/print/cups/CupsJobWatch.h"
 #include "vantrel/print/cups/CupsLibrary.h"
 #include "vantrel/print/plot/PlotPageDevice.h"
 
@@ -9,6 +11,8 @@
 #include <QTransform>
 
 namespace {
+
+constexpr int kMinJobWaitMs = 60000;
 
 // From the page as painted to the paper (device pixels, y down). Turned by 90° the page's left edge lies
 // along the paper's top and its top along the paper's right; by 270° its left along the paper's bottom
@@ -61,6 +65,7 @@ bool CCupsPageDevice::StartDoc(const QString& documentName, const QString& outpu
     m_writer->setResolution(int(m_dpi));
     m_title = documentName;
     m_outputFile = outputFile;
+    m_mixedMedia = false;
     m_jobId = 0;
     return true;
 }
@@ -92,6 +97,8 @@ bool CCupsPageDevice::StartPage()
             return false;
     } else if (!m_writer->setPageLayout(layout) || !m_writer->newPage()) {
         return false;
+    } else {
+        m_mixedMedia = m_mixedMedia || accepted.media != m_media;
     }
     const int turn = m_paper.orientation == 2 ? queue->landscapeTurn : 0;
     m_painter.setTransform(PageTurn(accepted.sizePt * (m_dpi / 72), turn));
@@ -119,7 +126,7 @@ bool CCupsPageDevice::EndDoc()
     if (ok && !m_outputFile.isEmpty()) {
         ok = m_pdf->seek(0) && sys::writeFileAtomically(m_outputFile, m_pdf->readAll());
     } else if (ok) {
-        ok = Submit();
+        ok = Submit() && Completed();
     }
     Close();
     return ok;
@@ -134,9 +141,15 @@ bool CCupsPageDevice::Submit()
     int count = 0;
     const QByteArray media = m_media.toUtf8();
     const QByteArray quality = QByteArray::number(CPrinterCatalog::CupsPrintQuality(m_quality));
-    if (!media.isEmpty())
+    // CUPS puts every page of a job on the job's one media, fitting the pages to it, unless the document is
+    // already laid out page by page: pages of several papers go without media, each on its own paper.
+    if (m_mixedMedia)
+        count = cups->cupsAddOption("document-format", "application/vnd.cups-pdf", count, &options);
+    else if (!media.isEmpty())
         count = cups->cupsAddOption("media", media.constData(), count, &options);
     count = cups->cupsAddOption("print-quality", quality.constData(), count, &options);
+    if (m_copies > 1)
+        count = cups->cupsAddOption("copies", QByteArray::number(m_copies).constData(), count, &options);
     const QMap<QString, QString> own = m_catalog.JobOptions(m_queue);
     for (auto it = own.begin(); it != own.end(); ++it)
         count = cups->cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), count, &options);
@@ -144,6 +157,19 @@ bool CCupsPageDevice::Submit()
                             m_title.toUtf8().constData(), count, options);
     cups->cupsFreeOptions(count, options);
     return m_jobId > 0;
+}
+
+// The server may still stop, cancel or abort an accepted job (a failing backend, a queue deleted meanwhile);
+// the wait is bounded by the output time-out, and lasts at least the minute the queue's filters may need.
+bool CCupsPageDevice::Completed() const
+{
+    return AwaitCupsJobEnd(m_queue, m_jobId, std::max(kMinJobWaitMs, MainUserPreference::m_nFileOutputTimeout))
+           == CupsJobEnd::Completed;
+}
+
+QString CCupsPageDevice::SentJob() const
+{
+    return m_jobId > 0 ? QStringLiteral("%1-%2").arg(m_queue).arg(m_jobId) : QString();
 }
 
 void CCupsPageDevice::AbortDoc()

@@ -2,13 +2,16 @@
 // The page device of printer jobs and other-PDF-printer jobs on a CUPS queue, and the source that makes
 // every job's device of kinds 0 to 2. The pages are rendered as one PDF (QPdfWriter: the exact paper of
 // each page, vector output at the queue's resolution) and sent as one CUPS job when the job ends, titled
-// with the document name and with the job's paper as its media; a cancelled job never reaches the queue.
+// with the document name and with the job's paper as its media (none when its pages differ in paper: each
+// page keeps its own); the job has printed once the server completed it. A cancelled job never reaches the
+// queue.
 #include "vantrel/print/cups/PrinterCatalog.h"
 #include "vantrel/print/PageDevice.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 
 class CCupsPageDevice : public CPageDevice {
@@ -19,6 +22,8 @@ public:
     ~CCupsPageDevice() override;
 
     // With an output file the job's PDF is written there (print to file) and nothing goes to the queue.
+    // Sent as the job's copies; a print to file holds each page once.
+    void SetCopies(int copies) override { m_copies = std::clamp(copies, 1, 999); }
     bool StartDoc(const QString& documentName, const QString& outputFile) override;
     bool ResetPage(const PrinterPaper& paper) override;
     bool StartPage() override;
@@ -30,10 +35,12 @@ public:
 
     // The CUPS id of the job sent by EndDoc; 0 before, and for a print to file.
     int JobId() const { return m_jobId; }
+    QString SentJob() const override;
 
 private:
     CCupsPageDevice(CPrinterCatalog& catalog, const QString& queue, const PrinterPaper& paper, double dpi);
     bool Submit();
+    bool Completed() const;
     void Close();
 
     CPrinterCatalog& m_catalog;
@@ -42,10 +49,12 @@ private:
     double m_dpi;
     QString m_title, m_outputFile, m_media;
     int m_quality = 1;
+    int m_copies = 1;
     std::unique_ptr<QTemporaryFile> m_pdf;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     bool m_pageOpen = false;
+    bool m_mixedMedia = false;  // a page's media differs from the first page's
     int m_jobId = 0;
 };
 

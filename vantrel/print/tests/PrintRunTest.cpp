@@ -270,6 +270,28 @@ TEST_F(PrintRunTest, MissingPrinterOnTheTestCupsServer)
     removePrinted();
 }
 
+// Printer jobs the test server accepts but whose printer fails them: each is said (record 17 naming the job)
+// and none is written to the print log.
+TEST_F(PrintRunTest, JobsThePrinterFailsAreSaidAndNotLogged)
+{
+    REQUIRE_CUPS_QUEUES();
+    CPrinterCatalog catalog;
+    CPrinterPaperServices cups(catalog);
+    CPrinterPageDeviceSource source(catalog);
+    run.SetServices({&cups, &source, &program, nullptr,
+                     [this](const QDateTime&, const QString&, const QString&) { ++logRows; }, {}, {}, {}});
+    ThreeSheets();
+    Print().m_strPrinterName = cupstest::kFailingQueue;
+    ASSERT_TRUE(cups.ChangePrinter(cupstest::kFailingQueue));
+    RunStep(kStepLayoutPrint);
+    cupstest::ResumeFailingQueue();
+    EXPECT_EQ(RecordCodes(), QList<int>({17, 17, 17}));
+    for (const CReportRecord& r : records)
+        EXPECT_TRUE(r.userMessage2.startsWith(cupstest::kFailingQueue + QStringLiteral(" (") + cupstest::kFailingQueue + '-'))
+            << r.userMessage2.toStdString();
+    EXPECT_EQ(logRows, 0);
+}
+
 TEST_F(PrintRunTest, PaperThatCannotBeSetStopsTheRunWithOneRecord)
 {
     ThreeSheets();

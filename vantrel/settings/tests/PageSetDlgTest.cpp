@@ -338,6 +338,24 @@ TEST_F(PageSetDlgTest, NoMorePromptsWithCancelNeverSaves)
     }
 }
 
+// A fresh profile names no printer, and a server without a default gives none: there is no paper to start
+// an empty list with. The user then chooses the printer and keeps the settings: no empty row (no printer, no
+// size) is saved with them.
+TEST_F(PageSetDlgTest, NoPrinterChosenMakesNoCandidateForAnEmptyList)
+{
+    printers.reset();
+    ScopedPrinterCatalog noDefault({{"office", PaperQueue({{210, 297}, {297, 420}})}});
+    MainUserPreference::m_cPrintSettingConfig.m_strPrinterName.clear();
+    CPageSetDlg dialog(nullptr);
+    Choose(Child<QComboBox>(dialog, 1159), QStringLiteral("office"));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    for (const CCandidatePaper& paper : MainUserPreference::m_cCandidatePaperList.m_papers) {
+        EXPECT_FALSE(paper.m_strPrinterName.isEmpty());
+        EXPECT_GT(paper.m_nWidth, 0);
+    }
+}
+
 TEST_F(PageSetDlgTest, TheCandidateMadeForAnEmptyListIsKeptByOkOnly)
 {
     for (bool ok : {false, true}) {

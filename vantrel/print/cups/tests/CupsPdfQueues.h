@@ -11,6 +11,7 @@ namespace cupstest {
 
 inline const QString kQueue = QStringLiteral("VantrelPDF");
 inline const QString kMarginsQueue = QStringLiteral("VantrelPDFMargins");  // A4 imageable area 18 36 577 806
+inline const QString kFailingQueue = QStringLiteral("VantrelFails");  // its backend fails every job
 
 // cups-pdf writes into the Out folder of its queues' configuration file (the device URI cups-pdf:/vantrel
 // names it), by default PDF in the submitting user's home.
@@ -22,16 +23,22 @@ inline QString PdfFolder()
     return m.hasMatch() ? m.captured(1) : QDir::home().filePath(QStringLiteral("PDF"));
 }
 
-// Why the test server's queues cannot be used, or empty when both can (tests pass it to REQUIRE_SERVICE).
+// Why the test server's queues cannot be used, or empty when all can (tests pass it to REQUIRE_SERVICE).
 inline QString QueuesMissing()
 {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
         return QStringLiteral("CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)");
-    for (const QString& queue : {kQueue, kMarginsQueue}) {
+    for (const QString& queue : {kQueue, kMarginsQueue, kFailingQueue}) {
         if (!CPrinterCatalog().OpenPrinter(queue))
             return QStringLiteral("queue %1 not reachable on %2").arg(queue, qEnvironmentVariable("CUPS_SERVER"));
     }
     return {};
+}
+
+// Drops the failing queue's jobs and lets it take jobs again: CUPS stops a queue whose printer failed a job.
+inline void ResumeFailingQueue()
+{
+    testkit::runTool(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("-c"), kFailingQueue});
 }
 
 }  // namespace cupstest

@@ -3,6 +3,7 @@
 // whose A4 imageable area is "18 36 577 806". Skipped without CUPS_SERVER or a reachable server
 // (failed in CI).
 #include "platform/framework/Configs.h"
+#include "platform/framework/UserPreference.h"
 #include "platform/testkit/TestEnv.h"
 #include "vantrel/print/cups/CupsPageDevice.h"
 #include "vantrel/print/cups/tests/CupsPdfQueues.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 
 namespace {
 
+using cupstest::kFailingQueue;
 using cupstest::kMarginsQueue;
 using cupstest::kQueue;
 using cupstest::PdfFolder;
@@ -81,6 +85,39 @@ std::array<double, 4> PpdMargins(const QString& queue, const char* paper)
     if (status != 0 || values.size() != 4)
         return {};
     return {values[0].toDouble(), values[1].toDouble(), values[2].toDouble(), values[3].toDouble()};
+}
+
+// One job of a page per paper, each with a 100 mm line 1 mm thick, 10 mm in from the printable corner;
+// EndDoc's answer.
+bool PrintLines(CPageDevice& device, const QString& title, std::initializer_list<PrinterPaper> papers)
+{
+    if (!device.StartDoc(title, QString()))
+        return false;
+    for (const PrinterPaper& paper : papers) {
+        if (!device.ResetPage(paper) || !device.StartPage())
+            return false;
+        const double mm = device.Dpi().x() / 25.4;
+        device.Painter()->fillRect(QRectF(10 * mm, 10 * mm, 100 * mm, 1 * mm), Qt::black);
+        device.EndPage();
+    }
+    return device.EndDoc();
+}
+
+// The longest run of ink along a row of the page at one pixel per millimetre.
+int InkRun(const QString& pdf, int page, int row)
+{
+    const QString image = QDir(testkit::sandboxDir()).filePath(QStringLiteral("run%1").arg(page));
+    if (testkit::runTool(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                          QString::number(page), QStringLiteral("-singlefile"), pdf, image}) != 0)
+        return -1;
+    const QImage picture(image + QStringLiteral(".pgm"));
+    int longest = 0;
+    for (int x = 0, run = 0; x < picture.width() && row < picture.height(); ++x) {
+        run = qGray(picture.pixel(x, row)) < 128 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 }  // namespace
@@ -194,6 +231,73 @@ TEST_F(CupsQueue, JobOfEachPaperLandsAsAPdfOfThatPaper)
         EXPECT_NEAR(size.height(), c.sizePt.height(), 1) << title.toStdString();
         QFile::remove(pdf);
     }
+}
+
+// A job whose pages differ in paper (a PDF printer's whole-task file) keeps every page on its own paper at
+// true size: CUPS fits a job's pages to one media when the job names it.
+TEST_F(CupsQueue, JobOfSeveralPapersKeepsEachPagesPaper)
+{
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("pdftoppm");
+    const QString title = QStringLiteral("VntMixed%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QDateTime::currentMSecsSinceEpoch());
+    CPrinterPageDeviceSource source(catalog);
+    const PrinterPaper a4{2970, 2100, 9, 1, 1}, a3{4200, 2970, 8, 1, 1}, a0{11890, 8410, 257, 2, 1};
+    std::unique_ptr<CPageDevice> device = source.CreateDevice(2, kQueue, a4);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(PrintLines(*device, title, {a4, a3, a0}));
+    const QString pdf = AwaitPdf(kQueue, static_cast<CCupsPageDevice&>(*device).JobId(), title);
+    ASSERT_FALSE(pdf.isEmpty()) << "no " << title.toStdString() << "*.pdf in " << PdfFolder().toStdString();
+    const QList<testkit::PdfPage> pages = testkit::pdfPages(pdf);
+    const QSizeF want[] = {{595, 842}, {842, 1191}, {2384, 3370}};
+    ASSERT_EQ(pages.size(), 3) << pdf.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(pages[i].size.width(), want[i].width(), 1) << "page " << i + 1;
+        EXPECT_NEAR(pages[i].size.height(), want[i].height(), 1) << "page " << i + 1;
+    }
+    EXPECT_NEAR(InkRun(pdf, 2, 10), 100, 2) << "the A3 page's line at true size";
+    QFile::remove(pdf);
+}
+
+// A job the queue accepts but its printer fails is not printed: EndDoc says so and names the job.
+TEST_F(CupsQueue, JobThePrinterFailsIsNotCompleted)
+{
+    const int savedTimeout = MainUserPreference::m_nFileOutputTimeout;
+    MainUserPreference::m_nFileOutputTimeout = 60000;
+    CPrinterPageDeviceSource source(catalog);
+    const PrinterPaper a4{2970, 2100, 9, 1, 1};
+    std::unique_ptr<CPageDevice> device = source.CreateDevice(0, kFailingQueue, a4);
+    ASSERT_TRUE(device);
+    const bool printed = PrintLines(*device, QStringLiteral("VntFails"), {a4});
+    const QString job = device->SentJob();
+    cupstest::ResumeFailingQueue();
+    MainUserPreference::m_nFileOutputTimeout = savedTimeout;
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(job.startsWith(kFailingQueue + QLatin1Char('-'))) << job.toStdString();
+}
+
+// The copies of a job go to the queue with it: the server's page log counts them (cups-pdf itself writes
+// one file).
+TEST_F(CupsQueue, CopiesGoWithTheJob)
+{
+    const QString pageLog =
+        QFileInfo(qEnvironmentVariable("CUPS_SERVER")).dir().filePath(QStringLiteral("log/page_log"));
+    REQUIRE_SERVICE(QFileInfo(pageLog).isFile(), "CUPS", "no page log beside the server's socket");
+    CPrinterPageDeviceSource source(catalog);
+    const PrinterPaper a4{2970, 2100, 9, 1, 1};
+    std::unique_ptr<CPageDevice> device = source.CreateDevice(0, kQueue, a4);
+    ASSERT_TRUE(device);
+    device->SetCopies(3);
+    const QString title = QStringLiteral("VntCopies%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(PrintLines(*device, title, {a4}));
+    const QString job = QString::number(static_cast<CCupsPageDevice&>(*device).JobId());
+    QFile::remove(AwaitPdf(kQueue, job.toInt(), title));
+    const QRegularExpression row(QStringLiteral("^%1 \\S+ %2 .* total (\\d+) ").arg(kQueue, job),
+                                 QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = row.match(QString::fromUtf8(testkit::readFile(pageLog)));
+    ASSERT_TRUE(m.hasMatch()) << "job " << job.toStdString() << " not in " << pageLog.toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), 3);
 }
 
 // Print to file writes the job's PDF there, a page per sheet on its paper with the origin at the printable

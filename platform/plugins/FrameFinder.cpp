@@ -216,7 +216,8 @@ std::optional<FoundFrame> FrameFinder::matchInner(const FoundRectangle& found) c
                                    QPointF(rect.right() + m.right * u, rect.bottom() + m.top * u));
                 const QSizeF paper = paperW >= paperH ? QSizeF(form.longSide, form.shortSide)
                                                       : QSizeF(form.shortSide, form.longSide);
-                best = FoundFrame{outer, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper, found.turn};
+                best = FoundFrame{outer, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper,
+                                  found.turn};
             }
     }
     return best;

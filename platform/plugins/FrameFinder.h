@@ -2,10 +2,10 @@
 // Finds the standard drawing frames of a scene: axis-aligned rectangles (closed polylines or four lines,
 // also inside block references) whose size is a paper form of the form list, or one of its lengthened
 // forms (the long side of the base form by a multiple of its short side, "A3×3"), at a scale of the
-// proportion list. A frame drawn by a turned or mirrored block reference keeps that turn: its margins and
-// title block lie on its own sides. A rectangle may be the outer border or the inner frame (margins: a binding edge on
+// proportion list. A rectangle may be the outer border or the inner frame (margins: a binding edge on
 // the left and 10 mm, 5 mm from A3 down, on the other sides; or 20 mm, 10 mm from A2 down, all round).
-// Frames inside a larger frame are parts of its drawing, not frames of their own.
+// Frames inside a larger frame are parts of its drawing, not frames of their own. A frame drawn by a
+// turned or mirrored block reference keeps that turn: its margins and title block lie on its own sides.
 #include "platform/framework/Configs.h"
 #include "platform/plugins/Scene.h"
 

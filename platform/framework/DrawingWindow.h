@@ -22,6 +22,8 @@ public:
     // True when the window shows one of the document's view ports.
     bool IsReferenced(const CDrawingDoc* document) const;
     QString GetFileName() const { return m_strFileName; }
+    // Where the drawing was read from when that is not the path stored with the window (a moved task).
+    void SetFileName(const QString& fileName) { m_strFileName = fileName; }
     QString GetLabel() const;
 
     int EnablePrint() const { return m_bEnablePrint; }

@@ -19,17 +19,19 @@ CInforExtractor::CInforExtractor(const CViewPort& viewPort, QList<CDrawingText> 
 
 CInforExtractor::Placement CInforExtractor::placementOf(const CInforTableConfig& config) const
 {
+    // The inner frame's corners in the frame's own axes: its sides are those its block was drawn with.
     const QMRect& inner = m_viewPort.m_innerFrame;
-    const double x = dockedRight(config.m_nDockPosition) ? inner.right : inner.left;
-    const double y = dockedLow(config.m_nDockPosition) ? std::min(inner.top, inner.bottom)
-                                                        : std::max(inner.top, inner.bottom);
+    const QPointF a = m_viewPort.ToFrameAxes({inner.left, inner.bottom});
+    const QPointF b = m_viewPort.ToFrameAxes({inner.right, inner.top});
+    const double x = dockedRight(config.m_nDockPosition) ? std::max(a.x(), b.x()) : std::min(a.x(), b.x());
+    const double y = dockedLow(config.m_nDockPosition) ? std::min(a.y(), b.y()) : std::max(a.y(), b.y());
     const double u = m_viewPort.DrawingUnitsPerMm();
     return {QPointF(x + config.m_dOffsetX * u, y + config.m_dOffsetY * u), u, config.m_nDirection != 0};
 }
 
 QPointF CInforExtractor::toTable(const Placement& at, const QPointF& drawingPoint) const
 {
-    const QPointF d = (drawingPoint - at.base) / at.unitsPerMm;
+    const QPointF d = (m_viewPort.ToFrameAxes(drawingPoint) - at.base) / at.unitsPerMm;
     return at.vertical ? QPointF(d.y(), -d.x()) : d;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Reads one table configuration out of a view port's texts. The table's base point is the inner frame's
+// Reads one table configuration out of a view port's texts, in the frame's own axes (a frame its block
+// reference turned or mirrored is read as its block was drawn). The table's base point is the inner frame's
 // corner named by the dock code, moved by the configuration's offsets; field rectangles, header and row
 // heights are paper millimetres from that point (x to the right, y upwards; a vertical table is turned a
 // quarter counter-clockwise). A field's value is the text whose insertion point lies in its rectangle
@@ -15,7 +16,7 @@ public:
 
 private:
     struct Placement {
-        QPointF base;      // drawing units
+        QPointF base;      // drawing units, in the frame's own axes
         double unitsPerMm;
         bool vertical;
     };

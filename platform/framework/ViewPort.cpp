@@ -24,6 +24,8 @@ void CViewPort::Fields(FieldVisitor& v)
     v.Value("PaperWidth", m_paperSize.cx, 0);
     v.Value("PaperHeight", m_paperSize.cy, 0);
     v.Value("Label", m_strLabel, 0);
+    v.Value("FrameRotation", m_nFrameRotation, 0);
+    v.Value("FrameMirrored", m_nFrameMirrored, 0);
     v.Records("Tables", m_tables, 0);
 }
 
@@ -37,6 +39,19 @@ QMSize CViewPort::GetRecomendDrawingWindowSize(int unit) const
 double CViewPort::DrawingUnitsPerMm() const
 {
     return m_dPaperUnits > 0 && m_dDrawingUnits > 0 ? m_dDrawingUnits / m_dPaperUnits : 1.0;
+}
+
+QPointF CViewPort::ToFrameAxes(const QPointF& p) const
+{
+    // Turned back clockwise, then mirrored back; a stored rotation off the quarters counts as upright.
+    QPointF own;
+    switch (m_nFrameRotation) {
+    case 90: own = {p.y(), -p.x()}; break;
+    case 180: own = -p; break;
+    case 270: own = {-p.y(), p.x()}; break;
+    default: own = p; break;
+    }
+    return m_nFrameMirrored ? QPointF(-own.x(), own.y()) : own;
 }
 
 QString CViewPort::GetScaleText() const { return CSharedGlobals::ConvertScale2String(m_dPaperUnits, m_dDrawingUnits); }
@@ -62,5 +77,6 @@ void CViewPort::ReleaseDrawing(const QString& path, bool keepScreen)
 bool CViewPort::SameFrame(const CViewPort& other) const
 {
     return m_strLabel == other.m_strLabel && m_frame == other.m_frame && m_innerFrame == other.m_innerFrame
-           && m_strFormName == other.m_strFormName;
+           && m_strFormName == other.m_strFormName && m_nFrameRotation == other.m_nFrameRotation
+           && m_nFrameMirrored == other.m_nFrameMirrored;
 }

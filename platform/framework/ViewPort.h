@@ -43,6 +43,9 @@ public:
     QMSize GetRecomendDrawingWindowSize(int unit) const;
     // Drawing units per millimetre of paper (the scale's drawing units over its paper units).
     double DrawingUnitsPerMm() const;
+    // A point of the drawing in the frame's own axes (as its block was drawn before the reference turned
+    // and mirrored it), in drawing units; the drawing's axes for an upright frame.
+    QPointF ToFrameAxes(const QPointF& drawingPoint) const;
     QString GetScaleText() const;
 
     // Draws the frame's contents; `toDevice` maps drawing units to device coordinates.
@@ -77,6 +80,10 @@ public:
     double m_dDrawingUnits = 1;
     QMSize m_paperSize;               // millimetres, as drawn
     QString m_strLabel;
+    // How the frame's block reference turned it: its own axes are the drawing's after a mirror that negates x
+    // (m_nFrameMirrored 1) and a turn counter-clockwise by m_nFrameRotation degrees (0, 90, 180 or 270).
+    int m_nFrameRotation = 0;
+    int m_nFrameMirrored = 0;
 
 protected:
     // The reader's part of ReleaseDrawing; the base holds nothing to let go.

@@ -119,6 +119,19 @@ private:
     static QTransform transformOf(const Placement& at) { return QTransform(at.a, at.c, at.b, at.d, at.tx, at.ty); }
     static double scaleOf(const Placement& at) { return std::sqrt(std::abs(at.a * at.d - at.b * at.c)); }
     static double rotationOf(const Placement& at) { return std::atan2(at.c, at.a); }
+    // The quarter turn and mirror of a placement that keeps the drawing's axes on its axes; upright for any
+    // other. Without the mirror the placement's x axis is the turned x axis, with it the opposite one.
+    static SceneTurn turnOf(const Placement& at)
+    {
+        const bool mirrored = at.a * at.d - at.b * at.c < 0;
+        const double x = mirrored ? -at.a : at.a, y = mirrored ? -at.c : at.c;
+        const double tolerance = 1e-9 * std::hypot(x, y);
+        if (std::abs(y) <= tolerance && std::abs(x) > tolerance)
+            return {x > 0 ? 0 : 2, mirrored};
+        if (std::abs(x) <= tolerance && std::abs(y) > tolerance)
+            return {y > 0 ? 1 : 3, mirrored};
+        return {};
+    }
     // A text's direction as placed: mirrored by a placement that turns the drawing over, its characters then
     // running against its rotation, which keeps them standing up as the placement turns "up".
     static void turnText(SceneText& text, const Placement& at, double rotation)
@@ -155,6 +168,7 @@ private:
         }
         path.width = width >= 0 ? width * scaleOf(at) : widthOf(e, in);
         path.layer = layerOf(e, in, depth);
+        path.turn = turnOf(at);
         if (!path.filled) {
             path.linePattern = m_patterns.of(e, m_db.layers.find(path.layer), in.linetype);
             path.patternScale = m_patterns.scaleOf(e) * scaleOf(at);

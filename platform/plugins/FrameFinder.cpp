@@ -85,9 +85,13 @@ bool inside(const QRectF& small, const QRectF& big)
 
 }  // namespace
 
-QList<QRectF> findRectangles(const Scene& scene, const QStringList& layers)
+QList<FoundRectangle> findRectangles(const Scene& scene, const QStringList& layers)
 {
-    QHash<QPair<qint64, qint64>, QList<double>> horizontals;  // by x span: the y of each segment
+    struct Horizontal {
+        double y;
+        SceneTurn turn;
+    };
+    QHash<QPair<qint64, qint64>, QList<Horizontal>> horizontals;  // by x span: the y of each segment
     std::set<std::tuple<qint64, qint64, qint64>> verticals;    // x, lower y, upper y
     for (const ScenePath& path : scene.paths()) {
         if (path.curve || (!layers.isEmpty() && !layers.contains(path.layer, Qt::CaseInsensitive)))
@@ -99,26 +103,26 @@ QList<QRectF> findRectangles(const Scene& scene, const QStringList& layers)
             if (len <= kSnap)
                 continue;
             if (std::abs(a.y() - b.y()) <= 1e-6 * len)
-                horizontals[{snap(std::min(a.x(), b.x())), snap(std::max(a.x(), b.x()))}].append(a.y());
+                horizontals[{snap(std::min(a.x(), b.x())), snap(std::max(a.x(), b.x()))}].append({a.y(), path.turn});
             else if (std::abs(a.x() - b.x()) <= 1e-6 * len)
                 verticals.insert({snap(a.x()), snap(std::min(a.y(), b.y())), snap(std::max(a.y(), b.y()))});
         }
     }
-    QList<QRectF> out;
+    QList<FoundRectangle> out;
     std::set<std::tuple<qint64, qint64, qint64, qint64>> seen;
     for (auto it = horizontals.cbegin(); it != horizontals.cend(); ++it) {
-        QList<double> ys = it.value();
+        QList<Horizontal> ys = it.value();
         if (ys.size() < 2 || ys.size() > kMaxGroup)
             continue;
-        std::sort(ys.begin(), ys.end());
+        std::sort(ys.begin(), ys.end(), [](const Horizontal& a, const Horizontal& b) { return a.y < b.y; });
         const auto [x1, x2] = it.key();
         for (qsizetype i = 0; i < ys.size(); ++i)
             for (qsizetype j = i + 1; j < ys.size(); ++j) {
-                const qint64 y1 = snap(ys[i]), y2 = snap(ys[j]);
+                const qint64 y1 = snap(ys[i].y), y2 = snap(ys[j].y);
                 if (y1 == y2 || !verticals.count({x1, y1, y2}) || !verticals.count({x2, y1, y2}))
                     continue;
                 if (seen.insert({x1, x2, y1, y2}).second)
-                    out.append(QRectF(QPointF(x1 * kSnap, y1 * kSnap), QPointF(x2 * kSnap, y2 * kSnap)));
+                    out.append({QRectF(QPointF(x1 * kSnap, y1 * kSnap), QPointF(x2 * kSnap, y2 * kSnap)), ys[i].turn});
             }
     }
     return out;
@@ -150,8 +154,9 @@ FrameFinder::FrameFinder(const CPredefineDrawingFormList& forms, const CProporti
         }
 }
 
-std::optional<FoundFrame> FrameFinder::matchOuter(const QRectF& rect) const
+std::optional<FoundFrame> FrameFinder::matchOuter(const FoundRectangle& found) const
 {
+    const QRectF& rect = found.rect;
     std::optional<FoundFrame> best;
     MatchScore score;
     for (const CDrawingProportion& scale : m_scales) {
@@ -165,20 +170,34 @@ std::optional<FoundFrame> FrameFinder::matchOuter(const QRectF& rect) const
             if (!score.improvedBy(error, unitsPerMm))
                 continue;
             const QSizeF paper = w >= h ? QSizeF(form.longSide, form.shortSide) : QSizeF(form.shortSide, form.longSide);
-            best = FoundFrame{rect, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper};
+            best = FoundFrame{rect, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper, found.turn};
         }
     }
     return best;
 }
 
-QList<FrameFinder::Margins> FrameFinder::marginsOf(const PaperForm& form) const
+QList<FrameFinder::Margins> FrameFinder::marginsOf(const PaperForm& form, SceneTurn turn) const
 {
     const double c = marginBesideBinding(form), e = marginAllRound(form);
-    return {{m_bindingEdge, c, c, c}, {e, e, e, e}};
+    return {turned({m_bindingEdge, c, c, c}, turn), {e, e, e, e}};
 }
 
-std::optional<FoundFrame> FrameFinder::matchInner(const QRectF& rect) const
+FrameFinder::Margins FrameFinder::turned(const Margins& own, SceneTurn turn)
 {
+    // The sides counter-clockwise from the right; the mirror trades left and right, each quarter turn moves
+    // a side to the next.
+    double sides[4] = {own.right, own.top, own.left, own.bottom};
+    if (turn.mirrored)
+        std::swap(sides[0], sides[2]);
+    double placed[4];
+    for (int i = 0; i < 4; ++i)
+        placed[(i + turn.quarters) % 4] = sides[i];
+    return {placed[2], placed[0], placed[1], placed[3]};
+}
+
+std::optional<FoundFrame> FrameFinder::matchInner(const FoundRectangle& found) const
+{
+    const QRectF& rect = found.rect;
     std::optional<FoundFrame> best;
     MatchScore score;
     for (const CDrawingProportion& scale : m_scales) {
@@ -187,7 +206,7 @@ std::optional<FoundFrame> FrameFinder::matchInner(const QRectF& rect) const
         const double u = scale.m_dDrawingUnits / scale.m_dPaperUnits;
         const double w = rect.width() / u, h = rect.height() / u;
         for (const PaperForm& form : m_forms)
-            for (const Margins& m : marginsOf(form)) {
+            for (const Margins& m : marginsOf(form, found.turn)) {
                 const double paperW = w + m.left + m.right, paperH = h + m.top + m.bottom;
                 const double error = std::max(std::abs(std::min(paperW, paperH) - form.shortSide),
                                               std::abs(std::max(paperW, paperH) - form.longSide));
@@ -197,18 +216,20 @@ std::optional<FoundFrame> FrameFinder::matchInner(const QRectF& rect) const
                                    QPointF(rect.right() + m.right * u, rect.bottom() + m.top * u));
                 const QSizeF paper = paperW >= paperH ? QSizeF(form.longSide, form.shortSide)
                                                       : QSizeF(form.shortSide, form.longSide);
-                best = FoundFrame{outer, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper};
+                best = FoundFrame{outer, rect, form.name, scale.m_dPaperUnits, scale.m_dDrawingUnits, paper,
+                                  found.turn};
             }
     }
     return best;
 }
 
-QRectF FrameFinder::innerFrameOf(const FoundFrame& frame, const QList<QRectF>& candidates) const
+QRectF FrameFinder::innerFrameOf(const FoundFrame& frame, const QList<FoundRectangle>& candidates) const
 {
     const double u = frame.drawingUnits / frame.paperUnits;
     const double limit = kMaxMarginMm * u;
     QRectF best;
-    for (const QRectF& r : candidates) {
+    for (const FoundRectangle& candidate : candidates) {
+        const QRectF& r = candidate.rect;
         if (r == frame.outer || !inside(r, frame.outer))
             continue;
         const double margins[] = {r.left() - frame.outer.left(), frame.outer.right() - r.right(),
@@ -226,23 +247,24 @@ QRectF FrameFinder::standardInnerFrame(const FoundFrame& frame) const
     const double u = frame.drawingUnits / frame.paperUnits;
     const PaperForm form{frame.formName, std::min(frame.paperSize.width(), frame.paperSize.height()),
                          std::max(frame.paperSize.width(), frame.paperSize.height())};
-    const Margins m = marginsOf(form).first();
+    const Margins m = marginsOf(form, frame.turn).first();
     return QRectF(QPointF(frame.outer.left() + m.left * u, frame.outer.top() + m.bottom * u),
                   QPointF(frame.outer.right() - m.right * u, frame.outer.bottom() - m.top * u));
 }
 
 QList<FoundFrame> FrameFinder::find(const Scene& scene) const
 {
-    QList<QRectF> candidates = findRectangles(scene, m_frameLayers);
-    std::sort(candidates.begin(), candidates.end(),
-              [](const QRectF& a, const QRectF& b) { return a.width() * a.height() > b.width() * b.height(); });
+    QList<FoundRectangle> candidates = findRectangles(scene, m_frameLayers);
+    std::sort(candidates.begin(), candidates.end(), [](const FoundRectangle& a, const FoundRectangle& b) {
+        return a.rect.width() * a.rect.height() > b.rect.width() * b.rect.height();
+    });
     QList<FoundFrame> frames;
     auto covered = [&frames](const QRectF& r) {
         return std::any_of(frames.cbegin(), frames.cend(), [&](const FoundFrame& f) { return inside(r, f.outer); });
     };
     // Largest first, so a frame's inner frame and everything drawn in it are never taken as frames.
-    for (const QRectF& r : candidates) {
-        if (covered(r))
+    for (const FoundRectangle& r : candidates) {
+        if (covered(r.rect))
             continue;
         if (std::optional<FoundFrame> frame = matchOuter(r)) {
             frame->inner = innerFrameOf(*frame, candidates);

@@ -4,7 +4,8 @@
 // forms (the long side of the base form by a multiple of its short side, "A3×3"), at a scale of the
 // proportion list. A rectangle may be the outer border or the inner frame (margins: a binding edge on
 // the left and 10 mm, 5 mm from A3 down, on the other sides; or 20 mm, 10 mm from A2 down, all round).
-// Frames inside a larger frame are parts of its drawing, not frames of their own.
+// Frames inside a larger frame are parts of its drawing, not frames of their own. A frame drawn by a
+// turned or mirrored block reference keeps that turn: its margins and title block lie on its own sides.
 #include "platform/framework/Configs.h"
 #include "platform/plugins/Scene.h"
 
@@ -18,6 +19,13 @@ struct FoundFrame {
     QString formName;
     double paperUnits = 1, drawingUnits = 1;
     QSizeF paperSize;  // millimetres, as drawn
+    SceneTurn turn;    // how the frame's block reference turned it: its own axes, where its title block is read
+};
+
+// An axis-aligned rectangle of a scene and the turn of the path its lower side came from.
+struct FoundRectangle {
+    QRectF rect;
+    SceneTurn turn;
 };
 
 struct PaperForm {
@@ -43,10 +51,12 @@ private:
         double left, right, top, bottom;  // millimetres, landscape or portrait as drawn
     };
     // The form and scale of a rectangle taken as the outer border, or as the inner frame.
-    std::optional<FoundFrame> matchOuter(const QRectF& rect) const;
-    std::optional<FoundFrame> matchInner(const QRectF& rect) const;
-    QList<Margins> marginsOf(const PaperForm& form) const;
-    QRectF innerFrameOf(const FoundFrame& frame, const QList<QRectF>& candidates) const;
+    std::optional<FoundFrame> matchOuter(const FoundRectangle& found) const;
+    std::optional<FoundFrame> matchInner(const FoundRectangle& found) const;
+    // The margins of a form on the drawing's sides, for a frame turned by `turn`.
+    QList<Margins> marginsOf(const PaperForm& form, SceneTurn turn) const;
+    static Margins turned(const Margins& own, SceneTurn turn);
+    QRectF innerFrameOf(const FoundFrame& frame, const QList<FoundRectangle>& candidates) const;
     QRectF standardInnerFrame(const FoundFrame& frame) const;
 
     QList<PaperForm> m_forms;
@@ -57,6 +67,6 @@ private:
 
 // Axis-aligned rectangles whose four sides are segments of the scene's paths (of those on the given
 // layers, when any are given).
-QList<QRectF> findRectangles(const Scene& scene, const QStringList& layers = {});
+QList<FoundRectangle> findRectangles(const Scene& scene, const QStringList& layers = {});
 
 }  // namespace plugins

@@ -34,6 +34,15 @@ struct SceneCurve {
     double sweep = 0;
 };
 
+// How the block references a path was drawn through turned it: the path's own axes are the drawing's
+// after a mirror that negates x (when `mirrored`) and then `quarters` quarter turns counter-clockwise.
+// Upright for what no reference turned, or turned by an angle other than a quarter.
+struct SceneTurn {
+    int quarters = 0;  // 0 to 3
+    bool mirrored = false;
+    bool operator==(const SceneTurn&) const = default;
+};
+
 struct ScenePath {
     QPolygonF points;                 // empty for a curve
     // Shared and never changed once made (a change makes a new one): most paths have none, and a path is
@@ -52,6 +61,7 @@ struct ScenePath {
     // are drawing units.
     std::shared_ptr<const drawkit::LinePattern> linePattern;
     double patternScale = 1;
+    SceneTurn turn;
     QRectF bounds;     // set when the path is added to a scene
 };
 

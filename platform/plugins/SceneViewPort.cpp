@@ -32,6 +32,8 @@ void CSceneViewPort::SetFrame(const plugins::FoundFrame& frame)
     m_dPaperUnits = frame.paperUnits;
     m_dDrawingUnits = frame.drawingUnits;
     m_paperSize = {frame.paperSize.width(), frame.paperSize.height()};
+    m_nFrameRotation = frame.turn.quarters * 90;
+    m_nFrameMirrored = frame.turn.mirrored ? 1 : 0;
 }
 
 QRectF CSceneViewPort::FrameRect() const

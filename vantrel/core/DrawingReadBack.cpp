@@ -43,15 +43,17 @@ HlSmartPtr<CViewPort> viewPortAt(const CDrawingDoc& document, int index, const Q
     return viewPorts[index];
 }
 
-// A window showing the view port with every stored field of the window read back.
-HlSmartPtr<CDrawingWindow> windowShowing(HlSmartPtr<CViewPort> viewPort, const CDrawingWindow& stored,
-                                         CDiggerContex* context)
+// A window showing the view port of the document with every stored field of the window read back, and the
+// path the document was read from (a moved task's drawings are read from beside it).
+HlSmartPtr<CDrawingWindow> windowShowing(HlSmartPtr<CViewPort> viewPort, const CDrawingDoc& document,
+                                         const CDrawingWindow& stored, CDiggerContex* context)
 {
     HlSmartPtr<CDrawingWindow> window(new CDrawingWindow(std::move(viewPort), stored.GetFileName(), 1));
     const QByteArray fields = ObjectElementXml(stored, 1);
     xml::FlatTree tree;
     if (fields.isEmpty() || !tree.parse(fields) || window->LoadFromXML(tree.root(), context, nullptr) != 1)
         return {};
+    window->SetFileName(document.GetFileName());
     return window;
 }
 
@@ -229,7 +231,7 @@ bool CVantrelProject::bindDrawing(const StoredDrawingFile& file, const HlSmartPt
     for (qsizetype i : windows) {
         const StoredWindow& stored = m_storedWindows[i];
         if (!viewPortAt(*document, stored.viewPort, stored.label)) {
-            reportDiffering(context, stored.window->GetFileName());
+            reportDiffering(context, document->GetFileName());
             return false;
         }
     }
@@ -238,7 +240,7 @@ bool CVantrelProject::bindDrawing(const StoredDrawingFile& file, const HlSmartPt
     for (qsizetype i : windows) {
         const StoredWindow& stored = m_storedWindows[i];
         if (const HlSmartPtr<CDrawingWindow> window =
-                windowShowing(viewPortAt(*document, stored.viewPort, stored.label), *stored.window, context))
+                windowShowing(viewPortAt(*document, stored.viewPort, stored.label), *document, *stored.window, context))
             BindInforObject(stored.id, window.get());
     }
     return true;

@@ -91,6 +91,45 @@ TEST(FrameFinder, InnerFramesDrawnDerivedOrAlone)
     EXPECT_EQ(f[0].outer, QRectF(975, 995, 420, 297));
 }
 
+// A frame its block reference turned keeps the turn, and the standard inner frame's binding edge lies on the
+// frame's own left side wherever that turned to; so does a drawn inner frame's border.
+TEST(FrameFinder, ATurnedFrameKeepsItsTurnAndItsBindingEdgeOnItsOwnLeft)
+{
+    const struct {
+        plugins::SceneTurn turn;
+        double w, h;
+        QRectF inner;  // of an outer border at (0, 0)
+    } cases[] = {
+        {{0, false}, 420, 297, QRectF(25, 5, 390, 287)},
+        {{1, false}, 297, 420, QRectF(5, 25, 287, 390)},   // its left side at the drawing's bottom
+        {{2, false}, 420, 297, QRectF(5, 5, 390, 287)},    // at the right
+        {{3, false}, 297, 420, QRectF(5, 5, 287, 390)},    // at the top
+        {{0, true}, 420, 297, QRectF(5, 5, 390, 287)},     // mirrored: at the right
+        {{1, true}, 297, 420, QRectF(5, 5, 287, 390)},     // mirrored, then turned: at the top
+    };
+    for (const auto& c : cases) {
+        const std::string trace = std::to_string(c.turn.quarters) + (c.turn.mirrored ? " mirrored" : "");
+        Scene outer;
+        ScenePath border;
+        border.points = QPolygonF{{0, 0}, {c.w, 0}, {c.w, c.h}, {0, c.h}};
+        border.closed = true;
+        border.turn = c.turn;
+        outer.add(border);
+        QList<FoundFrame> f = finder().find(outer);
+        ASSERT_EQ(f.size(), 1) << trace;
+        EXPECT_EQ(f[0].turn, c.turn) << trace;
+        EXPECT_EQ(f[0].inner, c.inner) << trace;
+
+        Scene inner;
+        border.points = QPolygonF{{c.inner.left(), c.inner.top()}, {c.inner.right(), c.inner.top()},
+                                  {c.inner.right(), c.inner.bottom()}, {c.inner.left(), c.inner.bottom()}};
+        inner.add(border);
+        f = finder().find(inner);
+        ASSERT_EQ(f.size(), 1) << trace;
+        EXPECT_EQ(f[0].outer, QRectF(0, 0, c.w, c.h)) << trace;
+    }
+}
+
 TEST(FrameFinder, SeveralFramesInReadingOrderAndNothingElse)
 {
     Scene s;

@@ -6,6 +6,7 @@
 #include "platform/framework/UserPreference.h"
 #include "platform/framework/ViewPort.h"
 #include "vantrel/core/EngineTaskFrame.h"
+#include "vantrel/core/InforDisplay.h"
 #include "vantrel/core/tests/RecordingTaskEvents.h"
 #include "vantrel/layout/export/ExportAbort.h"
 
@@ -228,6 +229,33 @@ TEST_F(DocumentTest, PathsAreStoredWholeAndAMovedTaskFindsItsDrawings)
     ASSERT_TRUE(drawing) << pane.lines.join('\n').toStdString();
     EXPECT_EQ(drawing->GetFileName(), dir.filePath(QStringLiteral("moved/sheets/a.pdf")));
     EXPECT_EQ(reopened.GetQuenmarView()->LayoutList().size(), 1);
+}
+
+// A moved task's drawings are named where they were read from: in the windows (the node pane's path) and
+// in the warning of a drawing that reads differently there.
+TEST_F(DocumentTest, AMovedTaskNamesWhereItsDrawingsWereRead)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("job"));
+    ASSERT_EQ(doc.AddDrawing(Pdf(QStringLiteral("job/a.pdf"))), 2);
+    ASSERT_EQ(doc.AddDrawing(Pdf(QStringLiteral("job/b.pdf"), {{297, 210}, {420, 297}})), 2);
+    ASSERT_TRUE(doc.SaveDoc(dir.filePath(QStringLiteral("job/t.vnt"))));
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("job"), QStringLiteral("moved")));
+    WritePdf(dir.filePath(QStringLiteral("moved/b.pdf")), {{297, 210}});  // its second page is gone
+
+    CVantrelDoc reopened;
+    reopened.CreateLayoutView();
+    pane.lines.clear();
+    ASSERT_TRUE(reopened.OnOpenDocument(dir.filePath(QStringLiteral("moved/t.vnt"))));
+    const QStringList warnings = pane.lines.filter(QStringLiteral("W18:"));
+    ASSERT_EQ(warnings.size(), 1) << pane.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().endsWith(dir.filePath(QStringLiteral("moved/b.pdf")))) << warnings.first().toStdString();
+    EXPECT_FALSE(warnings.first().contains(QStringLiteral("/job/"))) << warnings.first().toStdString();
+
+    const QString readFrom = dir.filePath(QStringLiteral("moved/a.pdf"));
+    ASSERT_EQ(reopened.GetQuenmarView()->LayoutList().size(), 1);
+    const CDrawingWindow* window = Window(reopened.GetQuenmarView()->LayoutList().first());
+    EXPECT_EQ(window->GetFileName(), readFrom);
+    EXPECT_EQ(GeneralProperties(*window).value(0), readFrom);
 }
 
 TEST_F(DocumentTest, FailedSaveKeepsTheModifiedFlagAndThePath)

@@ -112,6 +112,21 @@ TEST_F(PrintSumTest, CurrentTaskCountsPrintableWindowsAndListsEachFileOnce)
     EXPECT_TRUE(none.fileRows.isEmpty());
 }
 
+// A moved task found its drawings beside it: the statistics list the folder they were read from.
+TEST_F(PrintSumTest, CurrentTaskListsWhereAMovedTasksDrawingsWereRead)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("job"));
+    ASSERT_EQ(doc.AddDrawing(Pdf(QStringLiteral("job/a.pdf"))), 2);
+    ASSERT_TRUE(doc.SaveDoc(dir.filePath(QStringLiteral("job/t.vnt"))));
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("job"), QStringLiteral("moved")));
+    CVantrelDoc reopened;
+    reopened.CreateLayoutView();
+    ASSERT_TRUE(reopened.OnOpenDocument(dir.filePath(QStringLiteral("moved/t.vnt"))));
+    const PrintSumTable table = CurrentTaskSum(reopened.GetLayoutModel());
+    ASSERT_EQ(table.fileRows.size(), 1);
+    EXPECT_EQ(table.fileRows[0].mid(0, 2), (QStringList{QStringLiteral("a.pdf"), dir.filePath(QStringLiteral("moved/"))}));
+}
+
 TEST_F(PrintSumTest, OpensInCurrentTaskModeWithALayoutAndInHistoryModeWithout)
 {
     LayOut();

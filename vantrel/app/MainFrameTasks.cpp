@@ -31,6 +31,9 @@ CVantrelDoc* CMainFrame::AddTask(std::unique_ptr<CVantrelDoc> task)
     auto* frame = new CChildFrame(*document, *this, this, this);
     ConnectLayoutCommands(*frame->View()->LayoutView(), *document);
     frame->SetCloseHandler([this, frame] { return CloseTask(*frame); });
+    // The new task's window comes up active though its own drawings, or another task's, keep the engine busy.
+    m_adding = frame;
+    const auto added = qScopeGuard([this] { m_adding = nullptr; });
     m_mdi->addSubWindow(frame);
     connect(frame->View(), &QTabWidget::currentChanged, this, [this] { UpdateViewRelativeToolbarAndMenu(); });
     frame->showMaximized();
@@ -224,8 +227,10 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
 {
     if (!window || m_revertingTab || window == m_lastActive)
         return;
-    // A tab change while an engine works is refused (code 38): the previous tab comes back.
-    if (m_lastActive && m_mdi->subWindowList().contains(m_lastActive) && m_gate.OnActiveTab() != 0) {
+    // A tab change while an engine works is refused (code 38): the previous tab comes back. A task being added
+    // is no change of the user's.
+    if (window != m_adding && m_lastActive && m_mdi->subWindowList().contains(m_lastActive)
+        && m_gate.OnActiveTab() != 0) {
         m_revertingTab = true;
         m_mdi->setActiveSubWindow(m_lastActive);
         m_revertingTab = false;

@@ -2,6 +2,7 @@
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "platform/system/Clock.h"
+#include "platform/framework/Configs.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
@@ -37,6 +38,7 @@
 #include <QMdiArea>
 #include <QDialog>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -767,6 +769,70 @@ TEST(MainFrame, ALargeTaskOpensWholeWhenItsFirstDrawingsComeBeforeItsTab)
     ASSERT_NE(reopened, nullptr);
     ASSERT_TRUE(PumpUntil(idle));
     EXPECT_EQ(reopened->GetQuenmarView()->LayoutList().size(), laidOut);
+}
+
+// The texts of the drawing list's items, all levels.
+QStringList DrawingListTexts(CMainFrame& frame)
+{
+    QStringList texts;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            texts << item->child(i)->text(0);
+            walk(item->child(i));
+        }
+    };
+    walk(frame.GetDrawingView()->Tree()->invisibleRootItem());
+    return texts;
+}
+
+// A task opened while another is open comes up active and maximised with its own drawings, its tab the current
+// one, though its drawings are still being read when its window is shown: the engine's work is its own.
+TEST(MainFrame, ATaskOpenedBesideAnotherComesUpActiveWithItsDrawings)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    const QString folder = testkit::sandboxDir() + QStringLiteral("/two");
+    QDir().mkpath(folder);
+    auto idle = [&] { return !frame.BatchLevel() && frame.TryEnterIdle(0); };
+    QStringList paths;
+    for (const char* name : {"first", "second"}) {
+        const QString drawing = folder + QStringLiteral("/%1.dxf").arg(QLatin1String(name));
+        enginetest::WriteDxf(drawing, 5);
+        CVantrelDoc* task = frame.NewTask();
+        ASSERT_NE(task, nullptr);
+        ASSERT_TRUE(task->AddDrawings({drawing}));
+        ASSERT_TRUE(PumpUntil(idle));
+        paths << folder + QStringLiteral("/%1.vnt").arg(QLatin1String(name));
+        ASSERT_TRUE(task->SaveDoc(paths.last()));
+        frame.CloseTaskWithoutAsking(*task);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
+    ASSERT_TRUE(frame.OpenTask(paths[0]));
+    ASSERT_TRUE(PumpUntil(idle));
+    rig.Frame().ClearOutputWnd();
+
+    rig.prompts.pathAnswers = {paths[1]};
+    QAction* open = Command(frame, 57601);
+    ASSERT_TRUE(open->isEnabled());
+    open->trigger();
+    ASSERT_TRUE(PumpUntil(idle));
+    ASSERT_EQ(frame.GetDocCount(), 3);
+    CVantrelDoc* second = frame.ActiveTask();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPathName(), paths[1]);
+    auto* mdi = frame.findChild<QMdiArea*>();
+    EXPECT_EQ(mdi->activeSubWindow(), frame.ActiveChildFrame());
+    EXPECT_TRUE(frame.ActiveChildFrame()->isMaximized()) << "no small window floating over the other task";
+    EXPECT_EQ(mdi->findChild<QTabBar*>()->currentIndex(), 2);
+    EXPECT_EQ(frame.windowTitle().section(QStringLiteral(" - "), 0, 0), QStringLiteral("second.vnt"));
+    EXPECT_EQ(frame.GetDrawingView()->Model().Task(), second);
+    const QStringList listed = DrawingListTexts(frame);
+    EXPECT_TRUE(listed.join(u'|').contains(QStringLiteral("second"))) << listed.join(u'|').toStdString();
+    EXPECT_FALSE(listed.join(u'|').contains(QStringLiteral("first")));
+    EXPECT_TRUE(rig.Lines().findItems(QStringLiteral("W38:"), Qt::MatchStartsWith).isEmpty());
+    EXPECT_EQ(second->GetDrawingFileCount(), 1);
 }
 
 }  // namespace

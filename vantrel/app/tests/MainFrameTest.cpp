@@ -835,6 +835,64 @@ TEST(MainFrame, ATaskOpenedBesideAnotherComesUpActiveWithItsDrawings)
     EXPECT_EQ(second->GetDrawingFileCount(), 1);
 }
 
+// A task's drawings are extracted with its own configuration, on the workers or at once (an automation client's
+// open, a recovered task): a configuration without tables gives no extraction warning, though the user's
+// default would warn on that drawing.
+TEST(MainFrame, AnOpenedTaskExtractsItsDrawingsWithItsOwnConfiguration)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    auto idle = [&] { return !frame.BatchLevel() && frame.TryEnterIdle(0); };
+    auto warned = [&] { return !rig.Lines().findItems(QStringLiteral("W28:"), Qt::MatchStartsWith).isEmpty(); };
+    // A title block's attribute the drawing has not: extracting with it warns.
+    CInforTableConfig title;
+    title.m_strName = QStringLiteral("标题栏");
+    title.m_nFlags = CInforTableConfig::kAttributeTable | CInforTableConfig::kTitleBlock;
+    CInforField code;
+    code.m_strName = QStringLiteral("图号");
+    title.m_fields = {code};
+    const QString drawing = testkit::sandboxDir() + QStringLiteral("/plain.dxf");
+    enginetest::WriteDxf(drawing, 5);
+    CVantrelDoc* task = frame.ActiveTask();
+    task->Project().m_bDigInformation = true;
+    const auto ownTables = [&](const QList<CInforTableConfig>& tables) {
+        const HlSmartPtr<CInforDiggerConfig> own(task->Project().InforDiggerConfig().SafeOpenObject(1));
+        ASSERT_TRUE(own);
+        own->m_tables = tables;
+    };
+    ownTables({});
+    ASSERT_TRUE(task->AddDrawings({drawing}));
+    ASSERT_TRUE(PumpUntil(idle));
+    const QString path = testkit::sandboxDir() + QStringLiteral("/own.vnt");
+    ASSERT_TRUE(task->SaveDoc(path));
+    const QList<CInforTableConfig> defaults = std::exchange(MainUserPreference::m_cInforDiggerConfig.m_tables, {title});
+    const auto restore = qScopeGuard([&] { MainUserPreference::m_cInforDiggerConfig.m_tables = defaults; });
+    {
+        CVantrelDoc* other = frame.NewTask();  // takes the default's table
+        ASSERT_NE(other, nullptr);
+        other->Project().m_bDigInformation = true;
+        ASSERT_TRUE(other->AddDrawings({drawing}));
+        ASSERT_TRUE(PumpUntil(idle));
+        ASSERT_TRUE(warned()) << "the default's table finds nothing on the drawing";
+        frame.CloseTaskWithoutAsking(*other);
+        ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
+    }
+
+    for (const DrawingReading reading : {DrawingReading::OnWorkers, DrawingReading::AtOnce}) {
+        SCOPED_TRACE(reading == DrawingReading::AtOnce ? "at once" : "on the workers");
+        frame.CloseTaskWithoutAsking(*frame.ActiveTask());
+        ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
+        frame.ClearOutputWnd();
+        CVantrelDoc* opened = frame.OpenTask(path, reading);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(PumpUntil(idle));
+        EXPECT_EQ(opened->GetDrawingFileCount(), 1);
+        EXPECT_FALSE(warned()) << frame.OutputLinesFrom(0).toStdString();
+        EXPECT_TRUE(frame.OutputLinesFrom(0).contains(QStringLiteral("图纸信息提取成功"))) << frame.OutputLinesFrom(0).toStdString();
+    }
+}
+
 }  // namespace
 
 // Settings commands wait for idle engines; on OK the current settings go back to the task.

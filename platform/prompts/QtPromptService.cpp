@@ -161,9 +161,13 @@ std::optional<QString> CQtPromptService::folder(const QString& caption, const QS
     return Chosen(QFileDialog::getExistingDirectory(Owner(), caption, start));
 }
 
+// A web address or mail contact goes to the desktop's handler as it is; anything else is a local path.
 bool CQtPromptService::openWithDesktop(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QUrl address(path, QUrl::StrictMode);
+    const bool web = address.isValid() && !path.startsWith(QLatin1Char('/'))
+                     && QStringList{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")}.contains(address.scheme());
+    return QDesktopServices::openUrl(web ? address : QUrl::fromLocalFile(path));
 }
 
 // Colours cross the interface as 0x00BBGGRR.

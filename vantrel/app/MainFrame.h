@@ -459,6 +459,7 @@ private:
     CAfterModalLoops* m_afterModalLoops = nullptr;
     QMdiSubWindow* m_lastActive = nullptr;
     bool m_revertingTab = false;
+    QMdiSubWindow* m_adding = nullptr;  // the window of the task being added: activated whatever the engines do
     int m_nextTaskNumber = 1;
     QAction* m_printCommand = nullptr;
     QAction* m_addDrawingCommand = nullptr;    // 1002

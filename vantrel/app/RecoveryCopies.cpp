@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -19,7 +20,9 @@ constexpr int kPollMs = 60 * 1000;
 const QString kCopySuffix = QStringLiteral(".vnt");
 const QString kNoteSuffix = QStringLiteral(".json");
 
-QString LockPath(const QString& runFolder) { return runFolder + QStringLiteral(".lock"); }
+const QString kLockSuffix = QStringLiteral(".lock");
+
+QString LockPath(const QString& runFolder) { return runFolder + kLockSuffix; }
 
 QString NewRunFolder()
 {
@@ -111,6 +114,7 @@ QList<CRecoveredTask> CRecoveryCopies::Leftovers()
 {
     QList<CRecoveredTask> found;
     const QDir folder(Folder());
+    RemoveLocksWithoutRuns(folder);
     for (const QString& run : folder.entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString runFolder = folder.filePath(run);
         if (runFolder == m_runFolder || m_leftRuns.contains(runFolder))
@@ -132,6 +136,20 @@ QList<CRecoveredTask> CRecoveryCopies::Leftovers()
         m_leftLocks.push_back(std::move(lock));
     }
     return found;
+}
+
+// A run killed before it wrote a copy left its lock beside no folder: once taken (its holder is gone), the
+// lock goes with its unlock. A live run's lock cannot be taken.
+void CRecoveryCopies::RemoveLocksWithoutRuns(const QDir& folder) const
+{
+    for (const QString& name : folder.entryList({QStringLiteral("run-*") + kLockSuffix}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (path == LockPath(m_runFolder) || QFileInfo::exists(path.chopped(kLockSuffix.size())))
+            continue;
+        QLockFile lock(path);
+        ConfigureLock(lock);
+        lock.tryLock(0);
+    }
 }
 
 void CRecoveryCopies::Adopt(const CVantrelDoc& task, const CRecoveredTask& copy)

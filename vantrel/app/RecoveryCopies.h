@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QDir;
+
 class CVantrelDoc;
 class QTimer;
 
@@ -44,6 +46,7 @@ public:
 
 private:
     bool SaveCopy(CVantrelDoc& task);
+    void RemoveLocksWithoutRuns(const QDir& folder) const;
     QString NewBase();
 
     std::function<std::vector<CVantrelDoc*>()> m_tasks;

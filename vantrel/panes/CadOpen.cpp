@@ -21,8 +21,6 @@ constexpr int kMaxOpened = 3;
 constexpr int kMaxPathUnits = 511;
 // The application profile's section for the program's own values.
 QString ProfileKey() { return AppProfileKey() + QStringLiteral("\\Profiles\\Default\\Config"); }
-const char* const kDownloadPage = "https://www.harlune.example/harcad/download";
-const char* const kSupportContact = "mailto:support@harlune.example";
 
 std::optional<QString> CadProgram()
 {
@@ -126,7 +124,7 @@ CCadOpenDlg::CCadOpenDlg(QWidget* parent) : QDialog(parent)
         int id;
         const char* text;
         const char* target;
-    } links[] = {{40885, "免费下载", kDownloadPage}, {40886, "技术支持", kSupportContact}};
+    } links[] = {{40885, "免费下载", kCadDownloadPage}, {40886, "技术支持", kSupportContact}};
     for (const auto& link : links) {
         auto* button = new QPushButton(QString::fromUtf8(link.text), this);
         button->setObjectName(QString::number(link.id));

@@ -2,9 +2,11 @@
 // is there) and its answer to a change of the desktop's settings.
 #include "vantrel/app/tests/AppFixture.h"
 
+#include "vantrel/app/AboutDlg.h"
 #include "vantrel/app/LockIndicators.h"
 #include "vantrel/app/VantrelView.h"
 #include "vantrel/core/VantrelDoc.h"
+#include "vantrel/panes/DialogBuilder.h"
 #include "vantrel/panes/OutputWnd.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -149,6 +152,35 @@ TEST(FrameCommands, TheLockPanesFollowTheLocksAfterKeysAndActivation)
     QEvent activate(QEvent::ApplicationActivate);
     QApplication::sendEvent(qApp, &activate);
     EXPECT_EQ(panes(), QStringList({QString(), QString(), QString()}));
+}
+
+// The About box's hot regions (a hand over them) and buttons open the makers' web page and support contact
+// through the desktop's handler; OK closes it.
+TEST(AboutBox, HotRegionsAndButtonsOpenTheMakersAddresses)
+{
+    sys::ScriptedPromptService prompts;
+    sys::ScopedPrompts scope(prompts);
+    CAboutDlg dialog;
+    dialog.show();
+    const QStringList expected{QString::fromLatin1(kMakerWebPage), QString::fromLatin1(kSupportContact)};
+    ASSERT_EQ(dialog.HotRegions().size(), 2);
+    ASSERT_EQ(dialog.LinkButtons().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QLabel* region = dialog.HotRegions()[i];
+        EXPECT_EQ(region->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(region, Qt::RightButton);  // only the left button opens
+        QTest::mouseClick(region, Qt::LeftButton);
+        dialog.LinkButtons()[i]->click();
+        ASSERT_EQ(prompts.asked.size(), size_t(2 * (i + 1)));
+        for (const auto& asked : {prompts.asked[2 * i], prompts.asked[2 * i + 1]}) {
+            EXPECT_EQ(asked.kind, QStringLiteral("desktop"));
+            EXPECT_EQ(asked.text, expected[i]);
+        }
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace

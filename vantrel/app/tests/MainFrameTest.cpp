@@ -2,6 +2,7 @@
 #include "vantrel/app/tests/AppFixture.h"
 
 #include "platform/system/Clock.h"
+#include "platform/framework/Configs.h"
 #include "platform/framework/DrawingDoc.h"
 #include "platform/framework/ResourceString.h"
 #include "platform/framework/SharedGlobals.h"
@@ -37,6 +38,7 @@
 #include <QMdiArea>
 #include <QDialog>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -767,6 +769,128 @@ TEST(MainFrame, ALargeTaskOpensWholeWhenItsFirstDrawingsComeBeforeItsTab)
     ASSERT_NE(reopened, nullptr);
     ASSERT_TRUE(PumpUntil(idle));
     EXPECT_EQ(reopened->GetQuenmarView()->LayoutList().size(), laidOut);
+}
+
+// The texts of the drawing list's items, all levels.
+QStringList DrawingListTexts(CMainFrame& frame)
+{
+    QStringList texts;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            texts << item->child(i)->text(0);
+            walk(item->child(i));
+        }
+    };
+    walk(frame.GetDrawingView()->Tree()->invisibleRootItem());
+    return texts;
+}
+
+// A task opened while another is open comes up active and maximised with its own drawings, its tab the current
+// one, though its drawings are still being read when its window is shown: the engine's work is its own.
+TEST(MainFrame, ATaskOpenedBesideAnotherComesUpActiveWithItsDrawings)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.show();
+    const QString folder = testkit::sandboxDir() + QStringLiteral("/two");
+    QDir().mkpath(folder);
+    auto idle = [&] { return !frame.BatchLevel() && frame.TryEnterIdle(0); };
+    QStringList paths;
+    for (const char* name : {"first", "second"}) {
+        const QString drawing = folder + QStringLiteral("/%1.dxf").arg(QLatin1String(name));
+        enginetest::WriteDxf(drawing, 5);
+        CVantrelDoc* task = frame.NewTask();
+        ASSERT_NE(task, nullptr);
+        ASSERT_TRUE(task->AddDrawings({drawing}));
+        ASSERT_TRUE(PumpUntil(idle));
+        paths << folder + QStringLiteral("/%1.vnt").arg(QLatin1String(name));
+        ASSERT_TRUE(task->SaveDoc(paths.last()));
+        frame.CloseTaskWithoutAsking(*task);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
+    ASSERT_TRUE(frame.OpenTask(paths[0]));
+    ASSERT_TRUE(PumpUntil(idle));
+    rig.Frame().ClearOutputWnd();
+
+    rig.prompts.pathAnswers = {paths[1]};
+    QAction* open = Command(frame, 57601);
+    ASSERT_TRUE(open->isEnabled());
+    open->trigger();
+    ASSERT_TRUE(PumpUntil(idle));
+    ASSERT_EQ(frame.GetDocCount(), 3);
+    CVantrelDoc* second = frame.ActiveTask();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPathName(), paths[1]);
+    auto* mdi = frame.findChild<QMdiArea*>();
+    EXPECT_EQ(mdi->activeSubWindow(), frame.ActiveChildFrame());
+    EXPECT_TRUE(frame.ActiveChildFrame()->isMaximized()) << "no small window floating over the other task";
+    EXPECT_EQ(mdi->findChild<QTabBar*>()->currentIndex(), 2);
+    EXPECT_EQ(frame.windowTitle().section(QStringLiteral(" - "), 0, 0), QStringLiteral("second.vnt"));
+    EXPECT_EQ(frame.GetDrawingView()->Model().Task(), second);
+    const QStringList listed = DrawingListTexts(frame);
+    EXPECT_TRUE(listed.join(u'|').contains(QStringLiteral("second"))) << listed.join(u'|').toStdString();
+    EXPECT_FALSE(listed.join(u'|').contains(QStringLiteral("first")));
+    EXPECT_TRUE(rig.Lines().findItems(QStringLiteral("W38:"), Qt::MatchStartsWith).isEmpty());
+    EXPECT_EQ(second->GetDrawingFileCount(), 1);
+}
+
+// A task's drawings are extracted with its own configuration, on the workers or at once (an automation client's
+// open, a recovered task): a configuration without tables gives no extraction warning, though the user's
+// default would warn on that drawing.
+TEST(MainFrame, AnOpenedTaskExtractsItsDrawingsWithItsOwnConfiguration)
+{
+    FrameRig rig;
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    auto idle = [&] { return !frame.BatchLevel() && frame.TryEnterIdle(0); };
+    auto warned = [&] { return !rig.Lines().findItems(QStringLiteral("W28:"), Qt::MatchStartsWith).isEmpty(); };
+    // A title block's attribute the drawing has not: extracting with it warns.
+    CInforTableConfig title;
+    title.m_strName = QStringLiteral("标题栏");
+    title.m_nFlags = CInforTableConfig::kAttributeTable | CInforTableConfig::kTitleBlock;
+    CInforField code;
+    code.m_strName = QStringLiteral("图号");
+    title.m_fields = {code};
+    const QString drawing = testkit::sandboxDir() + QStringLiteral("/plain.dxf");
+    enginetest::WriteDxf(drawing, 5);
+    CVantrelDoc* task = frame.ActiveTask();
+    task->Project().m_bDigInformation = true;
+    const auto ownTables = [&](const QList<CInforTableConfig>& tables) {
+        const HlSmartPtr<CInforDiggerConfig> own(task->Project().InforDiggerConfig().SafeOpenObject(1));
+        ASSERT_TRUE(own);
+        own->m_tables = tables;
+    };
+    ownTables({});
+    ASSERT_TRUE(task->AddDrawings({drawing}));
+    ASSERT_TRUE(PumpUntil(idle));
+    const QString path = testkit::sandboxDir() + QStringLiteral("/own.vnt");
+    ASSERT_TRUE(task->SaveDoc(path));
+    const QList<CInforTableConfig> defaults = std::exchange(MainUserPreference::m_cInforDiggerConfig.m_tables, {title});
+    const auto restore = qScopeGuard([&] { MainUserPreference::m_cInforDiggerConfig.m_tables = defaults; });
+    {
+        CVantrelDoc* other = frame.NewTask();  // takes the default's table
+        ASSERT_NE(other, nullptr);
+        other->Project().m_bDigInformation = true;
+        ASSERT_TRUE(other->AddDrawings({drawing}));
+        ASSERT_TRUE(PumpUntil(idle));
+        ASSERT_TRUE(warned()) << "the default's table finds nothing on the drawing";
+        frame.CloseTaskWithoutAsking(*other);
+        ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 1; }));
+    }
+
+    for (const DrawingReading reading : {DrawingReading::OnWorkers, DrawingReading::AtOnce}) {
+        SCOPED_TRACE(reading == DrawingReading::AtOnce ? "at once" : "on the workers");
+        frame.CloseTaskWithoutAsking(*frame.ActiveTask());
+        ASSERT_TRUE(PumpUntil([&] { return frame.GetDocCount() == 0; }));
+        frame.ClearOutputWnd();
+        CVantrelDoc* opened = frame.OpenTask(path, reading);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(PumpUntil(idle));
+        EXPECT_EQ(opened->GetDrawingFileCount(), 1);
+        EXPECT_FALSE(warned()) << frame.OutputLinesFrom(0).toStdString();
+        EXPECT_TRUE(frame.OutputLinesFrom(0).contains(QStringLiteral("图纸信息提取成功"))) << frame.OutputLinesFrom(0).toStdString();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <QDirIterator>
 #include <QMdiArea>
+#include <QProcess>
+#include <QSysInfo>
 
 using namespace apptest;
 
@@ -136,6 +138,32 @@ TEST_F(RecoveryTest, AKilledRunsCopiesAreOfferedOnceAndReopenChangedWithTheUsers
     prompts.asked.clear();
     ASSERT_TRUE(Start(sys::IDYES));
     EXPECT_TRUE(prompts.asked.empty()) << "offered once";
+}
+
+// A run killed before it wrote a copy left only its lock: the next start removes it; a live run's lock stays.
+TEST_F(RecoveryTest, ALockLeftWithoutCopiesByAKilledRunIsRemoved)
+{
+    ASSERT_TRUE(QDir().mkpath(CRecoveryCopies::Folder()));
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString killed = CRecoveryCopies::Folder() + QStringLiteral("/run-%1-0badf00d.lock").arg(deadPid);
+    testkit::writeFile(killed, QStringLiteral("%1\nvantrel\n%2\n").arg(deadPid).arg(QSysInfo::machineHostName()).toUtf8());
+    CRecoveryCopies live([] { return std::vector<CVantrelDoc*>(); });
+    const QStringList locks = QDir(CRecoveryCopies::Folder()).entryList({QStringLiteral("run-*.lock")}, QDir::Files);
+    ASSERT_EQ(locks.size(), 2);
+
+    auto app = Start(sys::IDYES);
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(prompts.asked.empty()) << "nothing to offer";
+    EXPECT_FALSE(QFile::exists(killed));
+    const QStringList after = QDir(CRecoveryCopies::Folder()).entryList({QStringLiteral("run-*.lock")}, QDir::Files);
+    EXPECT_EQ(after.size(), 2) << "the live run's and the new run's: " << after.join(u' ').toStdString();
+    for (const QString& lock : locks)
+        if (!lock.contains(QStringLiteral("0badf00d")))
+            EXPECT_TRUE(after.contains(lock)) << "the live run keeps its lock";
 }
 
 }  // namespace

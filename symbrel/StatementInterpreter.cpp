@@ -324,8 +324,10 @@ private:
         r.alignment = uint16_t(e.alignment);
         r.margin = (e.role == kRoleDatum && bytes == 1) ? 51 : 0;
         r.text = e.text;
-        // The text drawn takes the width its glyphs were laid out with.
-        e.widthFactor = std::min(e.widthFactor, m_t.LayoutTextBox(r));
+        // The text drawn takes the width its glyphs were laid out with, in the twentieths its primitive holds,
+        // rounded down so that it stays within the box.
+        if (const float used = m_t.LayoutTextBox(r); used < e.widthFactor)
+            e.widthFactor = std::floor(used * 20) / 20;
         BoxF laid;
         if (!m_t.GetGlyphExtents(laid.bx, laid.by, laid.ex, laid.ey))
             laid = {};

@@ -233,9 +233,11 @@ TEST(AuthoredTemplates, ALineWiderThanItsBoxIsSqueezedIntoIt)
             o.GetLineItem(n, line);
             barEnd = std::max({barEnd, line.x1, line.x2});
         }
-        ASSERT_GT(o.GetWordCount(), 0);
-        SYMBOL_WORD last;
+        ASSERT_GT(o.GetWordCount(), 1);
+        SYMBOL_WORD last, before;
         o.GetWordItem(o.GetWordCount(), last);
-        EXPECT_LT(last.x, barEnd) << "the last glyph starts before the bar's end";
+        o.GetWordItem(o.GetWordCount() - 1, before);
+        // A glyph is drawn no wider than the step from one glyph to the next.
+        EXPECT_LE(last.x + (last.x - before.x), barEnd + 0.5f) << "the last glyph ends by the bar's end";
     }
 }

@@ -43,4 +43,18 @@ QString gbkCut(QStringView text, qsizetype maxBytes)
     return sys::gbkLeft(text, maxBytes);
 }
 
+QString firstOutsideGbk(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() < 0x80)
+            continue;
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView ch = text.mid(i, length);
+        const QByteArray bytes = sys::toGbk(ch);
+        if (length == 2 || bytes.isEmpty() || bytes == "?")
+            return ch.toString();
+    }
+    return {};
+}
+
 }  // namespace symbrel

@@ -17,6 +17,8 @@ GbkChar gbkChar(QChar ch);
 qsizetype gbkSize(QStringView text);
 QByteArray gbkBytes(QStringView text);
 QString gbkCut(QStringView text, qsizetype maxBytes);
+// The first character of the text GBK cannot hold (the symbol texts are stored in GBK), or an empty string.
+QString firstOutsideGbk(QStringView text);
 
 // '(', ')' and '.' take half a cell in layouts and in drawn texts.
 inline bool isNarrow(QChar ch) { return ch == u'(' || ch == u')' || ch == u'.'; }

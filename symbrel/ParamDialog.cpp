@@ -79,6 +79,20 @@ bool CSymbolParamDialog::acceptText(QLineEdit& box, int bytes, const QString& te
     return true;
 }
 
+bool CSymbolParamDialog::textsFitGbk()
+{
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        const QString outside = box->isEnabled() ? firstOutsideGbk(box->text()) : QString();
+        if (outside.isEmpty())
+            continue;
+        // An editable combo box's text is refused in its combo box, which takes the focus.
+        QWidget* shown = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+        return refuse(shown, QStringLiteral("符号文字中不能使用字符“%1”（只能使用 GBK 字符集中的字符），请重新输入！").arg(outside),
+                      QStringLiteral("数据错误！"));
+    }
+    return true;
+}
+
 void CSymbolParamDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

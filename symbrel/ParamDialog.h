@@ -33,6 +33,9 @@ protected:
     // The box's text into `value` when its first `bytes` GBK bytes are filled and hold no space, else
     // refused with the message.
     bool acceptText(QLineEdit& box, int bytes, const QString& text, const QString& caption, QString& value);
+    // Whether every text box holds only characters the symbol texts can hold (GBK); the first box that does
+    // not is refused with a message naming the character.
+    bool textsFitGbk();
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -307,6 +307,8 @@ void COtherSymbolDlg::SaveHistory(const QString& text)
 
 void COtherSymbolDlg::accept()
 {
+    if (!textsFitGbk())
+        return;
     const int k = symbol();
     const QString error = QStringLiteral("指定参数错误！");
     const QString filled = QStringLiteral("参数不能为空，也不能包含空格。请重新输入！");

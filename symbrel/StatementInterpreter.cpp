@@ -324,7 +324,10 @@ private:
         r.alignment = uint16_t(e.alignment);
         r.margin = (e.role == kRoleDatum && bytes == 1) ? 51 : 0;
         r.text = e.text;
-        m_t.LayoutTextBox(r);
+        // The text drawn takes the width its glyphs were laid out with, in the twentieths its primitive holds,
+        // rounded down so that it stays within the box.
+        if (const float used = m_t.LayoutTextBox(r); used < e.widthFactor)
+            e.widthFactor = std::floor(used * 20) / 20;
         BoxF laid;
         if (!m_t.GetGlyphExtents(laid.bx, laid.by, laid.ex, laid.ey))
             laid = {};
@@ -458,8 +461,10 @@ int CSymbolTemplate::RunTemplate()
     if (!m_bLoaded)
         return 0;
     ClearFormulaVariables();
-    m_textElements.count = m_lineElements.count = m_circleElements.count = 0;
-    m_graphElements.count = m_fillElements.count = 0;
+    // Elements go whole: a statement numbered past a gap leaves the slots below it as a fresh run has them,
+    // not as the last run's move to the origin left them.
+    m_textElements.release(), m_lineElements.release(), m_circleElements.release();
+    m_graphElements.release(), m_fillElements.release();
     m_linePrimitives.count = m_arcPrimitives.count = m_textPrimitives.count = m_fillPrimitives.count = 0;
     m_nUpperFirst = m_nUpperLast = m_nLowerFirst = m_nLowerLast = 0;
     // The loader's first run of the welding template draws its statements; later runs are laid out.

@@ -86,7 +86,8 @@ public:
     int ReadWeldGlyph(const symbrel::WeldGlyphLibrary& library, int64_t offset, float x0, float y0, int orientation,
                       int colour);
 
-    void LayoutTextBox(const TextLayoutRequest& request);
+    // Returns the narrowest width factor a line took: a line wider than its box is squeezed into it.
+    float LayoutTextBox(const TextLayoutRequest& request);
     void EmitGlyphRun(float x, float y, float dx, float dy, const QString& text, float g, float f, int colour);
     int GetGlyphExtents(float& minX, float& minY, float& maxX, float& maxY) const;
 

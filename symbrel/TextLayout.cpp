@@ -55,7 +55,7 @@ int measureLine(QStringView line)
 
 }  // namespace
 
-void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
+float CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
 {
     float x = r.x, y = r.y, w = r.width, h = r.height;
     const int right = r.margin & 0xF, left = (r.margin >> 4) & 0xF;
@@ -96,6 +96,7 @@ void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
     // else at carriage returns.
     const QChar separator(feeds > 1 ? kLineFeed : kReturn);
     const QStringList lines = r.text.split(separator);
+    float narrowest = f;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView line = lines[i];
         const int halfCells = measureLine(line);
@@ -115,6 +116,7 @@ void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
         case 5:
             cell = w / cells;
             lineF = cell / s / c * 2 / 1.2f;
+            narrowest = std::min(narrowest, lineF);
             break;
         default: break;
         }
@@ -159,6 +161,7 @@ void CSymbolTemplate::LayoutTextBox(const TextLayoutRequest& r)
             EmitGlyphRun(gx, glyphY, 1, 0, QString(ch), glyphHeight / 5, lineF, 1);
         }
     }
+    return narrowest;
 }
 
 void CSymbolTemplate::EmitGlyphRun(float x, float y, float dx, float dy, const QString& text, float g, float f,

@@ -88,6 +88,8 @@ int CRoughnessDlg::currentSelection() const
 
 void CRoughnessDlg::accept()
 {
+    if (!textsFitGbk())
+        return;
     const int selection = currentSelection();
     const int grade = selection + 1;
     rememberedRoughnessGrade() = grade;
@@ -132,6 +134,8 @@ CDatumDlg::CDatumDlg(DatumValues& values, QWidget* parent)
 
 void CDatumDlg::accept()
 {
+    if (!textsFitGbk())
+        return;
     if (!acceptText(*edit(IDC_LETTER), 2, QStringLiteral("形位基准代号不能为空，也不能包含空格。请重新输入！"),
                     QStringLiteral("指定形位基准代号错误！"), m_values.letter))
         return;
@@ -168,6 +172,8 @@ CSurfaceNumberDlg::CSurfaceNumberDlg(QString& number, QWidget* parent)
 
 void CSurfaceNumberDlg::accept()
 {
+    if (!textsFitGbk())
+        return;
     if (acceptText(*edit(IDC_NUMBER), 3, QStringLiteral("加工面编号不能为空，也不能包含空格。请重新输入！"),
                    QStringLiteral("指定加工面编号错误！"), m_number))
         QDialog::accept();
@@ -185,6 +191,8 @@ CWeldNumberDlg::CWeldNumberDlg(QString& number, QWidget* parent)
 
 void CWeldNumberDlg::accept()
 {
+    if (!textsFitGbk())
+        return;
     if (acceptText(*edit(IDC_NUMBER), 2, QStringLiteral("焊缝编号不能为空或空格，请重新输入！"),
                    QStringLiteral("指定焊缝编号错误！"), m_number))
         QDialog::accept();
@@ -210,6 +218,8 @@ CFractionDlg::CFractionDlg(QString& numerator, QString& denominator, QWidget* pa
 
 void CFractionDlg::accept()
 {
+    if (!textsFitGbk())
+        return;
     if (edit(IDC_NUMERATOR)->text().isEmpty()) {
         refuse(edit(IDC_NUMERATOR), QStringLiteral("“分子标注字符”不能为空，请填写！"), kDataError);
         return;

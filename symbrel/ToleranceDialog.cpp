@@ -296,6 +296,8 @@ void CToleranceDialog::OnSetCommonChars()
 
 void CToleranceDialog::accept()
 {
+    if (!textsFitGbk())
+        return;
     if (m_freeState) {
         if (edit(IDC_VALUE1)->text().isEmpty() && !refuse(IDC_VALUE1, QStringLiteral("“公差值一”不能为空，请填写！")))
             return;

@@ -313,6 +313,8 @@ void CWeldDialog::updateControls(int pressed)
 
 void CWeldDialog::accept()
 {
+    if (!textsFitGbk())
+        return;
     if (m_state.emptySymmetric()) {
         sys::prompts().messageBox(QStringLiteral("您至少需要指定焊缝符号、辅助符号、补充符号和特殊符号四种符号中的一种！"),
                                   QStringLiteral("指定焊接符号参数错误！"), sys::MB_ICONERROR);

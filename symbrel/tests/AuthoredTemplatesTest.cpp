@@ -1,10 +1,16 @@
 // The template library as delivered: every authored template loads, runs and draws something that the
 // symbol object can scale.
+#include "platform/canvas/DeviceContext.h"
+#include "platform/canvas/RecordingDevice.h"
 #include "symbrel/LibraryCodec.h"
 #include "symbrel/TemplateLibrary.h"
 #include "TemplateFixture.h"
 
 #include <QFile>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -95,4 +101,143 @@ TEST(AuthoredTemplates, WeldSeamNumbersAreWrittenGlyphByGlyph)
     bind(t, {"A12"});
     EXPECT_EQ(t.m_textPrimitives.count, 3);
     EXPECT_EQ(t.m_textPrimitives.at(1).m_strFace, "黑体");
+}
+
+namespace {
+
+// The box of what a laid-out template draws: lines (the invisible corner marks among them), arcs walked
+// along their sweep, fills and glyphs.
+struct Ink {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    void add(float x, float y)
+    {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+};
+
+Ink drawnInk(CSymbolTemplate& t)
+{
+    Ink ink;
+    for (int i = 1; i <= t.m_linePrimitives.count; ++i) {
+        const CSymbolLine& p = t.m_linePrimitives.at(i);
+        ink.add(p.m_fStartX, p.m_fStartY);
+        ink.add(p.m_fEndX, p.m_fEndY);
+    }
+    for (int i = 1; i <= t.m_arcPrimitives.count; ++i) {
+        const CSymbolArc& p = t.m_arcPrimitives.at(i);
+        if (p.m_nFlags == 0xFFF0)
+            continue;
+        float s = p.m_fStartAngle, e = p.m_fEndAngle;
+        if (p.m_nFlags & 0x100)
+            std::swap(s, e);
+        if (p.m_nFlags & 0x400)
+            s = 0, e = 360;
+        while (e <= s)
+            e += 360;
+        for (int k = 0; k <= 360; ++k) {
+            const double a = (s + (e - s) * k / 360.0) * 3.14159265358979 / 180;
+            ink.add(float(p.m_fCentreX + p.m_fRadius * std::cos(a)), float(p.m_fCentreY - p.m_fRadius * std::sin(a)));
+        }
+    }
+    for (int i = 1; i <= t.m_fillPrimitives.count; ++i)
+        for (const SymbolPointF& pt : t.m_fillPrimitives.at(i).m_points)
+            ink.add(pt.x, pt.y);
+    float x0, y0, x1, y1;
+    if (t.GetGlyphExtents(x0, y0, x1, y1)) {
+        ink.add(x0, y0);
+        ink.add(x1, y1);
+    }
+    return ink;
+}
+
+// The extents hold everything drawn, and every side of them is reached by ink, a text box or the circle
+// of an arc.
+void expectExtentsFitInk(CSymbolTemplate& t)
+{
+    constexpr float kSlack = 1;
+    const Ink ink = drawnInk(t);
+    Ink reached = ink;
+    for (int i = 1; i <= t.m_textElements.count; ++i) {
+        const BoxF& b = t.m_textElements.at(i).laidOut;
+        reached.add(b.bx, b.by);
+        reached.add(b.ex, b.ey);
+    }
+    // An arc may keep room for its whole circle.
+    for (int i = 1; i <= t.m_arcPrimitives.count; ++i) {
+        const CSymbolArc& p = t.m_arcPrimitives.at(i);
+        if (p.m_nFlags != 0xFFF0) {
+            reached.add(p.m_fCentreX - p.m_fRadius, p.m_fCentreY - p.m_fRadius);
+            reached.add(p.m_fCentreX + p.m_fRadius, p.m_fCentreY + p.m_fRadius);
+        }
+    }
+    EXPECT_GE(ink.minX, t.m_fMinX - kSlack);
+    EXPECT_GE(ink.minY, t.m_fMinY - kSlack);
+    EXPECT_LE(ink.maxX, t.m_fMaxX + kSlack);
+    EXPECT_LE(ink.maxY, t.m_fMaxY + kSlack);
+    EXPECT_LE(reached.minX, t.m_fMinX + kSlack);
+    EXPECT_LE(reached.minY, t.m_fMinY + kSlack);
+    EXPECT_GE(reached.maxX, t.m_fMaxX - kSlack);
+    EXPECT_GE(reached.maxY, t.m_fMaxY - kSlack);
+}
+
+}  // namespace
+
+// Through the symbol object as a host uses it (the packed library; laid out, collected, drawn, collected),
+// twice: a symbol's layout never depends on the layouts before it.
+CSymbolTemplate* hostLayout(int id)
+{
+    COvSymbolObject o;
+    if (o.SetTemplateParam1(fixture::info(id, {})) != 1 || o.MakeOutData(0, 0, 100, 0) != 1)
+        return nullptr;
+    canvas::RecordingDevice device(QSize(500, 500));
+    QPainter painter(&device);
+    canvas::DeviceContext dc(painter);
+    if (o.Draw(&dc, 10, 10, 100, 0) != 1 || o.MakeOutData(10, 10, 100, 90) != 1)
+        return nullptr;
+    return symbrel::templateLibrary().currentTemplate();
+}
+
+TEST(AuthoredTemplates, EveryTemplateFillsItsExtents)
+{
+    ASSERT_EQ(AttachSymbrelModule(), 1);
+    symbrel::TemplateLibrary& lib = authored();
+    for (int i = 1; i <= lib.templateCount(); ++i) {
+        const int id = lib.GetTemplateAt(i).m_nId;
+        SCOPED_TRACE(id);
+        CSymbolTemplate* t = hostLayout(id);
+        ASSERT_TRUE(t && t->m_nId == id);
+        const std::array<float, 4> first{t->m_fMinX, t->m_fMinY, t->m_fMaxX, t->m_fMaxY};
+        t = hostLayout(id);
+        ASSERT_TRUE(t && t->m_nId == id);
+        EXPECT_EQ((std::array<float, 4>{t->m_fMinX, t->m_fMinY, t->m_fMaxX, t->m_fMaxY}), first);
+        expectExtentsFitInk(*t);
+    }
+}
+
+// A text longer than its box is squeezed into it: the fraction's glyphs, laid out and as the host collects
+// them, end where its bar does.
+TEST(AuthoredTemplates, ALineWiderThanItsBoxIsSqueezedIntoIt)
+{
+    ASSERT_EQ(AttachSymbrelModule(), 1);
+    for (const QString& denominator : {QString(40, QChar(0x57FA)), QString(60, u'8'), QStringLiteral("g6")}) {
+        SCOPED_TRACE(denominator.size());
+        COvSymbolObject o;
+        ASSERT_EQ(o.SetTemplateParam1(fixture::info(701, {"H7", denominator})), 1);
+        ASSERT_EQ(o.MakeOutDataFloat(0, 0, 100, 0), 1);
+        CSymbolTemplate& t = *symbrel::templateLibrary().currentTemplate();
+        expectExtentsFitInk(t);
+        float barEnd = 0;
+        for (int n = 1; n <= o.GetLineCount(); ++n) {
+            SYMBOL_LINE line;
+            o.GetLineItem(n, line);
+            barEnd = std::max({barEnd, line.x1, line.x2});
+        }
+        ASSERT_GT(o.GetWordCount(), 1);
+        SYMBOL_WORD last, before;
+        o.GetWordItem(o.GetWordCount(), last);
+        o.GetWordItem(o.GetWordCount() - 1, before);
+        // A glyph is drawn no wider than the step from one glyph to the next.
+        EXPECT_LE(last.x + (last.x - before.x), barEnd + 0.5f) << "the last glyph ends by the bar's end";
+    }
 }

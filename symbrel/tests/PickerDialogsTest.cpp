@@ -4,6 +4,9 @@
 #include "symbrel/DialogSupport.h"
 #include "symbrel/HostProfile.h"
 #include "symbrel/PickerDialogs.h"
+#include "symbrel/TextParamDialogs.h"
+#include "symbrel/ToleranceDialog.h"
+#include "symbrel/WeldDialog.h"
 #include "symbrel/TemplateLibrary.h"
 
 #include "platform/system/Prompt.h"
@@ -14,6 +17,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +122,56 @@ TEST_F(Pickers, OtherSymbolParameterRules)
         } else {
             ASSERT_EQ(prompts.asked.size(), 1u) << c.symbol;
             EXPECT_EQ(prompts.asked[0].caption, "指定参数错误！");
+        }
+    }
+}
+
+// The symbol texts are GBK: a character it cannot hold is refused in every dialog, with a message that says
+// so, and nothing is taken back; the same dialog then takes a text GBK holds.
+TEST_F(Pickers, EveryDialogRefusesCharactersOutsideGbk)
+{
+    symbrel::ToleranceValues tolerance;
+    symbrel::WeldDialogValues weld;
+    weld.entries.setText(1, u"a");
+    symbrel::DatumValues datum;
+    QString numerator = "H7", denominator = "g6", param = "A";
+    int symbol = 1;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        const char* box;
+        std::function<QString()> taken;
+    } cases[] = {
+        {"tolerance", [&] { return std::make_unique<symbrel::CToleranceDialog>(tolerance); }, "1002", [&] { return tolerance.tolerance; }},
+        {"welding", [&] { return std::make_unique<symbrel::CWeldDialog>(weld); }, "1002", [&] { return weld.entries.text(1); }},
+        {"datum", [&] { return std::make_unique<symbrel::CDatumDlg>(datum); }, "1009", [&] { return datum.letter; }},
+        {"fraction", [&] { return std::make_unique<symbrel::CFractionDlg>(numerator, denominator); }, "1016", [&] { return denominator; }},
+        {"other symbol 1", [&] { return std::make_unique<symbrel::COtherSymbolDlg>(symbol, param); }, "1016", [&] { return param; }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [outside, named] : {std::pair{QStringLiteral("กA"), QStringLiteral("ก")},
+                                             std::pair{QStringLiteral("😀"), QStringLiteral("😀")}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + outside.toStdString());
+            prompts.asked.clear();
+            const QString before = c.taken();
+            std::unique_ptr<QDialog> dlg = c.make();
+            auto* box = dlg->findChild<QLineEdit*>(c.box);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isEnabled());
+            box->setText(outside);
+            ok(*dlg);
+            EXPECT_NE(dlg->result(), QDialog::Accepted);
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            EXPECT_TRUE(prompts.asked[0].text.contains("GBK")) << prompts.asked[0].text.toStdString();
+            if (box->text() == outside)  // not cut by the box's length
+                EXPECT_TRUE(prompts.asked[0].text.contains(named)) << prompts.asked[0].text.toStdString();
+            EXPECT_EQ(prompts.asked[0].style, unsigned(sys::MB_ICONERROR));
+            EXPECT_EQ(c.taken(), before) << "nothing taken back";
+            if (QString(c.name) != "welding") {  // the welding dialog needs a symbol besides
+                box->setText("基B");
+                ok(*dlg);
+                EXPECT_EQ(dlg->result(), QDialog::Accepted);
+            }
         }
     }
 }

@@ -3,11 +3,24 @@
 #include "platform/framework/DrawingWindow.h"
 #include "platform/framework/ViewPort.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kSameReal = 1e-10;
+
+// How much larger the window is than the size its drawing recommends (a form other than the drawing's own
+// changes it): part of the scale the drawing is output at.
+double SizeFactor(const CDrawingWindow& window)
+{
+    const HlSmartPtr<CViewPort> viewPort = window.GetViewPort();
+    if (!viewPort)
+        return 1;
+    const QMSize recommended = viewPort->GetRecomendDrawingWindowSize(1);
+    const double longer = std::max(recommended.cx, recommended.cy);
+    return longer > kSameReal ? window.GetLonger(0) / longer : 1;
+}
 
 // One window's values in the record's form, every bit set.
 tagDRAWINGPROPSTRUCT PropertiesOf(const CDrawingWindow& window)
@@ -24,7 +37,7 @@ tagDRAWINGPROPSTRUCT PropertiesOf(const CDrawingWindow& window)
         p.scaleSecond = viewPort->m_dDrawingUnits;
     }
     p.outputFormName = window.GetOutputFormName();
-    p.outputScale = window.GetAutoFitScale() * window.GetOutputScale();
+    p.outputScale = window.GetAutoFitScale() * window.GetOutputScale() * SizeFactor(window);
     return p;
 }
 

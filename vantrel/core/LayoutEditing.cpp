@@ -5,6 +5,8 @@
 #include "platform/framework/ViewPort.h"
 #include "vantrel/core/DrawingProperties.h"
 #include "vantrel/core/LayoutDrawings.h"
+#include "vantrel/core/VantrelProject.h"
+#include "vantrel/layout/LayoutModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,7 @@ void CLayoutEditing::finish(int changed)
 {
     if (!changed)
         return;
+    m_layout.Model().Project().MarkModified();
     m_layout.ReArrange(nullptr);
     m_updatePropDisplay();
 }

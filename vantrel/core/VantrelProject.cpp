@@ -17,7 +17,7 @@ CVantrelProject::CVantrelProject() = default;
 // destroyed with its store.
 CVantrelProject::~CVantrelProject() = default;
 
-void CVantrelProject::markModified()
+void CVantrelProject::MarkModified()
 {
     if (m_pOwner)
         m_pOwner->SetModifiedFlag(true);
@@ -28,7 +28,7 @@ CInforDbStub* CVantrelProject::AppendInforObject(qint32 fileOffset, int smallVal
 {
     CInforDbStub* stub = CInforProject::AppendInforObject(fileOffset, smallValue1, smallValue2, handle);
     if (stub)
-        markModified();
+        MarkModified();
     return stub;
 }
 
@@ -36,7 +36,7 @@ CInforDbStub* CVantrelProject::AppendInforObject(CInforObject* object)
 {
     CInforDbStub* stub = CInforProject::AppendInforObject(object);
     if (stub)
-        markModified();
+        MarkModified();
     return stub;
 }
 
@@ -44,7 +44,7 @@ int CVantrelProject::RemoveInforObject(CInforDbObjectID id)
 {
     const int result = CInforProject::RemoveInforObject(id);
     if (result == 0)
-        markModified();
+        MarkModified();
     return result;
 }
 
@@ -52,7 +52,7 @@ int CVantrelProject::RemoveInforObject(CInforObject* object)
 {
     const int result = CInforProject::RemoveInforObject(object);
     if (result == 0)
-        markModified();
+        MarkModified();
     return result;
 }
 

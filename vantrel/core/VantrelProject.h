@@ -104,6 +104,8 @@ public:
 
     void SetOwner(CProjectOwner* owner) { m_pOwner = owner; }
     CProjectOwner* Owner() const { return m_pOwner; }
+    // An edit of what the task saves: the owning document asks about it on close and 保存 writes it.
+    void MarkModified();
 
     QList<CInforDbObjectID> m_drawingDocs;
     QList<CInforDbObjectID> m_drawingWindows;
@@ -121,7 +123,6 @@ public:
     QList<CInforDbObjectID> m_selectedDrawingWindows;
 
 private:
-    void markModified();
     void dropFromWindowLists(CInforDbObjectID id);
     void removeFromStore(CInforDbObjectID id);
     int initialProductStructure();

@@ -409,7 +409,11 @@ void CSheetArrangement::SetAlignment(int alignment)
 
 void CSheetArrangement::applyLayoutSetting(int CPrintSettingConfig::*member, int value, bool rebuildTree)
 {
-    layout::openConfig<CPrintSettingConfig>(m_layout.Project().PrintSettingConfig(), 1).get()->*member = value;
+    const HlSmartPtr<CPrintSettingConfig> print =
+        layout::openConfig<CPrintSettingConfig>(m_layout.Project().PrintSettingConfig(), 1);
+    if (print.get()->*member != value)
+        m_layout.Project().MarkModified();
+    print.get()->*member = value;
     ReArrange(nullptr);
     MainUserPreference::m_cPrintSettingConfig.*member = value;
     if (rebuildTree)

@@ -152,6 +152,13 @@ void CDrawingView::syncMarks()
         m_marksChanged();
 }
 
+// The highlighted item and the model's selected one are the same, whether or not the item was current.
+void CDrawingView::selectItem(QTreeWidgetItem* item)
+{
+    m_tree->setCurrentItem(item);
+    m_model.Select(modelItem(item));
+}
+
 void CDrawingView::onItemChanged(QTreeWidgetItem* item)
 {
     if (m_bFilling)
@@ -159,7 +166,7 @@ void CDrawingView::onItemChanged(QTreeWidgetItem* item)
     CDrawingTreeItem* changed = modelItem(item);
     const bool check = item->checkState(0) == Qt::Checked;
     if (changed->checked != check) {
-        m_model.Select(changed);
+        selectItem(item);  // the checked item is the one the list's commands act on
         m_model.CheckTreeItem(*changed, check, m_tree->UserAction() || m_bUserAction);
     }
     syncMarks();
@@ -228,7 +235,7 @@ bool CDrawingView::DialogPrompts::AskRemoveNoPrinting()
 void CDrawingView::showContextMenu(const QPoint& position)
 {
     if (QTreeWidgetItem* item = m_tree->itemAt(position))
-        m_tree->setCurrentItem(item);
+        selectItem(item);
     using Command = void (CDrawingListCommands::*)();
     struct Entry {
         int id;

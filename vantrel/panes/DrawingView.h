@@ -69,6 +69,7 @@ private:
     void showKind(int kind);
     void addItems(QTreeWidgetItem* parent, const CDrawingTreeItem& item);
     void syncMarks();
+    void selectItem(QTreeWidgetItem* item);
     void onItemChanged(QTreeWidgetItem* item);
     static CDrawingTreeItem* modelItem(const QTreeWidgetItem* item);
     void showContextMenu(const QPoint& position);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -802,6 +803,91 @@ TEST_F(DrawingTreeTest, PaneContextMenuFollowsTheListKind)
     const QPoint root = view.Tree()->visualItemRect(view.Tree()->topLevelItem(0)).center();
     emit view.Tree()->customContextMenuRequested(root);
     EXPECT_EQ(ids, QStringList({"1002-", "349", "33112", "1326", "1327", "1328", "1329", "32917-"}));
+}
+
+// The deepest list item showing that drawing.
+QTreeWidgetItem* ItemShowing(CDrawingView& view, const CInforDbObjectID& window)
+{
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(view.Tree()); *it; ++it) {
+        const auto* item = reinterpret_cast<const CDrawingTreeItem*>((*it)->data(0, Qt::UserRole).value<quintptr>());
+        if (view.Model().ItemDrawings(*item, false).contains(window))
+            found = *it;
+    }
+    return found;
+}
+
+// A right-click on the item as the mouse makes it (press, release, the context-menu event); the menu shown is
+// closed as Esc does. Its commands' ids, "-" after a disabled one.
+QStringList RightClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QPoint at = tree->visualItemRect(item).center();
+    QStringList ids;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                ids.append(action->objectName() + (action->isEnabled() ? "" : "-"));
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    return ids;
+}
+
+// Right-click one drawing, check another one's box twice, right-click the first again: the highlighted item,
+// the list's selected item and the menu's target are the first drawing every time, in every list kind.
+TEST_F(DrawingTreeTest, TheContextMenuActsOnTheHighlightedDrawingAfterChecksElsewhere)
+{
+    AddFile("A3-title.dxf", {"A3"});
+    AddFile("a4-part.dxf", {"A4"}, false);
+    AddFile("c.dxf", {"A4"});
+    const CInforDbObjectID a3 = LayoutList()[0], c = LayoutList()[1];
+    const CInforDbObjectID a4 = doc.Project().m_drawingWindows.value(1);
+    const CInforDbObjectID a3File = doc.Project().m_drawingWindows.value(0);  // the file list shows the task's
+    ASSERT_FALSE(LayoutList().contains(a4));
+    Sheets({{-1, {a3, c}}});
+    RecordingListHost host;
+    CDrawingView view;
+    view.SetHost(&host);
+    view.resize(400, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const struct {
+        const char* kind;
+        CInforDbObjectID target, checked;
+        bool targetLaidOut;
+    } cases[] = {{"1321", a4, a3, false}, {"1324", a4, a3File, false}, {"1323", c, a3, true}, {"1321", c, a3, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kind);
+        QTest::mouseClick(view.findChild<QToolBar*>()->widgetForAction(view.findChild<QAction*>(k.kind)), Qt::LeftButton);
+        view.FillDrawingTree(&doc, 1);
+        CViewTree* tree = view.Tree();
+        QTreeWidgetItem* target = ItemShowing(view, k.target);
+        ASSERT_NE(target, nullptr);
+        const QStringList first = RightClick(tree, target);
+        QTreeWidgetItem* other = ItemShowing(view, k.checked);
+        ASSERT_NE(other, nullptr);
+        ClickCheckBox(tree, other);
+        EXPECT_EQ(tree->currentItem(), other) << "checking selects the item";
+        ASSERT_NE(view.Model().Selected(), nullptr);
+        EXPECT_TRUE(view.Model().ItemDrawings(*view.Model().Selected(), false).contains(k.checked));
+        ClickCheckBox(tree, other);
+        ASSERT_EQ(other->checkState(0), Qt::Unchecked);
+        target = ItemShowing(view, k.target);
+        const QStringList again = RightClick(tree, target);
+        EXPECT_EQ(again, first) << "the same drawing, the same menu";
+        EXPECT_EQ(tree->currentItem(), target);
+        ASSERT_NE(view.Model().Selected(), nullptr);
+        EXPECT_TRUE(view.Model().ItemDrawings(*view.Model().Selected(), false).contains(k.target));
+        EXPECT_FALSE(view.Model().ItemDrawings(*view.Model().Selected(), false).contains(k.checked));
+        if (k.kind == QLatin1String("1321")) {
+            EXPECT_EQ(again.contains("33111"), !k.targetLaidOut) << again.join(' ').toStdString();
+            EXPECT_EQ(again.contains("32917"), k.targetLaidOut) << again.join(' ').toStdString();
+        }
+    }
 }
 
 TEST_F(DrawingTreeTest, ProductListMenuEndsWithOneBomItemPerDefinition)

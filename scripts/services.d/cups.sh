@@ -4,6 +4,8 @@
 # CUPS_SERVER to it; test.sh does). Two cups-pdf queues that print:
 #   VantrelPDF         the cups-pdf PPD as it is (every imageable area equals its paper);
 #   VantrelPDFMargins  a copy of that PPD whose A4 imageable area is "18 36 577 806";
+# VantrelPDFMargins4, whose papers keep 10/15/5/20 mm (left, top, right, bottom) free;
+# VantrelPDFA4A3, which has A4 and A3 paper only;
 # and VantrelFails, the cups-pdf PPD on the backend vantrel-fail (installed into CUPS's backends), which
 # fails every job: as CUPS does by default, the queue then stops with the job still pending.
 # Both write their PDFs, named after the job title, into /tmp/vantrel-cups/pdf: cups-pdf reads its
@@ -64,8 +66,41 @@ failing_queue() {
     lpadmin -h "$sock" -p VantrelFails -E -v vantrel-fail:/ -P "$ppd" 2>/dev/null || skip "lpadmin failed"
 }
 
+# The queue of uneven margins, VantrelPDFMargins4: every paper of the cups-pdf PPD (custom sizes too) keeps
+# 10 mm left, 15 mm top, 5 mm right and 20 mm bottom free (imageable areas "llx lly urx ury" in points).
+uneven_margins_queue() {
+  local out=$root/margins4.ppd
+  awk -v l=28.35 -v t=42.52 -v r=14.17 -v b=56.69 '
+    /^\*ImageableArea / && match($0, /"0 0 [0-9.]+ [0-9.]+"/) {
+      split(substr($0, RSTART + 1, RLENGTH - 2), v, " ")
+      $0 = substr($0, 1, RSTART - 1) sprintf("\"%.2f %.2f %.2f %.2f\"", l, b, v[3] - r, v[4] - t)
+    }
+    /^\*HWMargins:/ { $0 = sprintf("*HWMargins: %.2f %.2f %.2f %.2f", l, b, r, t) }
+    { print }' "$ppd" >"$out"
+  grep -q '^\*ImageableArea A4/A4: "28.35 56.69 580.83 799.48"' "$out" || skip "the cups-pdf PPD has no A4 area"
+  lpstat -h "$sock" -p VantrelPDFMargins4 >/dev/null 2>&1 ||
+    lpadmin -h "$sock" -p VantrelPDFMargins4 -E -v cups-pdf:/vantrel -P "$out" 2>/dev/null || skip "lpadmin failed"
+}
+
+# The queue of two papers, VantrelPDFA4A3: the cups-pdf PPD with A4 and A3 only and no custom sizes.
+two_papers_queue() {
+  local out=$root/a4a3.ppd
+  awk '
+    /^\*CustomPageSize/ { custom = 1 }
+    custom { if (/^\*End/) custom = 0; next }
+    /^\*(ParamCustomPageSize|MaxMediaWidth|MaxMediaHeight|NonUIOrderDependency:.*CustomPageSize)/ { next }
+    /^\*VariablePaperSize/ { print "*VariablePaperSize: False"; next }
+    /^\*(PageSize|PageRegion|ImageableArea|PaperDimension) / && !/^\*[A-Za-z]+ A[34]\// { next }
+    { print }' "$ppd" >"$out"
+  [ "$(grep -c '^\*PaperDimension ' "$out")" = 2 ] || skip "the cups-pdf PPD has no A4 and A3"
+  lpstat -h "$sock" -p VantrelPDFA4A3 >/dev/null 2>&1 ||
+    lpadmin -h "$sock" -p VantrelPDFA4A3 -E -v cups-pdf:/vantrel -P "$out" 2>/dev/null || skip "lpadmin failed"
+}
+
 if running; then
   failing_queue
+  uneven_margins_queue
+  two_papers_queue
   echo "cups.sh: cupsd already running on $sock"
   exit 0
 fi
@@ -137,4 +172,6 @@ lpadmin -h "$sock" -p VantrelPDF -E -v cups-pdf:/vantrel -P "$ppd" 2>/dev/null |
 lpadmin -h "$sock" -p VantrelPDFMargins -E -v cups-pdf:/vantrel -P "$root/margins.ppd" 2>/dev/null ||
   skip "lpadmin failed"
 failing_queue
+uneven_margins_queue
+two_papers_queue
 echo "cups.sh: cupsd listening on $sock (CUPS_SERVER), queues VantrelPDF and VantrelPDFMargins into $root/pdf"

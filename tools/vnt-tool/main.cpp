@@ -80,6 +80,10 @@ int RunExport(CTaskRoad& road, const ExportRequest& request, QTextStream& out, c
         printSettings.m_nMediaType = 0;
         printSettings.m_nPaperSizeCode = kUserDefinedPaper;
     }
+    // The printer's margins and paper limits measured again for the printer and paper now set, as the window
+    // does after its print settings change (the run arranges the sheets again for them when it begins).
+    if (!request.pdf && !request.dwg && road.Document().Project().m_nTaskType == 0)
+        road.Document().Project().RefreshPaperInfo();
     if (request.print)
         road.Print();
     else

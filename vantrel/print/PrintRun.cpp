@@ -498,7 +498,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     m_bJobStarted = true;
     m_bDrawingUnread = false;
     ++m_nJobDepth;
-    bool cancelled = false;
+    bool cancelled = false, pageRefused = false;
     const int pages = info->m_nToPage - info->m_nFromPage + 1;
     for (int page = info->m_nFromPage; page <= info->m_nToPage && !cancelled; ++page) {
         if (!PrintAbortProc(device->Painter())) {
@@ -506,8 +506,8 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
             break;
         }
         OnPrepareDC(*device, page);
-        if (!device->StartPage()) {
-            cancelled = true;
+        if (!device->StartPage()) {  // a page the device cannot take (a queue's paper smaller than the sheet)
+            pageRefused = true;
             break;
         }
         if (m_bOneProgressPerTask && progress)
@@ -518,7 +518,7 @@ int CPrintRun::OnScrollviewFilePrint(CPrintInfo* info, CDiggerContex* context)
     }
     if (!cancelled && !PrintAbortProc())
         cancelled = true;
-    const bool completed = EndJob(*device, cancelled);
+    const bool completed = EndJob(*device, cancelled || pageRefused);
     const QString sentJob = device->SentJob();
     device.reset();
     m_painted.reset();

@@ -19,6 +19,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -157,6 +158,69 @@ TEST_F(ExportPrint, TheWatermarkIsPrintedWithTheJob)
         for (int x = page.width() / 3; x < page.width() * 2 / 3; ++x)
             marked += qGray(page.pixel(x, y)) < 245;
     EXPECT_GT(marked, page.width() * page.height() / 200);
+}
+
+// The inked part of the job's page, in millimetres from its upper left corner, and the page's size.
+struct PrintedPage {
+    QSizeF size;
+    QRectF ink;
+};
+
+// The only job of the run, as pdftoppm shows it at `dpi` (grey levels below 128 are ink).
+std::optional<PrintedPage> RenderedJob(const QString& pdf, const QString& base, int dpi)
+{
+    if (testkit::runTool("pdftoppm", {"-r", QString::number(dpi), "-gray", "-singlefile", pdf, base}) != 0)
+        return std::nullopt;
+    const QImage page(base + ".pgm");
+    if (page.isNull())
+        return std::nullopt;
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    const double mm = 25.4 / dpi;
+    return PrintedPage{QSizeF(page.width(), page.height()) * mm,
+                       right < 0 ? QRectF() : QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm)};
+}
+
+// A task made without the queue, printed on one whose papers keep 10 mm left, 15 mm top, 5 mm right and
+// 20 mm bottom free: the tool measures the queue and arranges the sheets for it, so the A3 frame's border
+// (its outermost line) lies within those margins and starts at the printable area's corner.
+TEST_F(ExportPrint, TheSheetsFitTheMarginsOfTheQueueNamed)
+{
+    REQUIRE_TOOL("pdftoppm");
+    MakeTask({"A3"});
+    QByteArray out;
+    ASSERT_EQ(Tool({"export", Path(task), "--print", "--printer", cupstest::kUnevenMarginsQueue}, &out), 0) << out.constData();
+    const QStringList files = WaitForPdfs(1);
+    ASSERT_EQ(files.size(), 1) << out.constData();
+    const std::optional<PrintedPage> page = RenderedJob(cupstest::PdfFolder() + "/" + files[0], Path("job"), 72);
+    ASSERT_TRUE(page && !page->ink.isEmpty()) << out.constData();
+    constexpr double kPixel = 0.5;  // a pixel at 72 dpi is 0.35 mm
+    EXPECT_GE(page->ink.left(), 10 - kPixel);
+    EXPECT_GE(page->ink.top(), 15 - kPixel);
+    EXPECT_LE(page->ink.right(), page->size.width() - 5 + kPixel);
+    EXPECT_LE(page->ink.bottom(), page->size.height() - 20 + kPixel);
+    EXPECT_NEAR(page->ink.left(), 10, 2);
+    EXPECT_NEAR(page->ink.top(), 15, 2);
+}
+
+// A queue of A4 and A3 only: the roll sheet of an A0 and an A4 frame is longer than its largest paper, so the
+// job is refused with an error line naming the queue (nothing reaches the queue) and the tool fails, rather
+// than the sheet printed cut to A3.
+TEST_F(ExportPrint, ASheetLargerThanTheQueuesPapersIsRefused)
+{
+    MakeTask({"A0", "A4"});
+    QByteArray out;
+    EXPECT_EQ(Tool({"export", Path(task), "--print", "--printer", cupstest::kTwoPapersQueue, "--roll"}, &out), 1)
+        << out.constData();
+    const QList<QSizeF> sheets = SheetSizes(out);
+    ASSERT_FALSE(sheets.isEmpty()) << out.constData();
+    EXPECT_GT(std::max(sheets[0].width(), sheets[0].height()), 421) << out.constData();
+    EXPECT_EQ(ErrorLines(out, cupstest::kTwoPapersQueue), 1) << out.constData();
+    // The tool waits for a job it sent until the server completed it: had one been sent, its file were here.
+    EXPECT_TRUE(QDir(cupstest::PdfFolder()).entryList({stem + "*.pdf"}, QDir::Files).isEmpty());
 }
 
 // A queue that refuses jobs (cupsreject): the job is an error line naming the queue, the print log gets no

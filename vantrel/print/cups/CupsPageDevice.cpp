@@ -27,6 +27,13 @@ QTransform PageTurn(const QSizeF& paper, int turn)
     return t;
 }
 
+// The paper the queue accepted holds the one the sheet needs (within a millimetre: the same paper); a
+// smaller one would cut the sheet.
+bool AcceptedPaperHolds(const PrinterPaper& accepted, const PrinterPaper& wanted)
+{
+    return accepted.width + 10 >= wanted.width && accepted.length + 10 >= wanted.length;
+}
+
 }  // namespace
 
 std::unique_ptr<CCupsPageDevice> CCupsPageDevice::Create(CPrinterCatalog& catalog, const QString& queue,
@@ -85,6 +92,8 @@ bool CCupsPageDevice::StartPage()
     if (!queue || !caps)
         return false;
     const AcceptedPaper accepted = CPrinterCatalog::Accept(*queue, m_paper);
+    if (!AcceptedPaperHolds(accepted.paper, m_paper))
+        return false;
     // Every page is the paper as it goes through the printer; a landscape page is turned onto it here, as
     // the queue's turn says, so the queue's filters have nothing to turn.
     const QPageLayout layout(QPageSize(accepted.sizePt, QPageSize::Point, QString(), QPageSize::ExactMatch),

@@ -11,6 +11,9 @@ namespace cupstest {
 
 inline const QString kQueue = QStringLiteral("VantrelPDF");
 inline const QString kMarginsQueue = QStringLiteral("VantrelPDFMargins");  // A4 imageable area 18 36 577 806
+// Every paper keeps 10 mm left, 15 mm top, 5 mm right and 20 mm bottom free.
+inline const QString kUnevenMarginsQueue = QStringLiteral("VantrelPDFMargins4");
+inline const QString kTwoPapersQueue = QStringLiteral("VantrelPDFA4A3");  // A4 and A3, no custom sizes
 inline const QString kFailingQueue = QStringLiteral("VantrelFails");  // its backend fails every job
 
 // cups-pdf writes into the Out folder of its queues' configuration file (the device URI cups-pdf:/vantrel
@@ -28,7 +31,7 @@ inline QString QueuesMissing()
 {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
         return QStringLiteral("CUPS_SERVER is not set (scripts/services.d/cups.sh starts the test server)");
-    for (const QString& queue : {kQueue, kMarginsQueue, kFailingQueue}) {
+    for (const QString& queue : {kQueue, kMarginsQueue, kUnevenMarginsQueue, kTwoPapersQueue, kFailingQueue}) {
         if (!CPrinterCatalog().OpenPrinter(queue))
             return QStringLiteral("queue %1 not reachable on %2").arg(queue, qEnvironmentVariable("CUPS_SERVER"));
     }

@@ -184,9 +184,9 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"solid-hatch", "solid-hatch"}, {"pattern-hatch", "pattern-hatch"}, {"edge-hatch", "edge-hatch"},
         {"crossing-pattern", "crossing-pattern"}, {"hostile-pattern", "hostile-twin"}, {"solid", "solid"},
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
-        {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"}, {"image", "image-twin"},
-        {"combined", "combined"}, {"linetypes", "linetypes"}, {"mirrored", "mirrored"},
-        {"fit-spline", "fit-spline"}, {"widths", "widths"},
+        {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"},
+        {"multileader-spline", "multileader-spline"}, {"image", "image-twin"}, {"combined", "combined"},
+        {"linetypes", "linetypes"}, {"mirrored", "mirrored"}, {"fit-spline", "fit-spline"}, {"widths", "widths"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));

@@ -112,6 +112,17 @@ def multileader(msp):
     builder.build(insert=Vec2(60, 60))
 
 
+def multileader_spline(msp):
+    """A multileader whose leader line is a spline through its vertices (splines take no dogleg)."""
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    builder = msp.add_multileader_mtext(style="Standard")
+    builder.set_content("X", char_height=5)
+    builder.set_leader_properties(leader_type=mleader.LeaderType.splines)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(10, 10), Vec2(40, 20)])
+    builder.build(insert=Vec2(70, 80))
+
+
 def image(msp):
     """The picture (its top half black) over 60 x 60 units, clipped to the triangle above its rising diagonal."""
     definition = msp.doc.add_image_def(filename="picture.png", size_in_pixel=(4, 4))
@@ -249,6 +260,7 @@ ROWS = {
     "mline": mline,
     "wipeout": wipeout,
     "multileader": multileader,
+    "multileader-spline": multileader_spline,
     "image": image,
     "image-twin": image_twin,
     "linetypes": linetypes,

@@ -377,7 +377,7 @@ void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const
 // Selects the font a text draws in on the device: its style's face, its height a capital's, its rotation as
 // placed (read the other way when the placement turns it over), its width factor. False, with nothing
 // selected, for a text too small to read or far larger than any device.
-bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, TextFont& chosen)
+bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, TextFont& chosen, const QString& face)
 {
     const Point3 at = textAnchor(t);
     const QPointF origin = own.toDevice.map(QPointF(at.x, at.y));
@@ -394,7 +394,7 @@ bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, Te
     const double sign = chosen.mirrored ? -1 : 1;
     font.escapement = int(std::lround(std::atan2(-along.y() * sign, along.x() * sign) * 1800 / std::numbers::pi));
     const TextStyle* style = m_db.textStyles.find(t.style);
-    font.faceName = style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
+    font.faceName = !face.isEmpty() ? face : style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
     chosen.previous = m_dc.selectFont(font);
     // A drawing's text height is the height of its capitals: the font's em is made as much larger.
     if (const double cap = m_dc.textMetrics().capHeight; cap > 0 && chosen.heightPx * chosen.heightPx / cap <= kMaxTextPixels) {
@@ -436,11 +436,11 @@ TextData DrawingRenderer::fitted(const TextData& t, const QString& text, const I
 // A single-line text's characters where the kit's rule puts it: its baseline's start from its anchor, by its
 // width as the font measures it.
 void DrawingRenderer::drawText(const TextData& given, const QString& text, const Inherited& own,
-                               const std::vector<TextMark>& marks)
+                               const std::vector<TextMark>& marks, const QString& face)
 {
     const TextData t = fitted(given, text, own);
     TextFont font;
-    if (text.isEmpty() || !selectTextFont(t, own, font))
+    if (text.isEmpty() || !selectTextFont(t, own, font, face))
         return;
     const double width = textWidth(text, t, font);
     const QPointF offset = textOffset(t, width) + QPointF(font.mirrored ? width : 0, 0);
@@ -475,20 +475,60 @@ void DrawingRenderer::drawMText(const MText& m, const Inherited& own)
     line.rotation = m.rotation;
     line.position = line.alignment = m.location;
     std::vector<TextMark> marks;
-    const QStringList paragraphs = plainMText(m.contents, &marks).split(QLatin1Char('\n'));
+    std::vector<TextRun> runs;
+    const QStringList paragraphs = plainMText(m.contents, &marks, &runs, m.height).split(QLatin1Char('\n'));
     QStringList lines = paragraphs;
     if (TextFont font; m.width > 0 && selectTextFont(line, own, font)) {
         lines = wrappedLines(paragraphs.join(QLatin1Char('\n')), m.width, [&](const QString& text) { return textWidth(text, line, font); });
         m_dc.selectFont(font.previous);
     }
     line.horizontalMode = int(std::lround(mtextJustification(m) * 2));  // left, centre or right on the baseline
+    const bool ownLines = lines.size() == paragraphs.size();  // runs and marks hold for unwrapped lines
     qsizetype lineStart = 0;  // where the line's characters begin in the text, while lines are paragraphs
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF anchor = alongText(m.location, mtextLineAnchor(m, lines.size(), i), m.rotation);
         line.position = line.alignment = {anchor.x(), anchor.y(), 0};
-        drawText(line, lines[i], own,
-                 lines.size() == paragraphs.size() ? marksOnLine(marks, lineStart, lines[i].size()) : std::vector<TextMark>{});
+        drawRuns(line, lines[i], own, runsOnLine(ownLines ? runs : std::vector<TextRun>{}, lineStart, lines[i].size()),
+                 ownLines ? marksOnLine(marks, lineStart, lines[i].size()) : std::vector<TextMark>{});
         lineStart += lines[i].size() + 1;
+    }
+}
+
+// A line of a multi-line text run by run along its baseline, each run in its height, width, face and colour,
+// the line justified as a whole.
+void DrawingRenderer::drawRuns(const TextData& line, const QString& text, const Inherited& own,
+                               const std::vector<TextRun>& runs, const std::vector<TextMark>& marks)
+{
+    if (runs == runsOnLine({}, 0, text.size()))  // all in the text's own style
+        return drawText(line, text, own, marks);
+    std::vector<TextData> pieces;
+    std::vector<double> widths;
+    double total = 0;
+    for (const TextRun& run : runs) {
+        TextData piece = line;
+        piece.height *= run.height;
+        piece.widthFactor *= run.widthFactor;
+        piece.horizontalMode = 0;
+        TextFont font;
+        double width = 0;
+        if (selectTextFont(piece, own, font, run.font)) {
+            width = textWidth(text.mid(run.from, run.to - run.from), piece, font);
+            m_dc.selectFont(font.previous);
+        }
+        pieces.push_back(piece);
+        widths.push_back(width);
+        total += width;
+    }
+    double along = -total * line.horizontalMode / 2;  // left, centre or right on the line's anchor
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const QPointF at = alongText(line.position, QPointF(along, 0), line.rotation);
+        pieces[k].position = pieces[k].alignment = {at.x(), at.y(), 0};
+        Inherited coloured = own;
+        if (runs[k].aci > 0)
+            coloured.colour = indexed(runs[k].aci), coloured.aci = runs[k].aci;
+        drawText(pieces[k], text.mid(runs[k].from, runs[k].to - runs[k].from), coloured,
+                 marksOnLine(marks, runs[k].from, runs[k].to - runs[k].from), runs[k].font);
+        along += widths[k];
     }
 }
 

@@ -322,6 +322,41 @@ TEST_F(Roads, MultiLineTextWrapsToItsWidth)
     }
 }
 
+namespace {
+
+// The box of a picture's red ink.
+QRect redBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (const QRgb p = image.pixel(x, y); qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+// A multi-line text's inline switches give its runs their height and colour, on every road as in ezdxf's
+// picture: "CD" twice as high as the text's "AB" (as high as ezdxf's ink), "EF" red and as high as "AB".
+TEST_F(Roads, MultiLineTextRunsTakeTheirHeightAndColour)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("mtext-runs"));
+    const QImage reference = ezdxfRoad(QStringLiteral("mtext-runs"));
+    const QRect box = inkBox(reference), red = redBox(reference);
+    ASSERT_NEAR(box.height(), 24, 3);  // 12 units at 2 pixels a unit
+    ASSERT_FALSE(red.isEmpty());
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        EXPECT_NEAR(inkBox(image).height(), box.height(), 3) << road;
+        EXPECT_NEAR(inkBox(image).width(), box.width(), box.width() * 0.2) << road;
+        const QRect ownRed = redBox(image);
+        EXPECT_NEAR(ownRed.height(), red.height(), 3) << road;
+        EXPECT_NEAR(ownRed.left(), red.left(), box.width() * 0.2) << road;
+    }
+}
+
 // A PDF of a text with control codes holds their characters, on the scene's road and Tessmor's.
 TEST_F(Roads, PdfTextHoldsTheCodesCharacters)
 {

@@ -183,6 +183,11 @@ def mtext_wrapped(msp):
     msp.add_mtext("ABC ABC ABC ABC ABC ABC", dxfattribs={"char_height": 5, "width": 35, "insert": (10, 80)})
 
 
+def mtext_runs(msp):
+    """A multi-line text whose inline switches make a run twice as high and a run red."""
+    msp.add_mtext("AB{\\H2x;CD}{\\C1;EF}", dxfattribs={"char_height": 6, "insert": (10, 60)})
+
+
 def fit_spline(msp):
     """A spline given by its fit points only: the cubic through them, not their chords."""
     msp.add_spline(fit_points=[(10, 10), (30, 70), (60, 20), (90, 80)])
@@ -267,6 +272,7 @@ ROWS = {
     "mirrored": mirrored,
     "text-codes": text_codes,
     "mtext-wrapped": mtext_wrapped,
+    "mtext-runs": mtext_runs,
     "fit-spline": fit_spline,
     "text-fit": text_fit,
     "text-aligned": text_aligned,

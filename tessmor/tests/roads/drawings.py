@@ -119,7 +119,7 @@ def multileader_spline(msp):
     builder = msp.add_multileader_mtext(style="Standard")
     builder.set_content("X", char_height=5)
     builder.set_leader_properties(leader_type=mleader.LeaderType.splines)
-    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(10, 10), Vec2(40, 20)])
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(10, 60), Vec2(15, 10)])
     builder.build(insert=Vec2(70, 80))
 
 

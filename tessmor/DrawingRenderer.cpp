@@ -506,30 +506,50 @@ void DrawingRenderer::drawRuns(const TextData& line, const QString& text, const 
     double total = 0;
     for (const TextRun& run : runs) {
         TextData piece = line;
-        piece.height *= run.height;
+        piece.height *= run.height * (run.stack.isNull() ? 1 : StackLayout::kScale);
         piece.widthFactor *= run.widthFactor;
         piece.horizontalMode = 0;
-        TextFont font;
         double width = 0;
-        if (selectTextFont(piece, own, font, run.font)) {
-            width = textWidth(text.mid(run.from, run.to - run.from), piece, font);
-            m_dc.selectFont(font.previous);
-        }
+        for (const QString& part : runParts(text, run))
+            width = std::max(width, runWidth(piece, part, own, run.font));
         pieces.push_back(piece);
         widths.push_back(width);
         total += width;
     }
     double along = -total * line.horizontalMode / 2;  // left, centre or right on the line's anchor
     for (size_t k = 0; k < runs.size(); ++k) {
-        const QPointF at = alongText(line.position, QPointF(along, 0), line.rotation);
-        pieces[k].position = pieces[k].alignment = {at.x(), at.y(), 0};
         Inherited coloured = own;
         if (runs[k].aci > 0)
             coloured.colour = indexed(runs[k].aci), coloured.aci = runs[k].aci;
-        drawText(pieces[k], text.mid(runs[k].from, runs[k].to - runs[k].from), coloured,
-                 marksOnLine(marks, runs[k].from, runs[k].to - runs[k].from), runs[k].font);
+        const QStringList parts = runParts(text, runs[k]);
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            // A stacked part centred over the fraction's width, at its height above the baseline.
+            const double rise = runs[k].stack.isNull() ? 0 : (p == 0 ? StackLayout::kUpper : StackLayout::kLower) * line.height * runs[k].height;
+            const double centred = runs[k].stack.isNull() ? 0 : (widths[k] - runWidth(pieces[k], parts[p], coloured, runs[k].font)) / 2;
+            const QPointF at = alongText(line.position, QPointF(along + centred, rise), line.rotation);
+            pieces[k].position = pieces[k].alignment = {at.x(), at.y(), 0};
+            drawText(pieces[k], parts[p], coloured,
+                     runs[k].stack.isNull() ? marksOnLine(marks, runs[k].from, runs[k].to - runs[k].from) : std::vector<TextMark>{},
+                     runs[k].font);
+        }
+        if (runs[k].stack == QLatin1Char('/')) {  // the bar between the parts
+            const double y = StackLayout::kBar * line.height * runs[k].height;
+            stroke({own.toDevice.map(alongText(line.position, QPointF(along, y), line.rotation)),
+                    own.toDevice.map(alongText(line.position, QPointF(along + widths[k], y), line.rotation))}, coloured);
+        }
         along += widths[k];
     }
+}
+
+// A text's width in drawing units in the font it draws in (0 where it draws none).
+double DrawingRenderer::runWidth(const TextData& t, const QString& text, const Inherited& own, const QString& face)
+{
+    TextFont font;
+    if (!selectTextFont(t, own, font, face))
+        return 0;
+    const double width = textWidth(text, t, font);
+    m_dc.selectFont(font.previous);
+    return width;
 }
 
 }  // namespace tessmor

@@ -65,6 +65,7 @@ private:
     bool selectTextFont(const drawkit::TextData& t, const Inherited& own, TextFont& chosen, const QString& face = {});
     drawkit::TextData fitted(const drawkit::TextData& t, const QString& text, const Inherited& own);
     double textWidth(const QString& text, const drawkit::TextData& t, const TextFont& font) const;
+    double runWidth(const drawkit::TextData& t, const QString& text, const Inherited& own, const QString& face);
     void drawMText(const drawkit::MText& m, const Inherited& own);
     bool drawGraphicsBlock(const drawkit::Entity& e, const Inherited& in, const Inherited& own);
     void drawShapes(const drawkit::EntityDrawing& drawing, const Inherited& own);

@@ -1,5 +1,7 @@
 #include "platform/drawkit/TextCodes.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -235,8 +237,14 @@ QString plainMText(const QString& contents, std::vector<TextMark>* marks, std::v
         } else if (code == QLatin1Char('S')) {  // stacked: \Sa^b; or a/b or a#b
             const qsizetype end = contents.indexOf(QLatin1Char(';'), i + 1);
             QString stacked = contents.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            const qsizetype split = stacked.indexOf(QRegularExpression(QStringLiteral("[/#^]")));
+            TextRun stack = styles.back().run;
+            if (split >= 0)
+                stack.stack = stacked[split], stack.split = out.size() + split;
+            runner.style(stack, out.size());
             stacked.replace(QLatin1Char('^'), QLatin1Char('/')).replace(QLatin1Char('#'), QLatin1Char('/'));
             out += stacked;
+            runner.style(styles.back().run, out.size());
             i = end < 0 ? n : end;
         } else if (code.toLower() == QLatin1Char('l') || code.toLower() == QLatin1Char('o')) {
             marker.set(code.toLower() == QLatin1Char('o'), code.isUpper(), out.size());
@@ -267,11 +275,19 @@ std::vector<TextMark> marksOnLine(const std::vector<TextMark>& marks, qsizetype 
     return out;
 }
 
+QStringList runParts(const QString& line, const TextRun& run)
+{
+    if (run.stack.isNull())
+        return {line.mid(run.from, run.to - run.from)};
+    return {line.mid(run.from, run.split - run.from), line.mid(run.split + 1, run.to - run.split - 1)};
+}
+
 std::vector<TextRun> runsOnLine(const std::vector<TextRun>& runs, qsizetype lineStart, qsizetype length)
 {
     std::vector<TextRun> out;
     for (TextRun run : runs) {
         run.from = std::max(run.from - lineStart, qsizetype(0)), run.to = std::min(run.to - lineStart, length);
+        run.split -= run.stack.isNull() ? 0 : lineStart;
         if (run.from < run.to)
             out.push_back(run);
     }

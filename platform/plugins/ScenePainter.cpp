@@ -53,10 +53,14 @@ QFont runFont(const drawkit::TextRun& run)
     return font;
 }
 
-// A run's characters' advance in the text font's pixels.
+// A run's characters' advance in the text font's pixels (a stacked fraction's wider part's).
 double runAdvance(const QString& line, const drawkit::TextRun& run)
 {
-    return QFontMetricsF(runFont(run)).horizontalAdvance(line.mid(run.from, run.to - run.from)) * run.height * run.widthFactor;
+    const QFontMetricsF metrics(runFont(run));
+    double widest = 0;
+    for (const QString& part : drawkit::runParts(line, run))
+        widest = std::max(widest, metrics.horizontalAdvance(part));
+    return widest * run.height * run.widthFactor * (run.stack.isNull() ? 1 : drawkit::StackLayout::kScale);
 }
 
 // Touching counts: a horizontal line has a bounding box of no height.
@@ -290,10 +294,34 @@ void ScenePainter::paintRuns(const SceneText& text, const QString& line, const s
         m_painter.setFont(runFont(run));
         if (run.aci > 0)
             m_painter.setPen(colourOf(textColourOf(text, run.aci)));
-        m_painter.drawText(QPointF(), line.mid(run.from, run.to - run.from));
+        if (run.stack.isNull())
+            m_painter.drawText(QPointF(), line.mid(run.from, run.to - run.from));
+        else
+            paintStack(drawkit::runParts(line, run), run.stack, runAdvance(line, run) / (run.height * run.widthFactor));
         m_painter.restore();
         at.rx() += runAdvance(line, run);
     }
+}
+
+// A stacked fraction's parts `width` wide (font pixels) from the painter's origin on the baseline: upper over
+// lower, each centred, with a bar between them (/), a slash (#) or nothing (^).
+void ScenePainter::paintStack(const QStringList& parts, QChar stack, double width)
+{
+    using L = drawkit::StackLayout;
+    const double cap = textCapHeight();
+    const QFontMetricsF metrics(m_painter.font());
+    for (int k = 0; k < 2; ++k) {
+        m_painter.save();
+        m_painter.translate(width / 2, -cap * (k == 0 ? L::kUpper : L::kLower));
+        m_painter.scale(L::kScale, L::kScale);
+        m_painter.drawText(QPointF(-metrics.horizontalAdvance(parts[k]) / 2, 0), parts[k]);
+        m_painter.restore();
+    }
+    m_painter.setPen(QPen(m_painter.pen().color(), cap * 0.06));
+    if (stack == QLatin1Char('/'))
+        m_painter.drawLine(QPointF(0, -cap * L::kBar), QPointF(width, -cap * L::kBar));
+    else if (stack == QLatin1Char('#'))
+        m_painter.drawLine(QPointF(0, -cap * (L::kLower - 0.1)), QPointF(width, -cap * (L::kUpper + L::kScale)));
 }
 
 // The underlines and overlines of a line of text, in the glyphs' frame (the line's baseline start at `at`,

@@ -34,6 +34,7 @@ private:
     std::vector<std::pair<QPointF, QPointF>> fillPattern(const ScenePath& path, const QPolygonF& device) const;
     void paintText(const SceneText& text);
     void paintRuns(const SceneText& text, const QString& line, const std::vector<drawkit::TextRun>& runs, QPointF at);
+    void paintStack(const QStringList& parts, QChar stack, double width);
     void paintMarks(const std::vector<drawkit::TextMark>& marks, const QString& line, QPointF at,
                     const QFontMetricsF& metrics);
     void paintImage(const SceneImage& image);

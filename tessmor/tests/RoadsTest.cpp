@@ -357,6 +357,21 @@ TEST_F(Roads, MultiLineTextRunsTakeTheirHeightAndColour)
     }
 }
 
+// A stacked fraction stands in two lines, upper over lower with a bar between, on every road as in ezdxf's
+// picture.
+TEST_F(Roads, StackedFractionStandsInTwoLines)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("mtext-stacked"));
+    const QImage reference = ezdxfRoad(QStringLiteral("mtext-stacked"));
+    ASSERT_EQ(inkBands(reference), 3);
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        EXPECT_EQ(inkBands(image), 3) << road;
+        EXPECT_NEAR(inkBox(image).center().x(), inkBox(reference).center().x(), 8) << road;
+    }
+}
+
 // A PDF of a text with control codes holds their characters, on the scene's road and Tessmor's.
 TEST_F(Roads, PdfTextHoldsTheCodesCharacters)
 {

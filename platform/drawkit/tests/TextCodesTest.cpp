@@ -59,6 +59,9 @@ TEST(TextCodes, InlineSwitchesGiveRuns)
     big.height = 2;
     red.aci = 1;
     styled.widthFactor = 0.8, styled.oblique = 15, styled.font = QStringLiteral("Arial");
+    TextRun tolerance, half;  // stacked: the separator and where it stands
+    tolerance.stack = QLatin1Char('^'), tolerance.split = 3;
+    half.stack = QLatin1Char('/'), half.split = 2;
     const struct {
         const char* in;
         std::vector<TextRun> runs;  // from and to left out: set by the case's stretches
@@ -70,6 +73,8 @@ TEST(TextCodes, InlineSwitchesGiveRuns)
         {"{\\C1;r}{\\C1;r}", {red}, {{0, 2}}},          // alike runs join
         {"\\W0.8;\\Q15;\\fArial|b1|i0;x", {styled}, {{0, 1}}},
         {"\\Hbad;\\C;x", {TextRun{}}, {{0, 1}}},           // no number: unchanged
+        {"5\\S+0^-0;", {TextRun{}, tolerance}, {{0, 1}, {1, 6}}},
+        {"1\\S1/2;x", {TextRun{}, half, TextRun{}}, {{0, 1}, {1, 4}, {4, 5}}},
     };
     for (const auto& c : cases) {
         std::vector<TextRun> runs;
@@ -87,6 +92,8 @@ TEST(TextCodes, InlineSwitchesGiveRuns)
     };
     EXPECT_EQ(runsOnLine({run(0, 2, 2), run(2, 6, 1)}, 1, 3), (std::vector<TextRun>{run(0, 1, 2), run(1, 3, 1)}));
     EXPECT_EQ(runsOnLine({}, 0, 4), (std::vector<TextRun>{run(0, 4, 1)}));
+    tolerance.from = 1, tolerance.to = 6;
+    EXPECT_EQ(runParts(QStringLiteral("5+0/-0"), tolerance), QStringList({"+0", "-0"}));
 }
 
 // Underline and overline switches mark the characters between them (to the end where a switch stays on); a

@@ -188,6 +188,11 @@ def mtext_runs(msp):
     msp.add_mtext("AB{\\H2x;CD}{\\C1;EF}", dxfattribs={"char_height": 6, "insert": (10, 60)})
 
 
+def mtext_stacked(msp):
+    """A stacked fraction: one over two with a bar between."""
+    msp.add_mtext("\\S1/2;", dxfattribs={"char_height": 10, "insert": (40, 60)})
+
+
 def fit_spline(msp):
     """A spline given by its fit points only: the cubic through them, not their chords."""
     msp.add_spline(fit_points=[(10, 10), (30, 70), (60, 20), (90, 80)])
@@ -273,6 +278,7 @@ ROWS = {
     "text-codes": text_codes,
     "mtext-wrapped": mtext_wrapped,
     "mtext-runs": mtext_runs,
+    "mtext-stacked": mtext_stacked,
     "fit-spline": fit_spline,
     "text-fit": text_fit,
     "text-aligned": text_aligned,

@@ -116,6 +116,10 @@ double switchNumber(const QString& argument, double fallback)
     return ok && std::isfinite(value) ? value : fallback;
 }
 
+// The most a run's height or width may grow over its text's: repeated relative switches would otherwise
+// overflow, and no drawing shows a run larger.
+constexpr double kMaxFactor = 100;
+
 // A switch that styles a run (\H \C \W \Q \f \F), applied to `run`; false for any other.
 bool applySwitch(QChar code, const QString& argument, double height, TextRun& run)
 {
@@ -125,6 +129,7 @@ bool applySwitch(QChar code, const QString& argument, double height, TextRun& ru
             run.height *= std::max(switchNumber(argument.chopped(1), 1), 0.0);
         else
             run.height = height > 0 ? std::max(switchNumber(argument, height), 0.0) / height : run.height;
+        run.height = std::min(run.height, kMaxFactor);
         return true;
     case 'C': {  // 1 to 255; by block and by layer (0, 256) draw in the text's own colour
         const double aci = switchNumber(argument, -1);
@@ -132,7 +137,7 @@ bool applySwitch(QChar code, const QString& argument, double height, TextRun& ru
         return true;
     }
     case 'W':
-        run.widthFactor = std::max(switchNumber(argument.endsWith(QLatin1Char('x')) ? argument.chopped(1) : argument, 1), 0.0);
+        run.widthFactor = std::clamp(switchNumber(argument.endsWith(QLatin1Char('x')) ? argument.chopped(1) : argument, 1), 0.0, kMaxFactor);
         return true;
     case 'Q': run.oblique = std::clamp(switchNumber(argument, 0), -85.0, 85.0); return true;
     case 'f':

@@ -25,8 +25,8 @@ struct TextRun {
     double widthFactor = 1;  // \W…; times the style's
     double oblique = 0;      // \Q…; degrees the characters slant to the right
     QString font;            // \f…; or \F…; the family or font file named; empty the style's font
-    QChar stack;             // a stacked fraction's separator (/ bar, # slash, ^ none): its part before
-    qsizetype split = 0;     // `split` stands over its part after; null for characters in a row
+    QChar stack;             // a stacked fraction's separator (/ bar, # slash, ^ none); null: in a row
+    qsizetype split = 0;     // where the separator stands: the part before it over the part after
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
@@ -36,8 +36,8 @@ struct TextRun {
 QString plainText(const QString& text, std::vector<TextMark>* marks = nullptr);
 
 // A multi-line text (MTEXT): paragraph breaks \P and \X as line breaks, \~ a blank, \\ \{ \} as such, stacked
-// fractions \Sa^b; (or a/b, a#b) as "a/b" in a run of their own that says so, \U+XXXX its character, the letters of a "gdt" font as the
-// tolerance symbols they draw; \L…\l and \O…\o (and %%u, %%o) give `marks`; switches of font, height,
+// fractions \Sa^b; (or a/b, a#b) as "a/b" in a run of their own that says so, \U+XXXX its character, the
+// letters of a "gdt" font as the tolerance symbols they draw; \L…\l and \O…\o (and %%u, %%o) give `marks`; switches of font, height,
 // colour, width and slant give `runs` (each switch holding to the end of its {} group; runs cover the
 // characters in order, a text of its own height `height`); tracking, alignment and strike-through dropped
 // (a switch with no closing ';' takes the rest); the single-line codes resolved too.

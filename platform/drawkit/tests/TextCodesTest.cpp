@@ -62,6 +62,8 @@ TEST(TextCodes, InlineSwitchesGiveRuns)
     TextRun tolerance, half;  // stacked: the separator and where it stands
     tolerance.stack = QLatin1Char('^'), tolerance.split = 3;
     half.stack = QLatin1Char('/'), half.split = 2;
+    TextRun huge;
+    huge.height = huge.widthFactor = 100;
     const struct {
         const char* in;
         std::vector<TextRun> runs;  // from and to left out: set by the case's stretches
@@ -75,6 +77,7 @@ TEST(TextCodes, InlineSwitchesGiveRuns)
         {"\\Hbad;\\C;x", {TextRun{}}, {{0, 1}}},           // no number: unchanged
         {"5\\S+0^-0;", {TextRun{}, tolerance}, {{0, 1}, {1, 6}}},
         {"1\\S1/2;x", {TextRun{}, half, TextRun{}}, {{0, 1}, {1, 4}, {4, 5}}},
+        {"\\H1e300x;\\H1e300x;\\W1e300;x", {huge}, {{0, 1}}},  // bounded, never infinite
     };
     for (const auto& c : cases) {
         std::vector<TextRun> runs;

@@ -377,7 +377,7 @@ void DrawingRenderer::fill(const std::vector<std::vector<QPointF>>& rings, const
 // Selects the font a text draws in on the device: its style's face, its height a capital's, its rotation as
 // placed (read the other way when the placement turns it over), its width factor. False, with nothing
 // selected, for a text too small to read or far larger than any device.
-bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, TextFont& chosen)
+bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, TextFont& chosen, const QString& face)
 {
     const Point3 at = textAnchor(t);
     const QPointF origin = own.toDevice.map(QPointF(at.x, at.y));
@@ -394,7 +394,7 @@ bool DrawingRenderer::selectTextFont(const TextData& t, const Inherited& own, Te
     const double sign = chosen.mirrored ? -1 : 1;
     font.escapement = int(std::lround(std::atan2(-along.y() * sign, along.x() * sign) * 1800 / std::numbers::pi));
     const TextStyle* style = m_db.textStyles.find(t.style);
-    font.faceName = style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
+    font.faceName = !face.isEmpty() ? face : style && !style->trueTypeFace.isEmpty() ? style->trueTypeFace : QStringLiteral("宋体");
     chosen.previous = m_dc.selectFont(font);
     // A drawing's text height is the height of its capitals: the font's em is made as much larger.
     if (const double cap = m_dc.textMetrics().capHeight; cap > 0 && chosen.heightPx * chosen.heightPx / cap <= kMaxTextPixels) {
@@ -436,11 +436,11 @@ TextData DrawingRenderer::fitted(const TextData& t, const QString& text, const I
 // A single-line text's characters where the kit's rule puts it: its baseline's start from its anchor, by its
 // width as the font measures it.
 void DrawingRenderer::drawText(const TextData& given, const QString& text, const Inherited& own,
-                               const std::vector<TextMark>& marks)
+                               const std::vector<TextMark>& marks, const QString& face)
 {
     const TextData t = fitted(given, text, own);
     TextFont font;
-    if (text.isEmpty() || !selectTextFont(t, own, font))
+    if (text.isEmpty() || !selectTextFont(t, own, font, face))
         return;
     const double width = textWidth(text, t, font);
     const QPointF offset = textOffset(t, width) + QPointF(font.mirrored ? width : 0, 0);
@@ -475,21 +475,81 @@ void DrawingRenderer::drawMText(const MText& m, const Inherited& own)
     line.rotation = m.rotation;
     line.position = line.alignment = m.location;
     std::vector<TextMark> marks;
-    const QStringList paragraphs = plainMText(m.contents, &marks).split(QLatin1Char('\n'));
+    std::vector<TextRun> runs;
+    const QStringList paragraphs = plainMText(m.contents, &marks, &runs, m.height).split(QLatin1Char('\n'));
     QStringList lines = paragraphs;
     if (TextFont font; m.width > 0 && selectTextFont(line, own, font)) {
         lines = wrappedLines(paragraphs.join(QLatin1Char('\n')), m.width, [&](const QString& text) { return textWidth(text, line, font); });
         m_dc.selectFont(font.previous);
     }
     line.horizontalMode = int(std::lround(mtextJustification(m) * 2));  // left, centre or right on the baseline
+    const bool ownLines = lines.size() == paragraphs.size();  // runs and marks hold for unwrapped lines
     qsizetype lineStart = 0;  // where the line's characters begin in the text, while lines are paragraphs
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF anchor = alongText(m.location, mtextLineAnchor(m, lines.size(), i), m.rotation);
         line.position = line.alignment = {anchor.x(), anchor.y(), 0};
-        drawText(line, lines[i], own,
-                 lines.size() == paragraphs.size() ? marksOnLine(marks, lineStart, lines[i].size()) : std::vector<TextMark>{});
+        drawRuns(line, lines[i], own, runsOnLine(ownLines ? runs : std::vector<TextRun>{}, lineStart, lines[i].size()),
+                 ownLines ? marksOnLine(marks, lineStart, lines[i].size()) : std::vector<TextMark>{});
         lineStart += lines[i].size() + 1;
     }
+}
+
+// A line of a multi-line text run by run along its baseline, each run in its height, width, face and colour,
+// the line justified as a whole.
+void DrawingRenderer::drawRuns(const TextData& line, const QString& text, const Inherited& own,
+                               const std::vector<TextRun>& runs, const std::vector<TextMark>& marks)
+{
+    if (runs == runsOnLine({}, 0, text.size()))  // all in the text's own style
+        return drawText(line, text, own, marks);
+    std::vector<TextData> pieces;
+    std::vector<double> widths;
+    double total = 0;
+    for (const TextRun& run : runs) {
+        TextData piece = line;
+        piece.height *= run.height * (run.stack.isNull() ? 1 : StackLayout::kScale);
+        piece.widthFactor *= run.widthFactor;
+        piece.horizontalMode = 0;
+        double width = 0;
+        for (const QString& part : runParts(text, run))
+            width = std::max(width, runWidth(piece, part, own, run.font));
+        pieces.push_back(piece);
+        widths.push_back(width);
+        total += width;
+    }
+    double along = -total * line.horizontalMode / 2;  // left, centre or right on the line's anchor
+    for (size_t k = 0; k < runs.size(); ++k) {
+        Inherited coloured = own;
+        if (runs[k].aci > 0)
+            coloured.colour = indexed(runs[k].aci), coloured.aci = runs[k].aci;
+        const QStringList parts = runParts(text, runs[k]);
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            // A stacked part centred over the fraction's width, at its height above the baseline.
+            const double rise = runs[k].stack.isNull() ? 0 : (p == 0 ? StackLayout::kUpper : StackLayout::kLower) * line.height * runs[k].height;
+            const double centred = runs[k].stack.isNull() ? 0 : (widths[k] - runWidth(pieces[k], parts[p], coloured, runs[k].font)) / 2;
+            const QPointF at = alongText(line.position, QPointF(along + centred, rise), line.rotation);
+            pieces[k].position = pieces[k].alignment = {at.x(), at.y(), 0};
+            drawText(pieces[k], parts[p], coloured,
+                     runs[k].stack.isNull() ? marksOnLine(marks, runs[k].from, runs[k].to - runs[k].from) : std::vector<TextMark>{},
+                     runs[k].font);
+        }
+        if (runs[k].stack == QLatin1Char('/')) {  // the bar between the parts
+            const double y = StackLayout::kBar * line.height * runs[k].height;
+            stroke({own.toDevice.map(alongText(line.position, QPointF(along, y), line.rotation)),
+                    own.toDevice.map(alongText(line.position, QPointF(along + widths[k], y), line.rotation))}, coloured);
+        }
+        along += widths[k];
+    }
+}
+
+// A text's width in drawing units in the font it draws in (0 where it draws none).
+double DrawingRenderer::runWidth(const TextData& t, const QString& text, const Inherited& own, const QString& face)
+{
+    TextFont font;
+    if (!selectTextFont(t, own, font, face))
+        return 0;
+    const double width = textWidth(text, t, font);
+    m_dc.selectFont(font.previous);
+    return width;
 }
 
 }  // namespace tessmor

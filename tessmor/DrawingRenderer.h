@@ -51,17 +51,21 @@ private:
     void drawEntity(const drawkit::Entity& e, const Inherited& in);
     void drawReference(const drawkit::BlockReference& ref, const Inherited& in, const Inherited& own);
     // `marks`: stretches of `text` underlined or overlined.
+    // `face`: a face the text's characters take in place of its style's.
     void drawText(const drawkit::TextData& t, const QString& text, const Inherited& own,
-                  const std::vector<drawkit::TextMark>& marks = {});
+                  const std::vector<drawkit::TextMark>& marks = {}, const QString& face = {});
+    void drawRuns(const drawkit::TextData& line, const QString& text, const Inherited& own,
+                  const std::vector<drawkit::TextRun>& runs, const std::vector<drawkit::TextMark>& marks);
     void drawPolyline(const drawkit::Polyline& p, const Inherited& own);
     struct TextFont {
         double heightPx = 0;     // the text height on the device
         bool mirrored = false;   // the placement turns the text over
         canvas::LogFont previous;  // the font to select back
     };
-    bool selectTextFont(const drawkit::TextData& t, const Inherited& own, TextFont& chosen);
+    bool selectTextFont(const drawkit::TextData& t, const Inherited& own, TextFont& chosen, const QString& face = {});
     drawkit::TextData fitted(const drawkit::TextData& t, const QString& text, const Inherited& own);
     double textWidth(const QString& text, const drawkit::TextData& t, const TextFont& font) const;
+    double runWidth(const drawkit::TextData& t, const QString& text, const Inherited& own, const QString& face);
     void drawMText(const drawkit::MText& m, const Inherited& own);
     bool drawGraphicsBlock(const drawkit::Entity& e, const Inherited& in, const Inherited& own);
     void drawShapes(const drawkit::EntityDrawing& drawing, const Inherited& own);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <numbers>
 
@@ -324,12 +325,29 @@ void multileaderBlock(Context& c)
     c.out.references.push_back(std::move(ref));
 }
 
-// MULTILEADER: each leader line (its vertices, then its leader's landing point) with an arrow at its
-// start, the dogleg from the landing along its vector, and the text or block content at its place.
+// A multileader's leader type (its 170 after the context data): 2 draws its lines as splines.
+bool splineLeaders(const UnknownEntity::Record& r)
+{
+    const auto context = std::find_if(r.begin(), r.end(), [](const auto& p) { return p.code == 301; });
+    const auto type = std::find_if(context, r.end(), [](const auto& p) { return p.code == 170; });
+    return type != r.end() && pairReal(type->value) == 2;
+}
+
+// A spline leader line: the cubic through its vertices, leaving its first along its first chord and reaching
+// its end along the dogleg's direction (its last chord's without one).
+Points splineLeader(const Points& line, QPointF dogleg)
+{
+    return fitPointSpline(line, line[1] - line[0], dogleg != QPointF() ? dogleg : line.back() - line[line.size() - 2]);
+}
+
+// MULTILEADER: each leader line (its vertices, then its leader's landing point; a spline leader's the
+// dogleg's end instead) with an arrow at its start, the dogleg from the landing along its vector (drawn for
+// straight leaders only), and the text or block content at its place.
 void multileader(Context& c)
 {
     const UnknownEntity::Record& r = c.entity.records.front();
     const double arrowSize = c.main.real(140, kDefaultArrow);
+    const bool splines = splineLeaders(r);
     QPointF landing, dogleg;
     Points line;
     bool inLeader = false, inLine = false, landed = false;
@@ -341,17 +359,17 @@ void multileader(Context& c)
             inLeader = true, landed = false, dogleg = {};
         } else if (code == 303 && inLeader) {
             inLeader = false;
-            if (landed && dogleg != QPointF())
+            if (landed && dogleg != QPointF() && !splines)
                 c.out.shapes.push_back(stroke({{landing, landing + dogleg}}));
         } else if (code == 304 && value == QLatin1String("LEADER_LINE{")) {
             inLine = true, line.clear();
         } else if (code == 305 && inLine) {
             inLine = false;
             if (landed)
-                line.push_back(landing);
+                line.push_back(splines ? landing + dogleg : landing);  // a spline runs on to the dogleg's end
             if (line.size() >= 2) {
                 arrow(c.out, line[0], line[1], arrowSize);
-                c.out.shapes.push_back(stroke({line}));
+                c.out.shapes.push_back(stroke({splines ? splineLeader(line, dogleg) : line}));
             }
         } else if (code == 10 && hasY && (inLine || (inLeader && !landed))) {
             const QPointF p(pairReal(r[i].value), pairReal(r[i + 1].value));

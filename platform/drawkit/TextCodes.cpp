@@ -1,6 +1,9 @@
 #include "platform/drawkit/TextCodes.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace drawkit {
@@ -99,6 +102,86 @@ std::optional<bool> percentSwitch(const QString& text, qsizetype i)
                                                                   : std::nullopt;
 }
 
+// The style inline switches set, scoped by {} groups: the tolerance font's and a run's.
+struct InlineStyle {
+    bool gdt = false;
+    TextRun run;
+};
+
+// A number switch's argument, the fallback where it is none.
+double switchNumber(const QString& argument, double fallback)
+{
+    bool ok = false;
+    const double value = argument.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : fallback;
+}
+
+// The most a run's height or width may grow over its text's: repeated relative switches would otherwise
+// overflow, and no drawing shows a run larger.
+constexpr double kMaxFactor = 100;
+
+// A switch that styles a run (\H \C \W \Q \f \F), applied to `run`; false for any other.
+bool applySwitch(QChar code, const QString& argument, double height, TextRun& run)
+{
+    switch (code.unicode()) {
+    case 'H':
+        if (argument.endsWith(QLatin1Char('x'), Qt::CaseInsensitive))
+            run.height *= std::max(switchNumber(argument.chopped(1), 1), 0.0);
+        else
+            run.height = height > 0 ? std::max(switchNumber(argument, height), 0.0) / height : run.height;
+        run.height = std::min(run.height, kMaxFactor);
+        return true;
+    case 'C': {  // 1 to 255; by block and by layer (0, 256) draw in the text's own colour
+        const double aci = switchNumber(argument, -1);
+        run.aci = aci >= 1 && aci <= 255 ? int(aci) : -1;
+        return true;
+    }
+    case 'W':
+        run.widthFactor = std::clamp(switchNumber(argument.endsWith(QLatin1Char('x')) ? argument.chopped(1) : argument, 1), 0.0, kMaxFactor);
+        return true;
+    case 'Q': run.oblique = std::clamp(switchNumber(argument, 0), -85.0, 85.0); return true;
+    case 'f':
+    case 'F': run.font = argument.section(QLatin1Char('|'), 0, 0); return true;
+    default: return false;
+    }
+}
+
+// The runs of a text, from the style each stretch of its characters was decoded in.
+class Runner {
+public:
+    explicit Runner(std::vector<TextRun>* runs) : m_runs(runs) {}
+    // The characters from `at` on are in `style` (until the next call).
+    void style(const TextRun& style, qsizetype at)
+    {
+        if (!m_runs)
+            return;
+        close(at);
+        m_open = style;
+        m_open.from = at;
+    }
+    void close(qsizetype at)
+    {
+        if (!m_runs || at <= m_open.from)
+            return;
+        TextRun run = m_open;
+        run.to = at;
+        if (!m_runs->empty() && sameStyle(m_runs->back(), run))
+            m_runs->back().to = at;
+        else
+            m_runs->push_back(run);
+        m_open.from = at;
+    }
+
+private:
+    static bool sameStyle(TextRun a, TextRun b)
+    {
+        a.from = b.from, a.to = b.to;
+        return a == b;
+    }
+    std::vector<TextRun>* m_runs;
+    TextRun m_open;
+};
+
 }  // namespace
 
 QString plainText(const QString& text, std::vector<TextMark>* marks)
@@ -117,22 +200,24 @@ QString plainText(const QString& text, std::vector<TextMark>* marks)
     return out;
 }
 
-QString plainMText(const QString& contents, std::vector<TextMark>* marks)
+QString plainMText(const QString& contents, std::vector<TextMark>* marks, std::vector<TextRun>* runs, double height)
 {
     Marker marker(marks);
+    Runner runner(runs);
     QString out;
     out.reserve(contents.size());
-    std::vector<bool> gdt{false};  // whether the tolerance font is on, for each open group
+    std::vector<InlineStyle> styles{{}};  // for each open group
     const qsizetype n = contents.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = contents[i];
         if (c == QLatin1Char('{')) {
-            gdt.push_back(gdt.back());
+            styles.push_back(styles.back());
             continue;
         }
         if (c == QLatin1Char('}')) {
-            if (gdt.size() > 1)
-                gdt.pop_back();
+            if (styles.size() > 1)
+                styles.pop_back();
+            runner.style(styles.back().run, out.size());
             continue;
         }
         if (const auto over = percentSwitch(contents, i))
@@ -142,7 +227,7 @@ QString plainMText(const QString& contents, std::vector<TextMark>* marks)
             continue;
         }
         if (c != QLatin1Char('\\') || i + 1 >= n) {
-            out += gdt.back() ? gdtSymbol(c) : c;
+            out += styles.back().gdt ? gdtSymbol(c) : c;
             continue;
         }
         const QChar code = contents[++i];
@@ -157,20 +242,30 @@ QString plainMText(const QString& contents, std::vector<TextMark>* marks)
         } else if (code == QLatin1Char('S')) {  // stacked: \Sa^b; or a/b or a#b
             const qsizetype end = contents.indexOf(QLatin1Char(';'), i + 1);
             QString stacked = contents.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            const qsizetype split = stacked.indexOf(QRegularExpression(QStringLiteral("[/#^]")));
+            TextRun stack = styles.back().run;
+            if (split >= 0)
+                stack.stack = stacked[split], stack.split = out.size() + split;
+            runner.style(stack, out.size());
             stacked.replace(QLatin1Char('^'), QLatin1Char('/')).replace(QLatin1Char('#'), QLatin1Char('/'));
             out += stacked;
+            runner.style(styles.back().run, out.size());
             i = end < 0 ? n : end;
         } else if (code.toLower() == QLatin1Char('l') || code.toLower() == QLatin1Char('o')) {
             marker.set(code.toLower() == QLatin1Char('o'), code.isUpper(), out.size());
         } else if (takesArgument(code)) {
             const qsizetype end = contents.indexOf(QLatin1Char(';'), i + 1);
+            const QString argument = contents.mid(i + 1, (end < 0 ? n : end) - i - 1);
             if (code.toLower() == QLatin1Char('f'))
-                gdt.back() = isGdtFont(contents.mid(i + 1, (end < 0 ? n : end) - i - 1));
+                styles.back().gdt = isGdtFont(argument);
+            if (applySwitch(code, argument, height, styles.back().run))
+                runner.style(styles.back().run, out.size());
             i = end < 0 ? n : end;
         }
         // \K \k (strike-through) and unknown switches: dropped.
     }
     marker.finish(out.size());
+    runner.close(out.size());
     return out;
 }
 
@@ -181,6 +276,30 @@ std::vector<TextMark> marksOnLine(const std::vector<TextMark>& marks, qsizetype 
         const qsizetype from = std::max(mark.from - lineStart, qsizetype(0)), to = std::min(mark.to - lineStart, length);
         if (from < to)
             out.push_back({from, to, mark.over});
+    }
+    return out;
+}
+
+QStringList runParts(const QString& line, const TextRun& run)
+{
+    if (run.stack.isNull())
+        return {line.mid(run.from, run.to - run.from)};
+    return {line.mid(run.from, run.split - run.from), line.mid(run.split + 1, run.to - run.split - 1)};
+}
+
+std::vector<TextRun> runsOnLine(const std::vector<TextRun>& runs, qsizetype lineStart, qsizetype length)
+{
+    std::vector<TextRun> out;
+    for (TextRun run : runs) {
+        run.from = std::max(run.from - lineStart, qsizetype(0)), run.to = std::min(run.to - lineStart, length);
+        run.split -= run.stack.isNull() ? 0 : lineStart;
+        if (run.from < run.to)
+            out.push_back(run);
+    }
+    if (out.empty() && length > 0) {
+        TextRun own;
+        own.to = length;
+        out.push_back(own);
     }
     return out;
 }

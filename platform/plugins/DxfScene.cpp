@@ -252,7 +252,7 @@ private:
     void addMText(const MText& m, const Placement& at, const Inherited& in, int depth)
     {
         SceneText text;
-        text.text = plainMText(m.contents, &text.marks);
+        text.text = plainMText(m.contents, &text.marks, &text.runs, m.height);
         const QStringList lines = text.text.split(QLatin1Char('\n'));
         text.position = map(at, m.location.x, m.location.y);
         text.baseline = baselineOf(at, m.location, mtextLineAnchor(m, lines.size(), 0), m.rotation);

@@ -83,6 +83,7 @@ struct SceneText {
     double widthFactor = 1;
     bool mirrored = false;   // its characters run against `rotation`, as in a mirror
     std::vector<drawkit::TextMark> marks;  // stretches of `text` underlined or overlined
+    std::vector<drawkit::TextRun> runs;    // stretches of `text` in styles of their own (none: all in its own)
     bool visible = true;
     QRgb colour = qRgb(0, 0, 0);
     int aci = 0;        // as ScenePath's

@@ -7,6 +7,7 @@
 #include "platform/framework/Progress.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEngine>
@@ -42,6 +43,25 @@ double textCapHeight()
 }
 
 QRgb opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+// The font a run of a text draws in: the family it names where this system has it, else the text font.
+QFont runFont(const drawkit::TextRun& run)
+{
+    QFont font = textFont();
+    if (!run.font.isEmpty() && QFontDatabase::hasFamily(run.font))
+        font.setFamily(run.font);
+    return font;
+}
+
+// A run's characters' advance in the text font's pixels (a stacked fraction's wider part's).
+double runAdvance(const QString& line, const drawkit::TextRun& run)
+{
+    const QFontMetricsF metrics(runFont(run));
+    double widest = 0;
+    for (const QString& part : drawkit::runParts(line, run))
+        widest = std::max(widest, metrics.horizontalAdvance(part));
+    return widest * run.height * run.widthFactor * (run.stack.isNull() ? 1 : drawkit::StackLayout::kScale);
+}
 
 // Touching counts: a horizontal line has a bounding box of no height.
 bool overlaps(const QRectF& a, const QRectF& b)
@@ -127,11 +147,12 @@ QPen ScenePainter::penOf(const ScenePath& path) const
     return pen;
 }
 
-QRgb ScenePainter::textColourOf(const SceneText& text) const
+QRgb ScenePainter::textColourOf(const SceneText& text, int aci) const
 {
+    const QRgb colour = aci > 0 ? indexedColour(aci) : text.colour;
     if (!m_plotStyles)
-        return text.colour;
-    return opaque(m_plotStyles->pen(text.aci, text.plotStyle, text.colour & 0xFFFFFF, 0).rgb);
+        return colour;
+    return opaque(m_plotStyles->pen(aci > 0 ? aci : text.aci, text.plotStyle, colour & 0xFFFFFF, 0).rgb);
 }
 
 void ScenePainter::paintPath(const ScenePath& path)
@@ -245,16 +266,62 @@ void ScenePainter::paintText(const SceneText& text)
     const double lineStep = text.lineStep > 0 ? text.lineStep / k : kFontPixels * 1.6;  // in the font's pixels
     const double rise = double(lines.size() - paragraphs.size()) * text.wrapRise * lineStep;
     qsizetype lineStart = 0;  // where the line's characters begin in the text, while lines are paragraphs
+    const bool ownLines = lines.size() == paragraphs.size();  // runs and marks hold for unwrapped lines
     for (int i = 0; i < lines.size(); ++i) {
+        const auto runs = drawkit::runsOnLine(ownLines ? text.runs : std::vector<drawkit::TextRun>{}, lineStart, lines[i].size());
         // Only a text not hung from its start is measured: its share of the width stands before it.
-        const double before = text.justify != 0 ? text.justify * metrics.horizontalAdvance(lines[i]) : 0;
-        const QPointF at(-before, i * lineStep - rise);
-        m_painter.drawText(at, lines[i]);
-        if (lines.size() == paragraphs.size())
+        double width = 0;
+        for (const drawkit::TextRun& run : text.justify != 0 ? runs : std::vector<drawkit::TextRun>{})
+            width += runAdvance(lines[i], run);
+        const QPointF at(-text.justify * width, i * lineStep - rise);
+        paintRuns(text, lines[i], runs, at);
+        if (ownLines)
             paintMarks(drawkit::marksOnLine(text.marks, lineStart, lines[i].size()), lines[i], at, metrics);
         lineStart += lines[i].size() + 1;
     }
     m_painter.restore();
+}
+
+// A line of text run by run from `at` (its baseline start in the glyphs' frame, y down): each run in its
+// height, width, slant, font and colour, on the line's baseline.
+void ScenePainter::paintRuns(const SceneText& text, const QString& line, const std::vector<drawkit::TextRun>& runs, QPointF at)
+{
+    for (const drawkit::TextRun& run : runs) {
+        m_painter.save();
+        m_painter.translate(at);
+        m_painter.scale(run.height * run.widthFactor, run.height);
+        m_painter.shear(-std::tan(run.oblique * M_PI / 180), 0);
+        m_painter.setFont(runFont(run));
+        if (run.aci > 0)
+            m_painter.setPen(colourOf(textColourOf(text, run.aci)));
+        if (run.stack.isNull())
+            m_painter.drawText(QPointF(), line.mid(run.from, run.to - run.from));
+        else
+            paintStack(drawkit::runParts(line, run), run.stack, runAdvance(line, run) / (run.height * run.widthFactor));
+        m_painter.restore();
+        at.rx() += runAdvance(line, run);
+    }
+}
+
+// A stacked fraction's parts `width` wide (font pixels) from the painter's origin on the baseline: upper over
+// lower, each centred, with a bar between them (/), a slash (#) or nothing (^).
+void ScenePainter::paintStack(const QStringList& parts, QChar stack, double width)
+{
+    using L = drawkit::StackLayout;
+    const double cap = textCapHeight();
+    const QFontMetricsF metrics(m_painter.font());
+    for (int k = 0; k < 2; ++k) {
+        m_painter.save();
+        m_painter.translate(width / 2, -cap * (k == 0 ? L::kUpper : L::kLower));
+        m_painter.scale(L::kScale, L::kScale);
+        m_painter.drawText(QPointF(-metrics.horizontalAdvance(parts[k]) / 2, 0), parts[k]);
+        m_painter.restore();
+    }
+    m_painter.setPen(QPen(m_painter.pen().color(), cap * 0.06));
+    if (stack == QLatin1Char('/'))
+        m_painter.drawLine(QPointF(0, -cap * L::kBar), QPointF(width, -cap * L::kBar));
+    else if (stack == QLatin1Char('#'))
+        m_painter.drawLine(QPointF(0, -cap * (L::kLower - 0.1)), QPointF(width, -cap * (L::kUpper + L::kScale)));
 }
 
 // The underlines and overlines of a line of text, in the glyphs' frame (the line's baseline start at `at`,

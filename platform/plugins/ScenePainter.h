@@ -27,12 +27,14 @@ public:
 private:
     QColor colourOf(QRgb colour) const;
     QPen penOf(const ScenePath& path) const;
-    QRgb textColourOf(const SceneText& text) const;
+    QRgb textColourOf(const SceneText& text, int aci = -1) const;  // aci > 0: a run's own index colour
     void paintPath(const ScenePath& path);
     bool paintDashed(const ScenePath& path);
     void paintFill(const ScenePath& path, const QPolygonF& device, QPen pen);
     std::vector<std::pair<QPointF, QPointF>> fillPattern(const ScenePath& path, const QPolygonF& device) const;
     void paintText(const SceneText& text);
+    void paintRuns(const SceneText& text, const QString& line, const std::vector<drawkit::TextRun>& runs, QPointF at);
+    void paintStack(const QStringList& parts, QChar stack, double width);
     void paintMarks(const std::vector<drawkit::TextMark>& marks, const QString& line, QPointF at,
                     const QFontMetricsF& metrics);
     void paintImage(const SceneImage& image);

@@ -184,9 +184,9 @@ TEST_F(Roads, EveryKindIsDrawnWhereEzdxfDrawsIt)
         {"solid-hatch", "solid-hatch"}, {"pattern-hatch", "pattern-hatch"}, {"edge-hatch", "edge-hatch"},
         {"crossing-pattern", "crossing-pattern"}, {"hostile-pattern", "hostile-twin"}, {"solid", "solid"},
         {"trace", "trace"}, {"points", "points"}, {"3dface", "3dface"}, {"curves", "curves"}, {"leader", "leader"},
-        {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"}, {"image", "image-twin"},
-        {"combined", "combined"}, {"linetypes", "linetypes"}, {"mirrored", "mirrored"},
-        {"fit-spline", "fit-spline"}, {"widths", "widths"},
+        {"mline", "mline"}, {"wipeout", "wipeout"}, {"multileader", "multileader"},
+        {"multileader-spline", "multileader-spline"}, {"image", "image-twin"}, {"combined", "combined"},
+        {"linetypes", "linetypes"}, {"mirrored", "mirrored"}, {"fit-spline", "fit-spline"}, {"widths", "widths"},
     };
     for (const auto& r : rows) {
         const auto db = read(QString::fromLatin1(r.row));
@@ -319,6 +319,56 @@ TEST_F(Roads, MultiLineTextWrapsToItsWidth)
         EXPECT_EQ(inkBands(image), 3) << road;
         EXPECT_NEAR(inkBox(image).top(), inkBox(reference).top(), 3) << road;
         EXPECT_NEAR(inkBox(image).bottom(), inkBox(reference).bottom(), 3) << road;
+    }
+}
+
+namespace {
+
+// The box of a picture's red ink.
+QRect redBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (const QRgb p = image.pixel(x, y); qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+// A multi-line text's inline switches give its runs their height and colour, on every road as in ezdxf's
+// picture: "CD" twice as high as the text's "AB" (as high as ezdxf's ink), "EF" red and as high as "AB".
+TEST_F(Roads, MultiLineTextRunsTakeTheirHeightAndColour)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("mtext-runs"));
+    const QImage reference = ezdxfRoad(QStringLiteral("mtext-runs"));
+    const QRect box = inkBox(reference), red = redBox(reference);
+    ASSERT_NEAR(box.height(), 24, 3);  // 12 units at 2 pixels a unit
+    ASSERT_FALSE(red.isEmpty());
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        EXPECT_NEAR(inkBox(image).height(), box.height(), 3) << road;
+        EXPECT_NEAR(inkBox(image).width(), box.width(), box.width() * 0.2) << road;
+        const QRect ownRed = redBox(image);
+        EXPECT_NEAR(ownRed.height(), red.height(), 3) << road;
+        EXPECT_NEAR(ownRed.left(), red.left(), box.width() * 0.2) << road;
+    }
+}
+
+// A stacked fraction stands in two lines, upper over lower with a bar between, on every road as in ezdxf's
+// picture.
+TEST_F(Roads, StackedFractionStandsInTwoLines)
+{
+    REQUIRE_TOOL("/usr/bin/python3");
+    ASSERT_TRUE(made);
+    const auto db = read(QStringLiteral("mtext-stacked"));
+    const QImage reference = ezdxfRoad(QStringLiteral("mtext-stacked"));
+    ASSERT_EQ(inkBands(reference), 3);
+    for (const auto& [road, image] : {std::pair{"scene", sceneRoad(*db)}, {"Tessmor", tessmorRoad(*db)}}) {
+        EXPECT_EQ(inkBands(image), 3) << road;
+        EXPECT_NEAR(inkBox(image).center().x(), inkBox(reference).center().x(), 8) << road;
     }
 }
 

@@ -51,6 +51,54 @@ TEST(TextCodes, MultiLineFormattingCodesAreDropped)
         EXPECT_EQ(plainMText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Inline switches of height, colour, width, slant and font style the characters after them, to the end of
+// their group.
+TEST(TextCodes, InlineSwitchesGiveRuns)
+{
+    TextRun big, red, styled;
+    big.height = 2;
+    red.aci = 1;
+    styled.widthFactor = 0.8, styled.oblique = 15, styled.font = QStringLiteral("Arial");
+    TextRun tolerance, half;  // stacked: the separator and where it stands
+    tolerance.stack = QLatin1Char('^'), tolerance.split = 3;
+    half.stack = QLatin1Char('/'), half.split = 2;
+    TextRun huge;
+    huge.height = huge.widthFactor = 100;
+    const struct {
+        const char* in;
+        std::vector<TextRun> runs;  // from and to left out: set by the case's stretches
+        std::vector<std::pair<qsizetype, qsizetype>> stretches;
+    } cases[] = {
+        {"plain", {TextRun{}}, {{0, 5}}},
+        {"a{\\H2x;bb}c", {TextRun{}, big, TextRun{}}, {{0, 1}, {1, 3}, {3, 4}}},
+        {"a\\H5;bb", {TextRun{}, big}, {{0, 1}, {1, 3}}},  // absolute, of a 2.5 high text
+        {"{\\C1;r}{\\C1;r}", {red}, {{0, 2}}},          // alike runs join
+        {"\\W0.8;\\Q15;\\fArial|b1|i0;x", {styled}, {{0, 1}}},
+        {"\\Hbad;\\C;x", {TextRun{}}, {{0, 1}}},           // no number: unchanged
+        {"5\\S+0^-0;", {TextRun{}, tolerance}, {{0, 1}, {1, 6}}},
+        {"1\\S1/2;x", {TextRun{}, half, TextRun{}}, {{0, 1}, {1, 4}, {4, 5}}},
+        {"\\H1e300x;\\H1e300x;\\W1e300;x", {huge}, {{0, 1}}},  // bounded, never infinite
+    };
+    for (const auto& c : cases) {
+        std::vector<TextRun> runs;
+        plainMText(QString::fromUtf8(c.in), nullptr, &runs, 2.5);
+        std::vector<TextRun> expected = c.runs;
+        for (size_t k = 0; k < expected.size(); ++k)
+            std::tie(expected[k].from, expected[k].to) = c.stretches[k];
+        EXPECT_EQ(runs, expected) << c.in;
+    }
+    // A line's share, and a line where the text says nothing of runs.
+    auto run = [](qsizetype from, qsizetype to, double height) {
+        TextRun r;
+        r.from = from, r.to = to, r.height = height;
+        return r;
+    };
+    EXPECT_EQ(runsOnLine({run(0, 2, 2), run(2, 6, 1)}, 1, 3), (std::vector<TextRun>{run(0, 1, 2), run(1, 3, 1)}));
+    EXPECT_EQ(runsOnLine({}, 0, 4), (std::vector<TextRun>{run(0, 4, 1)}));
+    tolerance.from = 1, tolerance.to = 6;
+    EXPECT_EQ(runParts(QStringLiteral("5+0/-0"), tolerance), QStringList({"+0", "-0"}));
+}
+
 // Underline and overline switches mark the characters between them (to the end where a switch stays on); a
 // line of a text takes the marks that fall on it.
 TEST(TextCodes, UnderlinesAndOverlinesMarkTheirCharacters)

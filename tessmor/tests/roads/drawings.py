@@ -112,6 +112,17 @@ def multileader(msp):
     builder.build(insert=Vec2(60, 60))
 
 
+def multileader_spline(msp):
+    """A multileader whose leader line is a spline through its vertices (splines take no dogleg)."""
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    builder = msp.add_multileader_mtext(style="Standard")
+    builder.set_content("X", char_height=5)
+    builder.set_leader_properties(leader_type=mleader.LeaderType.splines)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(10, 60), Vec2(15, 10)])
+    builder.build(insert=Vec2(70, 80))
+
+
 def image(msp):
     """The picture (its top half black) over 60 x 60 units, clipped to the triangle above its rising diagonal."""
     definition = msp.doc.add_image_def(filename="picture.png", size_in_pixel=(4, 4))
@@ -170,6 +181,16 @@ def text_codes(msp):
 def mtext_wrapped(msp):
     """Six words at most two of which fit the 35 units of the reference width: three lines."""
     msp.add_mtext("ABC ABC ABC ABC ABC ABC", dxfattribs={"char_height": 5, "width": 35, "insert": (10, 80)})
+
+
+def mtext_runs(msp):
+    """A multi-line text whose inline switches make a run twice as high and a run red."""
+    msp.add_mtext("AB{\\H2x;CD}{\\C1;EF}", dxfattribs={"char_height": 6, "insert": (10, 60)})
+
+
+def mtext_stacked(msp):
+    """A stacked fraction: one over two with a bar between."""
+    msp.add_mtext("\\S1/2;", dxfattribs={"char_height": 10, "insert": (40, 60)})
 
 
 def fit_spline(msp):
@@ -249,12 +270,15 @@ ROWS = {
     "mline": mline,
     "wipeout": wipeout,
     "multileader": multileader,
+    "multileader-spline": multileader_spline,
     "image": image,
     "image-twin": image_twin,
     "linetypes": linetypes,
     "mirrored": mirrored,
     "text-codes": text_codes,
     "mtext-wrapped": mtext_wrapped,
+    "mtext-runs": mtext_runs,
+    "mtext-stacked": mtext_stacked,
     "fit-spline": fit_spline,
     "text-fit": text_fit,
     "text-aligned": text_aligned,

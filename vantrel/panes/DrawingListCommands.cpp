@@ -6,6 +6,8 @@
 #include "vantrel/core/VantrelDoc.h"
 #include "vantrel/panes/RemoveFileDlgs.h"
 
+#include <utility>
+
 namespace {
 
 // A removal call of more than this many drawings shows a progress meter.
@@ -181,7 +183,7 @@ int CDrawingListCommands::setLayoutFlags(int enable, const std::function<bool(co
     int writes = 0;
     for (const CInforDbObjectID& id : layout()->LayoutList())
         if (const HlSmartPtr<CDrawingWindow> window = OpenWindow(id); window && pick(*window)) {
-            window->SetEnablePrint(enable);
+            setPrint(*window, enable);
             ++writes;
         }
     return writes;
@@ -193,7 +195,7 @@ int CDrawingListCommands::setItemFlags(CDrawingTreeItem& item, int enable, bool 
     item.Walk([&](CDrawingTreeItem& each) {
         const HlSmartPtr<CDrawingWindow> window = each.IsDrawing() ? OpenWindow(each.object) : nullptr;
         if (window && (!onlyChanged || window->EnablePrint() != enable)) {
-            window->SetEnablePrint(enable);
+            setPrint(*window, enable);
             ++writes;
         }
     });
@@ -206,8 +208,23 @@ bool CDrawingListCommands::showsFileViewPort(const CDrawingWindow& window, const
     return file && window.IsReferenced(file.get());
 }
 
+// Each window's flag before the command first set it: a command that ends with a flag changed changed what
+// the task saves, so the task is marked (保存 writes it, closing asks).
+void CDrawingListCommands::setPrint(CDrawingWindow& window, int enable) const
+{
+    if (!m_printBefore.contains(&window))
+        m_printBefore.insert(&window, window.EnablePrint());
+    window.SetEnablePrint(enable);
+}
+
 void CDrawingListCommands::finishPrintChange(int writes)
 {
+    const auto before = std::exchange(m_printBefore, {});
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key()->EnablePrint() != it.value()) {
+            layout()->Model().Project().MarkModified();
+            break;
+        }
     if (writes <= 0)
         return;
     layout()->ReArrange(nullptr);

@@ -4,6 +4,7 @@
 // through `ZoomTo`, so the widget and its tests supply their own.
 #include "vantrel/panes/DrawingTree.h"
 
+#include <QHash>
 #include <QPoint>
 #include <functional>
 #include <optional>
@@ -67,6 +68,7 @@ private:
     int setLayoutFlags(int enable, const std::function<bool(const CDrawingWindow&)>& pick) const;
     int setItemFlags(CDrawingTreeItem& item, int enable, bool onlyChanged) const;
     bool showsFileViewPort(const CDrawingWindow& window, const CInforDbObjectID& document) const;
+    void setPrint(CDrawingWindow& window, int enable) const;
     void finishPrintChange(int writes);
     void removeSplit(QList<CInforDbObjectID> targets, int removeFromTask);
     void rebuild();
@@ -74,4 +76,5 @@ private:
     CDrawingTree& m_tree;
     CRemovePrompts& m_prompts;
     ZoomTo m_zoom;
+    mutable QHash<const CDrawingWindow*, int> m_printBefore;  // flags before the running command set them
 };

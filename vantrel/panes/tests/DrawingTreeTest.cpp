@@ -432,8 +432,11 @@ TEST_F(DrawingTreeTest, PrintStateCommands)
         Sheets({{-1, LayoutList().mid(0, 2)}});
         Show(c.kind);
         c.prepare(*this);
+        const QList<int> before = Flags();
+        doc.SetModifiedFlag(false);
         (commands.*c.command)();
         EXPECT_EQ(Flags(), c.flags) << c.name;
+        EXPECT_EQ(doc.IsModified(), Flags() != before) << c.name << ": a changed flag is saved by 保存";
     }
 }
 

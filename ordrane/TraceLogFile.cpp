@@ -14,20 +14,6 @@ namespace ordrane {
 
 namespace {
 
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // The log is copied a chunk at a time: a log of any size costs this much memory.
 constexpr qint64 kCopyChunk = 1 << 16;
 
@@ -102,7 +88,7 @@ bool TraceLogFile::append(const QByteArray& bytes)
     if (!isOpen())
         return false;
     rotateIfTooLong();
-    return writeAll(m_fd, bytes.constData(), bytes.size());
+    return sys::writeAll(m_fd, bytes.constData(), bytes.size());
 }
 
 }  // namespace ordrane

@@ -94,19 +94,6 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
     return code;
 }
 
-bool writeAll(int fd, const char* data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 // Copies the open regular file `in` to `out` to its end: 0, or the errno of the read or write that failed.
 int copyContent(int in, int out)
@@ -241,6 +228,20 @@ QString createExclusiveFile(const QString& folder, const QString& stem, const QS
     QByteArray pattern = QFile::encodeName(sys::path::join(folder, stem + QStringLiteral(".XXXXXX"))) + suffixBytes;
     // mkostemps creates with O_EXCL and mode 0600, trying fresh names until one is free.
     return adoptExclusive(::mkostemps(pattern.data(), int(suffixBytes.size()), O_CLOEXEC), pattern, file);
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
 }  // namespace sys

@@ -42,4 +42,7 @@ std::unique_ptr<QFile> createUniqueFile(const QString& folder, const QString& pr
 // `file` for writing on it. Returns the new file's path, or empty when no file could be created.
 QString createExclusiveFile(const QString& folder, const QString& stem, const QString& suffix, QFile& file);
 
+// Writes all `size` bytes to the descriptor, going on after an interruption; false on any failure.
+bool writeAll(int fd, const char* data, qint64 size);
+
 }  // namespace sys

@@ -404,9 +404,10 @@ void CVantrelProject::Read(CDiggerContex* context, QIODevice& file)
         readDrawingsBack(c);  // what was read before the damage keeps its drawings
         throw;
     }
-    readDrawingsBack(c);
+    // The trailer first: a drawing read back at once is extracted with the task's own configuration.
     if (!session.failed())
         SetTrailer();
+    readDrawingsBack(c);
 }
 
 std::unique_ptr<QFile> CVantrelProject::OpenTaskFile(CDiggerContex* context, const QString& path, const char* where)
